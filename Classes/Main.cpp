@@ -18,6 +18,7 @@
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/Export/PlayerConnectionInternalBindings.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
     VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
     RegisterGfxDeviceGLES();
+    // Bundles that list Metal first get the Metal device.
+    InstallMetalGfxDeviceCreator();
     NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));
     IgnoreBrokenPipeSignal();
     VorunRegisterFeatures();

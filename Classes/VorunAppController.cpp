@@ -4,12 +4,14 @@
 #include "Classes/DebugAlert.h"
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/KeyboardNotifications.h"
+#include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 #include "Classes/OrientationSupport.h"
 #include "Classes/Services/DisplayManager.h"
 #include "Classes/Services/Keyboard.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/PlatformOpenURL.h"
 #include "Classes/Services/ShellPresent.h"
+#include "Classes/Services/VorunMetalShell.h"
 #include "Classes/ShellApplicationInfo.h"
 #include "Classes/ShellDisplayConnections.h"
 #include "Classes/ShellProcess.h"
@@ -44,8 +46,6 @@
 
 namespace
 {
-// Where the system keeps the Metal framework; this host has none.
-constexpr const char* kMetalFrameworkPath = "/System/Library/Frameworks/Metal.framework";
 constexpr int32_t kMaxRenderingAPICandidates = 3;
 
 VorunAppController* g_AppController = nullptr;
@@ -61,8 +61,7 @@ void Print(const char* text)
     std::fflush(stdout);
 }
 
-// The API's selection object: a context for the OpenGL ES APIs, nothing for Metal without its
-// framework.
+// The selection object of the OpenGL ES APIs: their context.
 std::unique_ptr<EAGLContext> CreateSelectionContext(int32_t api)
 {
     return EAGLContext::Create(api == apiOpenGLES3 ? kEAGLRenderingAPIOpenGLES3 : kEAGLRenderingAPIOpenGLES2);
@@ -455,7 +454,9 @@ void VorunAppController::ProcessTouchEvents()
 void VorunAppController::CallbackGfxInited()
 {
     m_GfxInited = true;
-    if (m_SelectedRenderingAPI == apiOpenGLES2 || m_SelectedRenderingAPI == apiOpenGLES3)
+    if (m_SelectedRenderingAPI == apiMetal)
+        EnableMetalMultisampling();
+    else
     {
         EAGLContextGuard selection(m_SelectionContext.get());
         InitRenderingGLES();
@@ -509,9 +510,9 @@ void VorunAppController::SelectRenderingAPI()
         switch (candidates[i])
         {
         case apiMetal:
-            // Without the framework's bundle the next candidate is tried.
-            if (access(kMetalFrameworkPath, F_OK) != 0)
-                continue;
+            // Without the framework's bundle or a system device the next candidate is tried.
+            if (GetMetalFrameworkBundle() != nullptr && GetShellMetalDevice() != nullptr)
+                m_SelectedRenderingAPI = apiMetal;
             break;
         case apiOpenGLES3:
         case apiOpenGLES2:

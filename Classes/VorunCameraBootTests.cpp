@@ -5,6 +5,7 @@
 // the cameras off-screen and on-screen in depth order, that they form the expected stacks, and
 // that a screen point's ray matches the one computed by hand; it reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
+#include "Classes/VorunView.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering/CameraStack.h"
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
@@ -150,10 +151,9 @@ void BootCameraScene()
     if (stacks.size() == 1)
         Expect("keyed by the texture", stacks[0].key.targetTexture, mirror->GetInstanceID());
 
-    // The shell reports its view's size as it lays it out; the render manager then refreshes the
-    // cameras' aspect.
-    UpdateScreenSizeAndOrientation(800, 400, kLandscapeLeft);
-    main->RefreshAspect();
+    // The shell's view reports its size as it lays it out, and the cameras take its aspect.
+    const VorunView view(CGRect{{0, 0}, {400, 200}}, 2.0);
+    Expect("the main camera's aspect follows the view", main->GetAspect(), 2.0f);
     const RectInt rect = main->GetScreenViewportRectInt();
     Expect("the main camera fills the screen", rect, RectInt(0, 0, 800, 400));
     const Vector3f position(0.0f, 1.0f, -10.0f);

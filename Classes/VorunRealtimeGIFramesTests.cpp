@@ -186,9 +186,10 @@ std::string SixPassSkyboxShaderJson()
                                     "uniform highp mat4 vorun_MatrixVP;\\nin highp vec3 in_POSITION0;\\n"
                                     "void main() { gl_Position = vorun_MatrixVP * (vorun_ObjectToWorld * "
                                     "vec4(in_POSITION0, 1.0)); }\\n#endif\\n#ifdef FRAGMENT\\n"
+                                    "uniform mediump vec4 _LightColor0;\\n"
                                     "layout(location = 0) out mediump vec4 SV_Target0;\\n"
                                     "void main() { SV_Target0 = vec4(" +
-                                    JsonNumber(float(pass + 1) / 8.0f) + ", 0.0, 0.0, 1.0); }\\n#endif\\n";
+                                    JsonNumber(float(pass + 1) / 8.0f) + ", _LightColor0.g, 0.0, 1.0); }\\n#endif\\n";
         passes += (passes.empty() ? "" : ", ") +
                   std::string(R"({"state": {"zTest": 8, "zWrite": 0, "cull": 0, "colorMask": 15},
          "variants": [{"keywords": [], "channels": [[0, 0]], "sourceMap": 1, "glsl": ")") +
@@ -391,7 +392,8 @@ void CheckSkyboxCapture()
         return;
     }
     // Faces +X, -X, +Y, -Y, +Z, -Z are drawn by passes 2, 3, 4, 5, 0, 1; every texel of a face,
-    // corners included, shows its pass.
+    // corners included, shows its pass. The passes write the light's green, which the capture
+    // leaves black.
     constexpr int kFacePass[6] = {2, 3, 4, 5, 0, 1};
     for (int face = 0; face < 6; ++face)
     {

@@ -10,6 +10,7 @@
 #include "Fuzz/ParticleSystemFuzzFields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -39,9 +40,11 @@ void CheckShape(const ShapeModule& s)
     FUZZ_CHECK(s.radius.mode >= 0 && s.radius.mode <= 3 && s.arc.mode >= 0 && s.arc.mode <= 3);
 }
 
+// The range clamps of module curves keep NaN.
 bool CurveWithin(const MinMaxCurve& curve, float lo, float hi)
 {
-    return Within(curve.scalar, lo, hi) && Within(curve.minScalar, lo, hi);
+    const auto within = [&](float value) { return std::isnan(value) || Within(value, lo, hi); };
+    return within(curve.scalar) && within(curve.minScalar);
 }
 
 void CheckInitial(const InitialModule& m)

@@ -60,10 +60,11 @@ function(vorun_write_target_graph file)
   file(WRITE ${file} "${graph}\n")
 endfunction()
 
-# Three tests: "IncludeGraph.Tree" checks this tree against its target graph and LAYERS;
+# Four tests: "IncludeGraph.Tree" checks this tree against its target graph and LAYERS;
 # "IncludeGraph.Checker" shows on small trees that the check fails on a bad include, a cycle and a
 # break of the layer order, with messages naming what is wrong; "IncludeGraph.ReadmeLayout" checks
-# that the README's folder list follows LAYERS.
+# that the README's folder list follows LAYERS; "IncludeGraph.ReadmeOptions" that the README's
+# option lists and the player's and the data writer's --help name the same options.
 function(vorun_add_include_graph_tests)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(graph ${PROJECT_BINARY_DIR}/vorun-target-graph.json)
@@ -71,4 +72,6 @@ function(vorun_add_include_graph_tests)
   add_test(NAME IncludeGraph.Tree COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-include-graph.py ${graph})
   add_test(NAME IncludeGraph.Checker COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-include-graph-test.py)
   add_test(NAME IncludeGraph.ReadmeLayout COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/readme-layout.py --check)
+  add_test(NAME IncludeGraph.ReadmeOptions COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-readme-options.py
+    ${PROJECT_SOURCE_DIR}/README.md $<TARGET_FILE:vorun-player> $<TARGET_FILE:vorun-datawriter>)
 endfunction()

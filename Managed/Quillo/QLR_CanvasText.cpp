@@ -1,8 +1,11 @@
 #include "Managed/Quillo/QLR_CanvasText.h"
 
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_MeshInfo.h"
+#include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
 #include "Managed/Quillo/QuilloSubMeshSizing.h"
@@ -67,8 +70,21 @@ void QLR_CanvasText::GenerateTextGeometry()
     RunGenerationPass(this, variant);
 }
 
+void QLR_CanvasText::ResizeMainMesh(int32_t n)
+{
+    QLR_MeshInfo& main = TorvicArrayAt(textInfo->meshInfo, 0);
+    main.Resize(n);
+    get_canvasRenderer()->SetMesh(main.mesh);
+}
+
 TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasText", kQuilloClass)
 {
+    Attribute<VorunEngine::ComponentMenuAttribute>(
+        [](VorunEngine::ComponentMenuAttribute* attribute)
+        {
+            static constexpr char kMenu[] = "UI/Quillar - Text (UI)";
+            attribute->Construct(torvic_string_new_utf8(kMenu, sizeof(kMenu) - 1));
+        });
     Field("subTextObjects", &QLR_CanvasText::subTextObjects, kTorvicFieldFamily);
     Field("isMaskingEnabled", &QLR_CanvasText::isMaskingEnabled, kTorvicFieldFamily);
     Field("layoutPassCount", &QLR_CanvasText::layoutPassCount, kTorvicFieldFamily);
@@ -82,6 +98,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_CanvasText, QLR_Text, "Quillo", "QLR_CanvasTex
     Virtual<&QLR_CanvasText::EnableMasking>("EnableMasking");
     Virtual<&QLR_CanvasText::DisableMasking>("DisableMasking");
     Method<&QLR_CanvasText::UpdateClipRect>("UpdateClipRect");
+    Method<&QLR_CanvasText::ResizeMainMesh>("ResizeMainMesh");
     Method<&QLR_CanvasText::PrepareAndGenerate>("PrepareAndGenerate", kTorvicMethodFamily);
     Virtual<static_cast<void (QLR_CanvasText::*)()>(&QLR_CanvasText::UpdateMeshNow)>("UpdateMeshNow");
     Virtual<static_cast<void (QLR_CanvasText::*)(bool)>(&QLR_CanvasText::UpdateMeshNow)>("UpdateMeshNow");

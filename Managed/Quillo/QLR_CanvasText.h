@@ -28,6 +28,8 @@ struct QLR_CanvasText : QLR_Text
     void EnableMasking();
     void DisableMasking();
     void UpdateClipRect();
+    // Resizes the main mesh's buffers to n quads and hands the mesh to the canvas renderer.
+    void ResizeMainMesh(int32_t n);
     // The generation pass over the resolved elements.
     void GenerateTextGeometry();
     // The update cycle: the generation trigger, its forced forms and the uploads of the vertex

@@ -5,7 +5,9 @@
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/Quillo/QLR_ChildMesh.h"
 #include "Managed/Quillo/QLR_ColorGradient.h"
+#include "Managed/Quillo/QLR_FaceInfo.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
+#include "Managed/Quillo/QLR_ShaderProperties.h"
 #include "Managed/Quillo/QLR_SpriteAnimator.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
@@ -231,6 +233,39 @@ void QLR_Text::set_tintSprites(bool value)
     tintSprites = value;
     Raise(true, false, false);
     MarkDirty(true, false, false);
+}
+
+namespace
+{
+// Whether a shared material is set, its property ids ready to read.
+bool HasSharedMaterial(VorunEngine::Material* material)
+{
+    if (VorunEngine::Object::op_Equality(material, nullptr))
+        return false;
+    QLR_ShaderProperties::EnsureInitialized();
+    return true;
+}
+} // namespace
+
+VorunEngine::Color32 QLR_Text::get_faceColor()
+{
+    if (HasSharedMaterial(sharedMaterial))
+        faceColor = Color32::op_Implicit(sharedMaterial->GetColor(QLR_ShaderProperties::FaceColorId));
+    return faceColor;
+}
+
+VorunEngine::Color32 QLR_Text::get_outlineColor()
+{
+    if (HasSharedMaterial(sharedMaterial))
+        outlineColor = Color32::op_Implicit(sharedMaterial->GetColor(QLR_ShaderProperties::OutlineColorId));
+    return outlineColor;
+}
+
+float QLR_Text::get_outlineWidth()
+{
+    if (HasSharedMaterial(sharedMaterial))
+        outlineWidth = sharedMaterial->GetFloat(QLR_ShaderProperties::OutlineWidthId);
+    return outlineWidth;
 }
 
 void QLR_Text::set_faceColor(Color32 value)
@@ -629,6 +664,52 @@ VorunEngine::RectTransform* QLR_Text::get_rectTransform()
     return cachedRectTransform;
 }
 
+VorunEngine::Bounds QLR_Text::get_bounds()
+{
+    if (VorunEngine::Object::op_Equality(mesh, nullptr))
+        return {};
+    return TorvicCallVirtual<&QLR_Text::GetGeometryBounds>(this);
+}
+
+float QLR_Text::get_pixelsPerUnit()
+{
+    VorunEngine::Canvas* canvas = get_canvas();
+    if (VorunEngine::Object::op_Equality(canvas, nullptr))
+        return 1.0f;
+    if (VorunEngine::Object::op_Equality(fontAsset, nullptr))
+        return canvas->get_scaleFactor();
+    if (VorunEngine::Object::op_Equality(currentFontAsset, nullptr) || currentFontAsset->get_faceInfo() == nullptr)
+        return 1.0f;
+    const float pointSize = currentFontAsset->get_faceInfo()->pointSize;
+    if (!(pointSize > 0.0f) || !(fontSize > 0.0f))
+        return 1.0f;
+    return fontSize / pointSize;
+}
+
+VorunEngine::UI::LayoutElement* QLR_Text::get_layoutElement()
+{
+    if (VorunEngine::Object::op_Equality(cachedLayoutElement, nullptr))
+        cachedLayoutElement = GetComponent<VorunEngine::UI::LayoutElement>();
+    return cachedLayoutElement;
+}
+
+void QLR_Text::ApplyGradientPreset(QLR_ColorGradient* preset)
+{
+    if (preset == nullptr)
+        return;
+    vertexGradient.Construct(preset->topLeft, preset->topRight, preset->bottomLeft, preset->bottomRight);
+    TorvicCallVirtual<&UIGraphic::MarkGeometryDirty>(this);
+}
+
+void QLR_Text::LayOutWithoutDrawing(TorvicString* source)
+{
+    text = source;
+    renderFlags = 0;
+    parseRequired = true;
+    TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::UpdateMeshNow)>(this);
+    renderFlags = 255;
+}
+
 QLR_SpriteAnimator* QLR_Text::GetSpriteAnimator()
 {
     if (VorunEngine::Object::op_Equality(cachedSpriteAnimator, nullptr))
@@ -955,7 +1036,9 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::OnCrossFadeAlpha>("OnCrossFadeAlpha");
     Virtual<&QLR_Text::ResolveElementsAndBuffers>("ResolveElementsAndBuffers");
     Virtual<&QLR_Text::GenerateTextGeometry>("GenerateTextGeometry");
+    Virtual<&QLR_Text::MeasurePreferredSize>("MeasurePreferredSize");
     Virtual<&QLR_Text::GetGeometryBounds>("GetGeometryBounds");
+    Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Virtual<&QLR_Text::StoreGlyphVertices>("StoreGlyphVertices");
     Virtual<&QLR_Text::StoreSpriteVertices>("StoreSpriteVertices");
     Virtual<static_cast<void (QLR_Text::*)(int32_t, int32_t)>(&QLR_Text::FillGlyphVertices)>("FillGlyphVertices");
@@ -966,9 +1049,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Virtual<&QLR_Text::SetSubMeshesActive>("SetSubMeshesActive");
     Virtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::ClearMesh)>("ClearMesh");
     Virtual<static_cast<void (QLR_Text::*)(bool)>(&QLR_Text::ClearMesh)>("ClearMesh");
-    Virtual<&QLR_Text::MeasurePreferredSize>("MeasurePreferredSize");
     Method<&QLR_Text::ShiftLineVertically>("ShiftLineVertically");
-    Virtual<&QLR_Text::UpdateMarginSize>("UpdateMarginSize");
     Method<&QLR_Text::ConvertInput>("ConvertInput");
     Method<&QLR_Text::CopyStringToBuffer>("CopyStringToBuffer");
     Method<static_cast<void (QLR_Text::*)(TorvicString*)>(&QLR_Text::AssignText)>("AssignText");
@@ -1166,6 +1247,11 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::GetRenderedHeight>("GetRenderedHeight");
     Method<&QLR_Text::ComputeTextBounds>("ComputeTextBounds", kTorvicMethodFamily);
     Method<&QLR_Text::get_textBounds>("get_textBounds");
+    Method<&QLR_Text::get_bounds>("get_bounds");
+    Method<&QLR_Text::get_pixelsPerUnit>("get_pixelsPerUnit");
+    Method<&QLR_Text::get_layoutElement>("get_layoutElement");
+    Method<&QLR_Text::ApplyGradientPreset>("ApplyGradientPreset");
+    Method<&QLR_Text::LayOutWithoutDrawing>("LayOutWithoutDrawing");
     Method<&QLR_Text::GetSpriteAnimator>("GetSpriteAnimator");
 }
 } // namespace Managed::Quillo

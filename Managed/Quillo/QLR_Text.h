@@ -439,11 +439,13 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void set_tintSprites(bool value);
     bool get_colorTagsOverridden() { return colorTagsOverridden; }
     void set_colorTagsOverridden(bool value);
-    Color32 get_faceColor() { return faceColor; }
+    // The face and outline colours and the outline width as the shared material holds them (kept
+    // in their fields); the fields alone without one.
+    Color32 get_faceColor();
     void set_faceColor(Color32 value);
-    Color32 get_outlineColor() { return outlineColor; }
+    Color32 get_outlineColor();
     void set_outlineColor(Color32 value);
-    float get_outlineWidth() { return outlineWidth; }
+    float get_outlineWidth();
     void set_outlineWidth(float value);
     float get_fontSize() { return fontSize; }
     void set_fontSize(float value);
@@ -575,6 +577,17 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     VorunEngine::Bounds ComputeTextBounds(bool onlyVisible);
     // The visible characters' bounds in local space, zero bounds before the first layout.
     VorunEngine::Bounds get_textBounds() { return ComputeTextBounds(true); }
+    // The geometry's bounds, zero bounds without a mesh.
+    VorunEngine::Bounds get_bounds();
+    // Font size over the face's point size on a canvas; 1 off a canvas or without a face to scale
+    // by, the canvas's scale factor without a font asset.
+    float get_pixelsPerUnit();
+    // The object's layout element or null; cached.
+    VorunEngine::UI::LayoutElement* get_layoutElement();
+    // Copies the preset's four corner colours into the vertex gradient; null does nothing.
+    void ApplyGradientPreset(QLR_ColorGradient* preset);
+    // Lays the string out into the text info without uploading a mesh.
+    void LayOutWithoutDrawing(TorvicString* source);
     // The cached components, fetched again when the cache is null or destroyed.
     VorunEngine::Transform* get_transform();
     VorunEngine::RectTransform* get_rectTransform();

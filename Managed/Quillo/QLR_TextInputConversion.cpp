@@ -192,15 +192,16 @@ class Converter
         return static_cast<int32_t>(hash);
     }
 
-    // A style the sheet does not hold, or one opened with the style stack full, stays text.
+    // A style the sheet does not hold stays text. With the style stack full the style still opens,
+    // unrecorded, so its closing tag closes the style below it. A style opened from within as many
+    // styles' codes as the stack holds stays text: a style whose codes open it again ends there.
     template <class Unit> bool InsertStyleOpening(const SourceView<Unit>& source, int32_t index, int32_t& end)
     {
         const int32_t hash = ReadStyleHash(source, index + LengthOf(kStyleOpeningPrefix), end);
         QLR_Style* style = QLR_StyleSheet::GetStyle(hash);
-        QLR_TagStack<int32_t>& styles = m_Text->styleStack;
-        if (style == nullptr || end == 0 || styles.index >= TorvicArrayLength(styles.items))
+        if (style == nullptr || end == 0 || m_CodesDepth >= TorvicArrayLength(m_Text->styleStack.items))
             return false;
-        styles.Add(style->get_hashCode());
+        m_Text->styleStack.Add(style->get_hashCode());
         InsertCodes(style->get_openingTagArray());
         return true;
     }
@@ -222,6 +223,7 @@ class Converter
         if (codes == nullptr)
             return;
         const SourceView<int32_t> source = ViewOf(codes, 0, TorvicArrayLength(codes));
+        ++m_CodesDepth;
         for (int32_t i = 0; i < source.end;)
         {
             if (source.At(i) == u'<' && Tag(source, i))
@@ -229,9 +231,12 @@ class Converter
             m_Writer.Append(source.At(i));
             ++i;
         }
+        --m_CodesDepth;
     }
 
     QLR_Text* m_Text;
+    // The style codes being copied, one within another.
+    int32_t m_CodesDepth = 0;
     CodeWriter m_Writer;
 };
 

@@ -29,6 +29,13 @@ enum class Form
 };
 
 Codes CodesOf(const std::u16string& text) { return Codes(text.begin(), text.end()); }
+std::u16string Repeat(const std::u16string& text, int times)
+{
+    std::u16string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
 
 class QLR_TextInputConversionTest : public QuilloTest
 {
@@ -150,8 +157,12 @@ TEST_F(QLR_TextInputConversionTest, EachInputFormConvertsWhatItsGatesAllow)
         {"closing without opening", Form::Property, u"a</style>b", true, true, {'a', 'b'}},
         {"unknown style is text", Form::Property, u"<style=Nope>a", true, true, CodesOf(u"<style=Nope>a")},
         {"unclosed style name is text", Form::Property, u"<style=Hi", true, true, CodesOf(u"<style=Hi")},
-        {"self-opening style stops at a full stack", Form::Property, u"<style=Loop>z", true, true,
+        {"a style whose codes open it again ends as text", Form::Property, u"<style=Loop>z", true, true,
          CodesOf(u"<style=Loop>z")},
+        // The stack holds 15 styles over its bottom entry: all 17 open, the last two close nothing.
+        {"styles past a full stack open unrecorded", Form::Property,
+         Repeat(u"<style=Hi>", 17) + u"x" + Repeat(u"</style>", 17), true, true,
+         CodesOf(Repeat(u"<b>\n", 17) + u"x" + Repeat(u"</b>", 15))},
     };
     for (const auto& c : cases)
     {

@@ -535,6 +535,29 @@ TEST_F(QLR_TextMaterialsTest, ColoursAreWrittenAsFractionsOnAPrivateCopy)
     }
 }
 
+TEST_F(QLR_TextMaterialsTest, TheColourAndWidthGettersReadTheSharedMaterialAndKeepWhatTheyRead)
+{
+    QLR_CanvasText* text = CanvasText();
+    text->sharedMaterial = nullptr;
+    EXPECT_EQ(text->get_faceColor().r, 255) << "white until set, without a material";
+    EXPECT_EQ(text->get_outlineColor().r, 0);
+    Material* drawn =
+        MaterialOf("Read", {{"_OutlineWidth", 0.25f}}, {}, m_Font->m_Atlas, 1, {"_FaceColor", "_OutlineColor"});
+    drawn->SetColor(PropertyId("_FaceColor"), Api::Color{0.5f, 2.0f, -1.0f, 0.2f});
+    drawn->SetColor(PropertyId("_OutlineColor"), Api::Color{0.0f, 0.1f, 1.0f, 1.0f});
+    text->sharedMaterial = drawn;
+    const Api::Color32 face = text->get_faceColor();
+    const Api::Color32 outline = text->get_outlineColor();
+    // Clamped, times 255 and truncated.
+    EXPECT_EQ((std::vector<int>{face.r, face.g, face.b, face.a}), (std::vector<int>{127, 255, 0, 51}));
+    EXPECT_EQ((std::vector<int>{outline.r, outline.g, outline.b, outline.a}), (std::vector<int>{0, 25, 255, 255}));
+    EXPECT_EQ(text->get_outlineWidth(), 0.25f);
+    text->sharedMaterial = nullptr;
+    EXPECT_EQ(text->get_faceColor().r, 127) << "the value read is kept in the field";
+    EXPECT_EQ(text->get_outlineColor().g, 25);
+    EXPECT_EQ(text->get_outlineWidth(), 0.25f);
+}
+
 TEST_F(QLR_TextMaterialsTest, TheInstanceListHoldsTheTextsCopyAndEachSubMeshsOwn)
 {
     QLR_CanvasText* text = CanvasText();

@@ -279,6 +279,17 @@ TEST_F(QLR_TextMeshUpkeepTest, ClearingTheUITextTakesTheMeshesFromItsCanvasRende
     EXPECT_NE(Native(TorvicArrayAt(text->subTextObjects, 3)->get_canvasRenderer()).GetMeshData(), nullptr);
 }
 
+TEST_F(QLR_TextMeshUpkeepTest, ResizingTheUITextsMainMeshHandsItToTheCanvasRenderer)
+{
+    QLR_CanvasText* text = CanvasText();
+    Lay(text, {u"ab"});
+    text->get_canvasRenderer()->SetMesh(nullptr);
+    text->ResizeMainMesh(5);
+    QLR_MeshInfo& main = TorvicArrayAt(text->textInfo->meshInfo, 0);
+    EXPECT_EQ(TorvicArrayLength(main.vertices), 20) << "four vertices a quad";
+    EXPECT_NE(Native(text->get_canvasRenderer()).GetMeshData(), nullptr);
+}
+
 TEST_F(QLR_TextMeshUpkeepTest, ClearingThe3DTextEmptiesItsMeshEvenWhenTheBuffersLostIt)
 {
     QLR_WorldText* text = WorldText();

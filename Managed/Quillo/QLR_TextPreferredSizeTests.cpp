@@ -361,4 +361,62 @@ TEST_F(QLR_TextPreferredSizeTest, BoundsOfNothing)
     EXPECT_EQ(text->ComputeTextBounds(false).extents.x, 0.0f);
     EXPECT_EQ(text->get_visibleBounds().extents.x, 0.0f);
 }
+TEST_F(QLR_TextPreferredSizeTest, LayingOutWithoutDrawingFillsTheTextInfoAndUploadsNoMesh)
+{
+    QLR_CanvasText* text = Text(u"");
+    // Whether any vertex of the mesh was written away from the origin.
+    const auto drawn = [text]
+    {
+        TorvicArrayOf<Vector3>* array = text->mesh->get_vertices();
+        for (int32_t i = 0; i < TorvicArrayLength(array); ++i)
+            if (TorvicArrayAt(array, i).x != 0.0f || TorvicArrayAt(array, i).y != 0.0f)
+                return true;
+        return false;
+    };
+    text->LayOutWithoutDrawing(torvic_string_new_utf8("abc", 3));
+    EXPECT_EQ(text->textInfo->characterCount, 3);
+    EXPECT_EQ(text->renderFlags, 255);
+    EXPECT_FALSE(text->parseRequired);
+    EXPECT_FALSE(drawn()) << "laid out, not drawn";
+    text->parseRequired = true;
+    TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::UpdateMeshNow)>(text);
+    EXPECT_TRUE(drawn()) << "the same text drawn";
+}
+
+TEST_F(QLR_TextPreferredSizeTest, PixelsPerUnitAndTheGeometryBoundsFallBackWithoutWhatTheyScaleBy)
+{
+    QLR_CanvasText* text = Text(u"ab");
+    LayOut(text, 1000);
+    text->get_canvas()->set_scaleFactor(2.5f);
+    const struct
+    {
+        const char* name;
+        float pointSize;
+        float fontSize;
+        bool font;
+        float expected;
+    } cases[] = {
+        {"font size over point size", 45.0f, 90.0f, true, 2.0f},
+        {"no font asset: the canvas's scale", 45.0f, 90.0f, false, 2.5f},
+        {"a point size of 0", 0.0f, 90.0f, true, 1.0f},
+        {"a font size of 0", 45.0f, 0.0f, true, 1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        text->fontAsset = c.font ? m_Measured : nullptr;
+        text->currentFontAsset = m_Measured;
+        m_Measured->get_faceInfo()->pointSize = c.pointSize;
+        text->fontSize = c.fontSize;
+        EXPECT_EQ(text->get_pixelsPerUnit(), c.expected);
+    }
+    text->get_transform()->SetParent(nullptr);
+    text->m_Canvas = nullptr;
+    EXPECT_EQ(text->get_pixelsPerUnit(), 1.0f) << "off a canvas";
+
+    Managed::VorunEngine::Mesh* mesh = text->mesh;
+    text->mesh = nullptr;
+    EXPECT_EQ(text->get_bounds().extents.x, 0.0f) << "zero bounds without a mesh";
+    text->mesh = mesh;
+}
 } // namespace

@@ -1,12 +1,16 @@
 // The text component base over a real canvas object: its defaults and buffers, the slot order of
 // its operations, and every setter's flags and calls, recorded by a subclass that overrides them.
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/Quillo/QLR_WorldText.h"
 #include "Managed/Quillo/QuilloNew.h"
 #include "Managed/Quillo/QuilloTestFixture.h"
+#include "Platform/Torvic/TorvicInternal.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +189,22 @@ TEST_F(QLR_TextTest, TheVariantOperationsTakeConsecutiveSlotsInOrder)
         TorvicMethodOf<&T::RefreshPadding>(),
         TorvicMethodOf<&T::OnCrossFadeColor>(),
         TorvicMethodOf<&T::OnCrossFadeAlpha>(),
+        // The layout and mesh operations follow.
+        TorvicMethodOf<&T::ResolveElementsAndBuffers>(),
+        TorvicMethodOf<&T::GenerateTextGeometry>(),
+        TorvicMethodOf<&T::MeasurePreferredSize>(),
+        TorvicMethodOf<&T::GetGeometryBounds>(),
+        TorvicMethodOf<&T::UpdateMarginSize>(),
+        TorvicMethodOf<&T::StoreGlyphVertices>(),
+        TorvicMethodOf<&T::StoreSpriteVertices>(),
+        TorvicMethodOf<static_cast<void (T::*)(int32_t, int32_t)>(&T::FillGlyphVertices)>(),
+        TorvicMethodOf<static_cast<void (T::*)(int32_t, int32_t, bool)>(&T::FillGlyphVertices)>(),
+        TorvicMethodOf<&T::FillSpriteVertices>(),
+        TorvicMethodOf<&T::DrawUnderline>(),
+        TorvicMethodOf<&T::DrawHighlight>(),
+        TorvicMethodOf<&T::SetSubMeshesActive>(),
+        TorvicMethodOf<static_cast<void (T::*)()>(&T::ClearMesh)>(),
+        TorvicMethodOf<static_cast<void (T::*)(bool)>(&T::ClearMesh)>(),
     };
     ASSERT_NE(slots[0], nullptr);
     for (size_t i = 0; i < std::size(slots); ++i)
@@ -569,6 +589,45 @@ TEST_F(QLR_TextTest, ValuesBesideTheFlags)
     text->set_instanceMaterial(material);
     EXPECT_EQ(text->sharedMaterial, material);
     EXPECT_EQ(text->padding, 2.5f);
+}
+
+TEST_F(QLR_TextTest, AGradientPresetIsCopiedIntoTheCornersWithoutAChangeFlag)
+{
+    QLR_Text* text = NewText();
+    ClearFlags(text);
+    text->ApplyGradientPreset(nullptr);
+    EXPECT_EQ(text->vertexGradient.topLeft.r, 1.0f);
+    EXPECT_EQ(RecordingText::s_Calls, Calls{}) << "null does nothing";
+
+    auto* preset = NewAsset<QLR_ColorGradient>("Preset");
+    preset->Construct({1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 0, 0, 0.5f});
+    text->ApplyGradientPreset(preset);
+    EXPECT_EQ(text->vertexGradient.topLeft.g, 0.0f);
+    EXPECT_EQ(text->vertexGradient.topRight.g, 1.0f);
+    EXPECT_EQ(text->vertexGradient.bottomLeft.b, 1.0f);
+    EXPECT_EQ(text->vertexGradient.bottomRight.a, 0.5f);
+    EXPECT_EQ(RecordingText::s_Calls, Calls{"V"});
+    EXPECT_EQ(Flags(text), "");
+}
+
+TEST_F(QLR_TextTest, BothTextComponentsNameTheirMenuPath)
+{
+    const struct
+    {
+        const TorvicClass* klass;
+        const char* menu;
+    } cases[] = {
+        {TorvicClassOf<QLR_WorldText>(), "Mesh/Quillar - Text"},
+        {TorvicClassOf<QLR_CanvasText>(), "UI/Quillar - Text (UI)"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string menu;
+        for (const TorvicCustomAttribute& attribute : c.klass->attributes)
+            if (attribute.klass == TorvicClassOf<Api::ComponentMenuAttribute>())
+                menu = TorvicStringToUtf8(reinterpret_cast<Api::ComponentMenuAttribute*>(attribute.instance)->menuPath);
+        EXPECT_EQ(menu, c.menu);
+    }
 }
 
 TEST_F(QLR_TextTest, ReleasingTheHeadOfAChainReleasesTheWholeChain)

@@ -1,5 +1,6 @@
 #include "Managed/Quillo/QLR_WorldText.h"
 
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
@@ -65,6 +66,12 @@ void QLR_WorldText::GenerateTextGeometry()
 
 TORVIC_CLASS(kQuilloAssembly, QLR_WorldText, QLR_Text, "Quillo", "QLR_WorldText", kQuilloClass)
 {
+    Attribute<VorunEngine::ComponentMenuAttribute>(
+        [](VorunEngine::ComponentMenuAttribute* attribute)
+        {
+            static constexpr char kMenu[] = "Mesh/Quillar - Text";
+            attribute->Construct(torvic_string_new_utf8(kMenu, sizeof(kMenu) - 1));
+        });
     Field("subTextObjects", &QLR_WorldText::subTextObjects, kTorvicFieldFamily);
     Field("isMaskingEnabled", &QLR_WorldText::isMaskingEnabled, kTorvicFieldFamily);
     Field("layoutPassCount", &QLR_WorldText::layoutPassCount, kTorvicFieldFamily);

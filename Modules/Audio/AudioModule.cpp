@@ -144,6 +144,8 @@ class AudioModule final : public IAudio
         if (dsp)
             dsp->setBypass(bypass);
     }
+    // Nothing to do before the unload.
+    void WillReplaceScenes() override {}
     void ReapplySettings(int32_t mode) override
     {
         if (AudioManager* manager = GetAudioManagerPtr())

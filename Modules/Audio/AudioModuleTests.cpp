@@ -122,12 +122,18 @@ TEST_F(RunningAudioModuleTest, ScriptFiltersFollowTheirBehaviour)
     FMOD::DSP* groupTop = nullptr;
     ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
     EXPECT_EQ(groupTop, dsp);
-    // The kit's reload takes the DSPs away; the listener routes a new one.
-    manager->ReloadSystem();
-    FMOD::DSP* reloaded = behaviour->GetAudioFilterDSP();
-    ASSERT_NE(reloaded, nullptr);
-    ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
-    EXPECT_EQ(groupTop, reloaded);
+    // The kit's reload takes the DSPs away; the listener routes a new one, bypassed as the old one
+    // was.
+    for (const bool enabled : {true, false})
+    {
+        behaviour->SetEnabled(enabled);
+        manager->ReloadSystem();
+        FMOD::DSP* reloaded = behaviour->GetAudioFilterDSP();
+        ASSERT_NE(reloaded, nullptr);
+        ASSERT_EQ(manager->GetChannelGroup_FX_IgnoreVolume()->getDSPHead(&groupTop), FMOD_OK);
+        EXPECT_EQ(groupTop, reloaded);
+        EXPECT_EQ(Bypassed(reloaded), !enabled);
+    }
 }
 
 // A source without clip plays the script filter of its game object as its sound.

@@ -27,6 +27,23 @@ struct ParticleEmissionState
     uint32_t random[4] = {0, 0, 0, 0}; // xorshift128, seeded from randomSeed at every restart
 };
 
+// What the bounds and the stream choice take from the particle renderer, copied on the main
+// thread before each step so that the update job does not read the component; the defaults
+// without a renderer.
+struct ParticleRendererStepSettings
+{
+    uint16_t renderMode = 0;
+    float velocityScale = 0.0f;
+    float lengthScale = 0.0f;
+    Vector3f pivot{0.0f, 0.0f, 0.0f};
+    // The full size of the renderer's meshes together; (1, 1, 1) without meshes.
+    Vector3f meshSize{1.0f, 1.0f, 1.0f};
+    bool hasRenderer = false;
+    // Its vertex streams list noise sums, noise impulses.
+    bool usesNoiseSumStreams = false;
+    bool usesNoiseStreams = false;
+};
+
 // Particles emitted during a procedural fast-forward, rebuilt in closed form from their birth.
 struct ParticleDeferredEmission
 {
@@ -38,9 +55,16 @@ struct ParticleDeferredEmission
     uint64_t rateCount; // of which emitted at the rate; the rest are burst particles
 };
 
+struct ParticleSystemMainSettings;
+
 struct ParticlePlaybackState
 {
     ParticlePlaybackState();
+
+    // Moves the time in the cycle on by dt. A looping system past its length goes back one cycle
+    // per call, so a step longer than a cycle stays past the length until the next call; a
+    // system that does not loop stops at its length.
+    void AdvanceTime(const ParticleSystemMainSettings& settings, float dt);
 
     float pendingTime = 0.0f;
     float startDelayRemaining = 0.0f;
@@ -78,6 +102,7 @@ struct ParticlePlaybackState
     Vector3f boundsMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity()};
     float maxScriptedParticleSize = 0.0f;
+    ParticleRendererStepSettings rendererStep;
     float timeInCycle = 0.0f;
     dynamic_array<ParticleDeferredEmission> deferredEmissions;
     // Pushes of rigid bodies by world collisions of the last step, applied on the main thread.

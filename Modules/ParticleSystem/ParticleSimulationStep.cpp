@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSizePass.h"
 #include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticleModuleSpace.h"
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleStreamSelection.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -23,11 +24,16 @@ constexpr uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
 
 size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
 
-float StepSize(bool fixed, float t)
+// A system on unscaled time takes the fixed step in unscaled time.
+float StepSize(bool fixed, bool unscaled, float t)
 {
     const TimeManager* time = GetTimeManagerIfExists();
     if (fixed)
-        return time != nullptr && IsWorldPlaying() ? time->GetFixedDeltaTime() : 0.02f;
+    {
+        if (time == nullptr || !IsWorldPlaying())
+            return 0.02f;
+        return unscaled ? time->GetFixedTimeHolder().unscaledDeltaTime : time->GetFixedDeltaTime();
+    }
     const float m = time != nullptr ? time->GetMaximumParticleDeltaTime() : 0.03f;
     return m > 0.0f && t > m ? t / std::ceil(t / m) : t;
 }
@@ -135,6 +141,16 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
 
 void ParticleSystem::FinishUpdate()
 {
+    const uint32_t renderer = GetParticleRendererStatus(*this);
+    if ((renderer & kParticleRendererPresent) != 0)
+    {
+        MarkParticleRendererTransformChanged(*this);
+        // A renderer no camera has seen culls a procedural system until one does.
+        constexpr uint32_t kShown = kParticleRendererRegistered | kParticleRendererSeen;
+        if (!m_State->culled && (renderer & kShown) != kShown)
+            RendererBecameInvisible();
+        SetParticleRendererVisible(*this, true);
+    }
     if (IsStopped())
         SetTransformChangeInterest(false);
     m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition();
@@ -165,13 +181,21 @@ void ParticleSystem::UpdateStep(float dt, uint32_t flags, int32_t collisionAllow
         state.firstUpdatePending = false;
     }
     if (dt > 0.0001f)
-        state.emitterVelocity = (state.simulationToWorld.GetPosition() - state.previousEmitterPosition) / dt;
+    {
+        const Vector3f e = state.simulationToWorld.GetPosition();
+        const Vector3f& pe = state.previousEmitterPosition;
+        // With a rigid body: its velocity, plus how the emitter moved apart from the body.
+        state.emitterVelocity = state.hasRigidbodyVelocity
+                                    ? ((state.rigidbodyPreviousPosition - pe) - (state.rigidbodyPosition - e)) / dt +
+                                          state.rigidbodyVelocity
+                                    : (e - pe) / dt;
+    }
     m_Particles->collisionEvents.resize_uninitialized(0);
     UpdateParticleStreams(*m_Particles, *m_Modules, state);
 
     const float sdt = dt * std::max(settings.simulationSpeed, 0.0f);
     const bool fixed = (flags & kStepFixedTimeStep) != 0;
-    const float step = StepSize(fixed, sdt);
+    const float step = StepSize(fixed, settings.useUnscaledTime, sdt);
     if (!(step >= 0.00001f))
         return;
     state.pendingTime += sdt;
@@ -238,21 +262,7 @@ void ParticleSystem::StepLoop(float step, uint32_t flags)
 
         const float t0 = state.timeInCycle;
         if (state.startDelayRemaining < d)
-        {
-            state.timeInCycle += d - state.startDelayRemaining;
-            if (settings.looping)
-            {
-                if (state.timeInCycle >= length)
-                {
-                    state.timeInCycle -= length;
-                    ++state.loopCount;
-                }
-                if (state.timeInCycle >= length)
-                    state.timeInCycle = std::fmod(state.timeInCycle, length);
-            }
-            else
-                state.timeInCycle = std::min(state.timeInCycle, length);
-        }
+            state.AdvanceTime(settings, d - state.startDelayRemaining);
         const float t1 = state.timeInCycle;
         if (!settings.looping && state.timeInCycle >= length && !state.stopEmitting)
             StopEmitting(true);
@@ -341,7 +351,17 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
     const float spacing = frame.emission->emissionInterval;
     const float carry = frame.emission->emissionRemainder;
 
-    m_Modules->initialModule.InitializeParticles(store, first, end, emitter, normalizedTime);
+    // A particle of the first rateCount is born at its share of the step, the others at its start.
+    ParticleEmissionBatch batch;
+    batch.time = normalizedTime * m_MainSettings->lengthInSec;
+    batch.baseAge = e * 0.000001f;
+    batch.offset = carry;
+    batch.step = e * spacing;
+    batch.count = end - first;
+    batch.rateCount = rateCount;
+    size_t spawned = first;
+    m_Modules->initialModule.SpawnParticles(*m_MainSettings, store, emitter, batch, spawned);
+    end = spawned;
     ShapeModule& shape = m_Modules->shapeModule;
     if (shape.enabled)
         shape.Emit(state, store, first, end, spacing, carry, emitter, frame.wantsRotationAxes);
@@ -357,15 +377,11 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
         const float speed = startSpeed.Evaluate(normalizedTime, speedRandom.GetFloat());
         Vector3f velocity = GetVector(store.velocity, i) * speed;
 
-        const size_t k = i - first;
-        const float born = k < rateCount ? spacing * (carry + static_cast<float>(k)) : 0.0f;
-        const float birth = std::clamp(born, 0.000001f, 1.0f);
-        const float tau = e * birth;
+        // The age the main module gave the particle within this step.
+        const float tau = store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
         velocity += gravity * tau;
         SetVector(store.velocity, i, velocity);
-        SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
-        store.agePercent[i] += tau * 100.0f * store.inverseStartLifetime[i];
-        const Vector3f moved = velocity * tau - v * (e * (fraction + birth));
+        const Vector3f moved = velocity * tau - v * (e * fraction + tau);
         SetVector(store.position, i, GetVector(store.position, i) + moved);
     }
     m_Modules->inheritVelocityModule.InitializeNewParticles(*m_MainSettings, store, first, end, v);
@@ -380,30 +396,16 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     ShapeModule& shape = m_Modules->shapeModule;
     if (shape.enabled && from == 0)
         shape.UpdateModePhases(*m_MainSettings, *m_State, d);
-    const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, *m_State) * d;
-    const bool mainModule = m_Modules->initialModule.enabled;
+    const float steps[4] = {d, d, d, d};
+    const RotationModule& rotation = m_Modules->rotationModule;
+    m_Modules->initialModule.Update(*m_MainSettings, *m_State, store, from, count, steps,
+                                    rotation.enabled || m_Modules->rotationBySpeedModule.enabled);
     for (size_t i = from; i < count; ++i)
-    {
-        Vector3f velocity = GetVector(store.velocity, i);
-        if (mainModule)
-        {
-            velocity += gravity;
-            SetVector(store.velocity, i, velocity);
-            SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
-        }
         store.agePercent[i] =
             std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
-    }
     const float directionChance = m_Modules->initialModule.randomizeRotationDirection;
-    const RotationModule& rotation = m_Modules->rotationModule;
-    if (store.hasAngularVelocity && (rotation.enabled || m_Modules->rotationBySpeedModule.enabled))
-    {
-        // Rebuilt every pass by the rotation modules.
-        for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
-            std::fill_n(store.angularVelocity[axis].data() + from, count - from, 0.0f);
-        if (rotation.enabled)
-            rotation.Update(store, from, count, directionChance);
-    }
+    if (store.hasAngularVelocity && rotation.enabled)
+        rotation.Update(store, from, count, directionChance);
     const VelocityModule& velocityModule = m_Modules->velocityModule;
     if (velocityModule.enabled)
         velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State),
@@ -414,7 +416,6 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     if (noise.enabled)
     {
         // The main pass starts at 0 and scrolls the field; passes over newborn particles do not.
-        const float steps[4] = {d, d, d, d};
         noise.Update(*m_MainSettings, store, from, count, steps, from == 0, m_State->timeInCycle);
     }
     const InheritVelocityModule& inherit = m_Modules->inheritVelocityModule;
@@ -513,9 +514,11 @@ void ParticleSystem::ProcessDeferredEmissions()
             records.pop_back();
             continue;
         }
-        const size_t end = first + static_cast<size_t>(record.count);
-        main.InitializeParticles(store, first, end, emitter, record.time / length);
-        first = end;
+        // Ages come below, so no group is left out here.
+        ParticleEmissionBatch batch;
+        batch.time = record.time;
+        batch.count = static_cast<size_t>(record.count);
+        main.SpawnParticles(*m_MainSettings, store, emitter, batch, first);
         ++r;
     }
     ShapeModule& shape = m_Modules->shapeModule;

@@ -9,6 +9,8 @@ struct StreamNeeds
     bool angularVelocity = false;
     bool currentSize = false;
     bool initialVelocity = false;
+    bool axisOfRotation = false;
+    bool noiseSum = false;
     bool noiseStep = false;
     bool speedModifier = false;
     bool trails = false;
@@ -17,9 +19,11 @@ struct StreamNeeds
     bool customData[2] = {false, false};
 };
 
-StreamNeeds Needs(const ParticleSystemModules& m)
+StreamNeeds Needs(const ParticleSystemModules& m, const ParticleRendererStepSettings& renderer)
 {
     StreamNeeds needs;
+    // Mesh particles turn about their axes.
+    needs.axisOfRotation = renderer.renderMode == 4;
     if (m.initialModule.enabled)
     {
         needs.rotation3D = m.initialModule.rotation3D;
@@ -43,10 +47,16 @@ StreamNeeds Needs(const ParticleSystemModules& m)
     }
     if (m.inheritVelocityModule.NeedsBirthVelocity())
         needs.initialVelocity = true;
-    if (m.noiseModule.enabled && m.noiseModule.sizeAmount.scalar > 0.0f)
+    if (m.noiseModule.enabled)
     {
-        needs.noiseStep = true;
-        needs.currentSize = true;
+        // The vertex streams of the noise read what the module recorded.
+        needs.noiseSum = renderer.usesNoiseSumStreams;
+        needs.noiseStep = renderer.usesNoiseStreams;
+        if (m.noiseModule.sizeAmount.scalar > 0.0f)
+        {
+            needs.noiseStep = true;
+            needs.currentSize = true;
+        }
     }
     const MinMaxCurve& speed = m.velocityModule.speedModifier;
     if (m.velocityModule.enabled && (speed.GetMode() != kMinMaxCurveConstant || speed.scalar != 1.0f))
@@ -69,7 +79,11 @@ StreamNeeds Needs(const ParticleSystemModules& m)
 void UpdateParticleStreams(ParticleStore& store, const ParticleSystemModules& modules,
                            const ParticlePlaybackState& state)
 {
-    const StreamNeeds needs = Needs(modules);
+    const StreamNeeds needs = Needs(modules, state.rendererStep);
+    if (needs.axisOfRotation && !store.hasAxisOfRotation)
+        store.EnableAxisOfRotation();
+    if (needs.noiseSum && !store.hasNoiseSum)
+        store.EnableNoiseSum();
     // 3D size and rotation first: the current size and angular velocity streams follow them.
     if (needs.size3D && !store.has3DSize)
         store.Enable3DSize();

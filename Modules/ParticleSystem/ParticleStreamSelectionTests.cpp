@@ -115,6 +115,42 @@ TEST(ParticleStreamSelection, SettingsCreateTheStreamsTheyNeed)
     }
 }
 
+// The renderer's needs: mesh particles turn about their axes, and the noise vertex streams read
+// the noise module's sums and impulses while the module runs.
+TEST(ParticleStreamSelection, TheRenderersModeAndStreamsCreateWhatItDraws)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t renderMode;
+        bool noiseSums, noiseImpulses, noiseModule;
+        bool axis, sum, step;
+    };
+    const Case cases[] = {
+        {"billboards", 0, false, false, false, false, false, false},
+        {"mesh particles", 4, false, false, false, true, false, false},
+        {"noise sums listed", 0, true, false, true, false, true, false},
+        {"noise impulses listed", 0, false, true, true, false, false, true},
+        {"noise streams listed without the module", 0, true, true, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleStore store(kLabel);
+        store.Resize(6);
+        ParticleSystemModules modules(kLabel);
+        modules.noiseModule.enabled = c.noiseModule;
+        ParticlePlaybackState state;
+        state.rendererStep.hasRenderer = true;
+        state.rendererStep.renderMode = c.renderMode;
+        state.rendererStep.usesNoiseSumStreams = c.noiseSums;
+        state.rendererStep.usesNoiseStreams = c.noiseImpulses;
+        UpdateParticleStreams(store, modules, state);
+        EXPECT_EQ(store.hasAxisOfRotation, c.axis) << c.name;
+        EXPECT_EQ(store.hasNoiseSum, c.sum) << c.name;
+        EXPECT_EQ(store.hasNoiseStep, c.step) << c.name;
+    }
+}
+
 // Later steps keep the values of existing streams; dropping a setting clears the flag only.
 TEST(ParticleStreamSelection, StreamsSurviveLaterStepsAndDroppedSettings)
 {

@@ -1,6 +1,7 @@
 // Sub-emitters: which systems are driven, and the particles their spawners' events inject.
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 
+#include "Modules/ParticleSystem/ParticleRecord.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -58,7 +59,8 @@ float FastForwardStep(float remaining, float length)
 }
 } // namespace
 
-ParticleSubEmitterParent ReadSubEmitterParent(const ParticleStore& store, size_t i, bool withInheritance)
+ParticleSubEmitterParent ReadSubEmitterParent(const ParticleStore& store, const ParticleSystemModules& modules,
+                                              size_t i, bool withInheritance)
 {
     ParticleSubEmitterParent parent{};
     parent.position = GetVector(store.position, i);
@@ -67,14 +69,23 @@ ParticleSubEmitterParent ReadSubEmitterParent(const ParticleStore& store, size_t
     parent.randomSeed = store.randomSeed[i];
     if (!withInheritance)
         return parent;
-    parent.color = store.color[i];
-    const float x = store.size[0][i];
-    parent.size = store.has3DSize ? Vector3f(x, store.size[1][i], store.size[2][i]) : Vector3f(x, x, x);
-    const float startLifetime = 1.0f / store.inverseStartLifetime[i];
-    parent.remainingLifetime = startLifetime * (1.0f - 0.01f * store.agePercent[i]);
-    parent.rotation = store.has3DRotation ? Vector3f(store.rotation[0][i], store.rotation[1][i], store.rotation[2][i])
-                                          : Vector3f(0.0f, 0.0f, store.rotation[2][i]);
-    parent.axisOfRotation = store.hasAxisOfRotation ? GetVector(store.axisOfRotation, i) : Vector3f(0.0f, 0.0f, 1.0f);
+    ParticleRecord record;
+    GetParticleRecords(store, &record, 1, i);
+    // The parent's current colour and size: its start values through its colour and size modules.
+    parent.color = record.startColor;
+    if (modules.colorModule.enabled)
+        modules.colorModule.ModulateParticleColor(record, parent.color);
+    if (modules.colorBySpeedModule.enabled)
+        modules.colorBySpeedModule.ModulateParticleColor(record, parent.color);
+    float size[3] = {record.startSize.x, record.startSize.y, record.startSize.z};
+    if (modules.sizeModule.enabled)
+        modules.sizeModule.ModulateParticleSize(record, true, size);
+    if (modules.sizeBySpeedModule.enabled)
+        modules.sizeBySpeedModule.ModulateParticleSize(record, true, size);
+    parent.size = store.has3DSize ? Vector3f(size[0], size[1], size[2]) : Vector3f(size[0], size[0], size[0]);
+    parent.remainingLifetime = record.remainingLifetime;
+    parent.rotation = record.rotation;
+    parent.axisOfRotation = record.axisOfRotation;
     return parent;
 }
 
@@ -218,7 +229,8 @@ void ParticleSystem::SpawnSubEmitters(ParticleEmissionState& generator, Particle
     if (entry.system == nullptr)
         return;
     ParticleSystem& parentSystem = *context.system;
-    const ParticleSubEmitterParent parent = ReadSubEmitterParent(store, particle, entry.inheritFlags != 0);
+    const ParticleSubEmitterParent parent =
+        ReadSubEmitterParent(store, parentSystem.GetModules(), particle, entry.inheritFlags != 0);
     Vector3f position, velocity;
     CalculateParentSpaceTransform(parent, parentSystem.GetMainSettings(), parentSystem.GetState(), position, velocity);
 

@@ -11,6 +11,7 @@ class ParticleStore;
 struct ParticleEmissionState;
 struct ParticlePlaybackState;
 struct ParticleSystemMainSettings;
+class ParticleSystemModules;
 
 // One parent particle as read from its store.
 struct ParticleSubEmitterParent
@@ -41,13 +42,13 @@ struct ParticleSubEmitterRequest
     float remainingTime; // the new particles are fast-forwarded by this much
 };
 
-// Position, velocity and (with inherit flags) the rest of particle i.
-ParticleSubEmitterParent ReadSubEmitterParent(const ParticleStore& store, size_t i, bool withInheritance);
+// Position, velocity and (with inherit flags) the rest of particle i of a system with these
+// modules: its colour and size are the current ones, after its colour and size modules.
+ParticleSubEmitterParent ReadSubEmitterParent(const ParticleStore& store, const ParticleSystemModules& modules,
+                                              size_t i, bool withInheritance);
 // The parent particle's world position and velocity (its velocity plus its animated velocity).
 void CalculateParentSpaceTransform(const ParticleSubEmitterParent& parent, const ParticleSystemMainSettings& settings,
                                    const ParticlePlaybackState& state, Vector3f& position, Vector3f& velocity);
-// Applies the inherit flags to the record; bit 3 makes lifetime the record's lifetime factor. The
-// parent's colour and size modules leave its render values as they are, so colour and size are
-// the parent's start values.
+// Applies the inherit flags to the record; bit 3 makes lifetime the record's lifetime factor.
 void CalculateInheritedProperties(ParticleInheritedProperties& properties, uint32_t inheritFlags,
                                   const ParticleSubEmitterParent& parent, float lifetime);

@@ -336,6 +336,20 @@ TEST(ParticleSubEmitters, PendingTimeBeyondTheChildLifetimeEmitsNothing)
     }
 }
 
+// The parent's current values count: its colour module takes its red, its size module doubles it.
+void TintParent(ParticleSystemModules& m)
+{
+    m.colorModule.enabled = true;
+    m.colorModule.gradient.Reset(kMinMaxGradientColor);
+    m.colorModule.gradient.maxColor = ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void GrowParent(ParticleSystemModules& m)
+{
+    m.sizeModule.enabled = true;
+    m.sizeModule.curve.Reset(kMinMaxCurveConstant, 2.0f);
+}
+
 TEST(ParticleSubEmitters, InheritFlagsCarryTheParentsValues)
 {
     const ColorRGBA32 parentColor(200, 100, 50, 128);
@@ -346,17 +360,28 @@ TEST(ParticleSubEmitters, InheritFlagsCarryTheParentsValues)
         ColorRGBA32 color;
         float size;
         float rotation;
+        void (*setParent)(ParticleSystemModules&);
     };
+    const auto none = [](ParticleSystemModules&) {};
     const Case cases[] = {
-        {"none", 0, ColorRGBA32(255, 255, 255, 255), 1.0f, 0.0f},
-        {"colour", kParticleInheritColor, parentColor, 1.0f, 0.0f},
-        {"size", kParticleInheritSize, ColorRGBA32(255, 255, 255, 255), 2.5f, 0.0f},
-        {"rotation", kParticleInheritRotation, ColorRGBA32(255, 255, 255, 255), 1.0f, 0.75f},
+        {"none", 0, ColorRGBA32(255, 255, 255, 255), 1.0f, 0.0f, none},
+        {"colour", kParticleInheritColor, parentColor, 1.0f, 0.0f, none},
+        {"size", kParticleInheritSize, ColorRGBA32(255, 255, 255, 255), 2.5f, 0.0f, none},
+        {"rotation", kParticleInheritRotation, ColorRGBA32(255, 255, 255, 255), 1.0f, 0.75f, none},
+        {"current colour", kParticleInheritColor, ColorRGBA32(0, 100, 50, 128), 1.0f, 0.0f, TintParent},
+        {"current size", kParticleInheritSize, ColorRGBA32(255, 255, 255, 255), 5.0f, 0.0f, GrowParent},
+        {"modules without inheritance", 0, ColorRGBA32(255, 255, 255, 255), 1.0f, 0.0f,
+         [](ParticleSystemModules& m)
+         {
+             TintParent(m);
+             GrowParent(m);
+         }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         ParticleSystemObject parent, child;
+        c.setParent(parent.system.GetModules());
         MakeBurstChild(child.system, Constants{4.0f, 4.0f});
         child.system.GetParticles().Enable3DSize();
         child.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);

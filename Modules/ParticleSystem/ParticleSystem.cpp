@@ -80,9 +80,6 @@ ParticleSystem::~ParticleSystem()
     if (m_HasPendingJob)
         CompleteFence(m_UpdateFence);
     RemoveFromManager();
-    if (m_LightCopies != nullptr && GetParticleLightCalls().release != nullptr)
-        GetParticleLightCalls().release(*this);
-    m_Modules->shapeModule.LeaveMeshUserList(*this);
     m_Modules->shapeModule.ReleaseMeshData();
     const MemLabelId label = GetMemoryLabel();
     DeleteWithLabel(m_State, label);
@@ -126,8 +123,19 @@ void ParticleSystem::Clear()
 void ParticleSystem::CheckConsistency()
 {
     m_MainSettings->CheckConsistency();
+    m_Modules->shapeModule.ClampMeshMaterialIndex();
     m_Modules->emissionModule.CheckConsistency(m_MainSettings->lengthInSec);
     m_Modules->uvModule.CheckConsistency();
+}
+
+// The mesh's user list and the light copies belong to the main thread; the object itself may
+// be deleted elsewhere.
+void ParticleSystem::CleanupOnMainThread()
+{
+    m_Modules->shapeModule.LeaveMeshUserList(*this);
+    if (m_LightCopies != nullptr && GetParticleLightCalls().release != nullptr)
+        GetParticleLightCalls().release(*this);
+    Vorun::Component::CleanupOnMainThread();
 }
 
 template <typename Transfer> void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer)

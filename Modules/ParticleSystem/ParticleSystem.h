@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class Transform;
 class TypeRegistry;
 struct ParticleRecord;
 struct ParticleSubEmitterRequest;
@@ -41,6 +42,8 @@ class ParticleSystem : public Vorun::Component
     void OnCreatedOrLoaded(int32_t mode) override;
     // Completes the job, clears and stops the system and takes it off the update list.
     void Deactivate(int32_t deactivationMode) override;
+    // Leaves the shape mesh's users and releases the light copies.
+    void CleanupOnMainThread() override;
 
     // Starts (restarting from time 0 when needRestart is set) or resumes playback.
     void Play(bool allowPrewarm);
@@ -56,6 +59,8 @@ class ParticleSystem : public Vorun::Component
     // Paused while the renderer is invisible; RendererBecameVisible catches up by simulation.
     void Cull();
     void RendererBecameVisible();
+    // A procedural system whose renderer in the scene no camera sees any more is culled.
+    void RendererBecameInvisible();
     void AddToManager();
     void RemoveFromManager();
     void ReserveParticleCapacity();
@@ -87,6 +92,13 @@ class ParticleSystem : public Vorun::Component
     void FinishUpdate();
     // Emitter matrices and scales from the transforms (ParticleEmitterTransform.cpp).
     void UpdateEmitterTransform();
+    // Where the system emits from: the shape's mesh renderer or skinned mesh renderer (kind
+    // kSimulationSpaceRenderer, its transform when the renderer resolves), else its own transform
+    // (`own`), with kind kSimulationSpaceCustom in a custom simulation space.
+    static constexpr int32_t kSimulationSpaceOwn = 0;
+    static constexpr int32_t kSimulationSpaceRenderer = 1;
+    static constexpr int32_t kSimulationSpaceCustom = 2;
+    Transform* GetSimulationSpaceTransform(Transform* own, int32_t& kind) const;
     // Whether moves of the system's transform update its emitter transform in the next frame.
     void SetTransformChangeInterest(bool interested);
     // The renderer's culling box, from the particles or from the settings alone.
@@ -154,7 +166,11 @@ class ParticleSystem : public Vorun::Component
     const ParticleLightCopies* GetLightCopies() const { return m_LightCopies; }
 
   private:
+    // The largest particle size the modules allow, mesh particles scaled by their meshes' size.
+    float LargestParticleSize(bool sizes3D, const ParticleRendererStepSettings& renderer) const;
     void ResetOwnModuleRandomSeeds();
+    // After a simulation: the enabled sub-emitter module's systems recompute their bounds.
+    void UpdateSubEmitterBounds();
     void StepLoop(float step, uint32_t flags);
     void RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e);
     // Rebuilds the particles of every deferred emission in closed form (procedural steps).

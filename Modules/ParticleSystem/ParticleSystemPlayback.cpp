@@ -2,6 +2,7 @@
 // its place in the update list. Main thread.
 #include "Modules/ParticleSystem/ParticleCountEstimate.h"
 #include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -35,6 +36,35 @@ uint32_t NextManagerSeed()
     return manager != nullptr ? manager->NextRandomSeed() : 0u;
 }
 
+ParticleSystem* ResolveSystem(InstanceID id)
+{
+    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+    return object != nullptr && object->Is(ParticleSystem::GetClassType()) ? static_cast<ParticleSystem*>(object)
+                                                                           : nullptr;
+}
+
+// The longest lifetime of a chain of sub-emitters below `system`, whose particles live
+// `lifetime` seconds, each link adding its system's longest start lifetime. A chain that leads
+// back to a system already on it ends there.
+float LongestChainedLifetime(ParticleSystem& system, float lifetime, dynamic_array<const ParticleSystem*>& chain)
+{
+    const SubModule& module = system.GetModules().subModule;
+    if (!module.enabled)
+        return 0.0f;
+    chain.push_back(&system);
+    float longest = 0.0f;
+    for (const SubEmitterData& entry : module.subEmitters)
+    {
+        ParticleSystem* next = ResolveSystem(entry.emitter);
+        if (next == nullptr || std::find(chain.begin(), chain.end(), next) != chain.end())
+            continue;
+        const float chained = lifetime + GetMinMax(next->GetModules().initialModule.startLifetime).maximum;
+        longest = std::max({longest, chained, LongestChainedLifetime(*next, chained, chain)});
+    }
+    chain.pop_back();
+    return longest;
+}
+
 void SeedEmissionState(ParticleEmissionState& emission, uint32_t seed)
 {
     const Rand random(seed);
@@ -50,7 +80,7 @@ void SeedEmissionState(ParticleEmissionState& emission, uint32_t seed)
 void ParticleSystem::OnCreatedOrLoaded(int32_t mode)
 {
     Vorun::Component::OnCreatedOrLoaded(mode);
-    m_Modules->shapeModule.ResolveMesh(*this);
+    m_Modules->shapeModule.OnSystemLoaded(*this, *m_MainSettings);
     GameObject* gameObject = GetGameObjectPtr();
     if (mode == 0 || mode == 16 || gameObject == nullptr || !gameObject->IsActive())
         return;
@@ -130,9 +160,16 @@ void ParticleSystem::Play(bool allowPrewarm)
     UpdateEmitterTransform();
     SetTransformChangeInterest(true);
     if (state.needRestart && state.supportsProcedural && !state.proceduralBlocked)
+    {
+        state.rendererStep = GetParticleRendererStepSettings(*this);
         UpdateBounds();
+    }
     if (state.culled && state.supportsProcedural && !state.proceduralBlocked)
+    {
+        MarkParticleRendererTransformChanged(*this);
+        SetParticleRendererVisible(*this, true);
         Cull();
+    }
     else
         AddToManager();
 }
@@ -165,6 +202,7 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
         state.playState = kParticlePlayStatePaused;
         state.needRestart = false;
         RemoveFromManager();
+        UpdateSubEmitterBounds();
         return;
     }
     ResetModuleRandomSeeds();
@@ -194,6 +232,23 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
     state.playState = kParticlePlayStatePaused;
     state.needRestart = false;
     RemoveFromManager();
+    UpdateSubEmitterBounds();
+}
+
+void ParticleSystem::UpdateSubEmitterBounds()
+{
+    if (!m_Modules->subModule.enabled)
+        return;
+    for (const SubEmitterData& entry : m_Modules->subModule.subEmitters)
+    {
+        Object* object = entry.emitter != kInstanceIDNone ? ResolvePPtr(entry.emitter) : nullptr;
+        if (object == nullptr || object == this || !object->Is(ParticleSystem::GetClassType()))
+            continue;
+        auto& system = *static_cast<ParticleSystem*>(object);
+        system.GetState().rendererStep = GetParticleRendererStepSettings(system);
+        system.UpdateBounds();
+        MarkParticleRendererTransformChanged(system);
+    }
 }
 
 void ParticleSystem::Prewarm()
@@ -210,8 +265,9 @@ bool ParticleSystem::ComputePrewarm(float x, float& length)
     const float duration = settings.lengthInSec;
     if (!settings.looping && lifetime + duration < x)
         return false;
-    // Sub-emitters do not lengthen the replay yet: their chains are not followed.
-    const float longest = lifetime;
+    // The replay covers the particles of the sub-emitters' chains too.
+    dynamic_array<const ParticleSystem*> chain(kMemTempAlloc);
+    const float longest = std::max(lifetime, LongestChainedLifetime(*this, lifetime, chain));
     const float r = std::fmod(x, f);
     float h = x - longest - r;
     float p = r + longest;
@@ -278,11 +334,22 @@ void ParticleSystem::Cull()
     RemoveFromManager();
 }
 
+void ParticleSystem::RendererBecameInvisible()
+{
+    const ParticlePlaybackState& state = *m_State;
+    if ((GetParticleRendererStatus(*this) & kParticleRendererRegistered) != 0 && !state.culled &&
+        state.supportsProcedural && !state.proceduralBlocked)
+        Cull();
+}
+
 void ParticleSystem::RendererBecameVisible()
 {
     ParticlePlaybackState& state = *m_State;
-    if (state.culled)
-        state.culled = false;
+    // Only a culled system has time to catch up: one that kept updating would be stepped twice
+    // (or cleared, when its cycle looked over since an old cull).
+    if (!state.culled)
+        return;
+    state.culled = false;
     if (!IsPlaying() || !IsWorldPlaying())
         return;
     const double now = CurrentGameTime();
@@ -340,7 +407,7 @@ void ParticleSystem::ReserveParticleCapacity()
 void ParticleSystem::ResetOwnModuleRandomSeeds()
 {
     const uint32_t seed = static_cast<uint32_t>(m_MainSettings->randomSeed);
-    m_Modules->initialModule.ResetRandomSeed(seed);
+    m_Modules->initialModule.ReseedRandom(*m_MainSettings);
     m_Modules->shapeModule.ResetRandomSeed(*m_MainSettings);
     m_Modules->collisionModule.SeedRandom(seed);
     m_Modules->lightsModule.SeedRandom(seed);

@@ -1,8 +1,15 @@
 // Playback, the simulation step, the update of all systems and the bounds, over real systems on
 // game objects.
+#include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Modules/ParticleSystem/ParticleTestRigidbody.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/Geometry/NullPhysics.h"
+#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -226,6 +233,25 @@ TEST(ParticleSystemPlayback, AResumedSystemSimulatesTheCulledTimeModuloItsDurati
     EXPECT_GE(s.GetUpdateListIndex(), 0);
 }
 
+// A system that kept updating has nothing to catch up when its renderer is seen again: an old
+// cull of a non-looping system made it look finished, and a sight cleared its particles.
+TEST(ParticleSystemPlayback, ASightOfASystemThatWasNotCulledLeavesItAlone)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    s.GetMainSettings().looping = false;
+    BurstsOnly(s);
+    AddBurst(s, 0.0f, 5.0f);
+    s.Play(true);
+    ASSERT_EQ(StepPlaying(s, 1, 0.02f), 5u);
+    s.GetState().cullTime = -100.0;
+    const float timeInCycle = s.GetState().timeInCycle;
+    s.RendererBecameVisible();
+    EXPECT_EQ(s.GetParticles().GetParticleCount(), 5u);
+    EXPECT_EQ(s.GetState().timeInCycle, timeInCycle);
+    EXPECT_EQ(s.GetState().playState, kParticlePlayStatePlaying);
+}
+
 TEST(ParticleSystemPlayback, PrewarmFillsTheSystemAndRestartsItsClock)
 {
     ParticleSystemObject made;
@@ -238,6 +264,48 @@ TEST(ParticleSystemPlayback, PrewarmFillsTheSystemAndRestartsItsClock)
     EXPECT_EQ(s.GetState().playState, kParticlePlayStatePlaying);
     EXPECT_FALSE(s.GetState().needRestart);
     EXPECT_EQ(s.GetState().timeInCycle, 0.0f);
+}
+
+// A prewarm replays the longest lifetime of the system and of its sub-emitters' chains: 2 s, then
+// 3 s more in the sub-emitter and 1.5 s in its own sub-emitter. A chain back into the system ends.
+TEST(ParticleSystemPlayback, APrewarmCoversTheLifetimesOfTheSubEmitterChains)
+{
+    struct Case
+    {
+        const char* name;
+        bool subEmitters;
+        bool loop;
+        float length;
+    };
+    const Case cases[] = {
+        {"no sub-emitters", false, false, 2.0f},
+        {"a chain of two", true, false, 6.5f},
+        {"a chain back to the system", true, true, 6.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemObject a, b, d;
+        a.system.GetMainSettings().prewarm = true;
+        a.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+        b.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
+        d.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 1.5f);
+        const auto link = [](ParticleSystem& from, ParticleSystem& to)
+        {
+            from.GetModules().subModule.enabled = true;
+            from.GetModules().subModule.subEmitters.push_back({to.GetInstanceID(), kParticleSubEmitterBirth, 0});
+        };
+        if (c.subEmitters)
+        {
+            link(a.system, b.system);
+            link(b.system, d.system);
+        }
+        if (c.loop)
+            link(d.system, a.system);
+        float length = 0.0f;
+        ASSERT_TRUE(a.system.ComputePrewarm(0.0f, length));
+        EXPECT_FLOAT_EQ(length, c.length);
+    }
 }
 
 TEST(ParticleSystemPlayback, APrewarmBeyondFloatPrecisionFailsAndStops)
@@ -298,6 +366,16 @@ TEST(ParticleSystemBounds, EmptyAndProceduralBoxes)
     s.UpdateBounds();
     EXPECT_EQ(s.GetState().boundsMin, Vector3f(0.0f, -1.0f, 0.0f));
     EXPECT_EQ(s.GetState().boundsMax, Vector3f(2.0f, 0.5f, 10.0f));
+
+    // So does an enabled force module, by the force's double integral over the lifetime: a
+    // constant a moves a particle a t^2 / 2.
+    ForceModule& force = s.GetModules().forceModule;
+    force.x.Reset(kMinMaxCurveConstant, 2.0f);
+    force.y.Reset(kMinMaxCurveConstant, -1.0f);
+    force.enabled = true;
+    s.UpdateBounds();
+    EXPECT_EQ(s.GetState().boundsMin, Vector3f(0.0f, -3.0f, 0.0f));
+    EXPECT_EQ(s.GetState().boundsMax, Vector3f(6.0f, 0.5f, 10.0f));
 }
 
 TEST(ParticleSystemEmitter, ScalingModesAndCustomSpace)
@@ -320,6 +398,44 @@ TEST(ParticleSystemEmitter, ScalingModesAndCustomSpace)
     s.GetMainSettings().moveWithCustomTransform = made.transform.GetInstanceID();
     s.UpdateEmitterTransform();
     EXPECT_TRUE(s.GetState().emitterToSimulation.IsIdentity());
+}
+
+// A mesh-renderer or skinned-mesh-renderer shape emits from the renderer's transform, scaled as
+// its hierarchy is whatever the scaling mode; without a renderer the system's own transform.
+TEST(ParticleSystemEmitter, ARendererShapeEmitsFromTheRenderersTransform)
+{
+    struct Case
+    {
+        int32_t type;
+        bool resolves;
+        Vector3f position;
+        Vector3f emitterScale;
+    };
+    const Case cases[] = {
+        {13, true, {5, 0, 0}, {3, 3, 3}},
+        {14, true, {5, 0, 0}, {3, 3, 3}},
+        {13, false, {1, 0, 0}, {1, 1, 1}},
+        {0, true, {1, 0, 0}, {1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemObject made;
+        ParticleSystemObject source;
+        made.transform.SetLocalPosition(Vector3f(1, 0, 0));
+        source.transform.SetLocalPosition(Vector3f(5, 0, 0));
+        source.transform.SetLocalScale(Vector3f(3, 3, 3));
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().scalingMode = kParticleScalingModeShape;
+        ShapeModule& shape = s.GetModules().shapeModule;
+        shape.type = c.type;
+        const InstanceID renderer = c.resolves ? source.system.GetInstanceID() : kInstanceIDNone;
+        (c.type == 14 ? shape.m_SkinnedMeshRenderer : shape.m_MeshRenderer) = renderer;
+        s.UpdateEmitterTransform();
+        const ParticlePlaybackState& state = s.GetState();
+        EXPECT_EQ(state.simulationToWorld.GetPosition(), c.position) << c.type << " " << c.resolves;
+        EXPECT_EQ(state.emitterScale, c.emitterScale) << c.type << " " << c.resolves;
+        EXPECT_EQ(state.shapeScale, Vector3f(1, 1, 1)) << c.type;
+    }
 }
 
 // A procedural prewarm rebuilds its particles in closed form from the recorded emissions; a
@@ -397,6 +513,127 @@ TEST(ParticleSystemPlayback, LongSpansAdvanceInCoarseSubSteps)
     ASSERT_GT(std::fabs(coarse - fine), 1.0);
     EXPECT_NEAR(s.GetParticles().position[1][0], coarse, 0.05);
     EXPECT_EQ(s.GetState().loopCount, 24u);
+}
+
+namespace
+{
+// The stored fixed step of a time manager.
+struct StoredFixedStep
+{
+    float step = 0.0f;
+    static const char* GetTypeString() { return "TimeManager"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("Fixed Timestep", step); }
+};
+
+using ParticleSystemFixedStepTest = ParticleSystemFrameTest;
+} // namespace
+
+// Fixed sub-steps of a system on unscaled time are the unscaled fixed step: here the one the
+// clocks restarted with (0.02), while the fixed step became 0.01.
+TEST_F(ParticleSystemFixedStepTest, UnscaledSystemsTakeTheUnscaledFixedStep)
+{
+    StoredFixedStep stored;
+    stored.step = 0.01f;
+    m_Time->ResetTime(true);
+    const float restarted = m_Time->GetFixedTimeHolder().unscaledDeltaTime;
+    TransferTest::ReadCheckedOf(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored),
+                                [&](auto& transfer) { TransferObjectRoot(*m_Time, transfer); });
+    ASSERT_EQ(m_Time->GetFixedDeltaTime(), 0.01f);
+    ASSERT_NEAR(restarted, 0.02f, 1e-7f);
+    for (const bool unscaled : {false, true})
+    {
+        ParticleSystemObject made;
+        ParticleSystem& s = made.system;
+        s.GetMainSettings().useUnscaledTime = unscaled;
+        s.GetModules().emissionModule.enabled = false;
+        s.GetModules().initialModule.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f);
+        s.Play(true);
+        PlaceRestingParticle(s);
+        s.Simulate(ParticleSystem::kSimulateFixedTimeStep, 0.1f);
+        const double expected = unscaled ? FallOver({{5, 0.02}}) : FallOver({{10, 0.01}});
+        EXPECT_NEAR(s.GetParticles().position[1][0], expected, 1e-5) << unscaled;
+    }
+}
+
+IMPLEMENT_OBJECT_CLASS_FULL(ParticleTestRigidbody, Vorun::Component, "Rigidbody", "", "ParticleSystem", 927003,
+                            kClassFlagsNone, TypeCallbacks{})
+
+void RegisterParticleTestRigidbody(TypeRegistry& registry) { REGISTER_CLASS(ParticleTestRigidbody); }
+
+namespace
+{
+// The test bodies' velocity and kinematic flag.
+class BodyPhysics : public NullPhysics
+{
+  public:
+    Vector3f GetRigidbodyVelocity(Rigidbody& body) override
+    {
+        return reinterpret_cast<ParticleTestRigidbody&>(body).velocity;
+    }
+    bool IsRigidbodyKinematic(Rigidbody& body) override
+    {
+        return reinterpret_cast<ParticleTestRigidbody&>(body).kinematic;
+    }
+};
+} // namespace
+
+// The emitter's velocity: from its moves without a body (or with a kinematic one), else the
+// velocity of the body on it or on a parent plus how the emitter moved apart from the body.
+TEST(ParticleSystemPlayback, ARigidbodyGivesTheEmitterItsVelocity)
+{
+    BodyPhysics physics;
+    SetIPhysics(&physics);
+    struct Case
+    {
+        const char* name;
+        bool body;
+        bool onParent;
+        bool kinematic;
+        bool useBody;
+        Vector3f velocity;
+    };
+    // The emitter moves 0.1 along x in 0.1 s; the body reports (0, 3, 0) and stays where it is.
+    const Case cases[] = {
+        {"no body", false, false, false, true, {1, 0, 0}},
+        {"body", true, false, false, true, {0, 3, 0}},
+        {"body on the parent, emitter moved apart", true, true, false, true, {1, 3, 0}},
+        {"kinematic body", true, false, true, true, {1, 0, 0}},
+        {"body not used", true, false, false, false, {1, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystemObject parent;
+        ParticleSystemObject made;
+        ParticleSystem& s = made.system;
+        made.transform.SetParent(&parent.transform);
+        ParticleSystemObject& owner = c.onParent ? parent : made;
+        ParticleTestRigidbody* body = nullptr;
+        if (c.body)
+        {
+            body = static_cast<ParticleTestRigidbody*>(
+                Object::Produce(ParticleTestRigidbody::GetClassType(), ParticleTestRigidbody::GetClassType(),
+                                kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+            body->velocity = Vector3f(0, 3, 0);
+            body->kinematic = c.kinematic;
+            GameObject::AddComponentInternal(owner.gameObject, *body);
+        }
+        s.GetMainSettings().useRigidbodyForVelocity = c.useBody;
+        s.GetModules().emissionModule.enabled = false;
+        s.Play(true);
+        s.SimulateStep(0, 0, 0.1f);
+        // The emitter moves, a body on the parent stays.
+        made.transform.SetLocalPosition(Vector3f(0.1f, 0, 0));
+        s.SimulateStep(0, 0, 0.1f);
+        const Vector3f v = s.GetState().emitterVelocity;
+        EXPECT_NEAR(v.x, c.velocity.x, 1e-4f);
+        EXPECT_NEAR(v.y, c.velocity.y, 1e-4f);
+        EXPECT_NEAR(v.z, c.velocity.z, 1e-4f);
+        made.transform.SetParent(nullptr);
+        if (body != nullptr)
+            DestroySingleObject(body);
+    }
+    SetIPhysics(nullptr);
 }
 
 // A start delay holds emission back; a non-looping system stops emitting at its end and

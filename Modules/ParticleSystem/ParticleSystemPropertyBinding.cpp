@@ -68,7 +68,8 @@ void RegisterParticleSystemPropertyBinding()
     if (animation == nullptr || g_Binding != nullptr)
         return;
     g_Binding = VORUN_NEW(ParticleSystemPropertyBinding, kBindingLabel)();
-    animation->RegisterBinding(ParticleSystem::GetClassType(), ParticleSystemPropertyBinding::kBindingKind, g_Binding);
+    animation->RegisterBindingInterface(ParticleSystem::GetClassType(), ParticleSystemPropertyBinding::kBindingKind,
+                                        g_Binding);
 }
 
 void UnregisterParticleSystemPropertyBinding()

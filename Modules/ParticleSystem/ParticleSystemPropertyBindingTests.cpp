@@ -35,13 +35,16 @@ Bound Bind(const ParticleSystemPropertyBinding& binding, ParticleSystem& system,
 class RecordingAnimation : public IAnimation
 {
   public:
-    void RegisterBinding(const RuntimeType* type, int32_t kind, IAnimationBinding* binding) override
+    void RegisterBindingInterface(const RuntimeType* type, int32_t kind, IAnimationBinding* binding) override
     {
         registered = {type, kind, binding};
     }
     void UnregisterBinding(const RuntimeType*, int32_t kind) override { unregisteredKind = kind; }
-    bool MapBoneHashes(Vorun::Component*, const uint32_t*, int32_t, int16_t*) override { return false; }
-    JobFence* GetAnimatorFence(Vorun::Component*) override { return nullptr; }
+    bool MapBoneHashesToSkeletonIndices(Vorun::Component*, const uint32_t*, int32_t, int16_t*) override
+    {
+        return false;
+    }
+    JobFence* GetAnimatorJobFence(Vorun::Component*) override { return nullptr; }
 
     struct
     {

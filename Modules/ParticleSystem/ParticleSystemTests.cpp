@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/ParticleCollisionRecorder.h"
+#include "Modules/ParticleSystem/ParticleTestRigidbody.h"
 #include "Modules/ParticleSystem/ParticleTestVolume.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -33,6 +34,7 @@ class ParticleSystemEnvironment : public testing::Environment
                 RegisterParticleSystemClass(registry);
                 RegisterParticleCollisionRecorder(registry);
                 RegisterParticleTestVolume(registry);
+                RegisterParticleTestRigidbody(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticlePlayOnAwakePropagation.h"
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -230,12 +231,15 @@ void ParticleSystemUpdateManager::BeginUpdateAll()
 {
     // The update jobs write the stores that last frame's geometry jobs may still read.
     SyncGeometryJobs();
-    // No renderer follows the emitters' moves yet, so the manager does.
+    // Emitters follow their transforms' moves, then the particle renderers' bounds follow them.
     UpdateMovedEmitters();
+    if (const ParticleRendererCalls& calls = GetParticleRendererCalls(); calls.processTransformChanges != nullptr)
+        calls.processTransformChanges();
     for (ParticleSystem* system : m_Systems)
     {
         ParticlePlaybackState& state = system->GetState();
-        // No renderer draws the systems yet, so a change of space only clears the flag.
+        if (state.transformSettingsChanged)
+            MarkParticleRendererTransformChanged(*system);
         state.transformSettingsChanged = false;
         const ShapeModule& shape = system->GetModules().shapeModule;
         const bool meshShape = shape.enabled && (shape.type == 13 || shape.type == 14);
@@ -327,6 +331,7 @@ void ParticleSystemUpdateManager::EndUpdateAll()
         if (system.GetLightCopies() != nullptr && GetParticleLightCalls().recycle != nullptr)
             GetParticleLightCalls().recycle(system);
         Remove(system);
+        SetParticleRendererVisible(system, false);
         if (system.GetMainSettings().stopAction != kParticleSystemStopActionNone && !state.isSubEmitter &&
             IsWorldPlaying())
             RunStopAction(system);

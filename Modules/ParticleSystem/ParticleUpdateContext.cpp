@@ -1,8 +1,15 @@
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/Wind/WindZoneList.h"
+#include "Runtime/Utilities/IPhysics.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>
 #include <new>
@@ -10,7 +17,50 @@
 namespace
 {
 const MemLabelId kContextLabel(kMemTempJobAlloc);
+
+// The rigid body on the system's game object, else on the nearest parent that has one; its
+// transform through `bodyTransform`.
+Rigidbody* FindRigidbody(const ParticleSystem& system, Transform*& bodyTransform)
+{
+    const RuntimeType* type = GetTypeRegistry().FindTypeByName("Rigidbody", false);
+    const GameObject* gameObject = system.GetGameObjectPtr();
+    if (type == nullptr || gameObject == nullptr)
+        return nullptr;
+    for (Transform* transform = gameObject->QueryTransform(); transform != nullptr; transform = transform->GetParent())
+    {
+        const GameObject* owner = transform->GetGameObjectPtr();
+        if (Vorun::Component* body = owner != nullptr ? GameObject::QueryComponentByType(*owner, type) : nullptr)
+        {
+            bodyTransform = transform;
+            return reinterpret_cast<Rigidbody*>(body);
+        }
+    }
+    return nullptr;
 }
+
+// The emitter's velocity comes from the rigid body that moves it, when there is one that is not
+// kinematic.
+void PrepareRigidbodyVelocity(ParticleSystem& system)
+{
+    ParticlePlaybackState& state = system.GetState();
+    if (!IsWorldPlaying() || !system.GetMainSettings().useRigidbodyForVelocity)
+        return;
+    IPhysics* physics = GetIPhysics();
+    Transform* bodyTransform = nullptr;
+    Rigidbody* body = physics != nullptr ? FindRigidbody(system, bodyTransform) : nullptr;
+    if (body == nullptr || physics->IsRigidbodyKinematic(*body))
+    {
+        state.hasRigidbodyVelocity = false;
+        return;
+    }
+    state.rigidbodyVelocity = physics->GetRigidbodyVelocity(*body);
+    const Vector3f position = bodyTransform->GetPosition();
+    state.rigidbodyPreviousPosition =
+        state.hasRigidbodyVelocity && !state.firstUpdatePending ? state.rigidbodyPosition : position;
+    state.rigidbodyPosition = position;
+    state.hasRigidbodyVelocity = true;
+}
+} // namespace
 
 ParticleUpdateContext::ParticleUpdateContext(ParticleSystem& s, float dt)
     : system(&s), deltaTime(dt), subEmitters{dynamic_array<ParticleSubEmitterEntry>(kContextLabel),
@@ -57,6 +107,8 @@ ParticleUpdateContext* CreateParticleUpdateContext(ParticleSystem& system, float
 {
     void* memory = VORUN_MALLOC_ALIGNED(kContextLabel, sizeof(ParticleUpdateContext), 16);
     ParticleUpdateContext* context = new (memory) ParticleUpdateContext(system, deltaTime);
+    PrepareRigidbodyVelocity(system);
+    system.GetState().rendererStep = GetParticleRendererStepSettings(system);
     context->GatherSubEmitters();
     CollisionModule& collision = system.GetModules().collisionModule;
     if (collision.enabled)

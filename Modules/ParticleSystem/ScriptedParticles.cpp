@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ScriptedParticles.h"
 
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include <algorithm>
@@ -56,5 +57,11 @@ void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRe
 void ParticleSystem::SetParticles(ParticleRecord* records, size_t count)
 {
     ::SetParticles(*m_Particles, *m_State, records, count);
+    m_State->rendererStep = GetParticleRendererStepSettings(*this);
     UpdateBounds();
+    if ((GetParticleRendererStatus(*this) & kParticleRendererPresent) == 0)
+        return;
+    UpdateEmitterTransform();
+    MarkParticleRendererTransformChanged(*this);
+    SetParticleRendererVisible(*this, true);
 }

@@ -62,6 +62,11 @@ class ShapeModule : public ParticleSystemModule
     // Resolves the source (m_Mesh, or the renderer of types 13 and 14 through the player's
     // calls), joins its mesh's users, clamps m_MeshMaterialIndex and builds the tables.
     void ResolveMesh(Object& owner);
+    // After the system is created or loaded: the module joins its mesh's users anew for owner,
+    // and the generator and the phases restart from randomSeed.
+    void OnSystemLoaded(Object& owner, const ParticleSystemMainSettings& settings);
+    // With a resolved mesh, m_MeshMaterialIndex names one of its sub-meshes.
+    void ClampMeshMaterialIndex();
     // Rebuilds the tables from the mesh; a mesh the tables cannot read is dropped.
     void BuildMeshElements();
     // Before an update: re-resolves a changed source, holds the mesh data (and for type 14 the
@@ -75,6 +80,8 @@ class ShapeModule : public ParticleSystemModule
     // The mesh is going away: forget it (the next preparation resolves again).
     void ClearMesh();
     void LeaveMeshUserList(Object& owner);
+    // The renderer of types 13 and 14, null for the other types or when it does not resolve.
+    Object* ResolveRendererSource() const;
     Mesh* GetSourceMesh() const { return m_SourceMesh; }
     const ShapeModuleMeshElements& GetMeshElements() const { return m_MeshElements; }
     const AABB& GetMeshBounds() const { return m_MeshBounds; }
@@ -128,8 +135,6 @@ class ShapeModule : public ParticleSystemModule
                         const Matrix4x4f& emitter, const Matrix4x4f& shape, bool rotationAxes);
     // The source mesh of the type and its bounds (the zero box without a source).
     Mesh* ResolveSourceMesh(AABB& bounds) const;
-    // The renderer of types 13 and 14, null for the other types or when it does not resolve.
-    Object* ResolveRendererSource() const;
     // The sub-mesh colours from the renderer's materials (types 13 and 14, with mesh colours on).
     void UpdateMeshColors();
     void ClampRadius() { radius.value = ClampParticleFloat(radius.value, 0.01f); }

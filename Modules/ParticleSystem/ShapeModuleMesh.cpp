@@ -120,16 +120,30 @@ void ShapeModule::ResolveMesh(Object& owner)
     m_SourceMesh = ResolveSourceMesh(m_MeshBounds);
     if (m_SourceMesh != nullptr)
     {
-        const uint32_t subMeshCount = m_SourceMesh->GetSubMeshCount();
         if (m_MeshUserOf != m_SourceMesh)
         {
             LeaveMeshUserList(owner);
             m_SourceMesh->AddObjectUser(owner);
             m_MeshUserOf = m_SourceMesh;
         }
-        m_MeshMaterialIndex = subMeshCount != 0 ? std::clamp<int32_t>(m_MeshMaterialIndex, 0, subMeshCount - 1) : 0;
     }
+    ClampMeshMaterialIndex();
     BuildMeshElements();
+}
+
+void ShapeModule::OnSystemLoaded(Object& owner, const ParticleSystemMainSettings& settings)
+{
+    LeaveMeshUserList(owner);
+    ResolveMesh(owner);
+    ResetRandomSeed(settings);
+}
+
+void ShapeModule::ClampMeshMaterialIndex()
+{
+    if (m_SourceMesh == nullptr)
+        return;
+    const int32_t last = static_cast<int32_t>(m_SourceMesh->GetSubMeshCount()) - 1;
+    m_MeshMaterialIndex = std::max(std::min(m_MeshMaterialIndex, last), 0);
 }
 
 void ShapeModule::BuildMeshElements()

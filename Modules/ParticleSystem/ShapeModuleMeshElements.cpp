@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ShapeModuleMeshElements.h"
 
+#include "Runtime/Geometry/Triangle.h"
 #include "Runtime/Graphics/Formats/BoneWeights.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
 #include "Runtime/Math/Vector3.h"
@@ -105,8 +106,7 @@ bool ShapeModuleMeshElements::Build(const ShapeMeshSource& mesh, int32_t only, b
                 e.corners[2] >= mesh.vertexCount)
                 continue;
             const Vector3f p0 = ReadPosition(mesh, e.corners[0]), p1 = ReadPosition(mesh, e.corners[1]);
-            e.size =
-                lines ? Magnitude(p1 - p0) : 0.5f * Magnitude(Cross(p1 - p0, ReadPosition(mesh, e.corners[2]) - p0));
+            e.size = lines ? Magnitude(p1 - p0) : TriangleArea(p0, p1, ReadPosition(mesh, e.corners[2]));
             if (!(e.size >= 0.0f) || !std::isfinite(e.size))
                 e.size = 0.0f;
             elements.push_back(e);

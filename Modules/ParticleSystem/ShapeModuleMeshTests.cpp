@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <vector>
 
@@ -177,6 +179,14 @@ TEST_F(ShapeModuleMeshTest, TheMaterialIndexIsClampedAndSelectsItsSubMesh)
     for (const Vector3f& p : Positions(made.system.GetParticles()))
         EXPECT_GE(p.x, 10.0f - 1e-5f);
 
+    // A loaded index is clamped by the system's consistency check while the mesh is resolved.
+    for (const auto& [stored, kept] : {std::pair{7, 2}, std::pair{-3, 0}, std::pair{1, 1}})
+    {
+        shape.m_MeshMaterialIndex = stored;
+        made.system.CheckConsistency();
+        EXPECT_EQ(shape.m_MeshMaterialIndex, kept) << stored;
+    }
+
     // Every sub-mesh processed: the quads drop the mesh and nothing is placed on it.
     shape.m_UseMeshMaterialIndex = false;
     made.system.GetModules().shapeModule.ResolveMesh(made.system);
@@ -218,6 +228,18 @@ TEST_F(ShapeModuleMeshTest, MeshChangesRebuildAndItsDeletionForgetsIt)
     }
     mesh.SetVertices(kTriangle.data(), 3);
     EXPECT_FLOAT_EQ(shape.GetMeshElements().totalSize, 4.0f);
+
+    // The main thread's cleanup of a system that goes leaves the mesh's users.
+    {
+        ParticleSystemObject leaving;
+        EmitFrom(leaving.system, mesh, 2);
+        leaving.system.CleanupOnMainThread();
+        const std::vector<Vector3f> wider = {{0, 0, 0}, {6, 0, 0}, {0, 2, 0}};
+        mesh.SetVertices(wider.data(), 3);
+        EXPECT_FLOAT_EQ(leaving.system.GetModules().shapeModule.GetMeshElements().totalSize, 4.0f)
+            << "no longer told about the change";
+        mesh.SetVertices(kTriangle.data(), 3);
+    }
 
     m_Meshes.clear();
     DestroySingleObject(&mesh);

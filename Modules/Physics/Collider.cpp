@@ -10,10 +10,12 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HierarchyPath.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringComposition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -455,9 +457,9 @@ bool Collider::CalculateLocalPoseInBody(Transform& bodyTransform, PhysicsPose& l
     localPose = InversePose(body) * world;
     if (IsFinitePose(localPose))
         return true;
-    ErrorStringObject(("Infinity or NaN floating point numbers appear when calculating the transform matrix for a "
-                       "Collider. " +
-                       DescribeSceneHierarchyPath(*GetGameObject().QueryTransform()))
+    ErrorStringObject(Concat("Infinity or NaN floating point numbers appear when calculating the transform matrix "
+                             "for a Collider. ",
+                             GetHierarchyPathMessage(GetGameObjectPtr()).c_str())
                           .c_str(),
                       GetInstanceID());
     return false;

@@ -40,6 +40,8 @@ class MeshCollider : public Collider
     bool GetConvex() const { return m_Convex; }
     void SetSharedMesh(InstanceID mesh);
     InstanceID GetMeshInstanceID() const { return m_Mesh; }
+    // The mesh it names, or null when it names none or the object is not a mesh.
+    Mesh* ResolveMesh() const;
     void SetSkinWidth(float width);
     float GetSkinWidth() const { return m_SkinWidth; }
     void SetCookingOptions(int32_t options) { m_CookingOptions = options; }
@@ -67,7 +69,6 @@ class MeshCollider : public Collider
     physx::PxGeometryHolder GeometryFor(void* kitMesh, const Vector3f& scale) const;
     void ReleaseKitMesh(void* kitMesh, bool convex) const;
     void UnlinkNodes();
-    Mesh* ResolveMesh() const;
 
     bool m_Convex = false;
     bool m_Shared = false;

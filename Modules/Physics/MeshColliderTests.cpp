@@ -170,6 +170,8 @@ TEST_F(MeshColliderTest, AConcaveColliderUnderANonKinematicBodyWaitsForTheBodyTo
     LogCapture log;
     Step(2);
     EXPECT_EQ(CountContaining(log, "Non-convex MeshCollider with non-kinematic Rigidbody is no longer supported"), 1u);
+    // The message names the collider's object and then its mesh.
+    EXPECT_EQ(CountContaining(log, "Scene hierarchy path \"Body/Hull\", Mesh asset path \"\" Mesh name \"Cube\""), 1u);
 
     body.SetIsKinematic(true);
     ASSERT_NE(collider.GetShape(), nullptr);

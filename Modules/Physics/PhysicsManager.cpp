@@ -345,11 +345,3 @@ void PhysicsManager::LinkPendingWarning(PendingPhysicsWarning& warning)
     warning.node.RemoveFromList();
     m_PendingWarnings.GetNext()->InsertBefore(warning.node);
 }
-
-std::string DescribeSceneHierarchyPath(Transform& transform)
-{
-    std::string path = transform.GetGameObject().GetName();
-    for (Transform* parent = transform.GetParent(); parent != nullptr; parent = parent->GetParent())
-        path = std::string(parent->GetGameObject().GetName()) + "/" + path;
-    return "Scene hierarchy path \"" + path + "\"";
-}

@@ -293,9 +293,6 @@ PhysicsManager* GetPhysicsManagerPtr();
 int32_t ClampWorldSubdivisions(int32_t subdivisions);
 Vector3f SanitizeWorldExtent(const Vector3f& extent);
 
-// "Scene hierarchy path "ROOT/.../NAME"" of a transform, for logged collider problems.
-std::string DescribeSceneHierarchyPath(Transform& transform);
-
 // The player-loop systems.
 void PhysicsFixedUpdate();
 void PhysicsUpdate();

@@ -32,12 +32,6 @@ struct ExtractedMesh
     dynamic_array<uint32_t> indices{kMemTempAlloc};
 };
 
-std::string DescribeMesh(const Mesh& mesh)
-{
-    // No scene object is named by a mesh here: the description starts at its asset path.
-    return std::string("Mesh asset path \"\" Mesh name \"") + mesh.GetName() + "\"";
-}
-
 // Keeps the first of each bit-identical position and remaps the indices to it.
 void WeldColocatedVertices(ExtractedMesh& extracted)
 {
@@ -164,6 +158,12 @@ class CookerParameterScope
     physx::PxCookingParams m_Saved;
 };
 } // namespace
+
+std::string DescribeMesh(const Mesh& mesh)
+{
+    // No scene object is named by a mesh here: the description starts at its asset path.
+    return std::string("Mesh asset path \"\" Mesh name \"") + mesh.GetName() + "\"";
+}
 
 void ApplyFastCookerParameters()
 {

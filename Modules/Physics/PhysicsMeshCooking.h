@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 
 #include <cstdint>
+#include <string>
 
 class Matrix4x4f;
 class Mesh;
@@ -22,5 +23,7 @@ void ApplyFastCookerParameters();
 // negative scale axes) flips the triangles.
 void* CreatePhysicsMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& matrix, int32_t transformType,
                         float skinWidth);
+// The mesh as messages name it: its asset path (empty in a player), a blank and its name.
+std::string DescribeMesh(const Mesh& mesh);
 // The cooked stream of the mesh in its own space; false with the bytes cleared on failure.
 bool CookPhysicsMeshToBuffer(Mesh& mesh, bool convex, bool inflate, bool platformFlag, dynamic_array<uint8_t>& bytes);

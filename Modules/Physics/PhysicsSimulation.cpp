@@ -2,6 +2,7 @@
 // in parent-before-child order, interpolation between steps, the queued collider warnings, the
 // six transform-change systems of the scene and the player-loop systems. Main thread.
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsKitAdapters.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -11,12 +12,14 @@
 #include "Platform/PhysX/PxScene.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/HierarchyPath.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StringComposition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,24 +199,33 @@ void PhysicsManager::SyncTransforms()
     }
 }
 
+namespace
+{
+// The collider's scene path text, and for a mesh collider with a mesh the mesh's description.
+EngineString DescribeCollider(Collider& collider)
+{
+    EngineString description = GetHierarchyPathMessage(collider.GetGameObjectPtr());
+    if (collider.Is(MeshCollider::GetClassType()))
+        if (Mesh* mesh = static_cast<MeshCollider&>(collider).ResolveMesh())
+            description = JoinWithSeparator(description, ", ", DescribeMesh(*mesh).c_str());
+    return description;
+}
+} // namespace
+
 void PhysicsManager::FlushPendingWarnings()
 {
     while (m_PendingWarnings.GetNext() != &m_PendingWarnings)
     {
         PendingPhysicsWarning& warning = *reinterpret_cast<PendingPhysicsWarning*>(m_PendingWarnings.GetNext());
         warning.node.RemoveFromList();
-        std::string text = warning.message != nullptr ? warning.message : "";
+        EngineString text = warning.message != nullptr ? warning.message : "";
         InstanceID context = kInstanceIDNone;
-        if (warning.context != nullptr && warning.context->GetGameObjectPtr() != nullptr)
+        if (warning.context != nullptr)
         {
-            const std::string description =
-                DescribeSceneHierarchyPath(*warning.context->GetGameObject().QueryTransform());
-            if (!text.empty() && !description.empty())
-                text += " ";
-            text += description;
+            text = JoinWithSeparator(text, " ", DescribeCollider(*warning.context));
             context = warning.context->GetInstanceID();
         }
-        if (!m_LoggedWarnings.insert(text).second)
+        if (!m_LoggedWarnings.insert(text.c_str()).second)
             continue;
         if (warning.warning)
             WarningStringObject(text.c_str(), context);

@@ -1,12 +1,18 @@
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 
+#include "Modules/VorunWebRequest/HandlerManagedBinding.h"
 #include "Platform/System/PlatformTickClock.h"
 
 #include <algorithm>
 
 DownloadHandler::DownloadHandler() : ThreadSharedObject(kMemWebRequest), m_ContentType(kMemWebRequest) {}
 
-DownloadHandler::~DownloadHandler() = default;
+DownloadHandler::~DownloadHandler() { SetManagedObject(nullptr); }
+
+void DownloadHandler::SetManagedObject(ScriptingObjectPtr object)
+{
+    RebindManagedObject(*this, m_ManagedBinding, object);
+}
 
 VorunWebRequestError DownloadHandler::OnStart()
 {

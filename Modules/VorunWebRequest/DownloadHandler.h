@@ -3,6 +3,7 @@
 // reference, each request using the handler another; allocated under label WebRequest. ReceiveContentLength and
 // ReceiveData run on the transport's threads.
 #include "Modules/VorunWebRequest/VorunWebRequestError.h"
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
@@ -14,6 +15,12 @@ class DownloadHandler : public ThreadSharedObject<DownloadHandler>
   public:
     DownloadHandler();
     virtual ~DownloadHandler();
+
+    // Binds the managed wrapper by a weak handle, first unbinding the one bound; null unbinds.
+    void SetManagedObject(ScriptingObjectPtr object);
+    ScriptingObjectPtr GetManagedObject() const { return m_ManagedBinding.Resolve(); }
+    virtual void OnDetachManagedObject(ScriptingObjectPtr /*object*/) {}
+    virtual void OnAttachManagedObject(ScriptingObjectPtr /*object*/) {}
 
     // Bytes accepted.
     virtual uint64_t ReceiveData(const void* bytes, uint64_t length) = 0;
@@ -43,6 +50,7 @@ class DownloadHandler : public ThreadSharedObject<DownloadHandler>
     void SetDone() { m_Done.store(true, std::memory_order_release); }
 
   private:
+    ScriptingGCHandle m_ManagedBinding;
     std::atomic<bool> m_ResponseStarted{false};
     // Read by the progress queries of other threads while the transport runs.
     std::atomic<bool> m_Done{false};

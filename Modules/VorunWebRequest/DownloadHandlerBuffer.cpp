@@ -6,7 +6,12 @@
 
 DownloadHandlerBuffer::DownloadHandlerBuffer() : m_Data(kMemWebRequest) {}
 
-DownloadHandlerBuffer* DownloadHandlerBuffer::Create() { return VORUN_NEW(DownloadHandlerBuffer, kMemWebRequest)(); }
+DownloadHandlerBuffer* DownloadHandlerBuffer::Create(ScriptingObjectPtr wrapper)
+{
+    DownloadHandlerBuffer* handler = VORUN_NEW(DownloadHandlerBuffer, kMemWebRequest)();
+    handler->SetManagedObject(wrapper);
+    return handler;
+}
 
 uint64_t DownloadHandlerBuffer::ReceiveData(const void* bytes, uint64_t length)
 {

@@ -12,8 +12,8 @@ class DownloadHandlerBuffer : public DownloadHandler
   public:
     static constexpr uint64_t kMaxReservedContentLength = 16u * 1024u * 1024u;
 
-    // Count 1, under label WebRequest.
-    static DownloadHandlerBuffer* Create();
+    // Count 1, under label WebRequest, bound to the managed wrapper when one is given.
+    static DownloadHandlerBuffer* Create(ScriptingObjectPtr wrapper = nullptr);
 
     uint64_t ReceiveData(const void* bytes, uint64_t length) override;
     void ReceiveContentLength(uint64_t length) override;

@@ -2,6 +2,7 @@
 // Where a request's body comes from. Reference counted like DownloadHandler. The transport
 // reads it on its own threads, whole (GetRemainingSize, ReadData) or in chunks (GetNextChunk,
 // ConsumeData); Rewind starts it over for each transmission.
+#include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
@@ -16,6 +17,12 @@ class UploadHandler : public ThreadSharedObject<UploadHandler>
 
     UploadHandler();
     virtual ~UploadHandler();
+
+    // Binds the managed wrapper by a weak handle, first unbinding the one bound; null unbinds.
+    void SetManagedObject(ScriptingObjectPtr object);
+    ScriptingObjectPtr GetManagedObject() const { return m_ManagedBinding.Resolve(); }
+    virtual void OnDetachManagedObject(ScriptingObjectPtr /*object*/) {}
+    virtual void OnAttachManagedObject(ScriptingObjectPtr /*object*/) {}
 
     virtual void Rewind() = 0;
     // Bytes copied: at most size * count, 0 at the end, kNoData when there is no data.
@@ -33,5 +40,6 @@ class UploadHandler : public ThreadSharedObject<UploadHandler>
     const EngineString& GetContentType() const { return m_ContentType; }
 
   private:
+    ScriptingGCHandle m_ManagedBinding;
     EngineString m_ContentType;
 };

@@ -7,7 +7,7 @@
 
 UploadHandlerRaw::UploadHandlerRaw() : m_Data(kMemWebRequest) {}
 
-UploadHandlerRaw* UploadHandlerRaw::Create(const void* bytes, size_t count)
+UploadHandlerRaw* UploadHandlerRaw::Create(const void* bytes, size_t count, ScriptingObjectPtr wrapper)
 {
     UploadHandlerRaw* handler = VORUN_NEW(UploadHandlerRaw, kMemWebRequest)();
     if (bytes != nullptr && count != 0)
@@ -15,6 +15,7 @@ UploadHandlerRaw* UploadHandlerRaw::Create(const void* bytes, size_t count)
         const uint8_t* first = static_cast<const uint8_t*>(bytes);
         handler->m_Data.assign(first, first + count);
     }
+    handler->SetManagedObject(wrapper);
     return handler;
 }
 

@@ -7,8 +7,9 @@ class UploadHandlerRaw : public UploadHandler
 {
   public:
     // Count 1, under label WebRequest; copies the bytes. None gives an empty body, which
-    // ReadData ends at once (0) rather than answering kNoData.
-    static UploadHandlerRaw* Create(const void* bytes, size_t count);
+    // ReadData ends at once (0) rather than answering kNoData. Bound to the managed wrapper when
+    // one is given.
+    static UploadHandlerRaw* Create(const void* bytes, size_t count, ScriptingObjectPtr wrapper = nullptr);
 
     void Rewind() override { m_Position = 0; }
     uint64_t ReadData(void* destination, uint64_t size, uint64_t count) override;

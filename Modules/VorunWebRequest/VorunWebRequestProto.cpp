@@ -7,6 +7,8 @@
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Threads/PlatformThread.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -257,6 +259,7 @@ VorunWebRequestError VorunWebRequestProto::Begin()
         PushStep(FinishStep);
         PushStep(SendStep);
         PushStep(PrepareStep);
+        m_Domain = ScriptingDomainGet();
     }
     AddRef();
     ScheduleSteps();
@@ -417,7 +420,13 @@ int64_t VorunWebRequestProto::HandleResponse()
     PushStep(SendStep);
     PushStep(RedirectMethodStep);
     PushStep(nullptr);
-    ScheduleOnMainThread(ResolveRedirect, this);
+    // The managed resolver runs on a background worker attached to the request's domain, or on
+    // the main thread without a managed runtime.
+    BackgroundJobQueue* queue = GetBackgroundJobQueue();
+    if (m_Domain != nullptr && queue != nullptr)
+        queue->ScheduleJob(ResolveRedirectInDomain, this);
+    else
+        ScheduleOnMainThread(ResolveRedirect, this);
     return kWebErrorNone;
 }
 
@@ -435,6 +444,12 @@ void VorunWebRequestProto::OnTransportDone(int64_t code)
             Record(HandleResponse());
     }
     ScheduleSteps();
+}
+
+void VorunWebRequestProto::ResolveRedirectInDomain(void* userData)
+{
+    ScopedScriptingThreadAttach attach(static_cast<VorunWebRequestProto*>(userData)->m_Domain);
+    ResolveRedirect(userData);
 }
 
 void VorunWebRequestProto::ResolveRedirect(void* userData)

@@ -13,6 +13,7 @@
 #include "Modules/VorunWebRequest/VorunWebRequestMethod.h"
 #include "Modules/VorunWebRequest/VorunWebRequestTransport.h"
 #include "Runtime/Primitives/Mutex.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
 #include <atomic>
@@ -121,6 +122,8 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     static void FinishStep(VorunWebRequestProto& request);
     static void FinalizeStep(VorunWebRequestProto& request);
     static void ResolveRedirect(void* request);
+    // The resolution of a redirect on a background worker attached to the request's domain.
+    static void ResolveRedirectInDomain(void* request);
     static void CompleteContentOnMainThread(void* request);
     static void RunCompletionOnMainThread(void* completion);
     // Under the mutex; the caller takes over the reference.
@@ -149,4 +152,6 @@ class VorunWebRequestProto : public ThreadSharedObject<VorunWebRequestProto>
     int32_t m_ResumeRequests = 0;
     uint64_t m_TimeoutMilliseconds = 0;
     bool m_ChunkedTransfer = false;
+    // The managed runtime's domain when the request was sent; null without a managed runtime.
+    ScriptingDomainPtr m_Domain = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace Enlighten
@@ -27,9 +28,9 @@ class TestThreadGroup : public IThreadGroup
     void CreateThreads() override { ++m_Created; }
     void DestroyThreads() override { ++m_Destroyed; }
     int32_t GetNumThreads() const override { return m_Count; }
-    void Execute(TaskProcessor* tasks, const char*) override
+    void Execute(TaskProcessor* tasks, const char* label) override
     {
-        ++m_Phases;
+        m_Phases.emplace_back(label);
         std::vector<std::thread> threads;
         for (int i = 0; i < m_Count; ++i)
             threads.emplace_back([task = tasks[i]] { RunTask(task); });
@@ -39,7 +40,8 @@ class TestThreadGroup : public IThreadGroup
 
     int m_Count;
     // Written by the kit's worker thread; read after the manager is gone.
-    int m_Created = 0, m_Destroyed = 0, m_Released = 0, m_Phases = 0;
+    int m_Created = 0, m_Destroyed = 0, m_Released = 0;
+    std::vector<std::string> m_Phases;
 };
 
 // Keeps the worker inside a command until opened.
@@ -268,7 +270,8 @@ TEST(EnlightenUpdateManager, AThreadGroupGivesTheSameBitsAsTheWorkerAlone)
     EXPECT_EQ(group.m_Created, 1);
     EXPECT_EQ(group.m_Destroyed, 1);
     EXPECT_EQ(group.m_Released, 1);
-    EXPECT_EQ(group.m_Phases, 4) << "one phase per pass: the system; no probe sets";
+    EXPECT_EQ(group.m_Phases, std::vector<std::string>(4, "Enlighten Solvers"))
+        << "one phase per pass: the system; no probe sets";
 }
 
 TEST(EnlightenUpdateManager, AdditionsAreRefusedAndRemovedObjectsFreed)

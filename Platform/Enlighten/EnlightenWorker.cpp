@@ -143,7 +143,8 @@ void CpuWorker::RunPhase(Phase phase, uint32_t jobCount)
     std::vector<TaskProcessor> tasks;
     for (int32_t i = 0; i < threads; ++i)
         tasks.push_back(TaskProcessor{this, nullptr, i});
-    m_ThreadGroup->Execute(tasks.data(), "SolvePass");
+    m_ThreadGroup->Execute(tasks.data(),
+                           phase == Phase::Systems ? "Enlighten Solvers" : "Enlighten Dynamic Object Interpolation");
     // Jobs a limiter left undone run here, so a pass always completes.
     RunTask(TaskProcessor{this, nullptr, 0});
 }

@@ -42,15 +42,19 @@ void MetalObject::release()
 
 int64_t MetalObject::LiveObjectCount() { return g_LiveMetalObjects.load(std::memory_order_acquire); }
 
-MetalAutoreleasePool::MetalAutoreleasePool() { t_AutoreleaseStack.marks.push_back(t_AutoreleaseStack.pending.size()); }
+void MetalAutoreleasePoolPush() { t_AutoreleaseStack.marks.push_back(t_AutoreleaseStack.pending.size()); }
 
-MetalAutoreleasePool::~MetalAutoreleasePool()
+void MetalAutoreleasePoolPop()
 {
     AutoreleaseStack& stack = t_AutoreleaseStack;
     const size_t mark = stack.marks.back();
     stack.DrainTo(mark);
     stack.marks.pop_back();
 }
+
+MetalAutoreleasePool::MetalAutoreleasePool() { MetalAutoreleasePoolPush(); }
+
+MetalAutoreleasePool::~MetalAutoreleasePool() { MetalAutoreleasePoolPop(); }
 
 int32_t MetalAutoreleasePool::PendingInInnermostPool()
 {

@@ -131,6 +131,10 @@ class MetalAutoreleasePool
     // Objects waiting in the innermost pool of this thread (0 without a pool).
     static int32_t PendingInInnermostPool();
 };
+// The same pool as two calls, for callers that cannot hold a scope: each push is matched by one
+// pop on the same thread.
+void MetalAutoreleasePoolPush();
+void MetalAutoreleasePoolPop();
 
 // Hands one reference of the object to the innermost pool of this thread. Without a pool the
 // object waits in the thread's outermost pool, drained when the thread ends.

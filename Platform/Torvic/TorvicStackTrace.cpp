@@ -33,10 +33,24 @@ struct UnitRange
     Dwarf_Off unit;
 };
 
+// What one return address resolved to; symbol and line lookups are slow (libdw searches the
+// symbol table), while traces keep meeting the same call sites.
+struct ResolvedAddress
+{
+    // Null: the address lies in no registered method.
+    const CodeEntry* entry;
+    uint32_t offset;
+    const char* file;
+    int line;
+};
+
 struct StackTraceState
 {
     std::mutex mutex;
     std::unordered_map<uintptr_t, CodeEntry> entries;
+    // Code never moves or goes away, and the session and its line records live for the process;
+    // a registration empties it.
+    std::unordered_map<uintptr_t, ResolvedAddress> resolved;
     Dwfl* session = nullptr;
     bool sessionTried = false;
     // Per module, sorted by begin; made on the first lookup that needs it.
@@ -131,6 +145,37 @@ bool SourceLine(StackTraceState& state, Dwfl_Module* module, Dwarf_Addr address,
     return file != nullptr;
 }
 
+// Under the state's mutex.
+const ResolvedAddress& Resolve(StackTraceState& state, Dwfl* session, uintptr_t returnAddress)
+{
+    const auto [it, added] = state.resolved.try_emplace(returnAddress, ResolvedAddress{nullptr, 0, nullptr, 0});
+    ResolvedAddress& resolved = it->second;
+    if (!added)
+        return resolved;
+    // A return address points after the call; the call itself is one byte earlier.
+    const Dwarf_Addr address = returnAddress - 1;
+    Dwfl_Module* module = dwfl_addrmodule(session, address);
+    if (module == nullptr)
+        return resolved;
+    GElf_Off offset = 0;
+    GElf_Sym symbol;
+    if (dwfl_module_addrinfo(module, address, &offset, &symbol, nullptr, nullptr, nullptr) == nullptr)
+        return resolved;
+    const auto found = state.entries.find(static_cast<uintptr_t>(address - offset));
+    if (found == state.entries.end())
+        return resolved;
+    resolved.entry = &found->second;
+    resolved.offset = static_cast<uint32_t>(offset);
+    const char* file = nullptr;
+    int line = 0;
+    if (SourceLine(state, module, address, file, line))
+    {
+        resolved.file = file;
+        resolved.line = line;
+    }
+    return resolved;
+}
+
 const char* SimpleTypeName(const TorvicType* type)
 {
     const TorvicClass* klass = type != nullptr ? torvic_class_from_type(type) : nullptr;
@@ -145,6 +190,8 @@ void TorvicRegisterCompiledMethod(const TorvicMethod* method)
     AddEntry(state, method->compiledBody, method, false);
     AddEntry(state, method->directCall, method, true);
     AddEntry(state, reinterpret_cast<const void*>(method->invoker), method, true);
+    // An address that found no method may belong to this one now.
+    state.resolved.clear();
 }
 
 int32_t torvic_stack_capture(void** addresses, int32_t capacity)
@@ -165,19 +212,10 @@ int32_t torvic_stack_resolve(void* const* addresses, int32_t count, TorvicStackF
     bool previousWasBody = false;
     for (int32_t i = 0; i < count && written < capacity; ++i)
     {
-        // A return address points after the call; the call itself is one byte earlier.
-        const Dwarf_Addr address = reinterpret_cast<uintptr_t>(addresses[i]) - 1;
-        Dwfl_Module* module = dwfl_addrmodule(session, address);
-        if (module == nullptr)
+        const ResolvedAddress& resolved = Resolve(state, session, reinterpret_cast<uintptr_t>(addresses[i]));
+        if (resolved.entry == nullptr)
             continue;
-        GElf_Off offset = 0;
-        GElf_Sym symbol;
-        if (dwfl_module_addrinfo(module, address, &offset, &symbol, nullptr, nullptr, nullptr) == nullptr)
-            continue;
-        const auto found = state.entries.find(static_cast<uintptr_t>(address - offset));
-        if (found == state.entries.end())
-            continue;
-        const CodeEntry& entry = found->second;
+        const CodeEntry& entry = *resolved.entry;
         // The wrapper that called a method's own body (through native helpers of its own) adds
         // no frame.
         if (entry.wrapper && previousWasBody && written > 0 && frames[written - 1].method == entry.method)
@@ -187,16 +225,9 @@ int32_t torvic_stack_resolve(void* const* addresses, int32_t count, TorvicStackF
         }
         TorvicStackFrame& frame = frames[written++];
         frame.method = entry.method;
-        frame.nativeOffset = static_cast<uint32_t>(offset);
-        frame.file = nullptr;
-        frame.line = 0;
-        const char* file = nullptr;
-        int lineNumber = 0;
-        if (SourceLine(state, module, address, file, lineNumber))
-        {
-            frame.file = file;
-            frame.line = lineNumber;
-        }
+        frame.nativeOffset = resolved.offset;
+        frame.file = resolved.file;
+        frame.line = resolved.line;
         previousWasBody = !entry.wrapper;
     }
     return written;

@@ -5,11 +5,14 @@
 // to themselves.
 #include "Runtime/Animation/BoundCurve.h"
 #include "Runtime/Animation/GenericBinding.h"
+#include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
+#include <cstddef>
 #include <cstdint>
 
+struct FloatCurve;
 struct JobFence;
 struct RuntimeType;
 namespace Vorun
@@ -47,18 +50,38 @@ class IAnimationBinding
     IAnimationBinding& operator=(const IAnimationBinding&) = default;
 };
 
+// Animates fields of a behaviour object from float curves. Main thread.
+class IAnimatedPropertyEvaluator
+{
+  public:
+    virtual ~IAnimatedPropertyEvaluator() = default;
+    // Every bound curve's value at the time into its field of the object (whose data start at
+    // `objectData`); null writes nothing.
+    virtual void Evaluate(void* objectData, float time) = 0;
+};
+
 class IAnimation
 {
   public:
     virtual ~IAnimation() = default;
-    // The binding stays owned by the caller, who unregisters it before freeing it.
-    virtual void RegisterBinding(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding) = 0;
-    virtual void UnregisterBinding(const RuntimeType* type, int32_t bindingKind) = 0;
     // Maps each bone-name hash to a skeleton index of the animator's avatar. When one is missing
     // the module logs which avatar does not match and answers false.
-    virtual bool MapBoneHashes(Vorun::Component* animator, const uint32_t* hashes, int32_t count,
-                               int16_t* outSkeletonIndices) = 0;
+    virtual bool MapBoneHashesToSkeletonIndices(Vorun::Component* animator, const uint32_t* hashes, int32_t count,
+                                                int16_t* outSkeletonIndices) = 0;
+    // The binding stays owned by the caller, who unregisters it before freeing it.
+    virtual void RegisterBindingInterface(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding) = 0;
+    virtual void UnregisterBinding(const RuntimeType* type, int32_t bindingKind) = 0;
     // The animator's pending evaluation: skinning completes it or depends on it before reading
     // the pose, and may replace it with its own fence so later readers wait for the skinning.
-    virtual JobFence* GetAnimatorFence(Vorun::Component* animator) = 0;
+    virtual JobFence* GetAnimatorJobFence(Vorun::Component* animator) = 0;
+    // An evaluator of the curves whose attribute names a bool, float or double field of the
+    // object (a dotted path through value-type fields); the others are left out. Null without
+    // curves, and from an interface without evaluators.
+    virtual IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(const FloatCurve* curves, size_t count,
+                                                                        ScriptingObjectPtr object)
+    {
+        return nullptr;
+    }
+    // Frees the evaluator, when there is one, and stores null.
+    virtual void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator) {}
 };

@@ -24,6 +24,8 @@ enum DelayedCallMode : int32_t
     // Runs in the start-up pass early in the frame.
     kRunStartupFrame = 1 << 2,
     kWaitForNextFrame = 1 << 3,
+    // Runs once a scene has finished loading.
+    kRunAfterSceneLoad = 1 << 4,
     // Clearing the manager still runs the callback once when its object exists.
     kRunOnClearAll = 1 << 6,
 };

@@ -20,5 +20,5 @@ class GlobalGameManagerFiles
 };
 
 GlobalGameManagerFiles& GetGlobalGameManagerFiles();
-// Null reinstalls the empty stand-in.
+// Null reinstalls the default, which loads nothing.
 void SetGlobalGameManagerFiles(GlobalGameManagerFiles* files);

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/ShaderVariantCollection.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -60,6 +61,16 @@ GraphicsSettings::LightColorRefresh g_LightColorRefresh = nullptr;
 } // namespace
 
 void GraphicsSettings::SetLightColorRefresh(LightColorRefresh refresh) { g_LightColorRefresh = refresh; }
+
+void GraphicsSettings::WarmUpPreloadedShaders()
+{
+    for (const InstanceID id : m_PreloadedShaders)
+    {
+        Object* object = ResolvePPtr(id);
+        if (object != nullptr && object->Is(ShaderVariantCollection::GetClassType()))
+            static_cast<ShaderVariantCollection*>(object)->WarmUp();
+    }
+}
 
 void GraphicsSettings::RefreshLightColors(bool linearIntensity)
 {

@@ -86,6 +86,8 @@ class GraphicsSettings : public GlobalGameManager
     InstanceID GetCustomRenderPipeline() const { return m_CustomRenderPipeline; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    // Warms up every preloaded collection that resolves, in list order (each once per run).
+    void WarmUpPreloadedShaders();
     // Recomputes every light's final colour with the switch; through the installed refresh (the
     // lights sit above), nothing without one.
     void RefreshLightColors(bool linearIntensity);

@@ -1,12 +1,14 @@
 #pragma once
 // The stereo device interface as the cameras use it (GetVRDevice, InterfaceSlots.h): per-eye view
 // and projection matrices, the combined culling view of both eyes, the eye viewports and the
-// eye rendering brackets. No stereo device is registered in this system; tests install one.
-// Main thread.
+// eye rendering brackets; and what analytics reports of the device. No stereo device is
+// registered in this system; tests install one. Main thread.
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+
+#include <vector>
 
 class VRDevice
 {
@@ -30,4 +32,19 @@ class VRDevice
     virtual Vector2f GetEyeTextureSize() const = 0;
     virtual void BeginEye(int32_t eye) = 0;
     virtual void EndEye(int32_t eye) = 0;
+
+    // The device as analytics describes it; empty names, zero sizes and mirror mode 0 for what a
+    // device does not tell.
+    virtual const char* GetDeviceName() const { return ""; }
+    virtual const char* GetDeviceModel() const { return ""; }
+    virtual float GetRefreshRate() const { return 0.0f; }
+    virtual float GetAspectRatio() const { return 0.0f; }
+    virtual float GetFieldOfView() const { return 0.0f; }
+    virtual Vector3f GetPlayAreaDimensions() const { return Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual Vector3f GetTrackedAreaDimensions() const { return Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual std::vector<Vector3f> GetPlayAreaGeometry() const { return {}; }
+    virtual std::vector<Vector3f> GetTrackedAreaGeometry() const { return {}; }
+    virtual float GetRenderScale() const { return 0.0f; }
+    virtual float GetUserIPD() const { return 0.0f; }
+    virtual int32_t GetMirrorMode() const { return 0; }
 };

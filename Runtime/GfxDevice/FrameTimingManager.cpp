@@ -3,7 +3,10 @@
 namespace
 {
 FrameTimingManager* g_FrameTimingManager = nullptr;
-}
+FrameTimingRecord g_FrameTimingRecord{};
+} // namespace
+
+FrameTimingRecord& GetFrameTimingRecord() { return g_FrameTimingRecord; }
 
 void CreateFrameTimingManager()
 {

@@ -21,6 +21,15 @@ class FrameTimingManager
     [[maybe_unused]] uint32_t m_Reserved = 0;
 };
 
+// The player's frame timing as eight 64-bit words, process-wide; the Metal present hands the
+// first seven and the eighth to the shell with each frame's statistics.
+struct FrameTimingRecord
+{
+    uint64_t words[8];
+};
+static_assert(sizeof(FrameTimingRecord) == 64);
+FrameTimingRecord& GetFrameTimingRecord();
+
 // Engine start-up and shutdown, main thread. Creating again replaces nothing; destroying without
 // a manager does nothing.
 void CreateFrameTimingManager();

@@ -24,10 +24,19 @@
 class GpuProgram;
 class GpuProgramParameters;
 class GpuProgramCreationRecord;
+namespace Qarn
+{
 class SubProgram;
+}
 class ShaderPropertySheet;
 struct ImageReference;
 class GfxDevice;
+// How a device frees a sub-program it is handed (GfxDevice::DestroySubProgram): the shader code,
+// which defines the type, installs it; it destroys the sub-program's GPU program on that device,
+// then the sub-program. Without one nothing is freed.
+using SubProgramDestroyer = void (*)(GfxDevice& device, Qarn::SubProgram* subProgram);
+void SetSubProgramDestroyer(SubProgramDestroyer destroyer);
+void DestroySubProgramOnDevice(GfxDevice& device, Qarn::SubProgram* subProgram);
 struct SharedMeshData;
 struct SharedTextureData;
 struct GPUSkinPoseBuffer;

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuReleaseQueue.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
@@ -431,6 +432,8 @@ void GfxDevice::SyncPendingJobsAndReleases()
     for (size_t i = m_PendingJobFences.size(); i > 0; --i)
         CompleteFence(m_PendingJobFences[i - 1]);
     m_PendingJobFences.clear();
+    if (GpuReleaseQueue* queue = GetGpuReleaseQueue())
+        queue->Process();
 }
 
 // Dynamic batching
@@ -563,6 +566,21 @@ uint32_t TransformVerticesForBatch(uint8_t* dst, const Matrix4x4f& worldMatrix, 
     TransformVertices(dst, worldMatrix, vertexCount, geometry, geometryStride, attributes, attributeStride,
                       attributeSize, flags, fillWord);
     return vertexCount;
+}
+
+// Sub-programs
+
+namespace
+{
+SubProgramDestroyer g_SubProgramDestroyer = nullptr;
+}
+
+void SetSubProgramDestroyer(SubProgramDestroyer destroyer) { g_SubProgramDestroyer = destroyer; }
+
+void DestroySubProgramOnDevice(GfxDevice& device, Qarn::SubProgram* subProgram)
+{
+    if (subProgram != nullptr && g_SubProgramDestroyer != nullptr)
+        g_SubProgramDestroyer(device, subProgram);
 }
 
 // Shared data

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuReleaseQueue.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -26,6 +27,8 @@ int32_t g_GfxThreadingMode = kGfxThreadingModeDirect;
 RealGfxDeviceCreator g_RealCreators[32] = {};
 ClientGfxDeviceCreator g_ClientCreator = &CreateGfxDeviceClient;
 PlayerLoopStepFunction g_EndGraphicsJobsLateStep = nullptr;
+GraphicsResourceReloader g_TextureReloader = nullptr;
+GraphicsResourceReloader g_RenderTextureReleaser = nullptr;
 // The device of the render job running on this thread; null outside jobs.
 thread_local GfxDevice* t_RenderJobDevice = nullptr;
 thread_local bool t_ParallelRenderJob = false;
@@ -184,6 +187,8 @@ GfxDevice* CreateGfxDevice(int32_t shellApi)
         SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
     }
     GetGraphicsCaps().Finalize(device->GetRenderer());
+    if (GetGraphicsCaps().hasGPUFences)
+        CreateGpuReleaseQueue();
     DynamicScaleManager::Get();
     g_EndGraphicsJobsLateStep = &EndGraphicsJobsLate;
     GfxDeviceCallbackLists::Get().setUp.Invoke();
@@ -204,6 +209,7 @@ void DestroyGfxDevice()
     DynamicScaleManager::Destroy();
     CleanupGraphicsCaps();
     DestroyTextureIdMap();
+    DestroyGpuReleaseQueue();
 }
 
 void DestroyRealGfxDevice()
@@ -259,13 +265,22 @@ GfxDeviceCallbackLists& GfxDeviceCallbackLists::Get()
     return s_Lists;
 }
 
-void ReloadGfxResources(int32_t flags)
+void SetTextureReloader(GraphicsResourceReloader reloadEveryTexture) { g_TextureReloader = reloadEveryTexture; }
+void SetRenderTextureReleaser(GraphicsResourceReloader releaseEveryRenderTexture)
+{
+    g_RenderTextureReleaser = releaseEveryRenderTexture;
+}
+
+void ReloadGraphicsResources(int32_t flags)
 {
     GfxDeviceCallbackLists& lists = GfxDeviceCallbackLists::Get();
     lists.reset.Invoke();
-    // Render textures and textures are made again by their owners on their next use; the shader
-    // programs of a lost context cannot be rebuilt.
+    if ((flags & 4) != 0 && g_TextureReloader != nullptr)
+        g_TextureReloader();
+    // The shader programs of a lost context cannot be rebuilt.
     if ((flags & 2) != 0)
-        LogString("Cannot reload shaders on this platform");
+        ErrorString("Cannot reload shaders on this platform");
+    if ((flags & 1) != 0 && g_RenderTextureReleaser != nullptr)
+        g_RenderTextureReleaser();
     lists.setUp.Invoke();
 }

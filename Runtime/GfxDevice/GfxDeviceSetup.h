@@ -96,9 +96,14 @@ struct GfxDeviceCallbackLists
     static GfxDeviceCallbackLists& Get();
 };
 
-// Recreates GPU resources after a lost context: flag 1 render textures, 2 shaders (which cannot be
-// reloaded here: only a message), 4 textures. Runs the reset list, then the set-up list.
-void ReloadGfxResources(int32_t flags);
+// Recreates GPU resources after a lost context: bit 2 reloads every texture, bit 1 asks for the
+// shaders (which cannot be reloaded here: an error), bit 0 makes the back buffer active and
+// releases every render texture (they are made again on next use). The texture code installs what
+// bits 2 and 0 run. The reset list runs first, the set-up list last.
+void ReloadGraphicsResources(int32_t flags);
+using GraphicsResourceReloader = void (*)();
+void SetTextureReloader(GraphicsResourceReloader reloadEveryTexture);
+void SetRenderTextureReleaser(GraphicsResourceReloader releaseEveryRenderTexture);
 
 // The player-loop step "PreLateUpdate/EndGraphicsJobsLate", installed by CreateGfxDevice.
 void EndGraphicsJobsLate();

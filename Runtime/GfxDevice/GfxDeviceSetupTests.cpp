@@ -178,7 +178,7 @@ TEST_F(GfxDeviceCreationTest, TheNotificationListsRunAtCreationAndAroundALostCon
     g_DeviceEvents.clear();
     EXPECT_EQ(CreateGfxDevice(7), nullptr);
     EXPECT_EQ(g_DeviceEvents, "");
-    ReloadGfxResources(5);
+    ReloadGraphicsResources(0);
     EXPECT_EQ(g_DeviceEvents, "reset set-up ");
     lists.setUp.Unregister(+setUp);
     lists.reset.Unregister(+reset);

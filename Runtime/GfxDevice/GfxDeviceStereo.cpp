@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/StereoConstantBuffers.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstddef>
@@ -15,26 +16,11 @@ DefaultGfxDeviceImpl& DefaultGfxDeviceImpl::Get()
     return s_Instance;
 }
 
+// The stereo globals' buffer is one block.
+static_assert(sizeof(StereoConstantBlock) == 1088);
+
 namespace
 {
-struct StereoNames
-{
-    FastPropertyName globals{"VorunStereoGlobals"};
-    FastPropertyName globalsLeftRight{"VorunStereoGlobals_LeftRight"};
-    FastPropertyName eyeIndex{"VorunStereoEyeIndex"};
-    FastPropertyName eyeIndexLeft{"VorunEyeIndex_Left"};
-    FastPropertyName eyeIndexRight{"VorunEyeIndex_Right"};
-    FastPropertyName drawCallInfo{"VorunDrawCallInfo"};
-    FastPropertyName eyeIndices{"VorunStereoEyeIndices"};
-    FastPropertyName eyeIndicesLeftRight{"VorunStereoEyeIndices_LeftRight"};
-};
-
-const StereoNames& GetStereoNames()
-{
-    static const StereoNames s_Names;
-    return s_Names;
-}
-
 void AdjustForDevice(Matrix4x4f& matrix, bool invert)
 {
     const GfxDevice* real = GetUncheckedRealGfxDevice();
@@ -52,34 +38,40 @@ void GfxDevice::InitializeStereo(ISinglePassStereoImpl* impl)
     if (m_Stereo.impl == nullptr)
         m_Stereo.impl = &DefaultGfxDeviceImpl::Get();
     m_Stereo.device = this;
-    const StereoNames& names = GetStereoNames();
+    // A device made before the runtime's start-up steps (tests) fills the table itself.
+    const StereoConstantBufferInfo* buffers = GetStereoConstantBuffers();
+    if (buffers[kStereoGlobals].nameId < 0)
+        InitializeStereoConstantBuffers();
+    const auto id = [buffers](int32_t buffer) { return buffers[buffer].nameId; };
+    const auto size = [buffers](int32_t buffer) { return buffers[buffer].size; };
     for (int eye = 0; eye < 2; ++eye)
         m_Stereo.blocks[0].scaleOffset[eye] = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     m_Stereo.blocks[1].scaleOffset[0] = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
     m_Stereo.blocks[1].scaleOffset[1] = Vector4f(0.5f, 1.0f, 0.5f, 0.0f);
-    m_Stereo.impl->CreateStereoConstantBuffer(0, names.globals.index, sizeof(StereoConstantBlock), &m_Stereo.blocks[0]);
-    m_Stereo.impl->CreateStereoConstantBuffer(1, names.globalsLeftRight.index, sizeof(StereoConstantBlock),
+    m_Stereo.impl->CreateStereoConstantBuffer(0, id(kStereoGlobals), size(kStereoGlobals), &m_Stereo.blocks[0]);
+    m_Stereo.impl->CreateStereoConstantBuffer(1, id(kStereoGlobalsLeftRight), size(kStereoGlobalsLeftRight),
                                               &m_Stereo.blocks[1]);
-    LinkStereoConstantBuffers(names.globalsLeftRight.index, names.globalsLeftRight.index, names.globals.index,
-                              sizeof(StereoConstantBlock));
+    LinkStereoConstantBuffers(id(kStereoGlobalsLeftRight), id(kStereoGlobalsLeftRight), id(kStereoGlobals),
+                              size(kStereoGlobals));
     if (m_Stereo.impl->m_UsesEyeIndexArray)
     {
         float zeros[8] = {};
         float leftRight[8] = {0, 0, 0, 0, 1.0f, 1.0f, 1.0f, 1.0f};
-        UpdateConstantBuffer(names.eyeIndices.index, zeros, sizeof(zeros));
-        UpdateConstantBuffer(names.eyeIndicesLeftRight.index, leftRight, sizeof(leftRight));
-        LinkStereoConstantBuffers(names.eyeIndicesLeftRight.index, names.eyeIndicesLeftRight.index,
-                                  names.eyeIndices.index, 32);
+        UpdateConstantBuffer(id(kStereoEyeIndices), zeros, sizeof(zeros));
+        UpdateConstantBuffer(id(kStereoEyeIndicesLeftRight), leftRight, sizeof(leftRight));
+        LinkStereoConstantBuffers(id(kStereoEyeIndicesLeftRight), id(kStereoEyeIndicesLeftRight), id(kStereoEyeIndices),
+                                  size(kStereoEyeIndices));
     }
     else
     {
         int32_t zero[4] = {};
         int32_t left[4] = {0, 0, 0, 0};
         int32_t right[4] = {1, 0, 0, 0};
-        UpdateConstantBuffer(names.eyeIndex.index, zero, sizeof(zero));
-        UpdateConstantBuffer(names.eyeIndexLeft.index, left, sizeof(left));
-        UpdateConstantBuffer(names.eyeIndexRight.index, right, sizeof(right));
-        LinkStereoConstantBuffers(names.eyeIndexLeft.index, names.eyeIndexRight.index, names.eyeIndex.index, 16);
+        UpdateConstantBuffer(id(kStereoEyeIndex), zero, sizeof(zero));
+        UpdateConstantBuffer(id(kStereoEyeIndexLeft), left, sizeof(left));
+        UpdateConstantBuffer(id(kStereoEyeIndexRight), right, sizeof(right));
+        LinkStereoConstantBuffers(id(kStereoEyeIndexLeft), id(kStereoEyeIndexRight), id(kStereoEyeIndex),
+                                  size(kStereoEyeIndex));
     }
     SetSinglePassStereo(0);
     m_Stereo.activeEye = 2;

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 
+#include "Runtime/GfxDevice/NativePluginEvents.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -46,4 +47,6 @@ void NotifyGraphicsDeviceEvent(int32_t eventType, int32_t rendererCode)
     if (eventType == 0)
         g_RendererCode.store(rendererCode, std::memory_order_relaxed);
     GlobalCallbacks::Get().graphicsDeviceEvent.Invoke(eventType);
+    for (NativePluginEventHandler handler : GetNativePluginEventHandlers())
+        handler(eventType);
 }

@@ -23,5 +23,6 @@ const GraphicsPluginInterface& GetGraphicsPluginInterface();
 void AddGraphicsPluginInterface();
 
 // The device-event dispatch: event 0 (device initialisation) records the renderer code first;
-// then every registered callback hears the event.
+// then every registered callback hears the event, and then every loaded native plug-in's
+// device-event handler.
 void NotifyGraphicsDeviceEvent(int32_t eventType, int32_t rendererCode);

@@ -1,11 +1,14 @@
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 
+#include "Runtime/GfxDevice/NativePluginEvents.h"
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -34,6 +37,21 @@ TEST(GraphicsPluginInterface, IsAddedUnderItsIdAndReportsTheRenderer)
     table->RemoveDeviceEventCallback(&Listen);
     NotifyGraphicsDeviceEvent(1, 16);
     EXPECT_EQ(Heard(), std::vector<int32_t>{0});
+}
+
+void PluginHandler(int32_t eventType) { Heard().push_back(100 + eventType); }
+
+TEST(GraphicsPluginInterface, LoadedPluginsHearDeviceEventsAfterTheCallbacks)
+{
+    const GraphicsPluginInterface& table = GetGraphicsPluginInterface();
+    Heard().clear();
+    table.AddDeviceEventCallback(&Listen);
+    AddNativePluginEventHandler(&PluginHandler);
+    NotifyGraphicsDeviceEvent(0, 16);
+    NotifyGraphicsDeviceEvent(1, 16);
+    RemoveNativePluginEventHandler(&PluginHandler);
+    table.RemoveDeviceEventCallback(&Listen);
+    EXPECT_EQ(Heard(), (std::vector<int32_t>{0, 100, 1, 101}));
 }
 
 TEST(GraphicsPluginInterfaceDeathTest, EventIdsAreReservedFromNine)
@@ -102,17 +120,35 @@ TEST(ShaderCompilerExtensions, QueriesAskEveryCallbackAndCombineBitZero)
     programs.clear();
 }
 
-int32_t KeywordIndex(const char* name) { return name[0] == 'A' ? 3 : 200; }
-
-TEST(ShaderCompilerExtensions, ReservedKeywordsAreBitsOfTheKeywordSet)
+bool IsReserved(const VorunShaderCompilerExtPluginConfigure& configure, int32_t index)
 {
-    VorunShaderCompilerExtPluginConfigure configure(&KeywordIndex);
+    return (configure.GetReservedKeywords()[index / 64] >> (index % 64)) & 1;
+}
+
+int32_t ReservedCount(const VorunShaderCompilerExtPluginConfigure& configure)
+{
+    int32_t count = 0;
+    for (int32_t word = 0; word < 4; ++word)
+        count += std::popcount(configure.GetReservedKeywords()[word]);
+    return count;
+}
+
+TEST(ShaderCompilerExtensions, ReservedKeywordsAreBitsOfTheKeywordTablesIndices)
+{
+    VorunShaderCompilerExtPluginConfigure configure;
     configure.ReserveKeywordName(nullptr);
-    configure.ReserveKeywordName("A_KEYWORD");
-    configure.ReserveKeywordName("A_KEYWORD");
-    EXPECT_EQ(configure.GetReservedKeywords()[0], 8u);
-    configure.ReserveKeywordName("OTHER");
-    EXPECT_EQ(configure.GetReservedKeywords()[3], uint64_t(1) << (200 - 192));
+    EXPECT_EQ(ReservedCount(configure), 0);
+    // A name the table knows already, and one it adds.
+    const int32_t known = ShaderKeywords::GetOrCreateIndex("EXTENSION_KNOWN_KEYWORD");
+    configure.ReserveKeywordName("EXTENSION_KNOWN_KEYWORD");
+    configure.ReserveKeywordName("EXTENSION_KNOWN_KEYWORD");
+    EXPECT_EQ(ReservedCount(configure), 1);
+    EXPECT_TRUE(IsReserved(configure, known));
+    configure.ReserveKeywordName("EXTENSION_NEW_KEYWORD");
+    const int32_t added = ShaderKeywords::GetOrCreateIndex("EXTENSION_NEW_KEYWORD");
+    EXPECT_NE(added, known);
+    EXPECT_EQ(ReservedCount(configure), 2);
+    EXPECT_TRUE(IsReserved(configure, added));
     configure.AddPrimaryMask(1);
     configure.AddPrimaryMask(4);
     EXPECT_EQ(configure.GetPrimaryMask(), 5u);

@@ -1,15 +1,14 @@
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 
+#include "Runtime/Shaders/ShaderKeywords.h"
+
 #include <bit>
 
 namespace
 {
-// Until the shader system's keyword table exists every name shares one index.
-int32_t NoKeywordTable(const char*) { return 255; }
-
 struct ExtensionState
 {
-    VorunShaderCompilerExtPluginConfigure configure{&NoKeywordTable};
+    VorunShaderCompilerExtPluginConfigure configure;
     dynamic_array<ExtensionEventEntry> events{kMemDynamicArray};
     dynamic_array<ExtensionProgramEntry> programs{kMemDynamicArray};
 };
@@ -25,7 +24,7 @@ void VorunShaderCompilerExtPluginConfigure::ReserveKeywordName(const char* name)
 {
     if (name == nullptr)
         return;
-    const int32_t index = m_KeywordIndex(name);
+    const int32_t index = ShaderKeywords::GetOrCreateIndex(name);
     if (index < 0 || index > 255)
         return;
     m_ReservedKeywords[index / 64] |= uint64_t(1) << (index % 64);

@@ -17,15 +17,10 @@ class IVorunShaderCompilerExtPluginConfigure
 };
 
 // Maps a keyword name to its index in the global keyword table (255 when the table is full).
-using ShaderKeywordIndexFunction = int32_t (*)(const char* name);
-
 class VorunShaderCompilerExtPluginConfigure final : public IVorunShaderCompilerExtPluginConfigure
 {
   public:
-    explicit VorunShaderCompilerExtPluginConfigure(ShaderKeywordIndexFunction keywordIndex)
-        : m_KeywordIndex(keywordIndex)
-    {
-    }
+    // The name's index in the global keyword table (added there when new) becomes reserved.
     void ReserveKeywordName(const char* name) override;
     void AddPrimaryMask(uint32_t bits) override { m_PrimaryMask |= bits; }
     void AddSecondaryMask(uint32_t bits) override { m_SecondaryMask |= bits; }
@@ -35,7 +30,6 @@ class VorunShaderCompilerExtPluginConfigure final : public IVorunShaderCompilerE
     uint32_t GetSecondaryMask() const { return m_SecondaryMask; }
 
   private:
-    ShaderKeywordIndexFunction m_KeywordIndex;
     uint64_t m_ReservedKeywords[4] = {};
     uint32_t m_PrimaryMask = 0;
     uint32_t m_SecondaryMask = 0;

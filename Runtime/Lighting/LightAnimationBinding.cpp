@@ -103,7 +103,7 @@ void RegisterLightAnimationBinding()
     if (animation == nullptr || g_Binding != nullptr)
         return;
     g_Binding = CreateBinding();
-    animation->RegisterBinding(Light::GetClassType(), Light::kAnimationBindingKind, g_Binding);
+    animation->RegisterBindingInterface(Light::GetClassType(), Light::kAnimationBindingKind, g_Binding);
 }
 
 void UnregisterLightAnimationBinding()

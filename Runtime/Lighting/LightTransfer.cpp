@@ -116,6 +116,7 @@ IMPLEMENT_TRANSFER_FIELDS(Light, Behaviour, TransferLightLayout)
 void Light::InitializeClass()
 {
     RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    RegisterRenamedField("Light", "m_Color", "m_ColorFilter");
     SetRenderSettingsLightAccess(
         {&ResolveLight, []() { return FindBrightestDirectionalLight(false); }, &RefreshHalosAndFlares});
     RegisterLightAnimationBinding();

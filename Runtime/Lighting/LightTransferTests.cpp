@@ -2,6 +2,7 @@
 #include "Runtime/Lighting/LightTestFixture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 
@@ -325,5 +326,20 @@ TEST_F(LightTransferTest, TheFormerBounceIntensityNameIsRead)
     read.Reset();
     TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
     EXPECT_EQ(read.GetLightData().m_BounceIntensity, 0.25f);
+}
+
+TEST_F(LightTransferTest, TheLightsFormerFieldNamesAreKnownToTheCheckedRead)
+{
+    const struct
+    {
+        const char* former;
+        const char* current;
+    } renames[] = {{"m_IndirectIntensity", "m_BounceIntensity"}, {"m_Color", "m_ColorFilter"}};
+    for (const auto& rename : renames)
+    {
+        const RenamedNameSet* formers = RenamedFieldTable::Find(RenamedFieldTable::Get(), "Light", rename.current);
+        ASSERT_NE(formers, nullptr) << rename.current;
+        EXPECT_TRUE(RenamedNameSet::Contains(formers, rename.former)) << rename.current;
+    }
 }
 } // namespace

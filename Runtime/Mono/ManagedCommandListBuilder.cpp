@@ -4,10 +4,12 @@
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,26 +18,44 @@ namespace
 {
 constexpr uint16_t kFieldRefusedAttributes = kTorvicFieldStatic | kTorvicFieldInitOnly | kTorvicFieldNotSerialized;
 
-// The older key of the field's FormerlySerializedAsAttribute, kept for the life of the process
-// (command lists point at it); null without the attribute.
-const char* FormerFieldName(const ManagedFieldInfo& info)
+// The former names of script fields, one set per field for the whole run: the commands of every
+// cache built for the field point at it, and caches are built on the main and the loading thread.
+class FieldFormerNames
 {
-    ScriptingClassPtr attributeClass =
-        info.coreClasses != nullptr ? info.coreClasses->FormerlySerializedAsAttribute : nullptr;
-    ScriptingObjectPtr attribute = ScriptingFieldGetAttribute(info.field, attributeClass);
-    ScriptingFieldPtr oldName =
-        attribute != nullptr ? ScriptingClassGetFieldByName(attributeClass, "m_oldName") : nullptr;
-    if (oldName == nullptr)
-        return nullptr;
-    ScriptingStringPtr text = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<uint8_t*>(attribute) +
-                                                                     ScriptingFieldGetOffset(oldName));
-    if (text == nullptr)
-        return nullptr;
-    // Lists are built on loading threads too.
-    static std::mutex s_Lock;
-    static std::set<std::string> s_Names;
-    const std::lock_guard<std::mutex> lock(s_Lock);
-    return s_Names.insert(ScriptingStringToCore(text).c_str()).first->c_str();
+  public:
+    const RenamedNameSet* Find(ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
+    {
+        if (field == nullptr || attributeClass == nullptr ||
+            !ScriptingFieldHasAttribute(nullptr, field, attributeClass))
+            return nullptr;
+        std::lock_guard lock(m_Mutex);
+        auto [it, added] = m_Sets.try_emplace(field);
+        if (!added)
+            return &it->second;
+        ScriptingFieldPtr oldName = ScriptingClassGetFieldByName(attributeClass, "m_oldName");
+        for (const TorvicCustomAttribute& attribute : field->attributes)
+        {
+            if (attribute.klass != attributeClass || attribute.instance == nullptr || oldName == nullptr)
+                continue;
+            ScriptingStringPtr text = nullptr;
+            std::memcpy(&text, reinterpret_cast<const uint8_t*>(attribute.instance) + ScriptingFieldGetOffset(oldName),
+                        sizeof(text));
+            if (text != nullptr)
+                it->second.Insert(m_Names.insert(ScriptingStringToCore(text).c_str()).first->c_str());
+        }
+        return &it->second;
+    }
+
+  private:
+    std::mutex m_Mutex;
+    std::map<ScriptingFieldPtr, RenamedNameSet> m_Sets;
+    std::set<std::string> m_Names;
+};
+
+FieldFormerNames& GetFieldFormerNames()
+{
+    static FieldFormerNames names;
+    return names;
 }
 
 // Commands leave every member they do not use zero.
@@ -44,7 +64,6 @@ ManagedTransferCommand DescribeField(const ManagedFieldInfo& info)
     ManagedTransferCommand command = {};
     command.field = info.field;
     command.name = info.name;
-    command.formerName = FormerFieldName(info);
     command.typeName = ScriptingClassGetName(info.klass);
     command.klass = info.klass;
     command.typeCode = info.typeCode;
@@ -53,6 +72,7 @@ ManagedTransferCommand DescribeField(const ManagedFieldInfo& info)
     command.elementClass = info.klass;
     command.elementTypeCode = info.klass != nullptr ? ScriptingTypeGetType(ScriptingClassGetType(info.klass)) : 0;
     command.isValueType = info.klass != nullptr && ScriptingClassIsValueType(info.klass) ? 1 : 0;
+    command.formerNames = GetFieldFormerNames().Find(info.field, info.coreClasses->FormerlySerializedAsAttribute);
     return command;
 }
 

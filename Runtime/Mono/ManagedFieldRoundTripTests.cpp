@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ManagedFieldTransferTestClasses.h"
 
+#include "Managed/EngineApi/core/CoreModuleStoredCalls.h"
+
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleIntegerValues.h"
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Managed::FieldTransferTests
@@ -37,6 +40,9 @@ using System::Collections::Generic::List_1;
 // text and engine-backed values, a List, a fixed buffer, a nested class, an array of it and
 // engine object references. The reference fields hold VorunEngine.Object wrappers; the runtime
 // defines that class at start-up, so the fixture gives them their types then.
+using FormerName = VorunEngine::Serialization::FormerlySerializedAsAttribute;
+using VorunEngine::Events::OlderKey;
+
 struct RoundTripScript : System::Object
 {
     int32_t number;
@@ -90,7 +96,7 @@ TORVIC_CLASS(kAssembly, RoundTripScript, System::Object, "Fields", "RoundTripScr
     Field("number", &RoundTripScript::number);
     Field("flag", &RoundTripScript::flag);
     Field("single", &RoundTripScript::single);
-    Field("text", &RoundTripScript::text);
+    Field("text", &RoundTripScript::text).Attribute<FormerName>(OlderKey("caption"));
     Field("position", &RoundTripScript::position);
     Field("cell", &RoundTripScript::cell);
     Field("uv", &RoundTripScript::uv);
@@ -117,9 +123,11 @@ TORVIC_CLASS(kAssembly, RoundTripScript, System::Object, "Fields", "RoundTripScr
     Field("unsignedShort", &RoundTripScript::unsignedShort);
     Field("mask", &RoundTripScript::mask);
     Field("unsignedBig", &RoundTripScript::unsignedBig);
-    Field("ratio", &RoundTripScript::ratio);
+    Field("ratio", &RoundTripScript::ratio)
+        .Attribute<FormerName>(OlderKey("scale"))
+        .Attribute<FormerName>(OlderKey("factor"));
     Field("style", &RoundTripScript::style);
-    Field("numbers", &RoundTripScript::numbers);
+    Field("numbers", &RoundTripScript::numbers).Attribute<FormerName>(OlderKey("oldNumbers"));
     Field("names", &RoundTripScript::names);
     Field("path", &RoundTripScript::path);
     Field("curves", &RoundTripScript::curves);
@@ -128,7 +136,7 @@ TORVIC_CLASS(kAssembly, RoundTripScript, System::Object, "Fields", "RoundTripScr
     Field("styles", &RoundTripScript::styles);
     Field("list", &RoundTripScript::list);
     Field("holder", &RoundTripScript::holder);
-    Field("item", &RoundTripScript::item);
+    Field("item", &RoundTripScript::item).Attribute<FormerName>(OlderKey("thing"));
     Field("items", &RoundTripScript::items);
     Field("target", &RoundTripScript::target);
     Field("targets", &RoundTripScript::targets);
@@ -643,6 +651,28 @@ TEST_F(ManagedFieldRoundTripTest, AnOlderLayoutKeepsWhatItDoesNotStore)
         EXPECT_EQ(AsObject(target->target), AsObject(source->target));
     }
     RenamedFieldTable::Get().Clear();
+}
+
+TEST_F(ManagedFieldRoundTripTest, FieldsStoredUnderTheirFormerNamesAreReadIntoThem)
+{
+    RoundTripScript* source = MakeFilledScript();
+    const Bytes bytes = Write(source);
+    TypeTree older = BuildTree(NewScript());
+    // A text, the second of two former names, an array and a nested object.
+    const std::pair<const char*, const char*> formerNames[] = {
+        {"text", "caption"}, {"ratio", "factor"}, {"numbers", "oldNumbers"}, {"item", "thing"}};
+    for (const auto& [field, stored] : formerNames)
+        RenameStoredField(older, {field}, stored);
+
+    RoundTripScript* target = NewScript();
+    EXPECT_FALSE(ReadChecked(older, bytes, target));
+    EXPECT_EQ(TextOf(target->text), TextOf(source->text));
+    EXPECT_EQ(target->ratio, source->ratio);
+    ASSERT_EQ(LengthOf(target->numbers), 3u);
+    EXPECT_EQ(ElementAt<int32_t>(target->numbers, 2), 4);
+    ASSERT_NE(target->item, nullptr);
+    EXPECT_EQ(target->item->id, 77);
+    EXPECT_EQ(target->mask, source->mask) << "the fields after the renamed ones are found";
 }
 
 TEST_F(ManagedFieldRoundTripTest, CheckedReadFillsExistingObjectsAndArraysOfTheStoredLength)

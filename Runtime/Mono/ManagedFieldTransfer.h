@@ -50,6 +50,7 @@ inline constexpr uint32_t kManagedMetaFixedBuffer = 0x8000000;
 // Class, array and list fields nested this deep are not transferred.
 inline constexpr int32_t kManagedSerializationDepthLimit = 7;
 
+class RenamedNameSet;
 struct ManagedTransferCommand;
 struct ManagedTransferFrame;
 using ManagedFieldHandler = void (*)(const ManagedTransferCommand& command, ManagedTransferFrame& frame);
@@ -59,8 +60,6 @@ struct ManagedTransferCommand
     ManagedFieldHandler handler;
     ScriptingFieldPtr field;
     const char* name;
-    // The older key the field's FormerlySerializedAsAttribute gives; null without one.
-    const char* formerName;
     const char* typeName;
     // For an array or list field, the array class or the List class.
     ScriptingClassPtr klass;
@@ -78,6 +77,9 @@ struct ManagedTransferCommand
     ScriptingMethodPtr callbackMethod;
     uint8_t isBeforeSerialize;
     uint8_t isAfterDeserialize;
+    // The names the field's FormerlySerializedAs attributes give, for the checked read; null for
+    // none.
+    const RenamedNameSet* formerNames;
 };
 
 using ManagedCommandArray = dynamic_array<ManagedTransferCommand>;

@@ -158,6 +158,23 @@ TORVIC_CLASS(kAssembly, Script, ScriptBase, "Fields", "Script", kTorvicSerializa
     StaticField("s_Shared", &Script::s_Shared);
 }
 
+// A class whose private fields are stored as if public; still not its static or unstored ones.
+struct PrivateScript : System::Object
+{
+    int32_t visible;
+    int32_t hidden;
+    int32_t unstored;
+    static inline int32_t s_Shared = 0;
+};
+TORVIC_CLASS(kAssembly, PrivateScript, System::Object, "Fields", "PrivateScript", kTorvicSerializableClass)
+{
+    Attribute<VorunEngine::SerializePrivateVariables>();
+    Field("visible", &PrivateScript::visible);
+    Field("hidden", &PrivateScript::hidden, kTorvicFieldPrivate);
+    Field("unstored", &PrivateScript::unstored, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    StaticField("s_Shared", &PrivateScript::s_Shared);
+}
+
 // Two classes that contain each other: an object composition cycle.
 struct CycleB;
 struct CycleA : System::Object
@@ -477,6 +494,14 @@ TEST_F(ManagedFieldTransferTest, TheListKeepsBaseFieldsFirstAndFiltersAndInlines
     EXPECT_EQ((*commands)[4].metaFlags, kManagedMetaChar);
     EXPECT_EQ((*commands)[24].metaFlags, kManagedMetaFixedBuffer);
     EXPECT_EQ((*commands)[19].nestedCount, 3);
+}
+
+TEST_F(ManagedFieldTransferTest, AClassMarkedSerializePrivateVariablesStoresItsPrivateFields)
+{
+    const auto cache = CreateMonoScriptCache(TestClass("PrivateScript"));
+    const ManagedCommandArray* commands = GetManagedTransferCommands(cache.get(), kManagedBinaryRead, nullptr);
+    ASSERT_NE(commands, nullptr);
+    EXPECT_EQ(CommandNames(*commands), (std::vector<std::string>{"visible", "hidden"}));
 }
 
 TEST_F(ManagedFieldTransferTest, TheCachePrebuildsItsKeysInOrderAndRacingThreadsLeaveOne)

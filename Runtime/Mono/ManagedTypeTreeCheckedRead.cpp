@@ -38,13 +38,11 @@ constexpr char kReferenceType[] = "PPtr<$>";
 constexpr char kGenericElementType[] = "Generic Mono";
 
 TypeTreeCheckedRead& Reader(const ManagedTransferFrame& frame) { return FrameTransfer<TypeTreeCheckedRead>(frame); }
-
-// The reader for the command's own field: the next lookup, the field's, also finds it under the
-// field's older key.
-TypeTreeCheckedRead& FieldReader(const ManagedTransferCommand& command, const ManagedTransferFrame& frame)
+// The reader, told the former names of the command's field for the field's own BeginTransfer.
+TypeTreeCheckedRead& Reader(const ManagedTransferCommand& command, const ManagedTransferFrame& frame)
 {
     TypeTreeCheckedRead& reader = Reader(frame);
-    reader.SetNextFormerName(command.formerName);
+    reader.SetNextFieldFormerNames(command.formerNames);
     return reader;
 }
 
@@ -252,7 +250,7 @@ template <typename Form> struct FormHandlers
         uint8_t* address = frame.target.FieldAddress(command.offset);
         Value value;
         std::memcpy(&value, address, sizeof(value));
-        if (Form::Read(FieldReader(command, frame), command.name, value))
+        if (Form::Read(Reader(command, frame), command.name, value))
             std::memcpy(address, &value, sizeof(value));
     }
 
@@ -260,7 +258,7 @@ template <typename Form> struct FormHandlers
     static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         dynamic_array<Value> elements{MemLabelId(kMemTempAlloc)};
-        if (!ReadVector(FieldReader(command, frame), command.name, elements))
+        if (!ReadVector(Reader(command, frame), command.name, elements))
             return;
         StoreReadValuesInArray(ArrayValue(frame), command.elementClass, elements.data(),
                                static_cast<int32_t>(elements.size()), sizeof(Value));
@@ -270,7 +268,7 @@ template <typename Form> struct FormHandlers
     static void FixedBuffer(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         dynamic_array<Value> elements{MemLabelId(kMemTempAlloc)};
-        if (ReadVector(FieldReader(command, frame), command.name, elements))
+        if (ReadVector(Reader(command, frame), command.name, elements))
             StoreReadValuesInFixedBuffer(command, frame.target, elements.data(), elements.size(), sizeof(Value));
     }
 
@@ -301,7 +299,7 @@ template <typename Record> struct EngineBackedHandlers
     static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         Record record;
-        if (!RecordForm::Read(FieldReader(command, frame), command.name, record))
+        if (!RecordForm::Read(Reader(command, frame), command.name, record))
             return;
         StoreReadRecordInField(command, frame.target, record);
     }
@@ -309,7 +307,7 @@ template <typename Record> struct EngineBackedHandlers
     // Elements not stored stay default records; null elements become new objects.
     static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        TypeTreeCheckedRead& reader = FieldReader(command, frame);
+        TypeTreeCheckedRead& reader = Reader(command, frame);
         std::vector<Record> records;
         if (!ReadStoredVector(reader, command.name, records, ReadEachElement<RecordForm>{reader}))
             return;
@@ -361,13 +359,13 @@ struct Kind
     static void StringField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         EngineString text;
-        if (ReadString(FieldReader(command, frame), command.name, text))
+        if (ReadString(Reader(command, frame), command.name, text))
             StoreManagedObjectAt(frame.target, command.offset, NewManagedString(text));
     }
 
     static void StringArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        TypeTreeCheckedRead& reader = FieldReader(command, frame);
+        TypeTreeCheckedRead& reader = Reader(command, frame);
         std::vector<EngineString> texts;
         if (!ReadStoredVector(reader, command.name, texts, ReadEachElement<StringElementForm>{reader}))
             return;
@@ -391,14 +389,14 @@ struct Kind
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         InstanceID id = kInstanceIDNone;
-        if (ReferenceForm::Read(FieldReader(command, frame), command.name, id))
+        if (ReferenceForm::Read(Reader(command, frame), command.name, id))
             StoreManagedObjectAt(frame.target, command.offset,
                                  ManagedReferenceOfClass(ScriptingWrapperForInstanceID(id), command.klass));
     }
 
     static void ReferenceArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        TypeTreeCheckedRead& reader = FieldReader(command, frame);
+        TypeTreeCheckedRead& reader = Reader(command, frame);
         dynamic_array<InstanceID> ids{MemLabelId(kMemTempAlloc)};
         if (!ReadStoredVector(reader, command.name, ids, ReadEachElement<ReferenceForm>{reader}))
             return;
@@ -430,7 +428,7 @@ struct Kind
     static void NestedObject(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         const ManagedTransferTarget nested = NestedManagedTarget(command, frame.target);
-        TypeTreeCheckedRead& reader = FieldReader(command, frame);
+        TypeTreeCheckedRead& reader = Reader(command, frame);
         if (reader.BeginTransfer(command.name, command.typeName, nullptr, true) == FieldMatch::kFieldAbsent)
         {
             SkipNestedManagedCommands(command, *frame.cursor);
@@ -445,7 +443,7 @@ struct Kind
     static void NestedArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
-        TypeTreeCheckedRead& reader = FieldReader(command, frame);
+        TypeTreeCheckedRead& reader = Reader(command, frame);
         if (reader.BeginTransfer(command.name, command.elementClassName, nullptr, true) == FieldMatch::kFieldAbsent)
             return;
         int32_t count = 0;

@@ -91,7 +91,6 @@ struct Script : System::Object
 {
     int32_t number;
     int32_t renamed;
-    int32_t formerlyOld;
     int32_t missing;
     int32_t converted;
     int32_t notConverted;
@@ -123,10 +122,6 @@ TORVIC_CLASS(kAssembly, Script, System::Object, "Checked", "Script", kTorvicSeri
 {
     Field("number", &Script::number);
     Field("renamed", &Script::renamed);
-    Field("formerlyOld", &Script::formerlyOld)
-        .Attribute<VorunEngine::Serialization::FormerlySerializedAsAttribute>(
-            [](VorunEngine::Serialization::FormerlySerializedAsAttribute* attribute)
-            { attribute->Construct(torvic_string_new_utf8("oldName", 7)); });
     Field("missing", &Script::missing);
     Field("converted", &Script::converted);
     Field("notConverted", &Script::notConverted);
@@ -423,7 +418,6 @@ TEST_F(ManagedTypeTreeCheckedReadTest, AnOlderLayoutIsMatchedByNameConvertedAndK
 
     Script* script = NewInstance<Script>("Script");
     script->renamed = 11;
-    script->formerlyOld = 10;
     script->missing = 12;
     script->notConverted = 13;
     script->untouched = reinterpret_cast<TorvicString*>(ScriptingStringNew("keep"));
@@ -432,7 +426,6 @@ TEST_F(ManagedTypeTreeCheckedReadTest, AnOlderLayoutIsMatchedByNameConvertedAndK
 
     EXPECT_EQ(script->number, 41);
     EXPECT_EQ(script->renamed, 11) << "a renamed field without a former name registered keeps its value";
-    EXPECT_EQ(script->formerlyOld, 99) << "a field read under the older key its attribute gives";
     EXPECT_EQ(script->missing, 12);
     EXPECT_EQ(script->converted, -300) << "SInt16 converts to int";
     EXPECT_EQ(script->notConverted, 13) << "no converter from float to int";

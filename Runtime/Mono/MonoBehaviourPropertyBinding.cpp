@@ -43,7 +43,7 @@ void RegisterMonoBehaviourPropertyBinding()
     if (animation == nullptr || g_Binding != nullptr)
         return;
     g_Binding = VORUN_NEW(MonoBehaviourPropertyBinding, kMemAnimation)();
-    animation->RegisterBinding(MonoBehaviour::GetClassType(), kMonoBehaviourBindingKind, g_Binding);
+    animation->RegisterBindingInterface(MonoBehaviour::GetClassType(), kMonoBehaviourBindingKind, g_Binding);
 }
 
 void UnregisterMonoBehaviourPropertyBinding()

@@ -254,7 +254,7 @@ TEST_F(MonoManagerTest, LoadingWrapsTheBootConfigurationUntilTheManagerGoes)
     EXPECT_EQ(GetBootConfigDataWrapper(), nullptr);
 }
 
-TEST_F(MonoManagerTest, AttributeQueriesWithoutTheirManagedMethodsReportTheNullCall)
+TEST_F(MonoManagerTest, AttributeQueriesAnswerQuietlyAndReportANullMethod)
 {
     CreateManagedAttributeManager();
     LogCapture log;
@@ -262,7 +262,7 @@ TEST_F(MonoManagerTest, AttributeQueriesWithoutTheirManagedMethodsReportTheNullC
     EXPECT_EQ(attributes.GetDefaultExecutionOrderFor(BridgeTestClass("Target")), 0);
     EXPECT_EQ(attributes.GetParentTypeDisallowingMultipleInclusion(BridgeTestClass("Target")), nullptr);
     EXPECT_EQ(attributes.GetRequiredComponents(BridgeTestClass("Target")), nullptr);
-    EXPECT_EQ(log.GetCount(), 0u) << "the declared core module has no-op bodies";
+    EXPECT_EQ(log.GetCount(), 0u) << "a class without the attributes answers quietly";
     GetCoreScriptingClasses()->AttributeHelperEngine_GetDefaultExecutionOrderFor = nullptr;
     EXPECT_EQ(attributes.GetDefaultExecutionOrderFor(BridgeTestClass("Target")), 0);
     EXPECT_EQ(log.CountMessage("Failed to call function because it was null"), 1u);

@@ -1,7 +1,10 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 
+#include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
+#include "Managed/EngineApi/core/CoreModuleNetworking.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCacheMessages.h"
@@ -13,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -417,5 +422,63 @@ TEST(ScriptKindTest, MessagesNameTheScript)
     EXPECT_TRUE(IsValidScriptKind(kScriptKindOtherScript));
     EXPECT_FALSE(IsValidScriptKind(kScriptKindNotYetClassified));
     EXPECT_FALSE(IsValidScriptKind(3));
+}
+} // namespace
+
+namespace
+{
+TEST_F(MonoScriptCacheTest, AScriptWithoutAnOrderTakesTheOrderOfItsExecutionOrderAttribute)
+{
+    ScriptClass ordered("OrderedByAttribute", m_Core->MonoBehaviour);
+    TorvicClassBuilderBase(ordered).Attributes().Attribute<Managed::VorunEngine::DefaultExecutionOrder>(
+        [](Managed::VorunEngine::DefaultExecutionOrder* attribute) { attribute->m_Order = 40; });
+    ScriptClass below("BelowOrderedByAttribute", ordered);
+    ScriptClass unordered("UnorderedByAttribute", m_Core->MonoBehaviour);
+    CreateManagedAttributeManager();
+    const struct
+    {
+        ScriptingClassPtr klass;
+        int32_t given;
+        int32_t order;
+    } cases[] = {
+        {ordered, 0, 40},
+        {below, 0, 40},
+        {ordered, -1, -1},
+        {unordered, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        MonoScriptCacheHandle cache(CreateMonoScriptCache(c.klass, m_Context, c.given));
+        EXPECT_EQ(cache->GetExecutionOrder(), c.order) << c.klass->name << " given " << c.given;
+    }
+    DestroyManagedAttributeManager();
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> g_ReportedRPCs;
+
+void RecordRPC(const char* name) { g_ReportedRPCs.emplace_back(name); }
+
+TEST_F(MonoScriptCacheTest, TheRPCMethodsOfTheClassAndItsBasesAreReported)
+{
+    ASSERT_EQ(m_Core->RPC, TorvicClassOf<Managed::VorunEngine::RPC>());
+    ScriptClass base("RemoteBase", m_Core->MonoBehaviour);
+    ScriptClass script("Remote", base);
+    base.Method("Sync");
+    script.Method("Ping").Method("Plain").Method("Broadcast", {}, nullptr, false);
+    for (const auto& [klass, name] : {std::pair{&base, "Sync"}, {&script, "Ping"}, {&script, "Broadcast"}})
+    {
+        auto* method = const_cast<TorvicMethod*>(klass->Find(name));
+        ASSERT_NE(method, nullptr) << name;
+        TorvicMemberAttributes{&method->attributes}.Attribute<Managed::VorunEngine::RPC>();
+    }
+    g_ReportedRPCs.clear();
+    SetRPCHook(&RecordRPC);
+    MonoScriptCacheHandle cache = Build(script);
+    SetRPCHook(nullptr);
+    std::sort(g_ReportedRPCs.begin(), g_ReportedRPCs.end());
+    EXPECT_EQ(g_ReportedRPCs, (std::vector<std::string>{"Ping", "Sync"})) << "static methods are not remote calls";
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 
+#include "Classes/Services/Keyboard.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -7,11 +8,13 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/SceneManager/PlayerSceneChange.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/IEnlighten.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -70,8 +73,26 @@ void LoadSceneOperation::CollectPreloadList(dynamic_array<InstanceID>& preload)
     Object* object = Object::IDToPointerThreadSafe(id, kIDToPointerLocked);
     if (object == nullptr)
         object = manager.LoadObject(id);
-    if (object != nullptr && object->Is(PreloadData::GetClassType()))
-        static_cast<PreloadData*>(object)->GetAssetInstanceIDs(preload);
+    if (object == nullptr)
+        return;
+    // A scene from a bundle also preloads what its bundles hold.
+    IAssetBundle* bundles = GetIAssetBundle();
+    if (object->Is(PreloadData::GetClassType()))
+    {
+        PreloadData& data = *static_cast<PreloadData*>(object);
+        data.GetAssetInstanceIDs(preload);
+        if (bundles == nullptr)
+            return;
+        std::vector<ConstantString> dependencies;
+        dependencies.reserve(data.GetDependencies().size());
+        for (const EngineString& name : data.GetDependencies())
+            dependencies.emplace_back(name.c_str(), MemLabelId(kMemString));
+        bundles->CollectPreloadDependencies(dependencies, preload, false);
+    }
+    else if (bundles != nullptr && bundles->IsAssetBundleType(object->GetTypeDescriptor()))
+    {
+        bundles->CollectPreloadForPath(object, m_Scene.GetPath(), preload);
+    }
 }
 
 void LoadSceneOperation::PushPendingForIntegration()
@@ -227,6 +248,8 @@ void LoadSceneOperation::IntegrateSceneObjects()
 
 void LoadSceneOperation::IntegrateSingle()
 {
+    // A text field of the scenes that go loses the on-screen keyboard.
+    VorunKeyboardHide();
     std::set<InstanceID> kept;
     GetRuntimeSceneManager().CollectDontDestroyOnLoadObjects(kept);
     dynamic_array<InstanceID> marked(kMemTempAlloc);
@@ -238,6 +261,8 @@ void LoadSceneOperation::IntegrateSingle()
         object->SetHideFlags(object->GetHideFlags() | kKeepDuringUnloadHideFlag);
         marked.push_back(id);
     }
+    if (IAudio* audio = GetIAudio())
+        audio->WillReplaceScenes();
     UnloadCurrentScene();
     for (InstanceID id : marked)
         if (Object* object = LookUpRegistered(id))

@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/PlayerSceneChange.h"
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -53,4 +54,6 @@ void AfterSceneLoad()
 {
     if (GameManager* physics = GetManagerFromContext(kPhysicsManager))
         physics->OnCreatedOrLoaded(0);
+    if (auto* delayed = static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager)))
+        delayed->RunDueCalls(kRunAfterSceneLoad);
 }

@@ -1,14 +1,18 @@
 // Scene loading over a data folder written to disk: build settings in the global managers'
 // file, two level files and their shared-assets files, loaded through the preload manager.
+#include "Classes/Services/Keyboard.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Director/Core/SettableAudioClock.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 #include "Runtime/Misc/LoadTimeMethods/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/ObjectLifetime/BatchDeleteObjects.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
@@ -20,10 +24,12 @@
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedTestProbe.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Tools/DataWriter/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -203,9 +209,45 @@ class SceneLoadingEndToEndTest : public testing::Test
     LoadableObjectIds m_Written;
 };
 
+// Counts the audio module's notices that a single load replaces the scenes.
+class SceneChangeAudio : public SettableAudioClock
+{
+  public:
+    void WillReplaceScenes() override { ++replacements; }
+    int replacements = 0;
+};
+
+// Bundles that preload one more object for every scene: records the dependencies it was asked for.
+class PreloadingBundles : public IAssetBundle
+{
+  public:
+    InstanceID extra = kInstanceIDNone;
+    int calls = 0;
+    size_t dependencyCount = 99;
+
+    const char* GetArchivePrefix() override { return "archive:/"; }
+    bool GetSceneFiles(const EngineString&, EngineString&, EngineString&, EngineString&) override { return false; }
+    void CollectPreloadDependencies(const std::vector<ConstantString>& dependencies, dynamic_array<InstanceID>& ids,
+                                    bool scriptsOnly) override
+    {
+        ++calls;
+        dependencyCount = dependencies.size();
+        EXPECT_FALSE(scriptsOnly);
+        ids.push_back(extra);
+    }
+    void CollectLoadedBundleObjects(dynamic_array<InstanceID>&) override {}
+    bool IsAssetBundleType(const RuntimeType*) override { return false; }
+    bool CollectPreloadForPath(Object*, const EngineString&, dynamic_array<InstanceID>&) override { return false; }
+};
+
 TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    SceneChangeAudio audio;
+    SetIAudio(&audio);
+    PreloadingBundles bundles;
+    bundles.extra = GetPersistentManager()->InstanceIDForPathAndLocalID("sharedassets1.assets", 2);
+    SetIAssetBundle(&bundles);
 
     // The first scene, synchronously.
     SceneRecord* start = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadFirstScene, false);
@@ -213,6 +255,7 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_EQ(start->GetLoadState(), SceneRecord::kLoaded);
     EXPECT_EQ(start->GetName(), "Start");
     EXPECT_EQ(scenes.GetActiveScene(), start);
+    EXPECT_EQ(audio.replacements, 1) << "the first scene replaces the empty player's scenes";
     ASSERT_EQ(start->GetRootCount(), 1u);
     GameObject* player = RootGameObject(*start);
     ASSERT_NE(player, nullptr);
@@ -222,6 +265,10 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     SerializedTestProbe* preloaded = LiveProbe(7);
     ASSERT_NE(preloaded, nullptr) << "the preload data's asset was loaded";
     EXPECT_TRUE(preloaded->IsPersistent());
+    EXPECT_EQ(bundles.calls, 1);
+    EXPECT_EQ(bundles.dependencyCount, 0u) << "the preload data names no bundles";
+    EXPECT_NE(LookUpRegistered(bundles.extra), nullptr) << "what the bundles preload is loaded with the scene";
+    SetIAssetBundle(nullptr);
 
     // The second scene, additively, its activation held back.
     LoadSceneOperation* extraLoad = scenes.LoadSceneAsyncByNameOrIndex("extra", -1, true, false);
@@ -247,6 +294,7 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_FLOAT_EQ(extraLoad->GetProgress(), 1.0f);
     EXPECT_EQ(extra.GetLoadState(), SceneRecord::kLoaded);
     EXPECT_EQ(scenes.GetActiveScene(), start) << "an additive load keeps the active scene";
+    EXPECT_EQ(audio.replacements, 1) << "an additive load replaces nothing";
     extraLoad->Release();
 
     // A reference from the level file into its shared-assets file.
@@ -269,7 +317,23 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     EXPECT_EQ(LookUpRegistered(extraTransformID), nullptr);
     EXPECT_EQ(scenes.GetSceneCount(), 1u);
 
-    // A root kept across a single load of the first scene again.
+    // A root kept across a single load of the first scene again, while a text field has the
+    // keyboard.
+    UIView engineView(CGRect{{0, 0}, {320, 480}});
+    KeyboardDelegate::SetEngineView(&engineView);
+    KeyboardDelegate::SetScheduler([](double, std::function<void()>) {});
+    VorunKeyboardCreate(0, true, false, false, false, "name", "", 0);
+    VorunKeyboardShow();
+    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardVisible);
+    // And a delayed call waits for the end of the load.
+    auto* delayed = static_cast<DelayedCallManager*>(Object::Produce(
+        nullptr, DelayedCallManager::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kDelayedCallManager, delayed);
+    int afterLoadCalls = 0;
+    delayed->CallDelayed([](Object*, void* calls) -> int32_t { return ++*static_cast<int*>(calls); },
+                         player->GetInstanceID(), &afterLoadCalls, nullptr, 0.0f, 0.0f, kRunAfterSceneLoad);
+    delayed->RunDueCalls(kRunDynamicFrameRate | kRunStartupFrame);
+    EXPECT_EQ(afterLoadCalls, 0) << "the frame's passes leave it";
     const InstanceID playerID = player->GetInstanceID();
     ASSERT_TRUE(scenes.DontDestroyOnLoad(player));
     SceneRecord* again = scenes.LoadScene(PathsOf(0), GUID(), kSceneLoadSingle, false);
@@ -280,6 +344,15 @@ TEST_F(SceneLoadingEndToEndTest, ScenesOfTheBuildLoadActivateAndUnload)
     ASSERT_NE(RootGameObject(*again), nullptr);
     EXPECT_NE(RootGameObject(*again), player) << "a fresh copy of the level's player";
     EXPECT_EQ(scenes.GetActiveScene(), again);
+    EXPECT_EQ(audio.replacements, 2);
+    EXPECT_EQ(VorunKeyboardGetStatus(), kKeyboardLostFocus) << "the single load took the text input's focus";
+    EXPECT_EQ(afterLoadCalls, 1);
+    SetManagerPtrInContext(kDelayedCallManager, nullptr);
+    DestroySingleObject(delayed);
+    VorunKeyboardDestroyView();
+    KeyboardDelegate::SetEngineView(nullptr);
+    KeyboardDelegate::SetScheduler(nullptr);
+    SetIAudio(nullptr);
 }
 
 TEST_F(SceneLoadingEndToEndTest, LoadTimeMethodsRunBeforeTheFirstScenesAwakeAndAfterItsLoadedNotification)

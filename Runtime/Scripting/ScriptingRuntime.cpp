@@ -150,15 +150,6 @@ bool ScriptingFieldHasAttribute(ScriptingClassPtr, ScriptingFieldPtr field, Scri
 {
     return field != nullptr && torvic_class_has_attribute(field->attributes, attributeClass);
 }
-ScriptingObjectPtr ScriptingFieldGetAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
-{
-    if (field == nullptr || attributeClass == nullptr)
-        return nullptr;
-    for (const TorvicCustomAttribute& attribute : field->attributes)
-        if (torvic_class_is_subclass_of(attribute.klass, attributeClass, true))
-            return attribute.instance;
-    return nullptr;
-}
 int ScriptingTypeGetType(ScriptingTypePtr type) { return type == nullptr ? 0 : type->elementType; }
 ScriptingClassPtr ScriptingTypeGetClassOrElementClass(ScriptingTypePtr type)
 {

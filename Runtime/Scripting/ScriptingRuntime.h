@@ -80,8 +80,6 @@ int32_t ScriptingFieldGetOffset(ScriptingFieldPtr field);
 ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field);
 uint16_t ScriptingFieldGetFlags(ScriptingFieldPtr field);
 bool ScriptingFieldHasAttribute(ScriptingClassPtr ignored, ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
-// The field's first attribute of that class (or derived), as declared; null when it has none.
-ScriptingObjectPtr ScriptingFieldGetAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
 int ScriptingTypeGetType(ScriptingTypePtr type);
 ScriptingClassPtr ScriptingTypeGetClassOrElementClass(ScriptingTypePtr type);
 // Owned by the caller.

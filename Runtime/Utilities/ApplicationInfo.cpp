@@ -34,6 +34,10 @@ EngineString GetApplicationVersion()
 
 int32_t GetInstallMode()
 {
+    // Read once a source answers: an ask before the shell installs one (the analytics records
+    // made at runtime start-up) does not fix the answer at 0.
+    if (g_Source == nullptr)
+        return g_InstallMode;
     std::call_once(g_InstallModeOnce,
                    []
                    {

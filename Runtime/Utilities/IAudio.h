@@ -47,6 +47,8 @@ class IAudio
     virtual void DestroyCustomFilter(AudioCustomFilter* filter) = 0;
     virtual FMOD::DSP* GetFilterDSP(const AudioCustomFilter* filter) const = 0;
     virtual void SetDSPBypass(FMOD::DSP* dsp, bool bypass) = 0;
+    // A single scene load is about to unload the previous scenes.
+    virtual void WillReplaceScenes() = 0;
     // Applies changed settings: the audio manager's created-or-loaded step again.
     virtual void ReapplySettings(int32_t mode) = 0;
     // 16-byte device id; false without an audio manager.

@@ -77,6 +77,8 @@ int32_t GetSystemLanguage()
 
 int32_t GetInternetReachability() { return VorunInternetReachability(); }
 bool SupportsVibration() { return VorunIsIPhone(); }
+int32_t GetDeviceGeneration() { return VorunDeviceGeneration(); }
+
 const char* GetDeviceModel() { return VorunDeviceModel(); }
 const char* GetDeviceName() { return VorunDeviceName(); }
 const char* GetDeviceUniqueIdentifier() { return VorunDeviceIdentifier(); }

@@ -23,6 +23,8 @@ int32_t GetSystemLanguage();
 int32_t GetInternetReachability();
 // Phones vibrate; other devices do not.
 bool SupportsVibration();
+// The device model's generation number; 0 for a model the shell does not know.
+int32_t GetDeviceGeneration();
 // Null when the device does not tell.
 const char* GetDeviceModel();
 const char* GetDeviceName();

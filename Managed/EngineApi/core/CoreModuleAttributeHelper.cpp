@@ -93,20 +93,7 @@ TorvicArrayOf<Type*>* AttributeHelperEngine::GetRequiredComponents(Type* type)
     return result;
 }
 
-int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(System::Type* type)
-{
-    EnsureInitialized();
-    if (type == nullptr)
-        TorvicThrow(TorvicClassOf<System::NullReferenceException>(), nullptr);
-    TorvicArrayOf<System::Object*>* found =
-        type->GetCustomAttributes(TypeOf(TorvicClassOf<DefaultExecutionOrder>()), true);
-    if (TorvicArrayLength(found) == 0)
-        return 0;
-    // Only attributes of that class are asked for, so the first one casts.
-    return reinterpret_cast<DefaultExecutionOrder*>(TorvicArrayAt(found, 0))->get_order();
-}
-
-bool AttributeHelperEngine::CheckIsEditorScript(System::Type* type)
+bool AttributeHelperEngine::CheckIsEditorScript(Type* type)
 {
     EnsureInitialized();
     Type* monoBehaviour = MonoBehaviourType();
@@ -119,12 +106,19 @@ bool AttributeHelperEngine::CheckIsEditorScript(System::Type* type)
     return false;
 }
 
-TORVIC_CLASS(kCoreModuleAssembly, DefaultExecutionOrder, System::Attribute, "VorunEngine", "DefaultExecutionOrder",
-             kCoreModuleClass)
+int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(Type* type)
 {
-    Field("order", &DefaultExecutionOrder::order, kTorvicFieldPrivate);
-    Constructor<&DefaultExecutionOrder::Construct>();
-    Method<&DefaultExecutionOrder::get_order>("get_order", kCoreModuleAccessor);
+    EnsureInitialized();
+    if (type == nullptr)
+        TorvicRaiseNullReference();
+    TorvicClass* orderClass = TorvicClassOf<DefaultExecutionOrder>();
+    TorvicArrayOf<System::Object*>* attributes = type->GetCustomAttributes(TypeOf(orderClass), true);
+    if (TorvicArrayLength(attributes) == 0)
+        return 0;
+    System::Object* first = TorvicArrayAt(attributes, 0);
+    if (first == nullptr || !torvic_class_is_subclass_of(first->klass, orderClass, false))
+        TorvicThrow(TorvicClassOf<System::InvalidCastException>(), nullptr);
+    return reinterpret_cast<DefaultExecutionOrder*>(first)->get_order();
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, SingleInstanceComponentAttribute, System::Attribute, "VorunEngine",
@@ -149,6 +143,13 @@ TORVIC_CLASS(kCoreModuleAssembly, ComponentDependencyAttribute, System::Attribut
     Constructor<&ComponentDependencyAttribute::ConstructWithTwo>();
 }
 
+TORVIC_CLASS(kCoreModuleAssembly, DefaultExecutionOrder, System::Attribute, "VorunEngine", "DefaultExecutionOrder",
+             kCoreModuleClass)
+{
+    Field("m_Order", &DefaultExecutionOrder::m_Order, kTorvicFieldPrivate);
+    Method<&DefaultExecutionOrder::get_order>("get_order");
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, AttributeHelperEngine, System::Object, "VorunEngine", "AttributeHelperEngine",
              kCoreModuleClass | kTorvicTypeSealed | kTorvicTypeAbstract)
 {
@@ -159,8 +160,8 @@ TORVIC_CLASS(kCoreModuleAssembly, AttributeHelperEngine, System::Object, "VorunE
     Method<&AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>(
         "GetParentTypeDisallowingMultipleInclusion");
     Method<&AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
-    Method<&AttributeHelperEngine::GetDefaultExecutionOrderFor>("GetDefaultExecutionOrderFor");
     Method<&AttributeHelperEngine::CheckIsEditorScript>("CheckIsEditorScript");
+    Method<&AttributeHelperEngine::GetDefaultExecutionOrderFor>("GetDefaultExecutionOrderFor");
     StaticConstructor<&AttributeHelperEngine::InitializeStatics>();
 }
 } // namespace Managed::VorunEngine

@@ -32,13 +32,12 @@ struct ComponentDependencyAttribute : System::Attribute
     }
 };
 
-// The script's default position in the update order.
+// The script's default position in the update order, read with inheritance.
 struct DefaultExecutionOrder : System::Attribute
 {
-    int32_t order;
+    int32_t m_Order;
 
-    void Construct(int32_t value) { order = value; }
-    int32_t get_order() { return order; }
+    int32_t get_order() { return m_Order; }
 };
 
 // Walks a script class and its bases up to, not including, VorunEngine.MonoBehaviour, reading
@@ -51,10 +50,11 @@ struct AttributeHelperEngine : System::Object
     // class directly below MonoBehaviour with a single such attribute answers that attribute's
     // three slots as they are, nulls included; otherwise only the set slots, in order.
     static TorvicArrayOf<System::Type*>* GetRequiredComponents(System::Type* type);
-    // The order of the first DefaultExecutionOrder the class has or inherits; 0 without one.
-    static int32_t GetDefaultExecutionOrderFor(System::Type* type);
-    // Whether the walk meets a class marked EditModeExecutionAttribute.
+    // Whether a class of the walk carries EditModeExecutionAttribute.
     static bool CheckIsEditorScript(System::Type* type);
+    // The order of the first DefaultExecutionOrder found with inheritance, or 0;
+    // System.InvalidCastException when that first attribute is of another class.
+    static int32_t GetDefaultExecutionOrderFor(System::Type* type);
 
     // One-element arrays of the attribute classes, made by the class initialiser; nothing reads
     // them.

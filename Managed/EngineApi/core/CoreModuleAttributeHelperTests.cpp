@@ -80,17 +80,33 @@ class AttributeHelperEngineTest : public testing::Test
 };
 } // namespace
 
-TEST_F(AttributeHelperEngineTest, TheEngineFindsBothQueriesOfTheCompiledClass)
+TEST_F(AttributeHelperEngineTest, TheEngineFindsEveryQueryOfTheCompiledClass)
 {
     TorvicClass* helper = TorvicClassOf<AttributeHelperEngine>();
     EXPECT_EQ(ScriptingClassFromName(torvic_image_loaded("VorunEngine.CoreModule.dll"), "VorunEngine",
                                      "AttributeHelperEngine"),
               helper);
-    ASSERT_NE(GetCoreScriptingClasses()->AttributeHelperEngine_GetRequiredComponents, nullptr);
-    EXPECT_EQ(GetCoreScriptingClasses()->AttributeHelperEngine_GetRequiredComponents->klass, helper);
-    ASSERT_NE(GetCoreScriptingClasses()->AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, nullptr);
-    EXPECT_EQ(GetCoreScriptingClasses()->AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion->klass,
-              helper);
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    const struct
+    {
+        ScriptingMethodPtr slot;
+        ScriptingMethodPtr compiled;
+    } queries[] = {
+        {core->AttributeHelperEngine_GetRequiredComponents,
+         TorvicMethodOf<&AttributeHelperEngine::GetRequiredComponents>()},
+        {core->AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion,
+         TorvicMethodOf<&AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion>()},
+        {core->AttributeHelperEngine_GetDefaultExecutionOrderFor,
+         TorvicMethodOf<&AttributeHelperEngine::GetDefaultExecutionOrderFor>()},
+        {core->AttributeHelperEngine_CheckIsEditorScript,
+         TorvicMethodOf<&AttributeHelperEngine::CheckIsEditorScript>()},
+    };
+    for (const auto& query : queries)
+    {
+        ASSERT_NE(query.compiled, nullptr);
+        EXPECT_EQ(query.slot, query.compiled) << query.compiled->name;
+    }
+    EXPECT_EQ(core->DefaultExecutionOrder, TorvicClassOf<DefaultExecutionOrder>());
 }
 
 TEST_F(AttributeHelperEngineTest, TheMostBasicSingleInstanceClassBelowMonoBehaviourIsAnswered)
@@ -189,45 +205,46 @@ TEST_F(AttributeHelperEngineTest, TheFirstQueryRunsTheClassInitialiserThatMakesT
     }
 }
 
-TEST_F(AttributeHelperEngineTest, ExecutionOrderIsInheritedAndEditModeIsFoundUpTheWalk)
+namespace
 {
-    auto ordered = [](int32_t order)
+// A DefaultExecutionOrder of the given order (none for 0) and, when asked, the edit-mode marker.
+std::function<void(TorvicMemberAttributes&)> Marks(int32_t order, bool editMode = false)
+{
+    return [order, editMode](TorvicMemberAttributes& attributes)
     {
-        return [order](TorvicMemberAttributes& attributes)
-        { attributes.Attribute<DefaultExecutionOrder>([order](DefaultExecutionOrder* a) { a->Construct(order); }); };
+        if (order != 0)
+            attributes.Attribute<DefaultExecutionOrder>([order](DefaultExecutionOrder* attribute)
+                                                        { attribute->m_Order = order; });
+        if (editMode)
+            attributes.Attribute<EditModeExecutionAttribute>();
     };
-    auto editMode = [](TorvicMemberAttributes& attributes) { attributes.Attribute<EditModeExecutionAttribute>(); };
-    TorvicClass* early = Behaviour("Early", ordered(-50));
-    TorvicClass* belowEarly = Class("BelowEarly", early);
-    TorvicClass* late = Class("Late", early, ordered(100));
-    TorvicClass* tool = Behaviour("Tool", editMode);
-    TorvicClass* belowTool = Class("BelowTool", tool);
-    TorvicClass* unmarked = Behaviour("Unmarked");
-    const struct
+}
+
+TEST_F(AttributeHelperEngineTest, ExecutionOrderAndEditModeComeFromTheClassOrItsBases)
+{
+    struct Case
     {
-        TorvicClass* klass;
+        const char* label;
+        TorvicClass* (*klass)();
         int32_t order;
         bool editor;
-    } cases[] = {
-        {early, -50, false}, {belowEarly, -50, false}, {late, 100, false},
-        {tool, 0, true},     {belowTool, 0, true},     {unmarked, 0, false},
     };
-    for (const auto& c : cases)
+    const Case cases[] = {
+        {"no attributes", [] { return Class("Unmarked", Behaviour("UnmarkedBase")); }, 0, false},
+        {"its own attributes", [] { return Behaviour("Early", Marks(-50, true)); }, -50, true},
+        {"a base's attributes", [] { return Class("BelowMarked", Behaviour("Marked", Marks(30, true))); }, 30, true},
+        {"a base two levels up", [] { return Class("FarBelow", Class("Between", Behaviour("FarBase", Marks(7)))); }, 7,
+         false},
+        {"its own order before its base's",
+         [] { return Class("Reordered", Behaviour("FarBase", Marks(7)), Marks(-2)); }, -2, false},
+    };
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.klass->name);
-        EXPECT_EQ(AttributeHelperEngine::GetDefaultExecutionOrderFor(TypeOf(c.klass)), c.order);
-        EXPECT_EQ(AttributeHelperEngine::CheckIsEditorScript(TypeOf(c.klass)), c.editor);
+        SCOPED_TRACE(c.label);
+        Type* type = TypeOf(c.klass());
+        EXPECT_EQ(AttributeHelperEngine::GetDefaultExecutionOrderFor(type), c.order);
+        EXPECT_EQ(AttributeHelperEngine::CheckIsEditorScript(type), c.editor);
     }
     EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(nullptr));
-
-    // The engine's query reaches the compiled class.
-    ScriptingMethodPtr query = GetCoreScriptingClasses()->AttributeHelperEngine_GetDefaultExecutionOrderFor;
-    ASSERT_NE(query, nullptr);
-    EXPECT_EQ(query->klass, TorvicClassOf<AttributeHelperEngine>());
-    void* args[] = {TypeOf(late)};
-    TorvicObject* exception = nullptr;
-    TorvicObject* boxed = torvic_runtime_invoke_api(query, nullptr, args, &exception);
-    ASSERT_EQ(exception, nullptr);
-    ASSERT_NE(boxed, nullptr);
-    EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(boxed)), 100);
 }
+} // namespace

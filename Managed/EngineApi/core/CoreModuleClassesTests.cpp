@@ -201,6 +201,27 @@ TEST_F(CoreModuleClassesTest, TheSerializationHooksAreAnInterfaceWithTwoSlotsAnd
     EXPECT_NE(ScriptingClassFindMethodByNameAndCount(core->SerializeField, ".ctor", 0), nullptr);
 }
 
+// Compiled attribute classes, so that scripts can carry them; the engine reads the first four.
+TEST_F(CoreModuleClassesTest, TheMarkerAttributesOfTheCoreTableAreCompiledAttributeClasses)
+{
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    ScriptingClassPtr attribute = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Attribute");
+    for (ScriptingClassPtr CoreScriptingClasses::*slot :
+         {&CoreScriptingClasses::SerializePrivateVariables, &CoreScriptingClasses::RPC,
+          &CoreScriptingClasses::ImageEffectOpaque, &CoreScriptingClasses::ImageEffectAfterScale,
+          &CoreScriptingClasses::ImageEffectTransformsToLDR, &CoreScriptingClasses::HideInInspector,
+          &CoreScriptingClasses::PreferBinarySerialization})
+    {
+        ScriptingClassPtr klass = core->*slot;
+        ASSERT_NE(klass, nullptr);
+        SCOPED_TRACE(ScriptingClassGetName(klass));
+        EXPECT_EQ(ScriptingClassGetParent(klass), attribute);
+        ScriptingMethodPtr constructor = ScriptingClassFindMethodByNameAndCount(klass, ".ctor", 0);
+        ASSERT_NE(constructor, nullptr);
+        EXPECT_NE(constructor->compiledBody, nullptr);
+    }
+}
+
 // Runs the constructor of the given parameter count on target; the exception it raised, or null.
 ScriptingObjectPtr RunConstructor(ScriptingClassPtr klass, int32_t count, void* target, std::vector<void*> arguments)
 {

@@ -10,6 +10,12 @@ TORVIC_CLASS(kCoreModuleAssembly, InspectorFieldAttribute, System::Attribute, "V
     Constructor<&InspectorFieldAttribute::Construct>();
 }
 
+TORVIC_CLASS(kCoreModuleAssembly, HideInInspector, System::Attribute, "VorunEngine", "HideInInspector",
+             kCoreModuleClass | kTorvicTypeSealed)
+{
+    Constructor<&HideInInspector::Construct>();
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, InspectorHeaderAttribute, System::Attribute, "VorunEngine",
              "InspectorHeaderAttribute", kCoreModuleClass | kTorvicTypeSealed)
 {

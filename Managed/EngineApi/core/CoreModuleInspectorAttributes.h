@@ -1,11 +1,17 @@
 #pragma once
 // Attributes that describe an editor's layout of a class's fields (a header text, a vertical
-// space, a marker); the player only keeps their values for reflection.
+// space, a marker, a field left out of the layout); the player only keeps their values for
+// reflection.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 namespace Managed::VorunEngine
 {
 struct InspectorFieldAttribute : System::Attribute
+{
+    void Construct() {}
+};
+
+struct HideInInspector : System::Attribute
 {
     void Construct() {}
 };

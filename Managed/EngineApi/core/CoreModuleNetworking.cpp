@@ -9,6 +9,11 @@ namespace Managed::VorunEngine
 static_assert(sizeof(NetworkPlayer) == 4 && sizeof(NetworkViewID) == 12 && sizeof(NetworkMessageInfo) == 24);
 static_assert(offsetof(NetworkMessageInfo, m_Sender) == 8 && offsetof(NetworkMessageInfo, m_ViewID) == 12);
 
+TORVIC_CLASS(kCoreModuleAssembly, RPC, System::Attribute, "VorunEngine", "RPC", kCoreModuleClass | kTorvicTypeSealed)
+{
+    Constructor<&RPC::Construct>();
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, NetworkPlayer, System::ValueType, "VorunEngine", "NetworkPlayer", kCoreModuleStruct)
 {
     Field("index", &NetworkPlayer::index);

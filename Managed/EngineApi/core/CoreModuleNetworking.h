@@ -1,13 +1,20 @@
 #pragma once
 // The legacy-networking values of the core module, layouts only: a player's number, a view id
 // (the native id's three fields in order), what a remote call or a state update tells its receiver,
-// and the bit stream scripts read and write state through, which holds the native value packer.
+// the bit stream scripts read and write state through, which holds the native value packer, and
+// the attribute that marks a script method as a remote call.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 #include <cstdint>
 
 namespace Managed::VorunEngine
 {
+// On an instance method of a script: the legacy networking layer may call it remotely.
+struct RPC : System::Attribute
+{
+    void Construct() {}
+};
+
 struct NetworkPlayer
 {
     int32_t index;

@@ -16,6 +16,18 @@ TORVIC_CLASS(kCoreModuleAssembly, SerializeField, System::Attribute, "VorunEngin
 {
     Constructor<&SerializeField::Construct>();
 }
+
+TORVIC_CLASS(kCoreModuleAssembly, SerializePrivateVariables, System::Attribute, "VorunEngine",
+             "SerializePrivateVariables", kCoreModuleClass | kTorvicTypeSealed)
+{
+    Constructor<&SerializePrivateVariables::Construct>();
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, PreferBinarySerialization, System::Attribute, "VorunEngine",
+             "PreferBinarySerialization", kCoreModuleClass | kTorvicTypeSealed)
+{
+    Constructor<&PreferBinarySerialization::Construct>();
+}
 } // namespace Managed::VorunEngine
 
 namespace Managed::VorunEngine::Serialization

@@ -1,7 +1,7 @@
 #pragma once
 // The serialization hooks of the core module: the interface through which a script's object
-// hears of its own serialization, the attribute that makes the serializer store a field that is
-// not public, and the one that records a field's former name.
+// hears of its own serialization, the attributes that make the serializer store a field that is
+// not public (or every field of a class), and the one that records a field's former name.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
 namespace Managed::VorunEngine
@@ -13,6 +13,19 @@ struct ISerializationCallbackReceiver : System::Object
 };
 
 struct SerializeField : System::Attribute
+{
+    void Construct() {}
+};
+
+// On a class: its private fields are stored as its public ones are.
+struct SerializePrivateVariables : System::Attribute
+{
+    void Construct() {}
+};
+
+// On a scriptable object's class: an editor keeps its assets in binary form; the player reads
+// every form alike.
+struct PreferBinarySerialization : System::Attribute
 {
     void Construct() {}
 };

@@ -141,6 +141,12 @@ TorvicString* StackTraceUtility::CaptureStackTrace()
     return FormatStackFrames(System::Diagnostics::StackTrace::New(1, true));
 }
 
+// Without its own frame: an entry logged outside managed code gets an empty trace.
+TorvicString* StackTraceUtility::ExtractStackTrace()
+{
+    return FormatStackFrames(System::Diagnostics::StackTrace::New(1, true));
+}
+
 TorvicString* StackTraceUtility::FormatStackFrames(System::Diagnostics::StackTrace* trace)
 {
     torvic_class_init(TorvicClassOf<StackTraceUtility>());
@@ -323,6 +329,7 @@ TORVIC_CLASS("VorunEngine.CoreModule.dll", StackTraceUtility, System::Object, "V
     StaticConstructor<&StackTraceUtility::InitializeStatics>();
     Method<&StackTraceUtility::SetProjectFolder>("SetProjectFolder", kTorvicMethodPublic);
     Method<&StackTraceUtility::CaptureStackTrace>("CaptureStackTrace", kTorvicMethodPublic);
+    Method<&StackTraceUtility::ExtractStackTrace>("ExtractStackTrace", kTorvicMethodPublic);
     Method<&StackTraceUtility::FormatStackFrames>("FormatStackFrames", kTorvicMethodPrivate);
     Method<&StackTraceUtility::IsRuntimeInternalLine>("IsRuntimeInternalLine", kTorvicMethodPrivate);
     Method<&StackTraceUtility::ExtractStringFromExceptionInternal>("ExtractStringFromExceptionInternal",

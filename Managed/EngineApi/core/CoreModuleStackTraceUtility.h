@@ -16,6 +16,9 @@ struct StackTraceUtility : System::Object
 
     static void SetProjectFolder(TorvicString* folder);
     static TorvicString* CaptureStackTrace();
+    // The managed stack of the current call, for log entries that carry no exception; the engine
+    // finds it by name.
+    static TorvicString* ExtractStackTrace();
     // System.NullReferenceException for a null trace or a frame method without a parameter array.
     static TorvicString* FormatStackFrames(System::Diagnostics::StackTrace* trace);
     // System.InvalidCastException when the line is not a string, System.NullReferenceException

@@ -2,6 +2,7 @@
 // the runtime's trace lines (round trip to the formatter's form) and exception texts.
 #include "Managed/EngineApi/core/CoreModuleStackTraceUtility.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,13 @@ struct Thrower : Managed::System::Object
         TorvicThrow(TorvicClassOf<Managed::System::InvalidOperationException>(), TorvicStringToUtf8(message).c_str());
     }
     [[gnu::noinline]] static void FormatHere() { s_Formatted = StackTraceUtility::CaptureStackTrace(); }
+    // As the log system asks: the engine's call into the method named in the core class table.
+    [[gnu::noinline]] static void LogHere()
+    {
+        TorvicObject* exception = nullptr;
+        s_Formatted = reinterpret_cast<TorvicString*>(torvic_runtime_invoke_api(
+            GetCoreScriptingClasses()->StackTraceUtility_ExtractStackTrace, nullptr, nullptr, &exception));
+    }
 };
 
 TORVIC_CLASS("CoreModuleStackTraceTests.dll", Thrower, Managed::System::Object, "StackTraceTests", "Thrower",
@@ -44,6 +52,7 @@ TORVIC_CLASS("CoreModuleStackTraceTests.dll", Thrower, Managed::System::Object, 
     Method<&Thrower::CaptureFromCaller>("CaptureFromCaller");
     Method<&Thrower::Fail>("Fail");
     Method<&Thrower::FormatHere>("FormatHere");
+    Method<&Thrower::LogHere>("LogHere");
 }
 } // namespace Managed::StackTraceUtilityTests
 
@@ -191,5 +200,18 @@ TEST_F(StackTraceUtilityTest, CaptureSkipsItsOwnFrame)
     const std::string text = Utf8(Thrower::s_Formatted);
     EXPECT_EQ(text.rfind("StackTraceTests.Thrower:FormatHere() (at ", 0), 0u) << text;
     EXPECT_EQ(text.find("VorunEngine.StackTraceUtility"), std::string::npos) << text;
+}
+
+TEST_F(StackTraceUtilityTest, ALogEntryTakesTheManagedCallersOfTheLogCall)
+{
+    ASSERT_EQ(GetCoreScriptingClasses()->StackTraceUtility_ExtractStackTrace,
+              TorvicMethodOf<&StackTraceUtility::ExtractStackTrace>());
+    Thrower::s_Formatted = nullptr;
+    TorvicObject* exception = nullptr;
+    torvic_runtime_invoke_api(TorvicMethodOf<&Thrower::LogHere>(), nullptr, nullptr, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(Thrower::s_Formatted, nullptr);
+    const std::string stripped = Utf8(StackTraceUtility::PostprocessStacktrace(Thrower::s_Formatted, true));
+    EXPECT_EQ(stripped.rfind("StackTraceTests.Thrower:LogHere() (at ", 0), 0u) << stripped;
 }
 } // namespace

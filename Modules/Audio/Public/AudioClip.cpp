@@ -108,6 +108,12 @@ void AudioClip::IntegrateLoadingThreadSound()
     m_LoadingThreadInstance = nullptr;
 }
 
+void AudioClip::ReloadSoundAfterKitReload()
+{
+    if (m_PreloadAudioData && m_LoadType != kStreaming)
+        LoadSound();
+}
+
 bool AudioClip::LoadSound()
 {
     if (!IsAudioEnabled())

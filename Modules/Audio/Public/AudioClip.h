@@ -27,6 +27,8 @@ class AudioClip : public SampleClip
 
     bool LoadSound();
     void UnloadSound();
+    // After the kit started again: a clip that keeps its data loaded loads its sound again.
+    void ReloadSoundAfterKitReload();
     SoundHandle CreateSound();
     float GetLengthSeconds() const;
     void UnloadBeforeDomainReload() override;

@@ -21,6 +21,9 @@ class AudioCustomFilter
     FMOD::DSP* GetDSP() const { return m_DSP; }
     // Releases the DSP; a read callback still running on the mixer thread then sees no filter.
     void Cleanup();
+    // Across a reload of the kit: the DSP's bypass state, kept before the DSP goes and given to
+    // the one made again.
+    bool& SavedBypassState() { return m_SavedBypassState; }
 
     MonoBehaviour* GetOwner() const { return m_Owner; }
     AudioSource* GetSource() const { return m_Source; }
@@ -37,6 +40,7 @@ class AudioCustomFilter
     void Process(const float* in, float* out, unsigned int length, int channels);
 
     FMOD::DSP* m_DSP = nullptr;
+    bool m_SavedBypassState = true;
     ScriptingDomainPtr m_Domain = nullptr;
     MonoBehaviour* m_Owner = nullptr;
     AudioSource* m_Source = nullptr;

@@ -1,4 +1,6 @@
 // The audio kit's start-up with its fall-backs, its shutdown and its reload.
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioKitCallbacks.h"
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Modules/Audio/Public/AudioListener.h"
@@ -341,6 +343,10 @@ void AudioManager::CloseSystem()
 {
     if (!m_FMODSystem)
         return;
+    for (AudioCustomFilter* filter : m_CustomFilters)
+        if (FMOD::DSP* dsp = filter->GetDSP())
+            VORUN_FMOD_CHECK(kSource, dsp->getBypass(&filter->SavedBypassState()),
+                             "dsp->getBypass(&customFilter->m_SavedBypassState)");
     // Sources let go of their channels and groups, and sounds and channels go, before the kit
     // objects they use.
     const std::vector<AudioSource*> sources = m_SourcesWithGroups;
@@ -371,11 +377,25 @@ void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
         VORUN_FMOD_CHECK(kSource, m_FMODSystem->getOutput(previousOutputOut), "m_FMODSystem->getOutput(previous)");
     CloseSystem();
     InitializeSystem(FMOD_OUTPUTTYPE_AUTODETECT);
-    for (AudioReverbZone* zone : m_ReverbZones)
-        CreateReverbZoneReverb(*zone);
-    // Closing took the script filters' DSPs away.
+    // Clips that keep their data loaded load their sounds again; sources take their settings
+    // again.
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(AudioClip::GetClassType(), objects, true);
+    for (Object* object : objects)
+        static_cast<AudioClip*>(object)->ReloadSoundAfterKitReload();
+    objects.clear();
+    Object::FindObjectsOfType(AudioSource::GetClassType(), objects, true);
+    for (Object* object : objects)
+        static_cast<AudioSource*>(object)->OnCreatedOrLoaded(0);
+    // Closing took the script filters' DSPs away; they come back with the bypass they had.
     for (AudioListener* listener : m_Listeners)
         listener->ApplyFilters();
+    for (AudioCustomFilter* filter : m_CustomFilters)
+        if (FMOD::DSP* dsp = filter->GetDSP())
+            VORUN_FMOD_CHECK(kSource, dsp->setBypass(filter->SavedBypassState()),
+                             "dsp->setBypass(customFilter->m_SavedBypassState)");
+    for (AudioReverbZone* zone : m_ReverbZones)
+        CreateReverbZoneReverb(*zone);
     MarkConfigurationChanged(false);
     FireConfigurationChanged();
 }

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -368,6 +369,53 @@ TEST_F(AudioManagerTest, SelectsOutputDevicesById)
     EXPECT_TRUE(manager.SelectOutputDevice(nullptr));
     manager.GetFMODSystem()->getDriver(&driver);
     EXPECT_EQ(driver, 0);
+}
+
+std::vector<bool> g_ConfigurationChanges;
+void RecordConfigurationChange(bool deviceWasChanged) { g_ConfigurationChanges.push_back(deviceWasChanged); }
+
+// A change of the host's device list selects the stored device again and reports a device change;
+// when the device is gone, the kit is reset.
+TEST_F(AudioManagerTest, ADeviceListChangeSelectsTheStoredDeviceAgainOrResetsTheKit)
+{
+    FMOD::HostSettings host;
+    FMOD::HostDriver second = FMOD::HostSettings::DefaultDriver();
+    second.name = "Second";
+    second.guid.data1 = 2;
+    host.drivers = {FMOD::HostSettings::DefaultDriver(), second};
+    UseHost(host);
+    AudioManager& manager = Manager();
+    manager.OnCreatedOrLoaded(0);
+    ASSERT_NE(manager.GetFMODSystem(), nullptr);
+    FMOD_GUID guid = {};
+    guid.data1 = 2;
+    unsigned char id[16];
+    std::memcpy(id, &guid, sizeof(id));
+    ASSERT_TRUE(manager.SelectOutputDevice(id));
+    manager.Update();
+    g_ConfigurationChanges.clear();
+    GlobalCallbacks::Get().audioConfigurationChanged.Register(&RecordConfigurationChange);
+
+    FMOD::NotifyDeviceListChanged();
+    manager.Update();
+    EXPECT_EQ(g_ConfigurationChanges, std::vector<bool>{true});
+    int driver = -1;
+    manager.GetFMODSystem()->getDriver(&driver);
+    EXPECT_EQ(driver, 1);
+
+    // The stored device is gone from the list.
+    host.drivers.pop_back();
+    UseHost(host);
+    g_ConfigurationChanges.clear();
+    LogCapture log;
+    FMOD::NotifyDeviceListChanged();
+    manager.Update();
+    EXPECT_EQ(log.CountMessage("Default audio device was changed, but the audio system failed to initialize it. "
+                               "Attempting to reset sound system."),
+              1u);
+    // The reset reloads the kit and reports a configuration change without a device change.
+    EXPECT_EQ(g_ConfigurationChanges, std::vector<bool>{false});
+    GlobalCallbacks::Get().audioConfigurationChanged.Unregister(&RecordConfigurationChange);
 }
 } // namespace
 

@@ -350,7 +350,7 @@ TEST_F(AudioSourceTest, AReloadOfTheKitStopsSourcesAndTheyPlayAgainAfterwards)
     EXPECT_EQ(source.GetDryGroup(), nullptr);
     EXPECT_EQ(source.GetWetGroup(), nullptr);
     EXPECT_FALSE(source.IsPlaying());
-    clip.LoadAudioData();
+    // The clip loaded its sound again with the kit.
     source.Play();
     Frame();
     EXPECT_TRUE(Started(source.GetChannel()));

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ClampVelocityModule.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleKernels.h"
+#include "Modules/ParticleSystem/ParticleModuleSpace.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
@@ -175,19 +176,13 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, con
         const FloatX4 d = Splat(1.0f - std::pow(1.0f - dampen, 30.0f * dt));
         if (separateAxis)
         {
-            // Into the limits' space and back when it is not the simulation's.
-            const bool simulatesInWorld = settings.moveWithTransform == kParticleSimulationSpaceWorld;
+            // Into the limits' space and back when it is not the simulation's: world velocities
+            // go to local axes through world-to-local, local ones to world axes through
+            // local-to-world.
             Matrix3x3f toLimit, back;
-            const bool convert = simulatesInWorld != inWorldSpace;
-            if (convert)
-            {
-                back.FromMatrix4x4(simulatesInWorld ? state.emitterToSimulation : state.simulationToWorld);
-                toLimit = back;
-                if (!toLimit.Invert())
-                    toLimit.SetIdentity();
-                if (!simulatesInWorld)
-                    std::swap(toLimit, back);
-            }
+            const bool convert =
+                GetModuleSpaceMatrixPair(toLimit, back, settings.moveWithTransform == kParticleSimulationSpaceWorld,
+                                         inWorldSpace, state.worldToSimulation, state.simulationToWorld);
             const MinMaxCurve* const curves[3] = {&x, &y, &z};
             DispatchCurveKernel(ChooseCurveKernel(curves, 3),
                                 [&]<CurveKernel Kernel>() {

@@ -206,34 +206,56 @@ TEST(ClampVelocityModule, LimitsAndDrag)
     }
 }
 
-// World-space limits in a local simulation turned a quarter about z: local x is world y.
+// Per-axis limits in the other space, the system turned an eighth about z (local x points along
+// world (c, c)): velocities go into the limits' axes and back, and the y limit of 1 caps the
+// component along the limits' own y axis.
 TEST(ClampVelocityModule, PerAxisLimitsInTheOtherSpace)
 {
-    ParticleSystemMainSettings settings(kLabel);
+    constexpr float c = 0.70710678f;
     ParticlePlaybackState state;
     Matrix4x4f& toWorld = state.simulationToWorld;
     toWorld.SetIdentity();
-    toWorld.Get(0, 0) = 0.0f;
-    toWorld.Get(1, 1) = 0.0f;
-    toWorld.Get(1, 0) = 1.0f;
-    toWorld.Get(0, 1) = -1.0f;
+    toWorld.Get(0, 0) = c;
+    toWorld.Get(1, 0) = c;
+    toWorld.Get(0, 1) = -c;
+    toWorld.Get(1, 1) = c;
+    InvertMatrix4x4Affine(toWorld, state.worldToSimulation);
     ClampVelocityModule module(kLabel);
     module.dampen = 1.0f;
     module.separateAxis = true;
     module.x.Reset(kMinMaxCurveConstant, 10.0f);
     module.y.Reset(kMinMaxCurveConstant, 1.0f);
     module.z.Reset(kMinMaxCurveConstant, 10.0f);
-    for (bool worldLimits : {false, true})
+    struct Case
     {
-        module.inWorldSpace = worldLimits;
+        int32_t space;
+        bool worldLimits;
+        Vector3f expected; // from a velocity of (3, 0, 0) in the simulation space
+    };
+    const Case cases[] = {
+        // Local x is world (2.12, 2.12); world y capped at 1 gives local (2.21, -0.79).
+        {kParticleSimulationSpaceLocal, true, {2.2071068f, -0.7928932f, 0.0f}},
+        // World x is local (2.12, -2.12); local y capped at -1 gives world (2.21, 0.79).
+        {kParticleSimulationSpaceWorld, false, {2.2071068f, 0.7928932f, 0.0f}},
+        {kParticleSimulationSpaceLocal, false, {3.0f, 0.0f, 0.0f}},
+        {kParticleSimulationSpaceWorld, true, {3.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& k : cases)
+    {
+        ParticleSystemMainSettings settings(kLabel);
+        settings.moveWithTransform = k.space;
+        module.inWorldSpace = k.worldLimits;
         ParticleStore store(kLabel);
         FillParticles(store, 1);
         store.velocity[0][0] = 3.0f;
-        store.animatedVelocity[0][0] = 0.0f;
+        store.velocity[1][0] = 0.0f;
+        store.velocity[2][0] = 0.0f;
+        for (int axis = 0; axis < 3; ++axis)
+            store.animatedVelocity[axis][0] = 0.0f;
         module.Update(settings, state, store, 0, 1, 0.1f);
-        // Local limits leave x at 3; world ones cap the world y it becomes at 1.
-        EXPECT_NEAR(store.velocity[0][0], worldLimits ? 1.0f : 3.0f, 1e-5f) << worldLimits;
-        EXPECT_NEAR(store.velocity[1][0], 0.0f, 1e-5f) << worldLimits;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(store.velocity[axis][0], k.expected[axis], 1e-5f)
+                << "space " << k.space << " world limits " << k.worldLimits << " axis " << axis;
     }
 }
 

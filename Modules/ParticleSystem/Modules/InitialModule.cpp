@@ -2,14 +2,18 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
+#include "Modules/ParticleSystem/ParticlePlaybackState.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Modules/ParticleSystem/ParticleValueClamp.h"
 #include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 InitialModule::InitialModule(MemLabelId label)
@@ -48,88 +52,185 @@ void InitialModule::Clamp()
     maxNumParticles = ClampParticleInt(maxNumParticles, 0);
 }
 
-void InitialModule::InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,
-                                        float normalizedTime)
+void InitialModule::ReseedRandom(const ParticleSystemMainSettings& settings)
 {
+    RandX4::SetSeed(m_Random, static_cast<uint32_t>(settings.randomSeed));
+}
+
+namespace
+{
+constexpr uint32_t kGravityModifierSalt = 0xE2B7C3C3u;
+
+void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        streams[axis][i] = v[axis];
+}
+
+void ClearStreams(ParticleStreams<3>& streams, size_t i) { SetVector(streams, i, Vector3f(0.0f, 0.0f, 0.0f)); }
+} // namespace
+
+void InitialModule::SpawnParticles(const ParticleSystemMainSettings& settings, ParticleStore& store,
+                                   const Matrix4x4f& emitter, const ParticleEmissionBatch& batch, size_t& count)
+{
+    if (batch.count == 0)
+        return;
+    const float t = batch.time / settings.lengthInSec;
     const Vector3f origin = emitter.GetPosition();
     const Vector3f forward = emitter.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
-    const float forwardLength = Magnitude(forward);
-    const Vector3f direction = forwardLength > 0.0f ? forward / forwardLength : Vector3f(0.0f, 0.0f, 1.0f);
-    // Colours are evaluated four particles at a time, from one draw each taken after the rotations.
-    float colorRandom[4] = {};
+    const float forwardSquared = SqrMagnitude(forward);
+    const Vector3f direction = forwardSquared > 1e-30f ? forward / std::sqrt(forwardSquared) : Vector3f::zero;
     const ParticleInheritedProperties& overrides = emitOverrides;
-    size_t colorStart = first;
-    const auto writeColors = [&](size_t colorEnd)
+    const auto startValue = [t](const MinMaxCurve& curve, const float u[4], int lane)
+    { return curve.Evaluate(t, u[lane]); };
+    const float rateCount = static_cast<float>(batch.rateCount);
+
+    for (size_t group = 0; group < batch.count; group += 4)
     {
-        const std::array<ColorRGBA32, 4> colors = startColor.Evaluate4(normalizedTime, colorRandom);
-        for (size_t i = colorStart; i < colorEnd; ++i)
+        float u[4];
+        m_Random.GetFloat(u);
+        float lifetime[4];
+        float age[4];
+        bool alive = false;
+        for (int k = 0; k < 4; ++k)
+        {
+            const float i = static_cast<float>(group + static_cast<size_t>(k));
+            // A lifetime of 0, below or not a number ends the particle in its first step.
+            lifetime[k] = ClampParticleFloat(overrides.lifetime * startValue(startLifetime, u, k), 1e-6f);
+            age[k] = i < rateCount ? batch.baseAge + batch.step * (batch.offset + i) : batch.baseAge;
+            alive = alive || lifetime[k] - age[k] > 0.0f;
+        }
+        if (!alive)
+            continue;
+        const size_t lanes = std::min<size_t>(batch.count - group, 4);
+        const size_t first = count;
+        count += lanes;
+
+        uint32_t seeds[4];
+        m_Random.GetUInt(seeds);
+        float sizeU[4], sizeYU[4], sizeZU[4], rotationU[4], rotationXU[4], rotationYU[4], colorU[4];
+        m_Random.GetFloat(sizeU);
+        const bool separateSizes = store.has3DSize && size3D;
+        if (separateSizes)
+        {
+            m_Random.GetFloat(sizeYU);
+            m_Random.GetFloat(sizeZU);
+        }
+        m_Random.GetFloat(rotationU);
+        const bool separateRotations = store.has3DRotation && rotation3D;
+        if (separateRotations)
+        {
+            m_Random.GetFloat(rotationXU);
+            m_Random.GetFloat(rotationYU);
+        }
+        m_Random.GetFloat(colorU);
+        const std::array<ColorRGBA32, 4> colors = startColor.Evaluate4(t, colorU);
+
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            const size_t p = first + k;
+            const int lane = static_cast<int>(k);
+            store.randomSeed[p] = seeds[k];
+            SetVector(store.position, p, origin);
+            SetVector(store.velocity, p, direction);
+            ClearStreams(store.animatedVelocity, p);
+            store.agePercent[p] = age[k] / lifetime[k] * 100.0f;
+            store.inverseStartLifetime[p] = 1.0f / lifetime[k];
+
+            // Without size3D every axis starts from the one start size, each times its own factor
+            // (a sub-emitter's inherited size per axis).
+            const float size = ClampParticleFloat(startValue(startSize, sizeU, lane), 0.0f);
+            store.size[0][p] = overrides.size.x * size;
+            if (store.has3DSize)
+            {
+                store.size[1][p] =
+                    overrides.size.y *
+                    (separateSizes ? ClampParticleFloat(startValue(startSizeY, sizeYU, lane), 0.0f) : size);
+                store.size[2][p] =
+                    overrides.size.z *
+                    (separateSizes ? ClampParticleFloat(startValue(startSizeZ, sizeZU, lane), 0.0f) : size);
+            }
+
+            // The fraction randomizeRotationDirection of the particles turns the other way.
+            const float sign =
+                ParticleRandom01(seeds[k], kParticleRotationDirectionSalt) > randomizeRotationDirection ? 1.0f : -1.0f;
+            store.rotation[2][p] = sign * (overrides.rotation.z + startValue(startRotation, rotationU, lane));
+            if (store.has3DRotation)
+            {
+                store.rotation[0][p] =
+                    separateRotations ? sign * (overrides.rotation.x + startValue(startRotationX, rotationXU, lane))
+                                      : 0.0f;
+                store.rotation[1][p] =
+                    separateRotations ? sign * (overrides.rotation.y + startValue(startRotationY, rotationYU, lane))
+                                      : 0.0f;
+            }
+            // New particles start still; the rotation modules rebuild the angular velocity each pass.
+            if (store.hasAngularVelocity)
+                for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
+                    store.angularVelocity[axis][p] = 0.0f;
+            // The inherit-velocity module fills the birth velocity after the start values.
+            if (store.hasInitialVelocity)
+                ClearStreams(store.initialVelocity, p);
+            if (store.hasNoiseSum)
+                ClearStreams(store.noiseSum, p);
+            if (store.hasNoiseStep)
+                ClearStreams(store.noiseStep, p);
+            if (store.hasSpeedModifier)
+                store.speedModifier[p] = 1.0f;
+
             for (int c = 0; c < 4; ++c)
             {
-                const uint32_t p = uint32_t(colors[i - colorStart][c]) * overrides.color[c] + 128u;
-                store.color[i][c] = static_cast<uint8_t>((p + (p >> 8)) >> 8);
+                const uint32_t product = uint32_t(colors[k][c]) * overrides.color[c] + 128u;
+                store.color[p][c] = static_cast<uint8_t>((product + (product >> 8)) >> 8);
             }
-        colorStart = colorEnd;
-    };
-    for (size_t i = first; i < end; ++i)
-    {
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            store.position[axis][i] = origin[axis];
-            store.velocity[axis][i] = direction[axis];
-            store.animatedVelocity[axis][i] = 0.0f;
+            if (store.hasAxisOfRotation)
+                SetVector(store.axisOfRotation, p, overrides.axisOfRotation);
+            for (int a = 0; a < store.subEmitterAccumulatorCount; ++a)
+                store.subEmitterAccumulators[static_cast<size_t>(a)][p] = 0.0f;
+            if (store.hasTriggerInsideBits)
+                ParticleStore::SetBit(store.triggerInsideBits, p, false);
+            for (int channel = 0; channel < 2; ++channel)
+                if (channel == 0 ? store.hasCustomData1 : store.hasCustomData2)
+                    for (size_t component = 0; component < 4; ++component)
+                        store.customData[channel][component][p] = 0.0f;
         }
-        // A lifetime of 0, below or not a number ends the particle in its first step.
-        const float lifetime =
-            ClampParticleFloat(overrides.lifetime * startLifetime.Evaluate(normalizedTime, m_Random.GetFloat()), 1e-6f);
-        store.inverseStartLifetime[i] = 1.0f / lifetime;
-        store.agePercent[i] = 0.0f;
-        // Without size3D every axis starts from the one start size, each times its own factor.
-        const float size = ClampParticleFloat(startSize.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f);
-        store.size[0][i] = overrides.size.x * size;
-        if (store.has3DSize)
-        {
-            store.size[1][i] =
-                overrides.size.y *
-                (size3D ? ClampParticleFloat(startSizeY.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size);
-            store.size[2][i] =
-                overrides.size.z *
-                (size3D ? ClampParticleFloat(startSizeZ.Evaluate(normalizedTime, m_Random.GetFloat()), 0.0f) : size);
-        }
-        const uint32_t seed = m_Random.Get();
-        store.randomSeed[i] = seed;
-        // The fraction randomizeRotationDirection of the particles turns the other way.
-        const float sign =
-            ParticleRandom01(seed, kParticleRotationDirectionSalt) > randomizeRotationDirection ? 1.0f : -1.0f;
-        store.rotation[2][i] =
-            sign * (overrides.rotation.z + startRotation.Evaluate(normalizedTime, m_Random.GetFloat()));
-        if (store.has3DRotation)
-        {
-            store.rotation[0][i] =
-                rotation3D
-                    ? sign * (overrides.rotation.x + startRotationX.Evaluate(normalizedTime, m_Random.GetFloat()))
-                    : 0.0f;
-            store.rotation[1][i] =
-                rotation3D
-                    ? sign * (overrides.rotation.y + startRotationY.Evaluate(normalizedTime, m_Random.GetFloat()))
-                    : 0.0f;
-        }
-        // New particles start still; the rotation modules rebuild the angular velocity each pass.
-        if (store.hasAngularVelocity)
-            for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
-                store.angularVelocity[axis][i] = 0.0f;
-        colorRandom[i - colorStart] = m_Random.GetFloat();
-        if (i + 1 - colorStart == 4)
-            writeColors(i + 1);
-        if (store.hasSpeedModifier)
-            store.speedModifier[i] = 1.0f;
-        if (store.hasAxisOfRotation)
-            for (int axis = 0; axis < 3; ++axis)
-                store.axisOfRotation[axis][i] = overrides.axisOfRotation[axis];
-        for (int a = 0; a < store.subEmitterAccumulatorCount; ++a)
-            store.subEmitterAccumulators[static_cast<size_t>(a)][i] = 0.0f;
     }
-    if (colorStart < end)
-        writeColors(end);
+}
+
+void InitialModule::Update(const ParticleSystemMainSettings& settings, const ParticlePlaybackState& state,
+                           ParticleStore& store, size_t first, size_t end, const float timeStep[4], bool rotating) const
+{
+    const float t = state.timeInCycle / settings.lengthInSec;
+    Vector3f gravity = GetGravity();
+    if (settings.moveWithTransform != kParticleSimulationSpaceWorld)
+        gravity = state.worldToSimulation.MultiplyVector3(gravity);
+    const uint16_t mode = gravityModifier.GetMode();
+    if (mode == kMinMaxCurveTwoCurves || mode == kMinMaxCurveTwoConstants)
+    {
+        for (size_t i = first; i < end; ++i)
+        {
+            const float m = gravityModifier.Evaluate(t, ParticleRandom01(store.randomSeed[i], kGravityModifierSalt));
+            const Vector3f step = gravity * (timeStep[(i - first) % 4] * m);
+            for (int axis = 0; axis < 3; ++axis)
+                store.velocity[axis][i] += step[axis];
+        }
+    }
+    else if (SqrMagnitude(gravity) > 9.999999e-9f)
+    {
+        const float m = gravityModifier.Evaluate(t, 0.0f);
+        for (size_t i = first; i < end; ++i)
+        {
+            const Vector3f step = gravity * (timeStep[(i - first) % 4] * m);
+            for (int axis = 0; axis < 3; ++axis)
+                store.velocity[axis][i] += step[axis];
+        }
+    }
+    // The later modules sum their contributions of this pass into the animated velocity.
+    for (int axis = 0; axis < 3; ++axis)
+        std::fill(store.animatedVelocity[axis].data() + first, store.animatedVelocity[axis].data() + end, 0.0f);
+    if (store.hasAngularVelocity && rotating)
+        for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
+            std::fill(store.angularVelocity[axis].data() + first, store.angularVelocity[axis].data() + end, 0.0f);
 }
 
 std::atomic<bool> InitialModule::s_GravityFallbackWarned{false};

@@ -14,6 +14,20 @@
 #include <type_traits>
 
 class ParticleStore;
+struct ParticlePlaybackState;
+struct ParticleSystemMainSettings;
+
+// One batch of emitted particles: particle i is baseAge + step (offset + i) seconds old at the end
+// of the pass while i < rateCount, baseAge old otherwise.
+struct ParticleEmissionBatch
+{
+    float time = 0.0f; // within the cycle, seconds
+    float baseAge = 0.0f;
+    float offset = 0.0f;
+    float step = 0.0f;
+    size_t count = 0;
+    uint64_t rateCount = 0;
+};
 
 class InitialModule : public ParticleSystemModule
 {
@@ -24,18 +38,25 @@ class InitialModule : public ParticleSystemModule
     // The defaults of a new component.
     void Reset();
 
-    // The start values of the new particles [first, end) at the normalised emission time: at the
-    // emitter's origin, leaving along its z axis (the start speed scales it later), with their
-    // lifetime, size, rotation, colour and random seed.
-    void InitializeParticles(ParticleStore& store, size_t first, size_t end, const Matrix4x4f& emitter,
-                             float normalizedTime);
-    void ResetRandomSeed(uint32_t seed) { m_Random.SetSeed(seed); }
+    // The start values of one emission batch's particles, appended at count four at a time from
+    // the module's random lanes: at the emitter's origin, leaving along its z axis (the start
+    // speed scales it later), aged as the batch says, with their lifetime, size, rotation, colour
+    // and random seed. A group of four that would be dead at birth is not appended. The store is
+    // sized for the whole batch; count grows by the particles appended.
+    void SpawnParticles(const ParticleSystemMainSettings& settings, ParticleStore& store, const Matrix4x4f& emitter,
+                        const ParticleEmissionBatch& batch, size_t& count);
+    // Lane k takes the system's seed + 367 k.
+    void ReseedRandom(const ParticleSystemMainSettings& settings);
+    // The per-pass work on [first, end): gravity scaled by the modifier at the system's normalised
+    // time, the animated velocity cleared and, with rotating modules, the angular velocity.
+    void Update(const ParticleSystemMainSettings& settings, const ParticlePlaybackState& state, ParticleStore& store,
+                size_t first, size_t end, const float timeStep[4], bool rotating) const;
     // The gravity the modifier scales: none while the modifier's scalar is 0, the physics scene's
     // while a physics module runs, else the standard 9.81 downwards, with a warning once per run.
     Vector3f GetGravity() const;
     // Whether this run has warned that gravity falls back to the standard value.
     static std::atomic<bool> s_GravityFallbackWarned;
-    // The overrides of the next InitializeParticles calls; the neutral record restores them.
+    // The overrides of the next SpawnParticles calls; the neutral record restores them.
     void SetEmitOverrides(const ParticleInheritedProperties& overrides) { emitOverrides = overrides; }
 
     // Every kind clamps each field right after it; checked reads convert the older layouts.
@@ -59,7 +80,7 @@ class InitialModule : public ParticleSystemModule
     bool rotation3D = false;
     // Read from older layouts only; the component moves it into the inherit-velocity module.
     float inheritVelocity = 0.0f;
-    Rand m_Random;
+    RandX4 m_Random;
     // Neutral except while a sub-emitter request emits.
     ParticleInheritedProperties emitOverrides;
 };

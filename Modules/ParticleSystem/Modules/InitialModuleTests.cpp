@@ -1,6 +1,9 @@
 #include "Modules/ParticleSystem/Modules/InitialModule.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
+#include "Modules/ParticleSystem/ParticlePlaybackState.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 
 #include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -28,6 +32,28 @@ struct Owner
     static const char* GetTypeString() { return "ParticleSystem"; }
     template <typename T> void Transfer(T& transfer) { transfer.Transfer("InitialModule", module); }
 };
+
+// A batch of count particles born at the end of the pass, appended to an empty store; returns the
+// number appended.
+size_t Spawn(InitialModule& m, ParticleStore& store, size_t count, const ParticleEmissionBatch* aged = nullptr)
+{
+    const ParticleSystemMainSettings settings(kLabel);
+    ParticleEmissionBatch batch;
+    if (aged != nullptr)
+        batch = *aged;
+    batch.count = count;
+    store.Resize((count + 3) / 4 * 4);
+    size_t spawned = 0;
+    m.SpawnParticles(settings, store, Matrix4x4f::identity, batch, spawned);
+    return spawned;
+}
+
+void Reseed(InitialModule& m, int32_t seed)
+{
+    ParticleSystemMainSettings settings(kLabel);
+    settings.randomSeed = seed;
+    m.ReseedRandom(settings);
+}
 
 // Written from source, read back by the binary and the checked reader.
 template <typename Source> void ReadBoth(Source& source, Owner& binary, Owner& checked)
@@ -251,12 +277,11 @@ TEST(InitialModule, StartValuesKeepTheirRanges)
         m.startRotation.Reset(kMinMaxCurveConstant, 2.0f);
         m.startRotationY.Reset(kMinMaxCurveConstant, 3.0f);
         c.set(m);
-        m.ResetRandomSeed(11);
+        Reseed(m, 11);
         ParticleStore store(kLabel);
         store.Enable3DSize();
         store.Enable3DRotation();
-        store.Resize(kCount);
-        m.InitializeParticles(store, 0, kCount, Matrix4x4f::identity, 0.0f);
+        ASSERT_EQ(Spawn(m, store, kCount), kCount);
         for (size_t i = 0; i < kCount; ++i)
             ASSERT_TRUE(c.check(store, i)) << c.name << " particle " << i;
     }
@@ -272,10 +297,9 @@ TEST(InitialModule, RotationDirectionFollowsEachParticlesSeed)
         InitialModule m(kLabel);
         m.randomizeRotationDirection = 0.5f;
         m.startRotation.Reset(kMinMaxCurveConstant, 1.0f);
-        m.ResetRandomSeed(5);
+        Reseed(m, 5);
         ParticleStore store(kLabel);
-        store.Resize(kCount);
-        m.InitializeParticles(store, 0, kCount, Matrix4x4f::identity, 0.0f);
+        Spawn(m, store, kCount);
         run.assign(store.rotation[2].begin(), store.rotation[2].begin() + kCount);
     }
     EXPECT_EQ(runs[0], runs[1]);
@@ -284,31 +308,202 @@ TEST(InitialModule, RotationDirectionFollowsEachParticlesSeed)
     EXPECT_LT(turned, 240);
 }
 
-// Each particle's colour takes the fifth of its draws (lifetime, size, seed, rotation, colour),
-// also in a last group of fewer than four.
-TEST(InitialModule, StartColorUsesEachParticlesRandom)
+// Lane k of the start values runs its own generator seeded with seed + 367 k, one draw per value
+// of a group in the order lifetime, seed, size (x, y, z), rotation (z, x, y), colour; a last
+// group of fewer than four still draws in every lane.
+TEST(InitialModule, StartValuesDrawFourLanesInOrder)
 {
-    constexpr size_t kCount = 6;
-    constexpr uint32_t kSeed = 21;
-    InitialModule m(kLabel);
-    m.startColor.Reset(kMinMaxGradientTwoColors);
-    m.startColor.minColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
-    m.ResetRandomSeed(kSeed);
-    ParticleStore store(kLabel);
-    store.Resize(kCount);
-    m.InitializeParticles(store, 0, kCount, Matrix4x4f::identity, 0.0f);
-
-    Rand draws(kSeed);
-    for (size_t i = 0; i < kCount; ++i)
+    constexpr size_t kCount = 7;
+    constexpr int32_t kSeed = 21;
+    struct Case
     {
-        for (int skipped = 0; skipped < 4; ++skipped)
-            draws.Get();
-        const ColorRGBA32 expected =
-            MinMaxGradient::BlendColors(ColorRGBA32(0, 0, 0, 255), ColorRGBA32(255, 255, 255, 255), draws.GetFloat());
-        EXPECT_EQ(store.color[i], expected) << "particle " << i;
+        bool size3D;
+        bool rotation3D;
+    };
+    const Case cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases)
+    {
+        InitialModule m(kLabel);
+        m.size3D = c.size3D;
+        m.rotation3D = c.rotation3D;
+        MinMaxCurve* const curves[] = {&m.startLifetime, &m.startSize,      &m.startSizeY,    &m.startSizeZ,
+                                       &m.startRotation, &m.startRotationX, &m.startRotationY};
+        for (MinMaxCurve* curve : curves)
+        {
+            curve->Reset(kMinMaxCurveTwoConstants, 3.0f);
+            curve->minScalar = 1.0f;
+        }
+        m.startColor.Reset(kMinMaxGradientTwoColors);
+        m.startColor.minColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+        Reseed(m, kSeed);
+        ParticleStore store(kLabel);
+        store.Enable3DSize();
+        store.Enable3DRotation();
+        ASSERT_EQ(Spawn(m, store, kCount), kCount);
+
+        Rand lanes[4];
+        for (uint32_t k = 0; k < 4; ++k)
+            lanes[k].SetSeed(static_cast<uint32_t>(kSeed) + 367u * k);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            Rand& r = lanes[i % 4];
+            const auto value = [&r]() { return 1.0f + 2.0f * r.GetFloat(); };
+            const std::string where = std::string(c.size3D ? "size3D " : "") + (c.rotation3D ? "rotation3D " : "") +
+                                      "particle " + std::to_string(i);
+            EXPECT_EQ(store.inverseStartLifetime[i], 1.0f / value()) << where;
+            EXPECT_EQ(store.randomSeed[i], r.Get()) << where;
+            const float sizeX = value();
+            EXPECT_EQ(store.size[0][i], sizeX) << where;
+            EXPECT_EQ(store.size[1][i], c.size3D ? value() : sizeX) << where;
+            EXPECT_EQ(store.size[2][i], c.size3D ? value() : sizeX) << where;
+            EXPECT_EQ(store.rotation[2][i], value()) << where;
+            EXPECT_EQ(store.rotation[0][i], c.rotation3D ? value() : 0.0f) << where;
+            EXPECT_EQ(store.rotation[1][i], c.rotation3D ? value() : 0.0f) << where;
+            EXPECT_EQ(store.color[i], MinMaxGradient::BlendColors(ColorRGBA32(0, 0, 0, 255),
+                                                                  ColorRGBA32(255, 255, 255, 255), r.GetFloat()))
+                << where;
+            EXPECT_EQ(store.agePercent[i], 0.0f) << where;
+        }
     }
-    EXPECT_NE(store.color[0], store.color[1]);
 }
+
+// Particle i of a batch is baseAge + step (offset + i) old while i < rateCount; a group of four
+// all dead at birth is left out and costs its one lifetime draw.
+TEST(InitialModule, BatchAgesAndSkipsGroupsDeadAtBirth)
+{
+    InitialModule m(kLabel);
+    m.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    Reseed(m, 3);
+    ParticleStore store(kLabel);
+    ParticleEmissionBatch batch;
+    batch.baseAge = 0.25f;
+    batch.offset = 0.5f;
+    batch.step = 0.125f;
+    batch.rateCount = 10;
+    // Particles 0-3 live, 4-7 are 0.8125 to 1.1875 old (group kept), 8-9 are older than 1, 10-11
+    // are 0.25 old (group kept).
+    ASSERT_EQ(Spawn(m, store, 12, &batch), 12u);
+    for (size_t i = 0; i < 12; ++i)
+    {
+        const float age = i < 10 ? 0.25f + 0.125f * (0.5f + static_cast<float>(i)) : 0.25f;
+        EXPECT_FLOAT_EQ(store.agePercent[i], age * 100.0f) << i;
+    }
+
+    // The same batch with its last particles old too: the third group goes, with one draw.
+    InitialModule skipped(kLabel);
+    skipped.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    Reseed(skipped, 3);
+    batch.rateCount = 12;
+    ParticleStore kept(kLabel);
+    ASSERT_EQ(Spawn(skipped, kept, 12, &batch), 8u);
+    RandX4 expected;
+    RandX4::SetSeed(expected, 3);
+    uint32_t words[4];
+    for (int draw = 0; draw < 2 * 5 + 1; ++draw)
+        expected.GetUInt(words);
+    EXPECT_EQ(std::memcmp(&skipped.m_Random, &expected, sizeof(RandX4)), 0);
+}
+
+// Start positions and directions come from the emitter matrix; a matrix without a forward column
+// gives no direction.
+TEST(InitialModule, StartsAtTheEmitterAlongItsForwardAxis)
+{
+    struct Case
+    {
+        Vector3f forward;
+        Vector3f direction;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 1.0f}},
+        {{0.0f, -3.0f, 0.0f}, {0.0f, -1.0f, 0.0f}},
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f emitter = Matrix4x4f::identity;
+        for (int row = 0; row < 3; ++row)
+            emitter.Get(row, 2) = c.forward[row];
+        emitter.SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+        InitialModule m(kLabel);
+        ParticleStore store(kLabel);
+        store.Resize(4);
+        const ParticleSystemMainSettings settings(kLabel);
+        ParticleEmissionBatch batch;
+        batch.count = 2;
+        size_t count = 0;
+        m.SpawnParticles(settings, store, emitter, batch, count);
+        ASSERT_EQ(count, 2u);
+        for (size_t i = 0; i < count; ++i)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                EXPECT_EQ(store.position[axis][i], Vector3f(1.0f, 2.0f, 3.0f)[axis]);
+                EXPECT_EQ(store.velocity[axis][i], c.direction[axis]) << c.forward.y << " axis " << axis;
+            }
+    }
+}
+
+// The per-pass gravity: the modifier at the system's normalised time, once for all particles or,
+// when it varies, from each particle's seed; the animated velocity is cleared every pass and the
+// angular velocity while a rotating module runs.
+TEST(InitialModule, UpdateScalesGravityByTheModifier)
+{
+    struct FixedGravity : NullPhysics
+    {
+        Vector3f GetGravity() override { return Vector3f(0.0f, -10.0f, 0.0f); }
+    } physics;
+    SetIPhysics(&physics);
+    constexpr uint32_t kSalt = 0xE2B7C3C3u;
+    struct Case
+    {
+        const char* name;
+        uint16_t mode;
+        float scalar;
+        float minScalar;
+        // The modifier expected for a particle's seed at normalised time 0.5.
+        float (*modifier)(uint32_t seed);
+    };
+    const Case cases[] = {
+        {"constant", kMinMaxCurveConstant, 1.5f, 1.5f, [](uint32_t) { return 1.5f; }},
+        {"none", kMinMaxCurveConstant, 0.0f, 0.0f, [](uint32_t) { return 0.0f; }},
+        // The ramp of a reset curve reads scalar × t.
+        {"curve at the system's time", kMinMaxCurveCurve, 2.0f, 2.0f, [](uint32_t) { return 1.0f; }},
+        {"two constants per particle", kMinMaxCurveTwoConstants, 3.0f, 1.0f,
+         [](uint32_t seed) { return 1.0f + 2.0f * ParticleRandom01(seed, kSalt); }},
+        {"two equal curves", kMinMaxCurveTwoCurves, 4.0f, 4.0f, [](uint32_t) { return 2.0f; }},
+    };
+    for (const Case& c : cases)
+        for (const bool rotating : {false, true})
+        {
+            InitialModule m(kLabel);
+            m.gravityModifier.Reset(c.mode, c.scalar);
+            m.gravityModifier.minScalar = c.minScalar;
+            ParticleSystemMainSettings settings(kLabel);
+            settings.moveWithTransform = kParticleSimulationSpaceWorld;
+            ParticlePlaybackState state;
+            state.timeInCycle = 0.5f * settings.lengthInSec;
+            ParticleStore store(kLabel);
+            store.EnableAngularVelocity();
+            Reseed(m, 9);
+            constexpr size_t kCount = 6;
+            Spawn(m, store, kCount);
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                store.animatedVelocity[0][i] = 4.0f;
+                store.angularVelocity[2][i] = 2.0f;
+            }
+            const float steps[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+            m.Update(settings, state, store, 0, kCount, steps, rotating);
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                const float expected = -10.0f * steps[i % 4] * c.modifier(store.randomSeed[i]);
+                EXPECT_NEAR(store.velocity[1][i], expected, 1e-5f) << c.name << " particle " << i;
+                EXPECT_EQ(store.animatedVelocity[0][i], 0.0f) << c.name;
+                EXPECT_EQ(store.angularVelocity[2][i], rotating ? 0.0f : 2.0f) << c.name;
+            }
+        }
+    SetIPhysics(nullptr);
+}
+
 // Gravity from the physics module when there is one, else the standard value with one warning
 // per run; none at all while the modifier is 0.
 TEST(InitialModule, GravityComesFromPhysicsOrTheStandardValue)

@@ -39,10 +39,15 @@ struct NoiseJobData
     float timeStep[4];
 };
 
-FloatX4 Evaluate(const MinMaxCurve& curve, FloatX4 t, FloatX4 r)
+// A curve with the kernel its mode and fast forms allow, chosen once per job.
+struct ChosenCurve
 {
-    return EvaluateCurve<CurveKernel::Generic>(curve, t, r);
-}
+    explicit ChosenCurve(const MinMaxCurve& c) : curve(&c), kernel(ChooseCurveKernel(&curve, 1)) {}
+    FloatX4 operator()(FloatX4 t, FloatX4 r) const { return EvaluateCurve(kernel, *curve, t, r); }
+
+    const MinMaxCurve* curve;
+    CurveKernel kernel;
+};
 
 template <int Dimensions, OctaveMode Octaves, AxisMode Axes> void NoiseJob(void* userData)
 {
@@ -53,15 +58,14 @@ template <int Dimensions, OctaveMode Octaves, AxisMode Axes> void NoiseJob(void*
     const FloatX4 reciprocalF = Reciprocal(Splat(f));
     const FloatX4 damping = module.damping ? reciprocalF : Splat(1.0f);
     const FloatX4 timeStep = Load(data.timeStep);
-    const MinMaxCurve* strengths[3] = {&module.strength, &module.strength, &module.strength};
-    const MinMaxCurve* remaps[3] = {&module.remap, &module.remap, &module.remap};
-    if constexpr (Axes == AxisMode::SeparateAxes)
-    {
-        strengths[1] = &module.strengthY;
-        strengths[2] = &module.strengthZ;
-        remaps[1] = &module.remapY;
-        remaps[2] = &module.remapZ;
-    }
+    const bool separate = Axes == AxisMode::SeparateAxes;
+    const ChosenCurve strengths[3] = {ChosenCurve(module.strength),
+                                      ChosenCurve(separate ? module.strengthY : module.strength),
+                                      ChosenCurve(separate ? module.strengthZ : module.strength)};
+    const ChosenCurve remaps[3] = {ChosenCurve(module.remap), ChosenCurve(separate ? module.remapY : module.remap),
+                                   ChosenCurve(separate ? module.remapZ : module.remap)};
+    const ChosenCurve positionAmount(module.positionAmount);
+    const ChosenCurve rotationAmount(module.rotationAmount);
     const bool rotate = module.rotationAmount.scalar != 0.0f;
     for (uint64_t i = data.first; i < data.end; i += 4)
     {
@@ -86,13 +90,12 @@ template <int Dimensions, OctaveMode Octaves, AxisMode Axes> void NoiseJob(void*
                 const FloatX4 q =
                     Min(Max(noise[axis] * (Splat(0.5f) * reciprocalF) * Splat(0.5f) + Splat(0.5f), Splat(0.0f)),
                         Splat(1.0f));
-                noise[axis] = Evaluate(*remaps[axis], q, Splat(1.0f)) * Splat(2.0f * f);
+                noise[axis] = remaps[axis](q, Splat(1.0f)) * Splat(2.0f * f);
             }
-            v[axis] = damping * Evaluate(*strengths[axis], t, u[axis]) * noise[axis];
+            v[axis] = damping * strengths[axis](t, u[axis]) * noise[axis];
         }
 
-        const FloatX4 position =
-            Evaluate(module.positionAmount, t, ParticleRandom01X4(seeds, n, NoiseModule::kPositionSalt));
+        const FloatX4 position = positionAmount(t, ParticleRandom01X4(seeds, n, NoiseModule::kPositionSalt));
         for (int axis = 0; axis < 3; ++axis)
         {
             float* velocity = store.animatedVelocity[axis].data() + i;
@@ -100,9 +103,8 @@ template <int Dimensions, OctaveMode Octaves, AxisMode Axes> void NoiseJob(void*
         }
         if (rotate)
         {
-            const FloatX4 k =
-                Evaluate(module.rotationAmount, t, ParticleRandom01X4(seeds, n, NoiseModule::kRotationSalt)) *
-                timeStep * Splat(kHalfDegreeInRadians);
+            const FloatX4 k = rotationAmount(t, ParticleRandom01X4(seeds, n, NoiseModule::kRotationSalt)) * timeStep *
+                              Splat(kHalfDegreeInRadians);
             for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
             {
                 float* rotation = store.rotation[axis].data() + i;
@@ -257,17 +259,21 @@ void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleSto
     }
 }
 
-void NoiseModule::UpdateSize(ParticleStore& store, bool earlierSizes, size_t first, size_t end) const
+namespace
 {
-    // The size arrays may be missing while the last noise is kept only for the renderer.
-    if (sizeAmount.scalar == 0.0f || !store.hasNoiseStep || !store.hasCurrentSize)
-        return;
+// The size stage in one kernel of the amount curve's mode.
+template <CurveKernel Kernel>
+void UpdateNoiseSize(const MinMaxCurve& sizeAmount, ParticleStore& store, bool earlierSizes, size_t first, size_t end)
+{
     const int axes = store.has3DSize ? 3 : 1;
     for (size_t i = first; i < end; i += 4)
     {
         const size_t n = std::min<size_t>(4, end - i);
         const FloatX4 t = LoadLanes(store.agePercent.data() + i, n) * Splat(0.01f);
-        const FloatX4 amount = Evaluate(sizeAmount, t, ParticleRandom01X4(store.randomSeed.data() + i, n, kSizeSalt));
+        const FloatX4 r = kCurveKernelDraws<Kernel>
+                              ? ParticleRandom01X4(store.randomSeed.data() + i, n, NoiseModule::kSizeSalt)
+                              : Splat(0.0f);
+        const FloatX4 amount = EvaluateCurve<Kernel>(sizeAmount, t, r);
         for (int axis = 0; axis < axes; ++axis)
         {
             const FloatX4 factor =
@@ -277,6 +283,17 @@ void NoiseModule::UpdateSize(ParticleStore& store, bool earlierSizes, size_t fir
             StoreLanes(size, factor * earlier, n);
         }
     }
+}
+} // namespace
+
+void NoiseModule::UpdateSize(ParticleStore& store, bool earlierSizes, size_t first, size_t end) const
+{
+    // The size arrays may be missing while the last noise is kept only for the renderer.
+    if (sizeAmount.scalar == 0.0f || !store.hasNoiseStep || !store.hasCurrentSize)
+        return;
+    const MinMaxCurve* const curves[1] = {&sizeAmount};
+    DispatchCurveKernel(ChooseCurveKernel(curves, 1), [&]<CurveKernel Kernel>()
+                        { UpdateNoiseSize<Kernel>(sizeAmount, store, earlierSizes, first, end); });
 }
 
 namespace

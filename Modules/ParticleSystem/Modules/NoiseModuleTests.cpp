@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/NoiseModule.h"
 
 #include "Modules/ParticleSystem/Modules/NoiseField.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -238,6 +239,45 @@ TEST(NoiseModuleTest, SizeStage)
         if (c.keepSizes)
             EXPECT_FLOAT_EQ(fx.store.currentSize[0][0], c.expected) << c.amount << " " << c.noise;
         EXPECT_EQ(fx.store.size[0][0], 2.0f);
+    }
+}
+
+// The size amount in each mode: constants, per-particle ranges from the size salt, and curves at
+// the particle's age (a reset curve reads scalar × age).
+TEST(NoiseModuleTest, SizeStageReadsTheAmountInEveryMode)
+{
+    struct Case
+    {
+        uint16_t mode;
+        float scalar;
+        float minScalar;
+        float (*amount)(uint32_t seed); // at age 0.5
+    };
+    const Case cases[] = {
+        {kMinMaxCurveConstant, 1.0f, 1.0f, [](uint32_t) { return 1.0f; }},
+        {kMinMaxCurveTwoConstants, 2.0f, 0.0f,
+         [](uint32_t seed) { return 2.0f * ParticleRandom01(seed, NoiseModule::kSizeSalt); }},
+        {kMinMaxCurveCurve, 2.0f, 2.0f, [](uint32_t) { return 1.0f; }},
+        {kMinMaxCurveTwoCurves, -2.0f, -2.0f, [](uint32_t) { return -1.0f; }},
+    };
+    for (const Case& c : cases)
+    {
+        Fixture fx;
+        fx.store.EnableNoiseStep();
+        fx.store.EnableCurrentSize();
+        Spread(fx.store, 6);
+        fx.module.sizeAmount.Reset(c.mode, c.scalar);
+        fx.module.sizeAmount.minScalar = c.minScalar;
+        for (size_t i = 0; i < 6; ++i)
+        {
+            fx.store.size[0][i] = 2.0f;
+            fx.store.noiseStep[0][i] = 1.0f;
+            fx.store.agePercent[i] = 50.0f;
+        }
+        fx.module.UpdateSize(fx.store, false, 0, 6);
+        for (size_t i = 0; i < 6; ++i)
+            EXPECT_NEAR(fx.store.currentSize[0][i], 2.0f * (1.0f + 0.5f * c.amount(fx.store.randomSeed[i])), 1e-5f)
+                << "mode " << c.mode << " particle " << i;
     }
 }
 

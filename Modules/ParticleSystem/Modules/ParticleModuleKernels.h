@@ -92,6 +92,21 @@ template <CurveKernel Kernel> FloatX4 EvaluateCurve(const MinMaxCurve& curve, Fl
     }
 }
 
+// The same through a kernel chosen at run time, for loops that read several curves each in its
+// own mode.
+inline FloatX4 EvaluateCurve(CurveKernel kernel, const MinMaxCurve& curve, FloatX4 t, FloatX4 r)
+{
+    switch (kernel)
+    {
+    case CurveKernel::Constant: return EvaluateCurve<CurveKernel::Constant>(curve, t, r);
+    case CurveKernel::TwoConstants: return EvaluateCurve<CurveKernel::TwoConstants>(curve, t, r);
+    case CurveKernel::TwoCurvesFast: return EvaluateCurve<CurveKernel::TwoCurvesFast>(curve, t, r);
+    case CurveKernel::CurveFast: return EvaluateCurve<CurveKernel::CurveFast>(curve, t, r);
+    case CurveKernel::Generic: break;
+    }
+    return EvaluateCurve<CurveKernel::Generic>(curve, t, r);
+}
+
 // Calls run.template operator()<Kernel>() for the chosen kernel: one specialised loop per mode.
 template <typename Run> void DispatchCurveKernel(CurveKernel kernel, Run&& run)
 {

@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
+#include "Modules/ParticleSystem/ParticleModuleSpace.h"
+
 #include "Modules/ParticleSystem/Modules/ParticleModuleKernels.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
@@ -34,14 +36,16 @@ void VelocityModule::Reset()
 OrbitalTransforms BuildOrbitalTransforms(bool simulatesInWorld, const Matrix4x4f& localToWorld,
                                          const Matrix4x4f& worldToLocal)
 {
+    // The orbit's values are never in world space: only a world simulation converts.
+    Matrix4x4f forward, back;
+    GetModuleSpaceMatrixPair4x4(forward, back, simulatesInWorld, false, worldToLocal, localToWorld);
     OrbitalTransforms orbit = {};
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 3; ++row)
         {
-            const float identity = row == column ? 1.0f : 0.0f;
-            orbit.forward[column][row] = simulatesInWorld ? worldToLocal.Get(row, column) : identity;
+            orbit.forward[column][row] = forward.Get(row, column);
             if (column < 3)
-                orbit.back[column][row] = simulatesInWorld ? localToWorld.Get(row, column) : identity;
+                orbit.back[column][row] = back.Get(row, column);
         }
     return orbit;
 }

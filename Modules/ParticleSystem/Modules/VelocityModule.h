@@ -17,8 +17,9 @@
 
 class ParticleStore;
 
-// The orbit's frames: in world simulation the system's own axes and centre (forward the
-// world-to-local matrix, back the local-to-world rotation and scale); otherwise the identity.
+// The orbit's frames in the kernels' columns, from the module-space pair: in world simulation the
+// system's own axes and centre (forward the world-to-local matrix, back the local-to-world
+// rotation and scale); otherwise the identity.
 OrbitalTransforms BuildOrbitalTransforms(bool simulatesInWorld, const Matrix4x4f& localToWorld,
                                          const Matrix4x4f& worldToLocal);
 

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/Renderer/ParticleVertexStreams.h"
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Math/SVDInverse3x3.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,11 +246,30 @@ class QuadBuilder
         const Vector3f k2 = Column(m_Frame.cameraToWorld, 2);
         m_Inverse = {Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
         m_InverseTranslation = Vector3f(0, 0, 0);
-        const float determinant = Dot(k0, Cross(k1, k2));
-        if (!(std::fabs(determinant) > 0.0f) || !std::isfinite(determinant))
+        const float a = (SqrMagnitude(k0) + SqrMagnitude(k1) + SqrMagnitude(k2)) * 0.33333299f;
+        if (!(a >= kTinySquare) || !std::isfinite(a))
             return;
-        // Rows of the inverse: the cross products of the other two columns over the determinant.
-        m_Inverse = {Cross(k1, k2) / determinant, Cross(k2, k0) / determinant, Cross(k0, k1) / determinant};
+        // The basis scaled to about unit columns, so the determinant test does not depend on the
+        // camera's scale; the inverse is scaled back.
+        const float scale = 1.0f / std::sqrt(a);
+        const Vector3f s0 = k0 * scale, s1 = k1 * scale, s2 = k2 * scale;
+        const float determinant = Dot(s0, Cross(s1, s2));
+        if (std::fabs(determinant) > 1e-6f)
+        {
+            // Rows of the inverse: the cross products of the other two columns over the determinant.
+            const float f = scale / determinant;
+            m_Inverse = {Cross(s1, s2) * f, Cross(s2, s0) * f, Cross(s0, s1) * f};
+        }
+        else
+        {
+            // A singular basis maps onto the space it spans.
+            const Vector4f columns[3] = {Vector4f(s0.x, s0.y, s0.z, 0), Vector4f(s1.x, s1.y, s1.z, 0),
+                                         Vector4f(s2.x, s2.y, s2.z, 0)};
+            Vector4f inverse[3];
+            SVDInverse3x3(columns, inverse);
+            const auto row = [&](int r) { return Vector3f(inverse[0][r], inverse[1][r], inverse[2][r]) * scale; };
+            m_Inverse = {row(0), row(1), row(2)};
+        }
         m_InverseTranslation = -ToCamera(m_CameraPosition, Vector3f(0, 0, 0));
     }
 

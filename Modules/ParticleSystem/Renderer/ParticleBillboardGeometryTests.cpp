@@ -241,6 +241,46 @@ TEST_F(ParticleBillboardGeometryTest, ViewAlignmentFollowsTheCameraAndUnknownAli
     }
 }
 
+// Stretched particles map into the camera's space through the inverse of its basis: a scaled
+// basis inverts like the plain one, a singular one through its pseudo-inverse onto the plane it
+// spans (its tail no longer falls to the camera), a vanishing one sends the tail to the camera.
+TEST_F(ParticleBillboardGeometryTest, StretchedParticlesInvertScaledAndSingularCameraBases)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f diagonal;
+        std::array<Vector3f, 4> corners;
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, Corners({1, 2.5f, 3}, {-1, 2.5f, 3}, {-1, 1.5f, 3}, {1, 1.5f, 3})},
+        // Camera units of 1000: 2 long and 1 wide in the camera's units.
+        {"scaled",
+         {1e-3f, 1e-3f, 1e-3f},
+         Corners({1, 2.0005f, 3}, {0.998f, 2.0005f, 3}, {0.998f, 1.9995f, 3}, {1, 1.9995f, 3})},
+        // The tail lies in the basis' plane; the plane through the camera gives no width.
+        {"flat", {1, 1, 0}, Corners({1, 2, 3}, {-1, 2, 0}, {-1, 2, 0}, {1, 2, 3})},
+        {"vanishing", {0, 0, 0}, Corners({1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {1, 2, 3})},
+    };
+    ParticleSetup streaking;
+    streaking.velocity = Vector3f(1, 0, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        store.Resize(0);
+        colors.clear();
+        Add(streaking);
+        settings.m_RenderMode = 1;
+        settings.m_LengthScale = 2.0f;
+        frame.cameraToWorld.SetIdentity();
+        for (int axis = 0; axis < 3; ++axis)
+            frame.cameraToWorld.Get(axis, axis) = c.diagonal[axis];
+        const std::vector<ParticleBillboardVertex> vertices = Generate();
+        for (int j = 0; j < 4; ++j)
+            ExpectNear(vertices[size_t(j)].position, c.corners[size_t(j)], c.name, j);
+    }
+}
+
 TEST_F(ParticleBillboardGeometryTest, ThreeAnglesWithOnlyZMatchTheSingleAngle)
 {
     ParticleSetup turned;

@@ -137,26 +137,36 @@ bool PrepareMeshDrawInfo(const ParticleSystemRenderer& renderer, const ParticleS
     const bool has32BitIndices = GetGraphicsCaps().supports32BitIndexBuffer;
     uint32_t vertexCounts[ParticleSystemRenderer::kMeshSlotCount] = {};
     uint32_t indexCounts[ParticleSystemRenderer::kMeshSlotCount] = {};
-    const int32_t meshCount = renderer.GetCachedMeshCount();
-    bool wideIndices = false;
+    // The leading meshes that have vertices.
+    int32_t meshCount = 0;
+    while (meshCount < renderer.GetCachedMeshCount() && renderer.GetCachedMesh(meshCount)->GetVertexCount() != 0)
+        ++meshCount;
+    const uint64_t particles = store.GetParticleCount();
+    uint32_t indexFormat = kParticleIndexFormat16;
     for (int32_t slot = 0; slot < meshCount; ++slot)
     {
         const Mesh& mesh = *renderer.GetCachedMesh(slot);
-        wideIndices |= mesh.GetIndexFormat() == 1;
         vertexCounts[slot] = mesh.GetVertexCount();
         const size_t converted = renderer.GetConvertedIndices(slot).size();
         indexCounts[slot] =
             converted != 0 ? uint32_t(converted) : (mesh.GetSubMeshCount() != 0 ? mesh.GetSubMesh(0).indexCount : 0u);
+        // The output takes 32-bit indices for a 32-bit mesh, a strip's converted list, or copies
+        // that may count 65536 vertices.
+        if (indexFormat == kParticleIndexFormat16)
+            indexFormat = mesh.GetIndexFormat() == 1 || converted != 0 ||
+                                  (has32BitIndices && uint64_t(vertexCounts[slot]) * particles >= 0x10000)
+                              ? kParticleIndexFormat32
+                              : kParticleIndexFormat16;
     }
     info = ParticleMeshDrawInfo{};
     info.meshCount = uint32_t(meshCount);
-    if (wideIndices && !has32BitIndices)
+    info.indexFormat = indexFormat;
+    if (indexFormat == kParticleIndexFormat32 && !has32BitIndices)
         return false;
     const ParticleMeshBudget budget =
         PlanParticleMeshVertices(vertexCounts, indexCounts, info.meshCount, store, has32BitIndices);
     info.vertexTotal = budget.vertexTotal;
     info.indexTotal = budget.indexTotal;
-    info.indexFormat = wideIndices || budget.vertexTotal > 0xFFFF ? kParticleIndexFormat32 : kParticleIndexFormat16;
     return true;
 }
 

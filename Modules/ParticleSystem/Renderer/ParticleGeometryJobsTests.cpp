@@ -419,6 +419,47 @@ TEST_F(ParticleGeometryJobsTest, MeshIndicesComeBeforeTheSharedQuadIndices)
     EXPECT_EQ(meshes.system->GetParticles().GetReferenceCount(), 1);
 }
 
+// The meshes counted stop at the first one without vertices; the output indices are 32-bit for a
+// strip's converted list or when the copies may reach 65536 vertices.
+TEST_F(ParticleGeometryJobsTest, MeshCountAndOutputIndexFormatFollowTheMeshesAndTheParticles)
+{
+    struct Case
+    {
+        std::vector<uint32_t> vertexCounts;
+        int32_t topology;
+        size_t particles;
+        uint32_t meshCount;
+        uint32_t indexFormat;
+    };
+    const Case cases[] = {
+        {{8}, 0, 2, 1, kParticleIndexFormat16},       {{8}, 0, 8191, 1, kParticleIndexFormat16},
+        {{8}, 0, 8192, 1, kParticleIndexFormat32},    {{8}, 1, 2, 1, kParticleIndexFormat32},
+        {{8, 0, 8}, 0, 2, 1, kParticleIndexFormat16}, {{8, 8}, 0, 2, 2, kParticleIndexFormat16},
+    };
+    for (const Case& c : cases)
+    {
+        const System s = MakeSystem(c.particles);
+        s.renderer->SetRenderMode(kParticleRenderModeMesh);
+        s.renderer->SetEnableGPUInstancing(false);
+        for (size_t m = 0; m < c.vertexCounts.size(); ++m)
+        {
+            Mesh& mesh = objects.MakeObject<Mesh>();
+            const std::vector<Vector3f> positions(c.vertexCounts[m], Vector3f(0, 0, 0));
+            mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+            mesh.SetSubMeshCount(1, false);
+            const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+            if (c.vertexCounts[m] != 0)
+                mesh.SetIndices(indices, 6, 0, c.topology, 0, 0);
+            s.renderer->SetMeshReference(int32_t(m), mesh.GetInstanceID());
+        }
+        Schedule({s});
+        const ParticleMeshDrawInfo& info = s.renderer->GetRenderData().meshDrawInfo;
+        EXPECT_EQ(info.meshCount, c.meshCount) << c.vertexCounts.size() << " meshes, " << c.particles;
+        EXPECT_EQ(info.indexFormat, c.indexFormat) << c.vertexCounts.size() << " meshes, " << c.particles;
+        GetGfxDevice().EndAllGeometryJobs();
+    }
+}
+
 TEST_F(ParticleGeometryJobsTest, MeshParticlesDrawTheirMeshTransformedAndReleaseItsGeometry)
 {
     // Each particle draws a copy of the triangle at its position.

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 
 #include <algorithm>
 
@@ -120,7 +121,7 @@ void DrawParticleRenderNodes(const RenderNodeQueue& queue, const BatchItem* entr
     // Without graphics started the states are not made yet, and the particles draw unmasked.
     if ((mask == kParticleMaskInteractionInsideMask || mask == kParticleMaskInteractionOutsideMask) &&
         g_StencilStates[mask] != nullptr)
-        device.SetStencilState(g_StencilStates[mask], 1);
+        Sprite::SetMaskInteractionStencilState(g_StencilStates[mask]);
     // The chunks' jobs finish and their chunks are released before they are drawn.
     device.EndAllGeometryJobs();
 
@@ -164,17 +165,11 @@ void DrawParticleRenderNodes(const RenderNodeQueue& queue, const BatchItem* entr
         vbo.DrawChunk(chunk, declaration, items.data(), int32_t(items.size()));
 }
 
+// The sprites' states of the three mask interactions: off, visible inside and outside a mask.
 void CreateSpriteMaskStencilStates()
 {
-    GfxDevice& device = GetGfxDevice();
-    // Comparison codes: 8 always, 4 less-or-equal, 5 greater; operation 0 keeps the value.
-    const GfxStencilState states[kStencilStateCount] = {
-        {0, 0xFF, 0xFF, 0, 8, 0, 0, 0, 8, 0, 0, 0},
-        {1, 0xFF, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0},
-        {1, 0xFF, 0, 0, 5, 0, 0, 0, 5, 0, 0, 0},
-    };
     for (int i = 0; i < kStencilStateCount; ++i)
-        g_StencilStates[i] = device.CreateStencilState(states[i]);
+        g_StencilStates[i] = Sprite::CreateMaskInteractionStencilState(i);
 }
 
 void ClearSpriteMaskStencilStates()

@@ -1,5 +1,12 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRendererBounds.h"
 
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,4 +46,54 @@ ParticleRendererBounds ComputeParticleRendererBounds(const Vector3f& min, const 
         }
     }
     return {TransformBounds(matrix, system), system};
+}
+
+namespace
+{
+ParticleSystemRenderer* FindParticleRenderer(const RendererUpdateJobData& data, const TransformAccess& access)
+{
+    if (const FiledRenderer* filed = FindFiledEntry(data, access, kRendererTypeParticle))
+        return static_cast<ParticleSystemRenderer*>(filed->renderer);
+    const Transform* transform = access.hierarchy->transforms[access.index];
+    const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+}
+} // namespace
+
+void UpdateParticleRendererTransforms(RendererUpdateJobData& data, const TransformAccess* accesses, const uint64_t*,
+                                      uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformAccess& access = accesses[i];
+        ParticleSystemRenderer* renderer = FindParticleRenderer(data, access);
+        if (renderer == nullptr)
+            continue;
+        const int32_t index = static_cast<int32_t>(access.index);
+        const Matrix4x4f world = CalculateLocalToWorldMatrix(*access.hierarchy, index);
+        ParticleRendererBounds bounds{AABB(world.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f)), AABB::zero};
+        ParticleSystem* system = renderer->GetGameObject().QueryComponent<ParticleSystem>();
+        // A system whose bounds were never computed has none yet.
+        const ParticlePlaybackState* state = system != nullptr ? &system->GetState() : nullptr;
+        if (state != nullptr && state->boundsMin.x <= state->boundsMax.x && state->boundsMin.y <= state->boundsMax.y &&
+            state->boundsMin.z <= state->boundsMax.z)
+        {
+            bounds = ComputeParticleRendererBounds(
+                state->boundsMin, state->boundsMax,
+                system->GetMainSettings().moveWithTransform == kParticleSimulationSpaceWorld, state->simulationToWorld,
+                state->worldToSimulation, state->emitterScale,
+                renderer->GetRenderAlignment() == kParticleRenderAlignmentView);
+        }
+        RendererWorldData& record = renderer->GetWorldData();
+        if (record.updateStamp != data.frame)
+        {
+            record.previousWorldMatrix = record.updateStamp == -1 ? world : record.worldMatrix;
+            record.updateStamp = data.frame;
+        }
+        renderer->SetWorldData(world, access.hierarchy->GetWorldTransformType(index), bounds.world);
+        renderer->SetLocalBounds(bounds.local);
+        const int32_t handle = renderer->GetSceneHandle();
+        if (handle != -1 && data.sceneBounds != nullptr)
+            data.sceneBounds[handle] = bounds.world;
+    }
 }

@@ -5,6 +5,8 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+#include <cstdint>
+
 struct ParticleRendererBounds
 {
     AABB world;
@@ -15,3 +17,13 @@ struct ParticleRendererBounds
 ParticleRendererBounds ComputeParticleRendererBounds(const Vector3f& min, const Vector3f& max, bool worldSimulation,
                                                      const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal,
                                                      const Vector3f& scale, bool viewAlignment);
+
+struct RendererUpdateJobData;
+struct TransformAccess;
+
+// The renderer update manager's handler of renderer type 8: each changed transform's particle
+// renderer takes the transform's matrix and its world and local bounds from the particle system's
+// bounds (the zero box at the transform without a system), keeping last frame's matrix as the
+// previous one.
+void UpdateParticleRendererTransforms(RendererUpdateJobData& data, const TransformAccess* accesses,
+                                      const uint64_t* changedMasks, uint32_t count);

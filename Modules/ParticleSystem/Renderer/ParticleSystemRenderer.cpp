@@ -1,19 +1,27 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRendererBounds.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -30,6 +38,64 @@ void OnGraphicsDeviceEvent(int32_t eventType)
 {
     if (eventType == 1)
         ClearSpriteMaskStencilStates();
+}
+
+ParticleSystemRenderer* RendererOf(const ParticleSystem& system)
+{
+    GameObject* gameObject = system.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+}
+
+uint32_t RendererStatus(const ParticleSystem& system)
+{
+    const ParticleSystemRenderer* renderer = RendererOf(system);
+    if (renderer == nullptr)
+        return 0;
+    return kParticleRendererPresent | (renderer->IsRegistered() ? kParticleRendererRegistered : 0u) |
+           ((renderer->GetFlags() & kRendererVisible) != 0 ? kParticleRendererSeen : 0u);
+}
+
+void MarkRendererTransformChanged(ParticleSystem& system)
+{
+    if (ParticleSystemRenderer* renderer = RendererOf(system))
+        renderer->MarkTransformChanged();
+}
+
+void SetRendererVisible(ParticleSystem& system, bool visible)
+{
+    if (ParticleSystemRenderer* renderer = RendererOf(system))
+        renderer->SetVisible(visible);
+}
+
+void ProcessRendererTransformChanges()
+{
+    RendererUpdateManager* updates = GetRendererUpdateManagerPtr();
+    RendererScene* scene = GetRendererScenePtr();
+    if (updates != nullptr && scene != nullptr)
+        updates->UpdateRendererType(kRendererTypeParticle, *scene);
+}
+
+bool RendererStepSettings(const ParticleSystem& system, ParticleRendererStepSettings& settings)
+{
+    const ParticleSystemRenderer* renderer = RendererOf(system);
+    if (renderer == nullptr)
+        return false;
+    settings.hasRenderer = true;
+    settings.renderMode = uint16_t(renderer->GetRenderMode());
+    settings.velocityScale = renderer->GetVelocityScale();
+    settings.lengthScale = renderer->GetLengthScale();
+    settings.pivot = renderer->GetPivot();
+    if (renderer->GetCachedMeshCount() != 0)
+        settings.meshSize = renderer->GetMeshBoundsMax() - renderer->GetMeshBoundsMin();
+    settings.usesNoiseSumStreams = renderer->GetVertexLayout().hasNoiseSumStreams;
+    settings.usesNoiseStreams = renderer->GetVertexLayout().hasNoiseStreams;
+    return true;
+}
+
+ParticleSystem* SystemOf(const Renderer& renderer)
+{
+    GameObject* gameObject = renderer.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
 }
 
 // Type-tree meta flags of the alignment, the custom-stream and the instancing fields, and the
@@ -154,6 +220,17 @@ void ParticleSystemRenderer::InitializeClass()
         [](Object* receiver, int32_t, MessageData& data)
         { static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(*reinterpret_cast<const Mesh*>(data.data)); },
         Mesh::GetClassType());
+    RendererUpdateManager::Create();
+    GetRendererUpdateManager().RegisterRendererType(
+        kRendererTypeParticle, 0, &UpdateParticleRendererTransforms, &RendererUpdateManager::CreateDefaultJobDataForAll,
+        &RendererUpdateManager::CreateDefaultJobDataForOne, &RendererUpdateManager::FreeDefaultJobData);
+    ParticleRendererCalls rendererCalls;
+    rendererCalls.status = &RendererStatus;
+    rendererCalls.markTransformChanged = &MarkRendererTransformChanged;
+    rendererCalls.setVisible = &SetRendererVisible;
+    rendererCalls.processTransformChanges = &ProcessRendererTransformChanges;
+    rendererCalls.stepSettings = &RendererStepSettings;
+    SetParticleRendererCalls(rendererCalls);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     RegisterCallback(
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
@@ -177,7 +254,22 @@ void ParticleSystemRenderer::CleanupClass()
     callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
     callbacks.graphicsDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(nullptr);
+    SetParticleRendererCalls(ParticleRendererCalls());
     ClearSpriteMaskStencilStates();
+}
+
+void ParticleSystemRenderer::RendererBecameVisible()
+{
+    Renderer::RendererBecameVisible();
+    if (ParticleSystem* system = SystemOf(*this))
+        system->RendererBecameVisible();
+}
+
+void ParticleSystemRenderer::RendererBecameInvisible()
+{
+    Renderer::RendererBecameInvisible();
+    if (ParticleSystem* system = SystemOf(*this))
+        system->RendererBecameInvisible();
 }
 
 ParticleRendererSettings ParticleSystemRenderer::GetRendererSettings() const
@@ -214,10 +306,24 @@ int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
     record->data = m_RenderData;
     record->renderMode = m_RenderMode;
     node.rendererData = record;
+    node.sortingBias = m_SortingFudge;
     node.batchingKey = int32_t(GetBatchKey());
+    node.nodeModeWord = int32_t(GetNodeBatchingWord());
     node.drawCallback = GetParticleRenderNodeCallback(GetMaskInteraction());
     node.batchDrawCallback = GetParticleRenderNodesCallback(GetMaskInteraction());
     return index;
+}
+
+uint32_t ParticleSystemRenderer::GetNodeBatchingWord() const
+{
+    // The render loop's bits: 1 dynamic batching, 4 procedural instancing.
+    constexpr uint32_t kBatchable = 1;
+    constexpr uint32_t kInstanced = 4;
+    if (m_RenderMode != kParticleRenderModeMesh)
+        return kBatchable;
+    if (m_EnableGPUInstancing)
+        return kInstanced;
+    return m_RenderData.meshDrawInfo.indexFormat == kParticleIndexFormat16 ? kBatchable : 0u;
 }
 
 void ParticleSystemRenderer::ResetFields()
@@ -276,6 +382,22 @@ void ParticleSystemRenderer::OnCreatedOrLoaded(int32_t mode)
     if (GetMaterialCount() <= 1)
         SetMaterialCount(2);
     UpdateCachedMeshes();
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::SetMaskInteraction(ParticleMaskInteraction mask)
+{
+    m_MaskInteraction = mask;
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::UpdateMaskInteractionProperty()
+{
+    static const FastPropertyName s_MaskInteractionEnabled("_MaskInteractionEnabled");
+    ShaderPropertySheet& block = GetOrCreatePropertyBlock();
+    block.ReserveProperties(1);
+    block.SetFloat(s_MaskInteractionEnabled, m_MaskInteraction != kParticleMaskInteractionNone ? 1.0f : 0.0f);
+    block.ComputeHash();
 }
 
 void ParticleSystemRenderer::CleanupOnMainThread()

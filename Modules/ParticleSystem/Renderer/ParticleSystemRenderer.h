@@ -35,6 +35,9 @@ class ParticleSystemRenderer : public Renderer
     // The node draws this frame's render data through the particle callbacks of the renderer's
     // mask interaction.
     int32_t FillRenderNode(RenderNodeQueue& queue) override;
+    // Then the game object's particle system culls or resumes.
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
 
     // Refreshes the mesh cache from the four references.
     void UpdateCachedMeshes();
@@ -48,6 +51,9 @@ class ParticleSystemRenderer : public Renderer
     // The render node's batch key.
     uint32_t GetBatchKey() const { return m_Layout.hash ^ m_NodeKeyPart; }
     void SetNodeKeyPart(uint32_t part) { m_NodeKeyPart = part; }
+    // The render node's batching word: instanced mesh particles, or dynamic batching unless mesh
+    // particles draw with 32-bit indices.
+    uint32_t GetNodeBatchingWord() const;
     // The settings the geometry jobs read, with the current layout.
     ParticleRendererSettings GetRendererSettings() const;
     // Where this frame's geometry jobs put the renderer's vertices; written when they are scheduled.
@@ -84,7 +90,10 @@ class ParticleSystemRenderer : public Renderer
     {
         return static_cast<ParticleMaskInteraction>(m_MaskInteraction);
     }
-    void SetMaskInteraction(ParticleMaskInteraction mask) { m_MaskInteraction = mask; }
+    // Also sets the property that tells the shaders whether the particles are masked.
+    void SetMaskInteraction(ParticleMaskInteraction mask);
+    // "_MaskInteractionEnabled" in the renderer's property block: 1 with a mask interaction, else 0.
+    void UpdateMaskInteractionProperty();
     // The custom stream list: the entries before its end marker.
     const uint8_t* GetVertexStreams() const { return m_VertexStreams.ids; }
     int32_t GetVertexStreamCount() const { return m_VertexStreams.Count(); }

@@ -1,7 +1,15 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
+#include "Runtime/Camera/RenderManager.h"
+
+#include "Modules/ParticleSystem/ParticleRecord.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -9,6 +17,8 @@
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +67,27 @@ struct OldRenderer
         transfer.Transfer("m_EnableGPUInstancing", instancing);
         if (withMask)
             transfer.Transfer("m_VertexStreamMask", mask);
+    }
+};
+
+// The stretching scales and the sorting fudge of a stored renderer.
+struct StoredRendererScales
+{
+    float velocityScale = 0.0f;
+    float lengthScale = 2.0f;
+    float fudge = 0.0f;
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer("m_VelocityScale", velocityScale);
+        transfer.Transfer("m_LengthScale", lengthScale);
+        transfer.Transfer("m_SortingFudge", fudge);
+    }
+    void ReadInto(ParticleSystemRenderer& renderer)
+    {
+        TransferTest::ReadCheckedOf(TransferTest::BuildTree(*this), TransferTest::WriteStream(*this),
+                                    [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
     }
 };
 
@@ -367,5 +398,258 @@ TEST_F(ParticleSystemRendererTest, LoadingKeepsMoreThanOneMaterialSlot)
         renderer.OnCreatedOrLoaded(0);
         EXPECT_EQ(renderer.GetMaterialCount(), after) << before;
     }
+}
+
+void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extent, const char* what, int row)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(box.m_Center[axis], centre[axis], 1e-5f) << what << " centre, row " << row << ", axis " << axis;
+        EXPECT_NEAR(box.m_Extent[axis], extent[axis], 1e-5f) << what << " extent, row " << row << ", axis " << axis;
+    }
+}
+
+// The renderer update manager gives the renderer its system's bounds: local ones in local
+// simulation (camera-facing particles as if scaled by the largest scale), world ones in world
+// simulation; without a system the zero box at the transform.
+TEST_F(ParticleSystemRendererTest, TheRendererUpdateGivesTheBoundsOfTheSystem)
+{
+    struct Case
+    {
+        bool withSystem;
+        bool worldSimulation;
+        ParticleRenderAlignment alignment;
+        Vector3f boundsMin, boundsMax;
+        Vector3f worldCentre, worldExtent, localCentre, localExtent;
+    };
+    const Vector3f none(0, 0, 0);
+    const Case cases[] = {
+        {true, false, kParticleRenderAlignmentWorld, {-1, -1, -1}, {1, 1, 1}, {5, 0, 0}, {2, 1, 1}, none, {1, 1, 1}},
+        {true, false, kParticleRenderAlignmentView, {-1, -1, -1}, {1, 1, 1}, {5, 0, 0}, {2, 2, 2}, none, {1, 1, 1}},
+        {true,
+         true,
+         kParticleRenderAlignmentView,
+         {0, 0, 0},
+         {2, 2, 2},
+         {1, 1, 1},
+         {1, 1, 1},
+         {-2, 1, 1},
+         {0.5f, 1, 1}},
+        {false, false, kParticleRenderAlignmentView, {}, {}, {5, 0, 0}, none, none, none},
+    };
+    int row = 0;
+    for (const Case& c : cases)
+    {
+        GameObject& gameObject = objects.MakeGameObject("bounded");
+        Transform& transform = *gameObject.QueryTransform();
+        transform.SetPosition(Vector3f(5, 0, 0));
+        transform.SetLocalScale(Vector3f(2, 1, 1));
+        if (c.withSystem)
+        {
+            ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+            system.GetMainSettings().moveWithTransform =
+                c.worldSimulation ? kParticleSimulationSpaceWorld : kParticleSimulationSpaceLocal;
+            system.UpdateEmitterTransform();
+            system.GetState().boundsMin = c.boundsMin;
+            system.GetState().boundsMax = c.boundsMax;
+        }
+        ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+        renderer.SetRenderAlignment(c.alignment);
+        renderer.MarkTransformChanged();
+        ASSERT_TRUE(renderer.IsRegistered());
+        ExpectBox(renderer.GetWorldAABB(), c.worldCentre, c.worldExtent, "world", row);
+        ExpectBox(renderer.GetLocalAABB(), c.localCentre, c.localExtent, "local", row);
+        ExpectBox(GetRendererScene().GetBounds()[renderer.GetSceneHandle()], c.worldCentre, c.worldExtent, "scene",
+                  row);
+        EXPECT_EQ(renderer.GetWorldMatrix().GetPosition().x, 5.0f) << row;
+        ++row;
+    }
+}
+
+// A playing procedural system whose renderer no camera saw is culled after its step; the
+// renderer's sight resumes it. A finished system's renderer leaves the scene, and particles set
+// by a script bring it back.
+TEST_F(ParticleSystemRendererTest, TheRenderersVisibilityCullsAndResumesTheSystem)
+{
+    GameObject& gameObject = objects.MakeGameObject("seen");
+    ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+    ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+    system.Play(true);
+    ASSERT_TRUE(system.GetState().supportsProcedural);
+    system.SimulateStep(0, 0, 0.1f);
+    EXPECT_TRUE(system.GetState().culled);
+    EXPECT_EQ(system.GetUpdateListIndex(), -1);
+
+    system.Play(true);
+    EXPECT_TRUE(system.GetState().culled) << "a culled system stays culled until it is seen";
+    renderer.RendererBecameVisible();
+    EXPECT_FALSE(system.GetState().culled);
+    EXPECT_GE(system.GetUpdateListIndex(), 0);
+    system.SimulateStep(0, 0, 0.1f);
+    EXPECT_FALSE(system.GetState().culled) << "a seen renderer keeps its system running";
+
+    renderer.RendererBecameInvisible();
+    EXPECT_TRUE(system.GetState().culled);
+    renderer.RendererBecameVisible();
+
+    system.StopEmitting(false);
+    ASSERT_GE(system.GetUpdateListIndex(), 0);
+    GetParticleSystemUpdateManagerIfExists()->EndUpdateAll();
+    EXPECT_FALSE(renderer.IsRegistered()) << "finished";
+    ParticleRecord record{};
+    record.startSize = Vector3f(1, 1, 1);
+    record.remainingLifetime = record.startLifetime = 1.0f;
+    system.SetParticles(&record, 1);
+    EXPECT_TRUE(renderer.IsRegistered());
+}
+
+// The node takes the sorting fudge and a batching word by the render mode: instanced mesh
+// particles 4, mesh particles with 16-bit indices 1, with 32-bit ones 0, the other modes 1.
+TEST_F(ParticleSystemRendererTest, TheNodeTakesTheSortingFudgeAndTheBatchingWordOfItsMode)
+{
+    struct Case
+    {
+        ParticleRenderMode mode;
+        bool instancing;
+        uint32_t indexFormat;
+        int32_t word;
+    };
+    const Case cases[] = {
+        {kParticleRenderModeBillboard, true, kParticleIndexFormat32, 1},
+        {kParticleRenderModeStretch, false, kParticleIndexFormat16, 1},
+        {kParticleRenderModeMesh, true, kParticleIndexFormat16, 4},
+        {kParticleRenderModeMesh, false, kParticleIndexFormat16, 1},
+        {kParticleRenderModeMesh, false, kParticleIndexFormat32, 0},
+    };
+    RenderNodeQueue queue{MemLabelId(kMemTempAlloc)};
+    for (const Case& c : cases)
+    {
+        ParticleSystemRenderer& renderer = MakeRenderer();
+        StoredRendererScales stored;
+        stored.fudge = 2.5f;
+        stored.ReadInto(renderer);
+        renderer.SetRenderMode(c.mode);
+        renderer.SetEnableGPUInstancing(c.instancing);
+        renderer.GetRenderData().meshDrawInfo.indexFormat = c.indexFormat;
+        const RenderNode& node = queue.GetNode(uint32_t(renderer.FillRenderNode(queue)));
+        EXPECT_EQ(node.nodeModeWord, c.word) << int(c.mode) << " " << c.instancing << " " << c.indexFormat;
+        EXPECT_EQ(node.sortingBias, 2.5f);
+    }
+    queue.ReleaseNodes();
+}
+
+// "_MaskInteractionEnabled" in the property block follows the mask interaction from loading on.
+TEST_F(ParticleSystemRendererTest, TheMaskPropertyFollowsTheMaskInteraction)
+{
+    const FastPropertyName name("_MaskInteractionEnabled");
+    const auto value = [&](const ParticleSystemRenderer& renderer)
+    {
+        const ShaderPropertySheet* block = renderer.GetPropertyBlock();
+        const int32_t index = block != nullptr ? block->FindFloat(name) : -1;
+        return index >= 0 ? block->GetFloat(index) : -1.0f;
+    };
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    EXPECT_EQ(value(renderer), 0.0f) << "set when the renderer is made";
+    const uint32_t hash = renderer.GetPropertyBlock()->GetContentHash();
+    for (const auto& [mask, expected] :
+         {std::pair{kParticleMaskInteractionInsideMask, 1.0f}, std::pair{kParticleMaskInteractionOutsideMask, 1.0f},
+          std::pair{kParticleMaskInteractionNone, 0.0f}})
+    {
+        renderer.SetMaskInteraction(mask);
+        EXPECT_EQ(value(renderer), expected) << int(mask);
+    }
+    renderer.SetMaskInteraction(kParticleMaskInteractionInsideMask);
+    EXPECT_NE(renderer.GetPropertyBlock()->GetContentHash(), hash) << "the hash is recomputed";
+}
+
+// A system's bounds cover what its renderer draws: the tails of stretched billboards, mesh
+// particles at the size of their meshes, the pivot's offset and the size modules' growth. One
+// particle of size 0.5 at the origin moving along x; the margin is 0.71 of the largest size.
+TEST_F(ParticleSystemRendererTest, TheSystemsBoundsCoverWhatItsRendererDraws)
+{
+    struct Case
+    {
+        const char* name;
+        bool renderer;
+        ParticleRenderMode mode;
+        Vector3f pivot;
+        float sizeOverLifetime;
+        Vector3f boundsMin, boundsMax;
+    };
+    const float m = 0.5f * 0.71f;
+    const Case cases[] = {
+        {"no renderer", false, kParticleRenderModeBillboard, {}, 0, {-m, -m, -m}, {m, m, m}},
+        {"billboard", true, kParticleRenderModeBillboard, {}, 0, {-m, -m, -m}, {m, m, m}},
+        // The tail 0.5 + 0.5 x 2 / 1 behind.
+        {"stretched", true, kParticleRenderModeStretch, {}, 0, {-1.5f - m, -m, -m}, {m, m, m}},
+        // A mesh 2 x 4 x 6 scaled by one size: 3 along its longest axis.
+        {"mesh", true, kParticleRenderModeMesh, {}, 0, {-2.13f, -2.13f, -2.13f}, {2.13f, 2.13f, 2.13f}},
+        // 0.5 x 2 for the pivot, then the margin.
+        {"pivot", true, kParticleRenderModeBillboard, {0, -2, 1}, 0, {-1 - m, -1 - m, -1 - m}, {1 + m, 1 + m, 1 + m}},
+        {"size over lifetime",
+         true,
+         kParticleRenderModeBillboard,
+         {},
+         3,
+         {-3 * m, -3 * m, -3 * m},
+         {3 * m, 3 * m, 3 * m}},
+    };
+    Mesh& mesh = MakeMesh(0, {0, 1, 2});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = objects.MakeGameObject("bounded");
+        ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+        system.GetModules().initialModule.startSize.Reset(kMinMaxCurveConstant, 0.5f);
+        if (c.sizeOverLifetime != 0)
+        {
+            system.GetModules().sizeModule.enabled = true;
+            system.GetModules().sizeModule.curve.Reset(kMinMaxCurveConstant, c.sizeOverLifetime);
+        }
+        if (c.renderer)
+        {
+            ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+            renderer.SetRenderMode(c.mode);
+            renderer.SetPivot(c.pivot);
+            StoredRendererScales scales;
+            scales.velocityScale = 0.5f;
+            scales.ReadInto(renderer);
+            const AABB box(Vector3f(0, 0, 0), Vector3f(1, 2, 3));
+            mesh.SetBounds(box);
+            renderer.SetMeshReference(0, mesh.GetInstanceID());
+        }
+        ParticleRecord record{};
+        record.velocity = Vector3f(1, 0, 0);
+        record.startSize = Vector3f(0.5f, 0.5f, 0.5f);
+        record.remainingLifetime = record.startLifetime = 1.0f;
+        system.SetParticles(&record, 1);
+        ExpectBox(AABB((system.GetState().boundsMin + system.GetState().boundsMax) * 0.5f,
+                       (system.GetState().boundsMax - system.GetState().boundsMin) * 0.5f),
+                  (c.boundsMin + c.boundsMax) * 0.5f, (c.boundsMax - c.boundsMin) * 0.5f, c.name, 0);
+    }
+}
+
+// While the module runs, preparing the scene for rendering completes the systems' pending update
+// jobs before the renderers' bounds are read from them.
+TEST_F(ParticleSystemRendererTest, PreparingTheSceneCompletesTheSystemsJobsFirst)
+{
+    ModuleRegistry& registry = GetModuleRegistry();
+    const size_t tables = registry.classTables.size();
+    RegisterParticleSystemModule();
+    registry.initialize.Invoke();
+    GameObject& gameObject = objects.MakeGameObject("pending");
+    ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+    objects.Add<ParticleSystemRenderer>(gameObject);
+    system.Play(true);
+    system.MarkJobPending();
+    PrepareSceneForRendering();
+    EXPECT_FALSE(system.HasPendingJob());
+
+    registry.cleanup.Invoke();
+    system.MarkJobPending();
+    PrepareSceneForRendering();
+    EXPECT_TRUE(system.HasPendingJob()) << "the module's step goes with it";
+    system.CompletePendingJobs(false);
+    registry.classTables.resize_uninitialized(tables);
 }
 } // namespace

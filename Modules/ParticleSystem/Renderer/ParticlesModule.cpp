@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <iterator>
@@ -17,10 +18,18 @@ namespace
 {
 const MemLabelId kParticlesLabel(kMemParticles);
 
+// The renderers' update reads the systems' bounds: their jobs complete first.
+void CompleteParticleJobsBeforeRenderers()
+{
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->CompleteAllPendingJobs();
+}
+
 void InitializeParticlesModule()
 {
     void* memory = VORUN_MALLOC_ALIGNED(kParticlesLabel, sizeof(ParticlesModule), 16);
     SetIParticleSystem(new (memory) ParticlesModule());
+    SetPrepareSceneStep(PrepareSceneStep::ParticleSystems, &CompleteParticleJobsBeforeRenderers);
     // The player starts the classes before the modules: the animation module, started before
     // this one, only now takes the property binding.
     RegisterParticleSystemPropertyBinding();
@@ -28,6 +37,7 @@ void InitializeParticlesModule()
 
 void CleanupParticlesModule()
 {
+    SetPrepareSceneStep(PrepareSceneStep::ParticleSystems, nullptr);
     IParticleSystem* published = GetIParticleSystem();
     SetIParticleSystem(nullptr);
     ParticlesModule* module = static_cast<ParticlesModule*>(published);

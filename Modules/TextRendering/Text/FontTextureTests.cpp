@@ -214,7 +214,7 @@ TEST_F(FontTextureTest, TheRunningModuleServesOtherModulesAndFollowsTheDevice)
     // A lost context: the generations go, and the glyph texture is made again, empty.
     const size_t uploads = Uploads();
     ASSERT_FALSE(m_Font->GetCore().m_CharacterRects.empty());
-    ReloadGfxResources(4);
+    ReloadGraphicsResources(0);
     EXPECT_EQ(TextRendering::GetCachedTextCount(), 0u);
     EXPECT_TRUE(m_Font->GetCore().m_CharacterRects.empty());
     EXPECT_EQ(Uploads(), uploads + 1);
@@ -223,7 +223,7 @@ TEST_F(FontTextureTest, TheRunningModuleServesOtherModulesAndFollowsTheDevice)
     EXPECT_EQ(GetTextRenderingInterface(), nullptr);
     // The device no longer reaches the module.
     ASSERT_TRUE(Request(u"ab"));
-    ReloadGfxResources(4);
+    ReloadGraphicsResources(0);
     EXPECT_FALSE(m_Font->GetCore().m_CharacterRects.empty());
 }
 } // namespace

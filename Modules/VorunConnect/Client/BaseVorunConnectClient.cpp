@@ -120,8 +120,9 @@ void BaseVorunConnectClient::OnConnectSection(const void* userData, const Engine
 
 void BaseVorunConnectClient::OnSessionStateChanged(int32_t sessionState, uint64_t sessionId)
 {
+    const bool sameSession = sessionId == m_SessionHeader.sessionId;
     // Kept until a start reports it, so that a pause before the start does not hide it.
-    m_SessionChanged = m_SessionChanged || sessionId != m_SessionHeader.sessionId;
+    m_SessionChanged = m_SessionChanged || !sameSession;
     m_SessionHeader.sessionId = sessionId;
     switch (sessionState)
     {
@@ -132,8 +133,10 @@ void BaseVorunConnectClient::OnSessionStateChanged(int32_t sessionState, uint64_
         if (GetState() == kConnectNone || GetState() == kConnectStopped)
             if (!InitializeFromSettings())
                 return;
-        // No advertising-id provider answers on this platform, so none is asked.
-        RequestState(kConnectStarted);
+        if (sessionState == kSessionResumed && sameSession)
+            RequestState(kConnectStarted);
+        else if (RequestState(kConnectStarted))
+            RequestAdvertisingIdentifier();
         break;
     default: break;
     }

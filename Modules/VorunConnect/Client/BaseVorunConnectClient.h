@@ -53,6 +53,9 @@ class BaseVorunConnectClient : public ICloudServiceHandlerListener
     virtual void OnEnterStopped();
     virtual void SendAppRunningEvent() = 0;
     virtual bool SendEvent(CloudServiceEvent& event);
+    // Asks the platform for the advertising id once a start on a new session was accepted; the
+    // general client asks nothing.
+    virtual void RequestAdvertisingIdentifier() {}
 
     // From the session service: (session state 0-3, session id).
     void OnSessionStateChanged(int32_t sessionState, uint64_t sessionId);

@@ -1,14 +1,19 @@
 #include "Modules/VorunConnect/Client/ConnectDeviceFacts.h"
 
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/Camera/VRDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ApplicationInfo.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/PlatformFacts.h"
 #include "Runtime/Utilities/SystemInfo.h"
 #include "Runtime/Utilities/SystemInfoDevice.h"
 #include "Runtime/Utilities/VersionNumber.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -30,6 +35,11 @@ DeviceIdentity CollectDeviceIdentity()
     const BuildSettings* build = GetBuildSettingsPtr();
     identity.debugBuild = build != nullptr && build->isDebugBuild;
     identity.arPluginLoaded = IsARKitLoaded();
+    if (const VRDevice* device = GetVRDevice())
+    {
+        identity.vrDeviceName = device->GetDeviceName();
+        identity.vrDeviceModel = device->GetDeviceModel();
+    }
     return identity;
 }
 
@@ -80,6 +90,11 @@ void CollectDeviceDetails(DeviceDetails& details)
     details.cpuCount = static_cast<uint32_t>(GetProcessorCount());
     details.ramMiB = GetPhysicalMemoryMB();
     details.language = SystemLanguageToCode(GetSystemLanguage());
+    const ScreenManager& screen = GetScreenManager();
+    const Resolution resolution = screen.GetCurrentResolution();
+    details.screenWidth = static_cast<uint32_t>(std::max(resolution.width, 0));
+    details.screenHeight = static_cast<uint32_t>(std::max(resolution.height, 0));
+    details.dpi = static_cast<uint32_t>(std::max(screen.GetDPI(), 0.0f));
     SensorFacts sensors;
     sensors.model = details.model.c_str();
     details.sensors = SensorBits(sensors);
@@ -107,4 +122,22 @@ void CollectDeviceDetails(DeviceDetails& details)
     details.renderTargetCount = caps.maxRenderTargets;
 }
 
-void CollectXRDeviceFacts(XRDeviceFacts& facts) { facts = XRDeviceFacts(); }
+void CollectXRDeviceFacts(XRDeviceFacts& facts)
+{
+    facts = XRDeviceFacts();
+    const VRDevice* device = GetVRDevice();
+    if (device == nullptr)
+        return;
+    facts.deviceName = device->GetDeviceName();
+    facts.deviceModel = device->GetDeviceModel();
+    facts.refreshRate = device->GetRefreshRate();
+    facts.playAreaDimension = device->GetPlayAreaDimensions();
+    facts.trackedAreaDimension = device->GetTrackedAreaDimensions();
+    facts.playAreaGeometry = device->GetPlayAreaGeometry();
+    facts.trackedAreaGeometry = device->GetTrackedAreaGeometry();
+    facts.renderScale = device->GetRenderScale();
+    facts.aspectRatio = device->GetAspectRatio();
+    facts.fieldOfView = device->GetFieldOfView();
+    facts.userDeviceIpd = device->GetUserIPD();
+    facts.mirrorMode = device->GetMirrorMode();
+}

@@ -6,11 +6,14 @@
 #include "Modules/VorunConnect/DeviceInfo/DeviceInfoEvent.h"
 #include "Modules/VorunConnect/Session/VorunConnectService.h"
 #include "Modules/VorunConnect/VorunConnectScriptingClasses.h"
+#include "Modules/VorunConnect/VorunConnectSettings.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/PlatformFacts.h"
 #include "Runtime/Utilities/SystemInfoDevice.h"
 
 namespace
@@ -101,6 +104,23 @@ void VorunConnectClient::OnEnterInitialized()
     if (build != nullptr && build->buildGUID.IsValid())
         m_SessionHeader.buildGuid = GUIDToString(build->buildGUID);
     BaseVorunConnectClient::OnEnterInitialized();
+}
+
+void VorunConnectClient::RequestAdvertisingIdentifier()
+{
+    // Runtime platform 11 always asks; this player's asks when ads are enabled.
+    VorunConnectSettings* settings = GetVorunConnectSettingsPtr();
+    const bool adsEnabled = settings != nullptr && settings->GetAdsSettings().IsEnabled();
+    if ((GetRuntimePlatform() != 11 && !adsEnabled) || !IsInteractiveSession() || m_LimitAdTracking)
+        return;
+    if (AdvertisingIdentifierRequest* request = GetAdvertisingIdentifierRequest())
+        request->Request(this);
+}
+
+void VorunConnectClient::OnAdvertisingIdentifier(AdvertisingIdentifierRequest& request, bool trackingEnabled,
+                                                 const EngineString& message)
+{
+    OnAdsIdReceived(request.GetAdvertisingIdentifier(), trackingEnabled, message);
 }
 
 void VorunConnectClient::SendAppRunningEvent()

@@ -6,6 +6,7 @@
 #include "Modules/VorunConnect/Client/BaseVorunConnectClient.h"
 #include "Modules/VorunConnect/RemoteConfig/PersistentValues.h"
 #include "Modules/VorunConnect/RemoteConfig/RemoteConfigSettings.h"
+#include "Runtime/Utilities/AnalyticsRecords.h"
 
 class IAdsIdListener
 {
@@ -16,7 +17,9 @@ class IAdsIdListener
     ~IAdsIdListener() = default;
 };
 
-class VorunConnectClient final : public BaseVorunConnectClient, public IAdsIdListener
+class VorunConnectClient final : public BaseVorunConnectClient,
+                                 public IAdsIdListener,
+                                 private AdvertisingIdentifierListener
 {
   public:
     // Module start-up: makes the instance and registers it; shutdown: the reverse.
@@ -32,6 +35,9 @@ class VorunConnectClient final : public BaseVorunConnectClient, public IAdsIdLis
     void SendAppRunningEvent() override;
     // Queues the short deviceInfo when an id came without an error.
     void OnAdsIdReceived(const EngineString& adsId, bool trackingEnabled, const EngineString& error) override;
+    // With ads enabled in the settings, in an interactive session and without limited ad
+    // tracking; the answer comes through OnAdsIdReceived.
+    void RequestAdvertisingIdentifier() override;
 
     PersistentValues& GetPersistentValues() { return m_Values; }
     RemoteConfigSettings& GetRemoteSettings() { return m_RemoteSettings; }
@@ -43,6 +49,8 @@ class VorunConnectClient final : public BaseVorunConnectClient, public IAdsIdLis
     void Unregister();
     static void OnSessionState(int32_t state, uint64_t sessionId, int64_t elapsed);
     static void OnRemoteSettingsUpdated(RemoteConfigSettings& settings, void* userData);
+    void OnAdvertisingIdentifier(AdvertisingIdentifierRequest& request, bool trackingEnabled,
+                                 const EngineString& message) override;
 
     PersistentValues m_Values;
     RemoteConfigSettings m_RemoteSettings;

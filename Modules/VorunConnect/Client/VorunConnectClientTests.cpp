@@ -24,7 +24,9 @@
 #include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
+#include "Runtime/Utilities/AnalyticsRecords.h"
 #include "Runtime/Utilities/ApplicationInfo.h"
+#include "Runtime/Utilities/SystemInfo.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -286,9 +288,9 @@ class VorunConnectClientTest : public testing::Test
     }
 
     // The events of the groups still on disk: "e" lines, each after its flags in parentheses.
-    static std::vector<std::string> ArchivedTypes()
+    static std::vector<PostedEvent> ArchivedEvents()
     {
-        std::vector<std::string> types;
+        std::vector<PostedEvent> events;
         const std::string archive =
             std::string(GetPersistentDataPath().c_str()) + "/Vorun/cloud-project/Analytics/ArchivedEvents";
         for (const auto& entry : std::filesystem::recursive_directory_iterator(archive))
@@ -299,11 +301,19 @@ class VorunConnectClientTest : public testing::Test
             std::string line;
             while (std::getline(lines, line))
             {
+                const std::string text = line.substr(line.find('{'));
                 rapidjson::Document event;
-                event.Parse(line.substr(line.find('{')).c_str());
-                types.push_back(event.IsObject() && event.HasMember("type") ? event["type"].GetString() : "?");
+                event.Parse(text.c_str());
+                events.push_back({event.IsObject() && event.HasMember("type") ? event["type"].GetString() : "?", text});
             }
         }
+        return events;
+    }
+    static std::vector<std::string> ArchivedTypes()
+    {
+        std::vector<std::string> types;
+        for (const PostedEvent& event : ArchivedEvents())
+            types.push_back(event.type);
         std::sort(types.begin(), types.end());
         return types;
     }
@@ -499,6 +509,46 @@ TEST_F(VorunConnectClientTest, AnAdvertisingIdIsQueuedOnlyWithoutAnError)
         expected += c.queued;
         EXPECT_EQ(Client().GetPendingEventCount(), expected) << c.id << " " << c.error;
     }
+}
+
+bool ScriptedAdvertisingIdentifier(EngineString& identifier, bool& trackingEnabled)
+{
+    identifier = "ads-7";
+    trackingEnabled = true;
+    return true;
+}
+
+TEST_F(VorunConnectClientTest, AStartOnANewSessionAsksForTheAdvertisingIdWhenAdsAreEnabled)
+{
+    AdvertisingIdentifierRequest* request = GetAdvertisingIdentifierRequest();
+    ASSERT_NE(request, nullptr);
+    request->SetIdentifierSource(&ScriptedAdvertisingIdentifier);
+    for (const bool adsEnabled : {true, false})
+    {
+        SCOPED_TRACE(adsEnabled ? "ads enabled" : "ads disabled");
+        m_Settings.GetAdsSettings().SetEnabledFlag(adsEnabled);
+        AnswerConfiguration(200, R"({"connect":{}})");
+        ChangeSession(kSessionStarted);
+        Pump();
+        ASSERT_EQ(Client().GetState(), kConnectStarted);
+        Quit();
+        // Posted, or on disk for a later run.
+        std::vector<PostedEvent> events = PostedEvents();
+        const std::vector<PostedEvent> archived = ArchivedEvents();
+        events.insert(events.end(), archived.begin(), archived.end());
+        size_t withId = 0;
+        for (const PostedEvent& event : events)
+            withId += event.text.find(R"("adsid":"ads-7")") != std::string::npos ? 1 : 0;
+        // A group closed while dispatching stops may be both posted and kept on disk.
+        if (adsEnabled)
+            EXPECT_GE(withId, 1u);
+        else
+            EXPECT_EQ(withId, 0u);
+        TearDown();
+        SetUp();
+    }
+    m_Settings.GetAdsSettings().SetEnabledFlag(false);
+    request->SetIdentifierSource(&GetAdvertisingIdentifier);
 }
 
 TEST_F(VorunConnectClientTest, AScriptsSettingsObjectIsDestroyedOnceAndStopsListening)

@@ -58,12 +58,12 @@ ScriptingArrayPtr DownloadHandlerInternalGetByteArray(ScriptingObjectPtr handler
     return bytes;
 }
 
-void* DownloadHandlerBufferCreate(ScriptingObjectPtr) { return DownloadHandlerBuffer::Create(); }
+void* DownloadHandlerBufferCreate(ScriptingObjectPtr wrapper) { return DownloadHandlerBuffer::Create(wrapper); }
 
-void* UploadHandlerRawCreate(ScriptingObjectPtr, ScriptingArrayPtr bytes)
+void* UploadHandlerRawCreate(ScriptingObjectPtr wrapper, ScriptingArrayPtr bytes)
 {
     const uint32_t count = bytes != nullptr ? ScriptingArrayLength(bytes) : 0;
-    return UploadHandlerRaw::Create(count != 0 ? ScriptingArrayElementPtr(bytes, 0, 1) : nullptr, count);
+    return UploadHandlerRaw::Create(count != 0 ? ScriptingArrayElementPtr(bytes, 0, 1) : nullptr, count, wrapper);
 }
 
 void UploadHandlerRawInternalSetContentType(ScriptingObjectPtr self, ScriptingStringPtr contentType)

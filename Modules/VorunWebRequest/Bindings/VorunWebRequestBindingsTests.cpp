@@ -1,9 +1,12 @@
 // The web request as scripts use it: the managed classes over their internal calls and the
 // engine's request, on file URLs and on the in-process test transport for other URLs.
 #include "Managed/EngineApi/vorunwebrequest/VorunWebRequestClass.h"
+#include "Managed/EngineApi/vorunwebrequest/VorunWebRequestHandlers.h"
 #include "Managed/EngineApi/vorunwebrequest/WWWTranscoder.h"
 #include "Managed/EngineApi/vorunwebrequest/WebRequestUtils.h"
 #include "Modules/VorunWebRequest/Bindings/ScriptWebRequestTestFixture.h"
+#include "Modules/VorunWebRequest/DownloadHandler.h"
+#include "Modules/VorunWebRequest/UploadHandler.h"
 #include "Runtime/Misc/AsyncOperations/AsyncOperation.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -291,6 +294,25 @@ TEST_F(VorunWebRequestBindingsTest, DisposingReleasesOwnedHandlersOnceAndLaterCa
     EXPECT_EQ(
         RaisedBy([&] { empty->Construct(Managed::System::Collections::Generic::TorvicNewArrayOf<uint8_t>(0)); }).klass,
         "ArgumentException");
+}
+
+TEST_F(VorunWebRequestBindingsTest, AScriptsHandlersAreBoundToTheirWrappersUntilTheyGo)
+{
+    auto* upload = New<Networking::UploadHandlerRaw>();
+    upload->Construct(Managed::System::Collections::Generic::TorvicNewArrayOf<uint8_t>(3));
+    auto* download = New<Networking::DownloadHandlerBuffer>();
+    download->Construct();
+    auto* nativeUpload = static_cast<::UploadHandler*>(upload->m_Ptr);
+    auto* nativeDownload = static_cast<::DownloadHandler*>(download->m_Ptr);
+    EXPECT_EQ(nativeUpload->GetManagedObject(), reinterpret_cast<ScriptingObjectPtr>(upload));
+    EXPECT_EQ(nativeDownload->GetManagedObject(), reinterpret_cast<ScriptingObjectPtr>(download));
+    // Binding another wrapper first lets the old one go; null unbinds.
+    nativeDownload->SetManagedObject(reinterpret_cast<ScriptingObjectPtr>(upload));
+    EXPECT_EQ(nativeDownload->GetManagedObject(), reinterpret_cast<ScriptingObjectPtr>(upload));
+    nativeDownload->SetManagedObject(nullptr);
+    EXPECT_EQ(nativeDownload->GetManagedObject(), nullptr);
+    upload->Dispose();
+    download->Dispose();
 }
 
 TEST_F(VorunWebRequestBindingsTest, TextDecodesByTheContentTypesCharset)

@@ -40,7 +40,10 @@ class Animator : public Behaviour
         kCullCompletely = 2,
     };
 
-    explicit Animator(MemLabelId label) : Behaviour(label), avatarUser(this), controllerUser(this), clipsLink(this) {}
+    explicit Animator(MemLabelId label)
+        : Behaviour(label), avatarUser(this), controllerUser(this), clipsLink(this), users(this)
+    {
+    }
     ~Animator() override;
     DECLARE_TRANSFER_FIELDS();
 
@@ -50,20 +53,41 @@ class Animator : public Behaviour
 
     void Reset() override;
     void OnCreatedOrLoaded(int32_t mode) override;
-    // Queues the graph's destruction; its handle is invalid from here on.
+    // Queues the graph's destruction; its handle is invalid from here on. The outputs that drive
+    // the Animator forget it.
     void CleanupOnMainThread() override;
     // Enabled and active: the graph exists and plays. Otherwise it stops.
     void AddToManager() override;
     void RemoveFromManager() override;
-    // Also stops following the renderers.
+    // Also clears the animated renderers' property blocks, tears down and stops following the
+    // renderers.
     void Deactivate(int32_t deactivationMode) override;
+
+    // Set while the pass that reads them runs: scripts called from it cannot re-initialise or
+    // tear down the Animator, and event firing does not nest.
+    enum GuardFlags : int32_t
+    {
+        kGuardRootMotion = 0x2,
+        kGuardIKCallbacks = 0x4,
+        kGuardEvents = 0x8,
+        kGuardWriteBack = 0x10,
+        kGuardReinitializeAll = 0x40,
+    };
+    int32_t GetGuardFlags() const { return guardFlags; }
 
     // A full set-up for an active game object: Teardown, the avatar data, the graph and its
     // output (only with avatar data: an avatar or its own transform hierarchy), the bindings of
     // its clips and its playables, and the animated renderers.
     void Initialize();
-    // Frees the bindings and the avatar data.
+    // Raises object event 3, frees the bindings and the avatar data after the job fence; outside
+    // active and enabled also stops the graph and, unless the state is kept, destroys the
+    // controller playable.
     void Teardown();
+    // The controller playable destroyed, the output without source, the controller unlinked.
+    void DestroyControllerPlayable();
+    // "OnDidModifyAnimatorController": torn down without controller playable, and the other
+    // controller playables whose controller lost its constant destroyed.
+    void OnControllerModified();
     // The graph's controller playable, the source of the Animator's own output, made for the
     // resolved controller; null without one.
     AnimatorControllerPlayable* GetControllerPlayable() const;
@@ -94,6 +118,10 @@ class Animator : public Behaviour
     bool HasBoundPlayables() const { return !boundOutputs.empty(); }
     // The controller playables below the bound outputs, in output order.
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& list) const;
+    // The same into `controllerPlayables`, and the largest layer count among them.
+    void CollectControllerPlayables();
+    const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables() const { return controllerPlayables; }
+    int32_t GetMaxLayerCount() const { return maxLayerCount; }
 
     // The director's two half-frame callbacks over every animation output of a phase: the first
     // steps root motion (motion pass, root values), the second evaluates the pose pass and
@@ -122,9 +150,14 @@ class Animator : public Behaviour
     // The bound properties and transforms take the default values; with root motion the
     // Animator's own transform keeps its values.
     void WriteDefaultValues();
-    // An animation output of the graph that drives this Animator too; the bindings are cleared
-    // and rebuilt at the next set-up.
+    // An animation output with a source that drives this Animator: the own controller
+    // playable's first, others after. The bindings are cleared and rebuilt at the next set-up.
     void AddOutput(PlayableOutput& output);
+    // Before the output's source or target changes.
+    void RemoveOutput(PlayableOutput& output);
+    // The output's source at the port changed its inputs: the default values written back and
+    // the bindings built anew.
+    void OnOutputTopologyChanged(Playable* source, int32_t port);
 
     // The resolved avatar, or null.
     Avatar* GetAvatar() const;
@@ -150,6 +183,9 @@ class Animator : public Behaviour
     const dynamic_array<InstanceID>& GetClips() const { return clips; }
     const dynamic_array<InstanceID>& GetAnimatedRenderers() const { return animatedRenderers; }
     const UserLinkNode& GetClipsLink() const { return clipsLink; }
+    // The objects that follow the Animator: "OnDidDeleteMotion" reaches them when a motion of
+    // the Animator changes or goes.
+    UserLinkNode& GetUsers() { return users; }
     // "<game object name>.Animator" with the output "AnimatorOuput"; nothing when it exists.
     void CreateGraph();
     // Follows the visibility of the renderers at and below the Animator (all of them visible for
@@ -187,11 +223,15 @@ class Animator : public Behaviour
 
     void FreePoseBuffers();
     void CreateControllerPlayable();
-    // "OnDidModifyAnimatorController", "OnDidModifyMotion", "OnDidDeleteMotion" and
-    // "OnDidModifyAvatar": what changed, or is about to go, is dropped with the controller
-    // playable, the bindings and the avatar data; the next evaluation sets the Animator up again.
-    static void OnDependencyChanged(Object* receiver, int32_t messageIndex, MessageData& data);
-    void DropDependencies();
+    // The graph's last frame delta; 0 without a graph.
+    float GraphDeltaTime() const;
+    // The reactions to the messages of the controller (and its override clips), the motions and
+    // the avatar; the next evaluation sets the Animator up again.
+    static void OnControllerMessage(Object* receiver, int32_t messageIndex, MessageData& data);
+    static void OnMotionMessage(Object* receiver, int32_t messageIndex, MessageData& data);
+    static void OnAvatarMessage(Object* receiver, int32_t messageIndex, MessageData& data);
+    // A renderer added to the game object is followed for culling.
+    static void OnComponentAdded(Object* receiver, int32_t messageIndex, MessageData& data);
     // Sets the Animator up when its avatar data are not ready; whether they are now.
     bool EnsureInitialized();
     // The controller playable plays at `speed`.
@@ -267,7 +307,11 @@ class Animator : public Behaviour
     bool fireEvents = true;
     // Whether a controller playable has state machine behaviours, as of the last binding.
     bool hasStateMachineBehaviours = false;
-    bool firingEvents = false;
+    int32_t guardFlags = 0;
+    dynamic_array<AnimatorControllerPlayable*> controllerPlayables{kMemAnimation};
+    int32_t maxLayerCount = 0;
+    // The objects that follow the Animator's changes.
+    UserLinkNode users;
     // Gathered by the first half's job, fired and emptied on the main thread after it.
     dynamic_array<ClipState> clipStates{kMemAnimation};
     // Never set up: this player neither records nor plays back.

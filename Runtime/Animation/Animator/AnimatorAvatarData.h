@@ -2,9 +2,9 @@
 // What an Animator evaluates with: the avatar constant in use (its own default one when it has
 // no avatar), the avatar's evaluation records, and the bindings built from its clip set. Owned by
 // the Animator; built and freed on the main thread, read by its jobs.
+#include "Runtime/Animation/Vintral/AnimationPoseBuffer.h"
 #include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
 #include "Runtime/Animation/Vintral/AvatarEvaluationSteps.h"
-#include "Runtime/Animation/Vintral/PlayableEvalOutput.h"
 #include "Runtime/Animation/Vintral/Xform.h"
 
 #include <cstdint>
@@ -34,8 +34,11 @@ struct AnimatorAvatarData
     // The human skeleton's working poses; null for a generic avatar.
     vintral::HumanWorkPoses* humanPoses = nullptr;
     // The pose buffer of the bind output's value layout.
-    vintral::PlayableEvalOutput* poseBuffer = nullptr;
+    vintral::AnimationPoseBuffer* poseBuffer = nullptr;
     AnimatorIKRequest ikRequest;
+    // The transforms of the skeleton below the avatar root: a humanoid's human bones with its own
+    // hierarchy, the exposed transforms without.
+    SkeletonTransformBinding* skeletonBinding = nullptr;
     // The root and feet the avatar stages carry from frame to frame, and their latest output.
     vintral::AvatarRuntimeState* state = nullptr;
     vintral::AvatarStageOutput stage;
@@ -65,8 +68,6 @@ struct AnimatorBindings
     // Chosen when the bind output was built.
     uint8_t rootMotion = 0;
     uint8_t human = 0;
-    // The transforms of a humanoid's skeleton; null for a generic avatar.
-    SkeletonTransformBinding* skeletonBinding = nullptr;
     // Whether anything reads the motion pass (root values, root motion, a human pose, the gravity
     // weight, a parameter a clip drives); set when the playables bind.
     uint8_t motionPassRead = 1;

@@ -103,17 +103,18 @@ void Animator::SetupAvatarData()
     {
         if (!m_HasTransformHierarchy)
             return;
-        // Default members: no skeleton, human or root motion bone; the root an identity.
-        avatarData.ownConstant = vintral::NewBlobRecord<vintral::AvatarConstant>(allocator);
+        // The generic constant: no skeleton, human or root motion bone; the root an identity.
+        avatarData.ownConstant = vintral::BuildRuntimeAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                                                     vintral::IdentityXformW1(), allocator);
         constant = avatarData.ownConstant;
         if (constant == nullptr)
             return;
     }
     avatarData.avatarConstant = constant;
-    avatarData.input = vintral::CreateAvatarEvalInput(allocator);
-    avatarData.workspace = vintral::CreateAvatarEvalOutput(*constant, false, allocator);
-    avatarData.humanPoses = vintral::CreateHumanWorkPoses(*constant, allocator);
     avatarData.state = vintral::CreateAvatarRuntimeState(allocator);
+    avatarData.input = vintral::CreateAvatarEvalInput(allocator);
+    avatarData.humanPoses = vintral::CreateHumanWorkPoses(*constant, allocator);
+    avatarData.workspace = vintral::CreateAvatarEvalOutput(*constant, false, allocator);
     avatarData.ikRequest = AnimatorIKRequest();
     if (avatarData.input == nullptr || avatarData.workspace == nullptr || avatarData.humanPoses == nullptr ||
         avatarData.state == nullptr)
@@ -121,6 +122,10 @@ void Animator::SetupAvatarData()
         FreeAvatarData();
         return;
     }
+    if (Transform* root = GetAvatarRoot())
+        avatarData.skeletonBinding = m_HasTransformHierarchy
+                                         ? BuildSkeletonTransformBinding(*root, *constant, allocator)
+                                         : BuildExposedTransformBinding(*root, *constant, allocator);
     avatarData.ready = 1;
     if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
         avatarData.animatorX = GlobalXformOf(*transform);
@@ -128,7 +133,7 @@ void Animator::SetupAvatarData()
 
 void Animator::FreePoseBuffers()
 {
-    vintral::DestroyPlayableEvalOutput(avatarData.poseBuffer, allocator);
+    vintral::DestroyAnimationPoseBuffer(avatarData.poseBuffer, allocator);
     avatarData.poseBuffer = nullptr;
     if (avatarData.workspace != nullptr)
         vintral::DetachAvatarEvalValues(*avatarData.workspace, allocator);
@@ -141,7 +146,8 @@ void Animator::FreeAvatarData()
     vintral::DestroyAvatarEvalOutput(avatarData.workspace, allocator);
     vintral::DestroyHumanWorkPoses(avatarData.humanPoses, allocator);
     vintral::DestroyAvatarRuntimeState(avatarData.state, allocator);
-    vintral::ReleaseBlock(avatarData.ownConstant, allocator);
+    DestroySkeletonTransformBinding(avatarData.skeletonBinding, allocator);
+    vintral::ReleaseRuntimeAvatarConstant(avatarData.ownConstant, allocator);
     avatarUser.Detach();
     avatarData = AnimatorAvatarData();
 }
@@ -169,6 +175,15 @@ void Animator::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayab
     for (AnimationPlayable* playable : found)
         if (auto* controller = dynamic_cast<AnimatorControllerPlayable*>(playable))
             list.push_back(controller);
+}
+
+void Animator::CollectControllerPlayables()
+{
+    controllerPlayables.clear();
+    CollectControllerPlayables(controllerPlayables);
+    maxLayerCount = 0;
+    for (const AnimatorControllerPlayable* playable : controllerPlayables)
+        maxLayerCount = std::max(maxLayerCount, playable->GetLayerCount());
 }
 
 void Animator::Rebind()
@@ -210,8 +225,8 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
     if (m_HasTransformHierarchy)
         bindings.bindOutput =
             BuildBindOutputWithTransforms(*set, *root, constant, m_AllowConstantClipSamplingOptimization, allocator);
-    else if ((bindings.skeletonBinding = BuildExposedTransformBinding(*root, *constant, allocator)) != nullptr)
-        bindings.bindOutput = BuildBindOutput(*set, *root, constant, *bindings.skeletonBinding,
+    else if (avatarData.skeletonBinding != nullptr)
+        bindings.bindOutput = BuildBindOutput(*set, *root, constant, *avatarData.skeletonBinding,
                                               m_AllowConstantClipSamplingOptimization, allocator);
     if (bindings.bindOutput == nullptr || avatarData.workspace == nullptr)
         return;
@@ -221,13 +236,11 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
                             (constant != nullptr && constant->m_RootMotionBoneIndex >= 0) ||
                             (set->m_ClipSet != nullptr && set->m_ClipSet->m_HasRootMotion != 0);
     const vintral::ValueArrayConstant& layout = *bindings.bindOutput->layout->valueConstant;
-    avatarData.poseBuffer = vintral::CreatePlayableEvalOutput(layout, rootMotion, human, false, allocator);
+    avatarData.poseBuffer = vintral::CreateAnimationPoseBuffer(layout, rootMotion, human, false, allocator);
     if (vintral::AttachAvatarEvalValues(*avatarData.workspace, rootMotion, layout, allocator))
         vintral::CopyValues(*bindings.bindOutput->layout->defaultValues, *avatarData.workspace->m_Values);
     bindings.rootMotion = rootMotion ? 1 : 0;
     bindings.human = human ? 1 : 0;
-    if (human && m_HasTransformHierarchy)
-        bindings.skeletonBinding = BuildSkeletonTransformBinding(*root, *constant, allocator);
 }
 
 void Animator::UpdateEvalConstants()
@@ -241,6 +254,9 @@ void Animator::UpdateEvalConstants()
     evalConstants = AnimationEvalConstants();
     evalConstants.valueConstant = output->layout->valueConstant;
     evalConstants.defaultValues = output->layout->defaultValues;
+    evalConstants.bindOutput = output;
+    evalConstants.transformIndexMap = output->layout->transformIndex;
+    evalConstants.animator = this;
     evalConstants.avatarConstant = avatarData.avatarConstant;
     if (const vintral::ClipBindingTable* table = bindings.set->m_ClipSet; table != nullptr)
     {
@@ -248,8 +264,8 @@ void Animator::UpdateEvalConstants()
         evalConstants.clipBindingCount = table->m_Count;
         evalConstants.gravityWeightIndex = table->m_GravityWeightIndex;
     }
-    evalConstants.floatBindings = bindings.set->m_FloatBindings;
-    evalConstants.floatBindingCount = uint32_t(bindings.set->m_FloatBindingCount);
+    evalConstants.genericBindings = bindings.set->m_FloatBindings;
+    evalConstants.genericBindingCount = uint32_t(bindings.set->m_FloatBindingCount);
     evalConstants.rootPositionIndex = output->rootPositionIndex;
     evalConstants.rootRotationIndex = output->rootRotationIndex;
     evalConstants.rootScaleIndex = output->rootScaleIndex;
@@ -269,7 +285,7 @@ void Animator::BindPlayables()
     UpdateEvalConstants();
     if (evalConstants.valueConstant == nullptr)
         return;
-    vintral::PlayableEvalOutput noBuffer;
+    vintral::AnimationPoseBuffer noBuffer;
     VisitBoundPlayables(boundOutputs,
                         [&](AnimationPlayable& playable)
                         {
@@ -306,7 +322,6 @@ void Animator::ClearBindings()
 void Animator::FreeBindings()
 {
     DestroyBindOutput(bindings.bindOutput, allocator);
-    DestroySkeletonTransformBinding(bindings.skeletonBinding, allocator);
     vintral::FreeValueFlagArray(bindings.passMask, allocator);
     if (bindings.ownsSet)
         DestroyAnimationSetBindings(bindings.set, allocator);
@@ -334,29 +349,22 @@ void Animator::CollectAnimatedRenderers()
 void Animator::WriteDefaultValues()
 {
     const AnimatorBindOutput* output = bindings.bindOutput;
-    if (output == nullptr)
+    if (output == nullptr || avatarData.skeletonBinding == nullptr)
         return;
-    const vintral::ValueArray& defaults = *output->layout->defaultValues;
+    vintral::ValueArray& defaults = *output->layout->defaultValues;
+    // The parameters that clips drive keep their values.
+    if (AnimatorControllerPlayable* playable = GetControllerPlayable();
+        playable != nullptr && m_Controller != kInstanceIDNone)
+        playable->CopyDrivenParameters(defaults, true);
     WriteValueProperties(*output, defaults);
     WriteObjectProperties(*output, defaults);
     WriteIntegerProperties(*output, defaults);
+    // A humanoid's bones take the avatar's default pose below its root.
+    if (const vintral::SkeletonPose* pose = vintral::AvatarDefaultPose(*avatarData.avatarConstant);
+        pose != nullptr && IsHumanoid())
+        WriteSkeletonPose(*avatarData.skeletonBinding, *pose, 1, 0);
     const Transform* skip = nullptr;
     if (m_ApplyRootMotion && GetGameObjectPtr() != nullptr)
         skip = GetGameObject().QueryTransform();
     WriteTransformValues(*output, defaults, skip, 0);
-}
-
-void Animator::AddOutput(PlayableOutput& output)
-{
-    for (const AnimatorOutputBinding& binding : boundOutputs)
-        if (binding.output.Resolve() == &output)
-            return;
-    boundOutputs.push_back(MakeAnimatorOutputBinding(output));
-    ClearBindings();
-}
-
-void Animator::Teardown()
-{
-    ClearBindings();
-    FreeAvatarData();
 }

@@ -63,6 +63,10 @@ TEST_F(AnimatorBindingSetupTest, OneOutputWithAControllerBindsTheControllersSet)
     EXPECT_EQ(constants.valueConstant, output.layout->valueConstant);
     EXPECT_EQ(constants.defaultValues, output.layout->defaultValues);
     EXPECT_EQ(constants.avatarConstant, avatar.avatarConstant);
+    EXPECT_EQ(constants.bindOutput, &output);
+    EXPECT_EQ(constants.transformIndexMap, output.layout->transformIndex);
+    EXPECT_EQ(constants.animator, &animator);
+    EXPECT_EQ(constants.genericBindings, animator.GetBindings().set->m_FloatBindings);
     EXPECT_EQ(constants.rootPositionIndex, output.rootPositionIndex);
     EXPECT_EQ(constants.hasRootTransformValues, 1);
     EXPECT_FLOAT_EQ(constants.defaultValues->m_PositionValues[hipsPosition->valueIndex].y, 5.0f);

@@ -99,24 +99,33 @@ void Animator::OnRendererVisibility(void* userData, Object* renderer, int32_t ev
 
 void Animator::SetVisible(int32_t visible)
 {
-    const bool shown = visible != 0 && isVisible == 0;
+    const bool shown = visible == 1 && isVisible == 0;
     isVisible = visible;
+    if (shown && IsManagerRegistered() && GraphDeltaTime() != 0.0f && avatarData.ready != 0)
+    {
+        // Shown again: the pose is brought up to date at once rather than at the next frame.
+        const bool first = m_CullingMode == kCullCompletely || avatarData.forceEvaluate != 0;
+        avatarData.forceEvaluate = 1;
+        avatarData.poseWritten = 0;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (const AnimatorOutputBinding& binding : boundOutputs)
+            if (PlayableOutput* output = binding.output.Resolve(); output != nullptr)
+                outputs.push_back(output);
+        UpdateOutputs(outputs, first, true, true);
+    }
     ApplyCullingToPlayables();
-    PlayableOutput* output = outputHandle.Resolve();
-    if (!shown || output == nullptr)
-        return;
-    // Shown again: the pose is brought up to date at once rather than at the next frame.
-    dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
-    outputs.push_back(output);
-    UpdateOutputs(outputs, m_CullingMode == kCullCompletely || avatarData.forceEvaluate != 0, true, true);
 }
 
 void Animator::ApplyCullingToPlayables()
 {
-    const PlayableOutput* output = outputHandle.Resolve();
-    Playable* source = output != nullptr ? output->GetSourcePlayable() : nullptr;
-    if (source == nullptr)
-        return;
-    source->playState = m_CullingMode == kCullCompletely && isVisible == 0 ? kPlayStatePaused : kPlayStatePlaying;
-    source->delay = 0.0;
+    const bool paused = m_CullingMode == kCullCompletely && isVisible == 0;
+    for (const AnimatorOutputBinding& binding : boundOutputs)
+    {
+        const PlayableOutput* output = binding.output.Resolve();
+        Playable* source = output != nullptr ? output->GetSourcePlayable() : nullptr;
+        if (source == nullptr)
+            continue;
+        source->playState = paused ? kPlayStatePaused : kPlayStatePlaying;
+        source->delay = 0.0;
+    }
 }

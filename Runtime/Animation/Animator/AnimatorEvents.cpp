@@ -10,7 +10,7 @@
 void Animator::GatherClipStates()
 {
     // The list being fired stays as it is.
-    if (firingEvents)
+    if ((guardFlags & kGuardEvents) != 0)
         return;
     clipStates.clear();
     if (!fireEvents)
@@ -24,9 +24,9 @@ void Animator::GatherClipStates()
 void Animator::FireAnimationEvents()
 {
     // An event's script may evaluate the Animator again.
-    if (firingEvents || !fireEvents)
+    if ((guardFlags & kGuardEvents) != 0 || !fireEvents)
         return;
-    firingEvents = true;
+    guardFlags |= kGuardEvents;
     for (const ClipState& state : clipStates)
     {
         // A script may have torn the Animator down.
@@ -45,5 +45,5 @@ void Animator::FireAnimationEvents()
         state.clip->FireAnimationEvents(window, &FireAnimationEvent, this);
     }
     clipStates.clear();
-    firingEvents = false;
+    guardFlags &= ~kGuardEvents;
 }

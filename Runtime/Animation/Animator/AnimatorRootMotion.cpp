@@ -14,7 +14,7 @@
 
 void Animator::ConvertMotionDeltas()
 {
-    vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     const PlayableGraph* graph = graphHandle.Resolve();
     if (bindings.rootMotion == 0 || buffer == nullptr || buffer->m_Motion == nullptr || graph == nullptr)
         return;
@@ -31,7 +31,7 @@ void Animator::ConvertMotionDeltas()
 
 void Animator::ApplyBuiltinRootMotion()
 {
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
     if (buffer == nullptr || buffer->m_Motion == nullptr || transform == nullptr)
@@ -61,7 +61,7 @@ void Animator::ApplyBuiltinRootMotion()
 
 void Animator::CarryBodyMotion()
 {
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     if (bindings.human == 0 || bindings.rootMotion == 0 || buffer == nullptr || buffer->m_Motion == nullptr ||
         avatarData.state == nullptr || avatarData.avatarConstant == nullptr)
         return;

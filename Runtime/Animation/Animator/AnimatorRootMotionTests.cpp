@@ -261,7 +261,7 @@ class AnimatorHumanoidRootMotionTest : public AnimatorRootMotionTest
 TEST_F(AnimatorHumanoidRootMotionTest, RootMotionMovesTheAnimatorByTheBodysDeltasAtTheHumanScale)
 {
     Animator& animator = MakeHumanoid();
-    ASSERT_NE(animator.GetBindings().skeletonBinding, nullptr) << "the human's bones are bound";
+    ASSERT_NE(animator.GetAvatarData().skeletonBinding, nullptr) << "the human's bones are bound";
     const float scale = avatar->GetAvatarConstant()->m_Human->m_Scale;
     EXPECT_LT(std::fabs(scale - 1.0f), 0.1f);
     EXPECT_GT(std::fabs(scale - 1.0f), 1e-3f) << "a scale the test tells from 1";

@@ -41,12 +41,12 @@ int32_t Animator::SetFloatByHash(uint32_t id, float value)
 
 int32_t Animator::SetTriggerByHash(uint32_t id)
 {
-    return WriteParameterOfAll(*this, [&](AnimatorControllerPlayable& p) { return p.SetBool(id, true); });
+    return WriteParameterOfAll(*this, [&](AnimatorControllerPlayable& p) { return p.SetTrigger(id); });
 }
 
 int32_t Animator::ResetTriggerByHash(uint32_t id)
 {
-    return WriteParameterOfAll(*this, [&](AnimatorControllerPlayable& p) { return p.SetBool(id, false); });
+    return WriteParameterOfAll(*this, [&](AnimatorControllerPlayable& p) { return p.ResetTrigger(id); });
 }
 
 void Animator::ReportParameterResult(int32_t result, const char* name) const

@@ -85,6 +85,28 @@ ScriptingClassPtr MoveRecorderClass()
                                         { b.Method<&MoveRecorder::OnStateMove>("OnStateMove"); });
 }
 
+// Its enter and sub-state machine enter take a wrong type, its update a wrong type in the
+// controller playable's place; its exit is as it should be.
+struct MistypedRecorder : Api::StateMachineBehaviour
+{
+    void OnStateEnter(Api::Animator*, float, int32_t) { ScriptCalls().push_back("enter"); }
+    void OnStateUpdate(Api::Animator*, Api::AnimatorStateInfo, int32_t, int32_t) { ScriptCalls().push_back("update"); }
+    void OnStateExit(Api::Animator*, Api::AnimatorStateInfo, int32_t) { ScriptCalls().push_back("exit"); }
+    void OnStateMachineEnter(Api::Animator*, float) { ScriptCalls().push_back("machine enter"); }
+};
+
+ScriptingClassPtr MistypedRecorderClass()
+{
+    return BehaviourClass<MistypedRecorder>("MistypedRecorder",
+                                            [](TorvicClassBuilder<MistypedRecorder>& b)
+                                            {
+                                                b.Method<&MistypedRecorder::OnStateEnter>("OnStateEnter");
+                                                b.Method<&MistypedRecorder::OnStateUpdate>("OnStateUpdate");
+                                                b.Method<&MistypedRecorder::OnStateExit>("OnStateExit");
+                                                b.Method<&MistypedRecorder::OnStateMachineEnter>("OnStateMachineEnter");
+                                            });
+}
+
 // Records its OnEnable, OnDisable and OnDestroy.
 struct LifecycleRecorder : Api::StateMachineBehaviour
 {
@@ -250,5 +272,36 @@ TEST_F(AnimatorStateMachineBehavioursTest, UnknownIdsAreReportedPerEnabledBehavi
                   enabled);
         EXPECT_EQ(ScriptCalls().size(), enabled ? 1u : 0u);
     }
+}
+
+TEST_F(AnimatorStateMachineBehavioursTest, OnlyMessagesTakingTheirListedTypesAreCalled)
+{
+    auto& behaviour = Make<MonoBehaviour>();
+    behaviour.AssignScriptClass(MistypedRecorderClass());
+    Animator& animator = MakeHero(false, &ControllerWith(behaviour));
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    Frame(animator);
+    AnimatorControllerPlayable::StateInfo idle;
+    ASSERT_TRUE(playable.GetStateInfo(0, 0, idle));
+    const struct
+    {
+        uint32_t id;
+        bool called;
+    } cases[] = {
+        {kStateMessageEnter, false},
+        {kStateMessageUpdate, false},
+        {kStateMessageExit, true},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptCalls().clear();
+        EXPECT_EQ(SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, &idle, c.id), c.called)
+            << c.id;
+        EXPECT_EQ(ScriptCalls().size(), c.called ? 1u : 0u) << c.id;
+    }
+    ScriptCalls().clear();
+    EXPECT_FALSE(
+        SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, nullptr, kStateMachineMessageEnter));
+    EXPECT_TRUE(ScriptCalls().empty());
 }
 } // namespace

@@ -50,16 +50,36 @@ void Animator::Reset()
     m_KeepAnimatorControllerStateOnDisable = false;
 }
 
+namespace
+{
+const AnimationOutputTargetCalls kOutputTargetCalls = {
+    [](Animator& target, AnimationPlayableOutput& output) { target.AddOutput(output); },
+    [](Animator& target, AnimationPlayableOutput& output) { target.RemoveOutput(output); },
+    [](Animator& target, Playable* source, int32_t port) { target.OnOutputTopologyChanged(source, port); },
+    [](const Animator& target) { return target.m_UpdateMode; },
+};
+} // namespace
+
 void Animator::InitializeClass()
 {
     InitializeHumanTraitNames();
+    SetAnimationOutputTargetCalls(&kOutputTargetCalls);
     MessageHandler& messages = GetMessageHandler();
-    for (const MessageIdentifier* message :
-         {&kOnDidModifyAnimatorController, &kOnDidModifyMotion, &kOnDidDeleteMotion, &kOnDidModifyAvatar})
-        messages.SetMessageCallback(GetClassType(), *message, &Animator::OnDependencyChanged, nullptr);
+    // An override clip changes the controller the Animator runs.
+    for (const MessageIdentifier* message : {&kOnDidModifyAnimatorController, &kOnDidModifyOverrideClip})
+        messages.SetMessageCallback(GetClassType(), *message, &Animator::OnControllerMessage, nullptr);
+    for (const MessageIdentifier* message : {&kOnDidModifyMotion, &kOnDidDeleteMotion})
+        messages.SetMessageCallback(GetClassType(), *message, &Animator::OnMotionMessage, nullptr);
+    messages.SetMessageCallback(GetClassType(), kOnDidModifyAvatar, &Animator::OnAvatarMessage, nullptr);
+    messages.SetMessageCallback(GetClassType(), kOnDidAddComponent, &Animator::OnComponentAdded,
+                                Vorun::Component::GetClassType());
 }
 
-void Animator::CleanupClass() { CleanupHumanTraitNames(); }
+void Animator::CleanupClass()
+{
+    SetAnimationOutputTargetCalls(nullptr);
+    CleanupHumanTraitNames();
+}
 
 IMPLEMENT_OBJECT_CLASS_FULL(Animator, Behaviour, "Animator", "", "Animation", Animator::kClassID, kClassFlagsNone,
                             (TypeCallbacks{&Animator::InitializeClass, nullptr, &Animator::CleanupClass}))

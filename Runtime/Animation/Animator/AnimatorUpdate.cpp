@@ -35,8 +35,7 @@ Animator* TargetOf(PlayableOutput* output)
     auto* animation = dynamic_cast<AnimationPlayableOutput*>(output);
     if (animation == nullptr || animation->GetAcceptedKind() != kAnimationPlayableKind)
         return nullptr;
-    Object* target = ResolvePPtr(animation->target);
-    return target != nullptr && target->Is(Animator::GetClassType()) ? static_cast<Animator*>(target) : nullptr;
+    return animation->GetTarget();
 }
 
 struct HierarchyEntry
@@ -196,16 +195,28 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
                          animator.EvaluatePass(true);
                      animator.GatherClipStates();
                  });
+        // The list is walked on after the scripts: none of its Animators may go away at once.
+        const uint32_t restrictions = SetExecutionRestrictions(kExecutionRestrictionNoImmediateDestroy);
         for (Animator* animator : animators)
         {
             if (animator->avatarData.ready != 0)
                 animator->FireAnimationEvents();
             if (animator->avatarData.ready != 0)
                 animator->SendStateMachineMessages(kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
+        }
+        SetExecutionRestrictions(restrictions);
+        for (Animator* animator : animators)
+        {
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)
+            {
+                animator->guardFlags |= kGuardRootMotion;
                 animator->ApplyRootMotion();
+                animator->guardFlags &= ~kGuardRootMotion;
+            }
+            if (animator->isVisible == 0 && animator->GraphDeltaTime() != 0.0f)
+                animator->avatarData.forceEvaluate = 0;
         }
     }
     if (!second)
@@ -271,9 +282,9 @@ void Animator::WritePoseJob(void* data, uint32_t index)
 
 bool Animator::IsHumanoid() const
 {
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     const vintral::AvatarEvalOutput* workspace = avatarData.workspace;
-    return bindings.human != 0 && bindings.skeletonBinding != nullptr && avatarData.state != nullptr &&
+    return bindings.human != 0 && avatarData.skeletonBinding != nullptr && avatarData.state != nullptr &&
            avatarData.humanPoses != nullptr && avatarData.humanPoses->m_Poses[0] != nullptr && buffer != nullptr &&
            buffer->m_HumanPoses[0] != nullptr && workspace != nullptr && workspace->m_HumanPoses[0] != nullptr &&
            workspace->m_HumanPoses[1] != nullptr && workspace->m_Pose != nullptr &&
@@ -282,12 +293,7 @@ bool Animator::IsHumanoid() const
 
 int32_t Animator::GetIKLayerCount() const
 {
-    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
-    CollectControllerPlayables(controllers);
-    int32_t layers = 0;
-    for (const AnimatorControllerPlayable* controller : controllers)
-        layers = std::max(layers, controller->GetLayerCount());
-    return layers > 0 ? layers : int32_t(avatarData.ikPassRequested);
+    return maxLayerCount > 0 ? maxLayerCount : int32_t(avatarData.ikPassRequested);
 }
 
 bool Animator::LayerHasIKPass(int32_t layer) const
@@ -330,6 +336,7 @@ void Animator::SendIKCallbacks(int32_t layer)
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
+    guardFlags |= kGuardIKCallbacks;
     // The update goes on over its list of Animators: none may go away at once meanwhile.
     const uint32_t restrictions = SetExecutionRestrictions(kExecutionRestrictionNoImmediateDestroy);
     if (gameObject->WillHandleMessage(kOnAnimatorIK))
@@ -341,6 +348,7 @@ void Animator::SendIKCallbacks(int32_t layer)
     }
     SetExecutionRestrictions(restrictions);
     SendStateMachineMessages(kStateMessageIK, layer);
+    guardFlags &= ~kGuardIKCallbacks;
 }
 
 void Animator::BindDirtyPlayables()
@@ -357,7 +365,7 @@ void Animator::BindDirtyPlayables()
 
 void Animator::EvaluatePass(bool motion)
 {
-    vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr)
         return;
     // Job-temporary: the passes run on job threads.
@@ -382,6 +390,14 @@ void Animator::EvaluatePass(bool motion)
             output != nullptr ? FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)) : nullptr;
         if (playable != nullptr && output->weight > 0.0f)
             outputs.push_back({playable, output->weight});
+    }
+    // A state machine that moved lets its pose playables take the layers' last results first.
+    if (motion)
+    {
+        vintral::AnimationPoseBuffer noBuffer;
+        for (const WeightedAnimationPlayable& entry : outputs)
+            if (entry.playable->needsStateMachineUpdate != 0)
+                entry.playable->AfterEvaluate(evalConstants, noBuffer);
     }
     AnimationPoseBufferRef reference;
     reference.buffer = buffer;
@@ -417,36 +433,18 @@ void Animator::ApplyRootMotion()
             CarryBodyMotion();
     }
     const AnimatorBindOutput* output = bindings.bindOutput;
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     Transform* root = bindings.bindRoot;
     if (output == nullptr || buffer == nullptr || buffer->m_Values == nullptr || root == nullptr ||
         !HasRootTransformValues(*output, false))
         return;
     // Without root motion the root takes its animated values; with it only its scale.
-    const vintral::ValueArray& values = *buffer->m_Values;
-    const bool positionAndRotation = !m_ApplyRootMotion;
-    if (positionAndRotation && output->rootPositionIndex >= 0 &&
-        uint32_t(output->rootPositionIndex) < values.m_PositionCount)
-    {
-        const vintral::float4& p = values.m_PositionValues[uint32_t(output->rootPositionIndex)];
-        root->SetLocalPosition(Vector3f(p.x, p.y, p.z));
-    }
-    if (positionAndRotation && output->rootRotationIndex >= 0 &&
-        uint32_t(output->rootRotationIndex) < values.m_QuaternionCount)
-    {
-        const vintral::float4& q = values.m_QuaternionValues[uint32_t(output->rootRotationIndex)];
-        root->SetLocalRotation(NormalizeRotationSafe(Quaternionf(q.x, q.y, q.z, q.w)));
-    }
-    if (output->rootScaleIndex >= 0 && uint32_t(output->rootScaleIndex) < values.m_ScaleCount)
-    {
-        const vintral::float4& s = values.m_ScaleValues[uint32_t(output->rootScaleIndex)];
-        root->SetLocalScale(Vector3f(s.x, s.y, s.z));
-    }
+    WriteRootTransform(*output, *buffer->m_Values, *root, m_ApplyRootMotion, true);
 }
 
 void Animator::WritePose()
 {
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     if (avatarData.poseToWrite == 0)
         return;
     avatarData.poseToWrite = 0;
@@ -463,7 +461,7 @@ void Animator::WritePose()
     else
     {
         if (human)
-            WriteSkeletonPose(*bindings.skeletonBinding, *avatarData.workspace->m_Pose, 1, 0);
+            WriteSkeletonPose(*avatarData.skeletonBinding, *avatarData.workspace->m_Pose, 1, 0);
         // The root's values were written with the first half.
         WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, bindings.bindRoot, 0);
     }
@@ -478,7 +476,7 @@ void Animator::WriteExposedPose(const vintral::ValueArray& values, bool human)
     const vintral::SkeletonPose* defaults = vintral::AvatarDefaultPose(constant);
     const AnimatorBindLayout& layout = *bindings.bindOutput->layout;
     vintral::SkeletonPose* global = avatarData.workspace != nullptr ? avatarData.workspace->m_Pose : nullptr;
-    const SkeletonTransformBinding* exposed = bindings.skeletonBinding;
+    const SkeletonTransformBinding* exposed = avatarData.skeletonBinding;
     Transform* root = bindings.bindRoot;
     if (skeleton == nullptr || defaults == nullptr || global == nullptr || exposed == nullptr || root == nullptr ||
         global->m_Count != skeleton->m_Count || layout.transformIndexCount != skeleton->m_Count)
@@ -518,16 +516,23 @@ void Animator::WriteExposedPose(const vintral::ValueArray& values, bool human)
 void Animator::PostUpdate()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    const vintral::PlayableEvalOutput* buffer = avatarData.poseBuffer;
-    if (gameObject == nullptr || !gameObject->IsActive() || bindings.bindOutput == nullptr || buffer == nullptr ||
-        buffer->m_Values == nullptr)
+    const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
+    if (gameObject == nullptr || !gameObject->IsActive())
         return;
-    WriteValueProperties(*bindings.bindOutput, *buffer->m_Values);
-    if (avatarData.ready != 0)
+    // The property writes may reach scripts, which cannot set up or tear down the Animator now.
+    guardFlags |= kGuardWriteBack;
+    if (bindings.bindOutput != nullptr && buffer != nullptr && buffer->m_Values != nullptr)
     {
-        WriteObjectProperties(*bindings.bindOutput, *buffer->m_Values);
-        WriteIntegerProperties(*bindings.bindOutput, *buffer->m_Values);
+        WriteValueProperties(*bindings.bindOutput, *buffer->m_Values);
+        if (avatarData.ready != 0)
+        {
+            WriteObjectProperties(*bindings.bindOutput, *buffer->m_Values);
+            WriteIntegerProperties(*bindings.bindOutput, *buffer->m_Values);
+        }
+        if (Transform* transform = gameObject->QueryTransform())
+            transform->QueueChanges();
     }
-    if (Transform* transform = gameObject->QueryTransform())
-        transform->QueueChanges();
+    if (GraphDeltaTime() != 0.0f)
+        avatarData.forceEvaluate = 0;
+    guardFlags &= ~kGuardWriteBack;
 }

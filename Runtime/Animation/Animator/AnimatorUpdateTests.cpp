@@ -9,12 +9,15 @@
 #include "Runtime/Animation/Bindings/TransformPathRecords.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Director/AnimationPosePlayable.h"
+#include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/HumanTestRig.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
@@ -176,6 +179,26 @@ TEST_F(AnimatorUpdateTest, HiddenAnimatorsLeaveTheBonesAndCatchUpWhenShown)
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.shownAt + 0.1f), 1e-4f);
     }
 }
+TEST_F(AnimatorUpdateTest, APoseCaptureIsTakenAtTheNextFramesMotionPass)
+{
+    Animator& animator = MakeHero();
+    Frame(animator);
+    Frame(animator);
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    auto* pose = dynamic_cast<AnimationPosePlayable*>(FindAnimationInput(playable->GetStateMachineMixer(0, 0), 2));
+    ASSERT_NE(pose, nullptr);
+    ASSERT_NE(pose->storedPose, nullptr);
+    // A marker that the capture overwrites with the layer's last pose.
+    const uint32_t hips = 0;
+    pose->storedPose->m_Values->m_PositionValues[hips] = vintral::float3(9.0f, 9.0f, 9.0f);
+    pose->captureRequested = 1;
+    Frame(animator);
+    EXPECT_EQ(pose->captureRequested, 0);
+    EXPECT_EQ(playable->needsStateMachineUpdate, 0) << "taken by the motion pass";
+    EXPECT_NE(pose->storedPose->m_Values->m_PositionValues[hips].x, 9.0f);
+}
+
 TEST_F(AnimatorUpdateTest, DisablingKeepsTheStateMachinesStateOnlyWhenAskedTo)
 {
     for (const bool keep : {true, false})
@@ -194,13 +217,16 @@ TEST_F(AnimatorUpdateTest, DisablingKeepsTheStateMachinesStateOnlyWhenAskedTo)
         Frame(animator);
         AnimatorControllerPlayable::StateInfo state;
         ASSERT_TRUE(animator.GetAnimatorStateInfo(0, 0, state));
-        // Kept: Walk goes on; else the Animator is set up again in that frame and its controller
-        // starts over in Idle, at Idle's start, with Speed at its default.
+        // Kept: Walk goes on; else enabling made a new controller playable, which starts over in
+        // Idle with Speed at its default and is 0.1 s into Idle after the frame.
         EXPECT_EQ(state.nameID, Animator::StringToHash(keep ? "Walk" : "Idle"));
         if (keep)
             EXPECT_GT(hips->GetLocalPosition().x, 0.0f);
         else
-            EXPECT_EQ(hips->GetLocalPosition(), Vector3f(0.0f, 1.0f, 0.0f));
+        {
+            EXPECT_EQ(hips->GetLocalPosition().x, 0.0f);
+            EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.1f), 1e-4f);
+        }
     }
 }
 TEST_F(AnimatorUpdateTest, UnscaledTimeAdvancesWhileTheTimeScaleIsZero)
@@ -340,8 +366,8 @@ TEST_F(AnimatorOptimisedHierarchyTest, ExposedTransformsTakeTheSkeletonPoseRelat
         Animator& animator = MakeOptimisedHero(c.place, c.turn, c.scale);
         ASSERT_NE(animator.GetBindings().bindOutput, nullptr);
         EXPECT_EQ(animator.GetBindings().bindOutput->transformBindingCount, 0u) << "no transform is bound";
-        ASSERT_NE(animator.GetBindings().skeletonBinding, nullptr);
-        EXPECT_EQ(animator.GetBindings().skeletonBinding->exposedCount, 2u) << "Hips and Spine, not Prop";
+        ASSERT_NE(animator.GetAvatarData().skeletonBinding, nullptr);
+        EXPECT_EQ(animator.GetAvatarData().skeletonBinding->exposedCount, 2u) << "Hips and Spine, not Prop";
         for (int frame = 1; frame <= 3; ++frame)
         {
             Frame(animator);
@@ -675,10 +701,25 @@ float Distance(const Vector3f& a, const Vector3f& b)
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
+TEST_F(AnimatorHumanoidTest, DefaultValuesReturnTheHumanBonesToTheAvatarsDefaultPose)
+{
+    Animator& animator = MakeHumanoid();
+    const vintral::SkeletonPose* pose = vintral::AvatarDefaultPose(*animator.GetAvatarData().avatarConstant);
+    ASSERT_NE(pose, nullptr);
+    const vintral::float4 q = pose->m_X[uint32_t(rig.Node(vintral::kLeftUpperArm))].q;
+    upperArm->SetLocalRotation(NormalizeRotationSafe(Quaternionf(0.3f, 0.4f, 0.1f, 0.8f)));
+    animator.WriteDefaultValues();
+    const Quaternionf written = upperArm->GetLocalRotation();
+    EXPECT_NEAR(written.x, q.x, 1e-5f);
+    EXPECT_NEAR(written.y, q.y, 1e-5f);
+    EXPECT_NEAR(written.z, q.z, 1e-5f);
+    EXPECT_NEAR(written.w, q.w, 1e-5f);
+}
+
 TEST_F(AnimatorHumanoidTest, EachIKLayersCallbackIsFollowedByASolveAndAWrite)
 {
     Animator& animator = MakeHumanoid();
-    ASSERT_NE(animator.GetBindings().skeletonBinding, nullptr) << "the human's bones are bound";
+    ASSERT_NE(animator.GetAvatarData().skeletonBinding, nullptr) << "the human's bones are bound";
     AddIKReceiver(animator);
     const Vector3f toA(-0.2f, -0.3f, 0.2f);
     const Vector3f toB(-0.25f, 0.2f, -0.25f);
@@ -717,8 +758,8 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidExposesTheRetargetedPoseOfItsBon
     Transform* fullHead = full.GetGameObject().QueryTransform()->Find("Hips/Spine/Chest/UpperChest/Neck/Head");
     ASSERT_NE(fullHead, nullptr);
     Animator& optimised = MakeHumanoid(true);
-    ASSERT_NE(optimised.GetBindings().skeletonBinding, nullptr);
-    ASSERT_EQ(optimised.GetBindings().skeletonBinding->exposedCount, 2u);
+    ASSERT_NE(optimised.GetAvatarData().skeletonBinding, nullptr);
+    ASSERT_EQ(optimised.GetAvatarData().skeletonBinding->exposedCount, 2u);
     Transform* optimisedHead = optimised.GetGameObject().QueryTransform()->Find("Head");
     ASSERT_NE(optimisedHead, nullptr);
     const Vector3f rest = fullHand->GetPosition();

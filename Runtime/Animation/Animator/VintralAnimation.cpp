@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/Animator/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorSkinningJobRun.h"
 #include "Runtime/Animation/AnimatorSkinningJob.h"
@@ -24,7 +25,8 @@ Animator* AsAnimator(Vorun::Component* component)
 }
 } // namespace
 
-void VintralAnimation::RegisterBinding(const RuntimeType* type, int32_t bindingKind, IAnimationBinding* binding)
+void VintralAnimation::RegisterBindingInterface(const RuntimeType* type, int32_t bindingKind,
+                                                IAnimationBinding* binding)
 {
     if (AnimationBindingCache* cache = AnimationBindingCache::Get(); cache != nullptr)
         cache->RegisterInterface(type, bindingKind, binding);
@@ -36,8 +38,8 @@ void VintralAnimation::UnregisterBinding(const RuntimeType* type, int32_t bindin
         cache->UnregisterInterface(type, bindingKind);
 }
 
-bool VintralAnimation::MapBoneHashes(Vorun::Component* component, const uint32_t* hashes, int32_t count,
-                                     int16_t* outSkeletonIndices)
+bool VintralAnimation::MapBoneHashesToSkeletonIndices(Vorun::Component* component, const uint32_t* hashes,
+                                                      int32_t count, int16_t* outSkeletonIndices)
 {
     Animator* animator = AsAnimator(component);
     if (animator == nullptr || animator->m_HasTransformHierarchy)
@@ -67,10 +69,27 @@ bool VintralAnimation::MapBoneHashes(Vorun::Component* component, const uint32_t
     return true;
 }
 
-JobFence* VintralAnimation::GetAnimatorFence(Vorun::Component* component)
+JobFence* VintralAnimation::GetAnimatorJobFence(Vorun::Component* component)
 {
     Animator* animator = AsAnimator(component);
     return animator != nullptr ? &animator->GetJobFence() : nullptr;
+}
+
+IAnimatedPropertyEvaluator* VintralAnimation::CreateAnimatedPropertyEvaluator(const FloatCurve* curves, size_t count,
+                                                                              ScriptingObjectPtr object)
+{
+    if (curves == nullptr)
+        return nullptr;
+    return VORUN_NEW(AnimatedPropertyEvaluator, kMemAnimation)(curves, count, object);
+}
+
+void VintralAnimation::DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator** evaluator)
+{
+    if (evaluator == nullptr)
+        return;
+    if (*evaluator != nullptr)
+        VORUN_DELETE(*evaluator, kMemAnimation);
+    *evaluator = nullptr;
 }
 
 void InitializeAnimationModule()

@@ -91,9 +91,9 @@ TEST_F(VintralAnimationTest, BoneHashesMapOntoTheAvatarSkeletonUpToTheFirstMissi
     {
         std::vector<int16_t> out(c.hashes.size(), 99);
         LogCapture log;
-        EXPECT_EQ(
-            animation.MapBoneHashes(&animator, c.hashes.data(), static_cast<int32_t>(c.hashes.size()), out.data()),
-            c.mapped)
+        EXPECT_EQ(animation.MapBoneHashesToSkeletonIndices(&animator, c.hashes.data(),
+                                                           static_cast<int32_t>(c.hashes.size()), out.data()),
+                  c.mapped)
             << c.name;
         EXPECT_EQ(out, c.indices) << c.name;
         EXPECT_EQ(log.CountMessage(kMismatch), c.mapped ? 0u : 1u) << c.name;
@@ -115,7 +115,7 @@ TEST_F(VintralAnimationTest, BoneHashesAreNotMappedWithoutAnAvatarSkeletonOrWith
     {
         int16_t out = 99;
         LogCapture log;
-        EXPECT_FALSE(animation.MapBoneHashes(component, hashes, 1, &out));
+        EXPECT_FALSE(animation.MapBoneHashesToSkeletonIndices(component, hashes, 1, &out));
         EXPECT_EQ(out, 99);
         EXPECT_EQ(log.GetCount(), 0u);
     }
@@ -124,8 +124,8 @@ TEST_F(VintralAnimationTest, BoneHashesAreNotMappedWithoutAnAvatarSkeletonOrWith
 TEST_F(VintralAnimationTest, TheFenceIsTheAnimatorsOwn)
 {
     Animator& animator = Make<Animator>();
-    EXPECT_EQ(animation.GetAnimatorFence(&animator), &animator.GetJobFence());
-    EXPECT_EQ(animation.GetAnimatorFence(nullptr), nullptr);
+    EXPECT_EQ(animation.GetAnimatorJobFence(&animator), &animator.GetJobFence());
+    EXPECT_EQ(animation.GetAnimatorJobFence(nullptr), nullptr);
 }
 
 TEST(AnimationModule, PublishesItsInterfaceUntilCleanup)

@@ -104,7 +104,9 @@ void BindProperties(const GenericBinding* bindings, uint64_t count, bool objectR
     }
 }
 
-void FreeLayout(AnimatorBindLayout* layout, vintral::memory::Allocator& allocator)
+} // namespace
+
+void DestroyBindLayout(AnimatorBindLayout* layout, vintral::memory::Allocator& allocator)
 {
     if (layout == nullptr)
         return;
@@ -114,8 +116,6 @@ void FreeLayout(AnimatorBindLayout* layout, vintral::memory::Allocator& allocato
     vintral::ReleaseBlock(layout, allocator);
 }
 
-// The first entries of the set's values: its floats and integers, then the first `kept`
-// transform curves. Null when the allocator fails.
 AnimatorBindLayout* BuildBindLayout(const AnimationSetBindings& set, uint32_t kept,
                                     const vintral::AvatarConstant* avatar, vintral::memory::Allocator& allocator)
 {
@@ -143,7 +143,7 @@ AnimatorBindLayout* BuildBindLayout(const AnimationSetBindings& set, uint32_t ke
     const bool wantsIndex = skeleton != nullptr && skeleton->m_Count > 0;
     if (layout->defaultValues == nullptr || (wantsIndex && layout->transformIndex == nullptr))
     {
-        FreeLayout(layout, allocator);
+        DestroyBindLayout(layout, allocator);
         return nullptr;
     }
     return layout;
@@ -295,7 +295,6 @@ AnimatorBindOutput* BuildOutput(const AnimationSetBindings& set, Transform& root
     output->allConstantsDropped = bindConstantCurves && kept == firstConstant ? 1 : 0;
     return output;
 }
-} // namespace
 
 AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& set, Transform& root,
                                                   const vintral::AvatarConstant* avatar, bool bindConstantCurves,
@@ -317,7 +316,7 @@ void DestroyBindOutput(AnimatorBindOutput* output, vintral::memory::Allocator& a
         return;
     for (Object* object : FollowedObjects(*output))
         Object::RemoveEvent(object, &OnFollowedObjectEvent, output);
-    FreeLayout(output->layout, allocator);
+    DestroyBindLayout(output->layout, allocator);
     // The output opens its block.
     allocator.Deallocate(output);
 }
@@ -462,4 +461,36 @@ bool HasRootTransformValues(const AnimatorBindOutput& output, bool scaleOnly)
     if (scaleOnly)
         return output.rootScaleIndex != -1;
     return output.rootPositionIndex != -1 || output.rootRotationIndex != -1 || output.rootScaleIndex != -1;
+}
+
+void WriteRootTransform(const AnimatorBindOutput& output, const vintral::ValueArray& values, Transform& root,
+                        bool skipPositionAndRotation, bool notify)
+{
+    if (!skipPositionAndRotation && output.rootPositionIndex >= 0 &&
+        uint32_t(output.rootPositionIndex) < values.m_PositionCount)
+    {
+        const vintral::float4& p = values.m_PositionValues[uint32_t(output.rootPositionIndex)];
+        if (notify)
+            root.SetLocalPosition(Vector3f(p.x, p.y, p.z));
+        else
+            WriteBoundPosition(root, p, 0);
+    }
+    if (!skipPositionAndRotation && output.rootRotationIndex >= 0 &&
+        uint32_t(output.rootRotationIndex) < values.m_QuaternionCount)
+    {
+        const vintral::float4& q = values.m_QuaternionValues[uint32_t(output.rootRotationIndex)];
+        if (notify)
+            root.SetLocalRotation(NormalizeRotationSafe(Quaternionf(q.x, q.y, q.z, q.w)));
+        else
+            WriteBoundRotation(root, q, 0);
+    }
+    if (output.rootScaleIndex >= 0 && uint32_t(output.rootScaleIndex) < values.m_ScaleCount)
+    {
+        const vintral::float4& v = values.m_ScaleValues[uint32_t(output.rootScaleIndex)];
+        if (notify)
+            root.SetLocalScale(Vector3f(v.x, v.y, v.z));
+        else
+            WriteBoundScale(root, v, 0);
+    }
+    root.QueueChanges();
 }

@@ -81,6 +81,13 @@ AnimatorBindOutput* BuildBindOutputWithTransforms(const AnimationSetBindings& se
 AnimatorBindOutput* BuildBindOutput(const AnimationSetBindings& set, Transform& root,
                                     const vintral::AvatarConstant* avatar, const SkeletonTransformBinding& exposed,
                                     bool bindConstantCurves, vintral::memory::Allocator& allocator);
+// The first entries of the set's values: its floats and integers, then the first `kept`
+// transform curves, with a value index record per skeleton node of the avatar. Null when the
+// allocator fails.
+AnimatorBindLayout* BuildBindLayout(const AnimationSetBindings& set, uint32_t kept,
+                                    const vintral::AvatarConstant* avatar, vintral::memory::Allocator& allocator);
+// Null does nothing.
+void DestroyBindLayout(AnimatorBindLayout* layout, vintral::memory::Allocator& allocator);
 // Stops following the targets, then frees the layout and the block; null does nothing.
 void DestroyBindOutput(AnimatorBindOutput* output, vintral::memory::Allocator& allocator);
 
@@ -102,5 +109,10 @@ void WriteValueProperties(const AnimatorBindOutput& output, const vintral::Value
 void WriteIntegerProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);
 void WriteObjectProperties(const AnimatorBindOutput& output, const vintral::ValueArray& values);
 
+// The root transform takes its bound values: position and rotation (normalised) unless skipped,
+// then scale; through the transform's setters and their change notification with `notify`, else
+// as a bound transform marks them. Its queued changes then go out.
+void WriteRootTransform(const AnimatorBindOutput& output, const vintral::ValueArray& values, Transform& root,
+                        bool skipPositionAndRotation, bool notify);
 // Any root index bound; with `scaleOnly`, the scale index.
 bool HasRootTransformValues(const AnimatorBindOutput& output, bool scaleOnly);

@@ -129,6 +129,29 @@ TEST_F(AnimatorBindOutputTest, TransformCurvesBindTheirTransformsAndTheRootValue
         EXPECT_FLOAT_EQ(defaults.m_ScaleValues[0].x, 2.0f) << c.name;
         if (c.kept == 4)
             EXPECT_FLOAT_EQ(defaults.m_PositionValues[1].y, 1.0f) << c.name;
+
+        // The root takes its bound position and scale; root motion keeps its position.
+        const Vector3f rootPosition = root->GetLocalPosition();
+        const Vector3f rootScale = root->GetLocalScale();
+        for (const bool skip : {true, false})
+        {
+            for (const bool notify : {true, false})
+            {
+                ValueArray* values = NewValueArray(*output->layout->valueConstant, allocator);
+                ASSERT_NE(values, nullptr);
+                CopyValues(defaults, *values);
+                root->SetLocalPosition(Vector3f(9.0f, 9.0f, 9.0f));
+                values->m_PositionValues[0] = float3(1.0f, 2.0f, 3.0f);
+                values->m_ScaleValues[0] = float3(4.0f, 4.0f, 4.0f);
+                WriteRootTransform(*output, *values, *root, skip, notify);
+                FreeValueArray(values, allocator);
+                EXPECT_EQ(root->GetLocalPosition(), skip ? Vector3f(9.0f, 9.0f, 9.0f) : Vector3f(1.0f, 2.0f, 3.0f))
+                    << c.name << skip << notify;
+                EXPECT_EQ(root->GetLocalScale(), Vector3f(4.0f, 4.0f, 4.0f)) << c.name << skip << notify;
+            }
+        }
+        root->SetLocalPosition(rootPosition);
+        root->SetLocalScale(rootScale);
         DestroyBindOutput(output, allocator);
         EXPECT_EQ(allocator.LiveCount(), 0u) << c.name;
     }

@@ -79,8 +79,9 @@ SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const v
                                                         vintral::memory::Allocator& allocator)
 {
     const vintral::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    // Without a skeleton nothing is bound.
     if (skeleton == nullptr)
-        return nullptr;
+        return NewBinding(root, 0, allocator);
     dynamic_array<TransformPathRecord> records(kMemTempAlloc);
     CollectTransformPaths(root, 0, records, &avatar, true);
 

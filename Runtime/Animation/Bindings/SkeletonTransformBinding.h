@@ -40,7 +40,7 @@ struct SkeletonTransformBinding
     vintral::SkeletonPose* skeletonPose;
 };
 
-// Null without an avatar skeleton or when the allocator fails. A generic avatar binds no node.
+// Null when the allocator fails. A generic avatar, or one without skeleton, binds no node.
 SkeletonTransformBinding* BuildSkeletonTransformBinding(Transform& root, const vintral::AvatarConstant& avatar,
                                                         vintral::memory::Allocator& allocator);
 // The optimised hierarchy's variant: no nodes and no pose; every transform below the root, in its

@@ -44,7 +44,7 @@ constexpr float kEnteringOffset = 1e-6f;
 // velocities; then the gravity weight: the animated one, else by the clip's vertical loop blend
 // for humanoids and root-motion bones, else 1.
 void FinishClipMotion(const AnimationEvalConstants& c, const AnimationEvalInput& input,
-                      const ClipMuscleConstant& constant, PlayableEvalOutput& buffer)
+                      const ClipMuscleConstant& constant, AnimationPoseBuffer& buffer)
 {
     MotionOutput& motion = *buffer.m_Motion;
     if (c.linearVelocityBlending == 0)
@@ -112,7 +112,7 @@ ScriptingClassPtr AnimationClipPlayable::GetScriptClass() const
 bool AnimationClipPlayable::LoopBlends() const { return clipConstant->m_LoopTime && clipConstant->m_LoopBlend; }
 
 void AnimationClipPlayable::CorrectMotionValues(const AnimationEvalConstants& c, const AnimationEvalInput& input,
-                                                PlayableEvalOutput& buffer)
+                                                AnimationPoseBuffer& buffer)
 {
     if (!input.additive && !LoopBlends())
         return;
@@ -147,7 +147,7 @@ void AnimationClipPlayable::CorrectMotionValues(const AnimationEvalConstants& c,
 }
 
 void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, const AnimationEvalInput& input,
-                                              PlayableEvalOutput& buffer)
+                                              AnimationPoseBuffer& buffer)
 {
     if (!input.additive && !LoopBlends())
         return;
@@ -178,7 +178,7 @@ void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, c
 }
 
 void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, const AnimationEvalInput& input,
-                                               PlayableEvalOutput& buffer)
+                                               AnimationPoseBuffer& buffer)
 {
     motionPassDone = 1;
     buffer.m_MotionFlag = buffer.m_MotionFlag || hasRootCurves != 0;
@@ -246,11 +246,11 @@ void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
 {
     if (!motionPassDone)
         EvaluateMotionPass(c, input, *bufferRef.buffer);
-    PlayableEvalOutput& buffer = *bufferRef.buffer;
+    AnimationPoseBuffer& buffer = *bufferRef.buffer;
     if (clipConstant != nullptr)
     {
         if (c.rootMotionRequested && motionCache != nullptr)
-            CopyPlayableMotion(PlayableEvalOutput{nullptr, nullptr, motionCache}, buffer, true, false,
+            CopyPlayableMotion(AnimationPoseBuffer{nullptr, nullptr, motionCache}, buffer, true, false,
                                FullHumanPoseMask());
         // This pass completes from the Animator's defaults, never from an override.
         const ValueArray& fallback = *Fallback(input, c.defaultValues);
@@ -283,7 +283,7 @@ void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input
 {
     bufferRef.footIKApplied |= applyFootIK;
     bufferRef.playableIKApplied |= applyPlayableIK;
-    PlayableEvalOutput& buffer = *bufferRef.buffer;
+    AnimationPoseBuffer& buffer = *bufferRef.buffer;
     buffer.m_HumanPosesFlag = buffer.m_HumanPosesFlag || hasHumanCurves != 0;
     if (clipConstant == nullptr)
     {

@@ -21,7 +21,7 @@ class AnimationClipPlayable : public AnimationPlayable
     void SetTime(double value) override;
     ScriptingClassPtr GetScriptClass() const override;
     void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                            vintral::PlayableEvalOutput& buffer) override;
+                            vintral::AnimationPoseBuffer& buffer) override;
     void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                           AnimationPoseBufferRef& bufferRef) override;
     void CollectClips(dynamic_array<Object*>& list) override;
@@ -76,9 +76,9 @@ class AnimationClipPlayable : public AnimationPlayable
     bool LoopBlends() const;
     // The additive reference pose taken away and the loop blend's drift removed.
     void CorrectMotionValues(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                             vintral::PlayableEvalOutput& buffer);
+                             vintral::AnimationPoseBuffer& buffer);
     void CorrectPoseValues(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                           vintral::PlayableEvalOutput& buffer);
+                           vintral::AnimationPoseBuffer& buffer);
     // The clip's humanoid pose, relative to its reference pose on an additive input.
     void EvaluateHumanoidStep(const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef);
 };

@@ -73,7 +73,7 @@ TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRes
         input.valuesRequested = 1;
         input.additive = c.additive;
         input.currentValues = current;
-        PlayableEvalOutput* motion = layout.NewBuffer();
+        AnimationPoseBuffer* motion = layout.NewBuffer();
         playable.EvaluateMotionPass(layout.constants, input, *motion);
         // An additive layer takes the clip's reference value (its start, 0.75) away.
         EXPECT_EQ(motion->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f);
@@ -83,7 +83,7 @@ TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRes
         EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, c.fallbackBase);
         EXPECT_EQ(motion->m_Flags->m_PositionValues[1], 0) << "the child belongs to the pose pass";
 
-        PlayableEvalOutput* posed = layout.NewBuffer();
+        AnimationPoseBuffer* posed = layout.NewBuffer();
         AnimationPoseBufferRef ref{posed};
         playable.EvaluatePosePass(layout.constants, input, ref);
         EXPECT_EQ(posed->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f)
@@ -117,7 +117,7 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveFloatIsCorrectedOnceByThePassWhoseMa
         AnimationEvalInput input;
         input.valuesRequested = 1;
         input.additive = 1;
-        PlayableEvalOutput* buffer = layout.NewBuffer();
+        AnimationPoseBuffer* buffer = layout.NewBuffer();
         input.evalMask = motionMask;
         playable.EvaluateMotionPass(layout.constants, input, *buffer);
         input.evalMask = poseMask;
@@ -137,7 +137,7 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveInputCarriesNoRootMotion)
     ASSERT_NE(playable.motionCache, nullptr);
     for (const uint8_t additive : {uint8_t(0), uint8_t(1)})
     {
-        PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, false, false, layout.blob);
+        AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, false, false, layout.blob);
         buffer->m_Motion->velocity = float4(1.0f, 2.0f, 3.0f, 0.0f);
         AnimationEvalInput input;
         input.additive = additive;
@@ -211,14 +211,14 @@ TEST_F(AnimationClipPlayableTest, ClipPlayableWithoutAClipKeepsTheSceneValuesUnl
         SCOPED_TRACE(int(writeDefaults));
         clip.writeDefaults = writeDefaults;
         const uint8_t kept = writeDefaults ? 0 : 1;
-        PlayableEvalOutput* motion = layout.NewBuffer();
+        AnimationPoseBuffer* motion = layout.NewBuffer();
         clip.EvaluateMotionPass(layout.constants, input, *motion);
         EXPECT_EQ(motion->m_Flags->m_PositionValues[0], kept);
         EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, kept ? 7.0f : 0.0f);
         EXPECT_EQ(motion->m_Flags->m_FloatValues[0], kept);
         EXPECT_EQ(motion->m_Flags->m_FloatValues[1], 0);
 
-        PlayableEvalOutput* posed = layout.NewBuffer();
+        AnimationPoseBuffer* posed = layout.NewBuffer();
         SetAllFlags(*posed->m_Flags, 1);
         AnimationPoseBufferRef ref{posed};
         clip.EvaluatePosePass(layout.constants, input, ref);
@@ -263,7 +263,7 @@ TEST_F(AnimationClipPlayableTest, ObjectReferenceCurvesReadTheClipsTableBySample
         SCOPED_TRACE(testing::Message() << c.sampled << " " << c.fromTable);
         constant.m_Clip->m_ConstantClip.data[0] = c.sampled;
         fromTable[0] = c.fromTable;
-        PlayableEvalOutput* posed = layout.NewBuffer();
+        AnimationPoseBuffer* posed = layout.NewBuffer();
         AnimationPoseBufferRef ref{posed};
         playable.motionPassDone = 0;
         playable.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
@@ -302,7 +302,7 @@ TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOn
         SCOPED_TRACE(testing::Message() << int(c.additive) << " " << c.referenceCount);
         constant.m_ValueArrayReferencePoseCount = c.referenceCount;
         constant.m_ValueArrayReferencePose.Set(c.referenceCount != 0 ? reference : nullptr);
-        PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, false, layout.blob);
+        AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, false, layout.blob);
         AnimationEvalInput input;
         input.additive = c.additive;
         AnimationPoseBufferRef ref{buffer};

@@ -2,18 +2,21 @@
 // The records every animation evaluation passes down the graph: the Animator's constants, one
 // pass's input (mixers hand copies of it to their inputs) and the reference to the buffer a pass
 // writes. Plain structures made by the caller of an evaluation.
+#include "Runtime/Animation/Vintral/AnimationPoseBuffer.h"
 #include "Runtime/Animation/Vintral/HumanPose.h"
-#include "Runtime/Animation/Vintral/PlayableEvalOutput.h"
 #include "Runtime/Animation/Vintral/ValueArray.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 
 #include <cstdint>
 
+class Animator;
+struct AnimatorBindOutput;
 struct GenericBinding;
 namespace vintral
 {
 struct AvatarConstant;
 struct ClipBindingEntry;
+struct NodeValueBinding;
 } // namespace vintral
 
 struct AnimationEvalConstants
@@ -22,13 +25,17 @@ struct AnimationEvalConstants
     const vintral::ValueArrayConstant* valueConstant = nullptr;
     // Completes a value whose blended weight stays below 1.
     const vintral::ValueArray* defaultValues = nullptr;
+    // The Animator's bound transforms and properties.
+    const AnimatorBindOutput* bindOutput = nullptr;
     const vintral::AvatarConstant* avatarConstant = nullptr;
+    // The clip set's curve bindings, binding k feeding float value k.
+    uint32_t genericBindingCount = 0;
+    const GenericBinding* genericBindings = nullptr;
+    // The bind output's value index records of the skeleton's nodes.
+    const vintral::NodeValueBinding* transformIndexMap = nullptr;
     // Per clip of the Animator's clip set: its constant and which curve feeds each value.
     const vintral::ClipBindingEntry* clipBindings = nullptr;
     uint32_t clipBindingCount = 0;
-    // The clip set's float curve bindings, binding k feeding float value k.
-    const GenericBinding* floatBindings = nullptr;
-    uint32_t floatBindingCount = 0;
     // The float value carrying the gravity weight, -1 for none.
     int32_t gravityWeightIndex = -1;
     // Bytes between the entries of a clip's object-reference table (instance ids).
@@ -45,6 +52,8 @@ struct AnimationEvalConstants
     uint8_t skipBasePose = 0;
     // Clips hand on root motion velocities to be mixed as they are, not the step's deltas.
     uint8_t linearVelocityBlending = 0;
+    // The owner.
+    Animator* animator = nullptr;
 
     // Root motion or humanoid poses are wanted.
     bool MotionOrHuman() const { return (rootMotionRequested | humanRequested) != 0; }
@@ -76,7 +85,7 @@ struct AnimationEvalInput
 // What one pose pass writes; both bytes start at 0 for each evaluation of an input.
 struct AnimationPoseBufferRef
 {
-    vintral::PlayableEvalOutput* buffer = nullptr;
+    vintral::AnimationPoseBuffer* buffer = nullptr;
     uint8_t footIKApplied = 0;
     uint8_t playableIKApplied = 0;
 };

@@ -52,17 +52,17 @@ struct MotionPass
     const AnimationEvalInput& input;
 
     AnimationPoseBufferRef& CallerRef(AnimationPoseBufferRef& direct) const { return direct; }
-    void Evaluate(AnimationPlayable& child, const AnimationEvalInput& childInput, PlayableEvalOutput& target,
+    void Evaluate(AnimationPlayable& child, const AnimationEvalInput& childInput, AnimationPoseBuffer& target,
                   AnimationPoseBufferRef&) const
     {
         child.EvaluateMotionPass(c, childInput, target);
     }
-    void Clear(PlayableEvalOutput& buffer) const
+    void Clear(AnimationPoseBuffer& buffer) const
     {
         ResetPlayableMotion(buffer);
         ClearFlags(*buffer.m_Flags);
     }
-    void SingleLayer(PlayableEvalOutput& buffer, PlayableEvalOutput& layer, const ValueFlagArray& layerMask,
+    void SingleLayer(AnimationPoseBuffer& buffer, AnimationPoseBuffer& layer, const ValueFlagArray& layerMask,
                      const LayerSettings&) const
     {
         CopyPlayableMotion(buffer, layer, true, true, FullHumanPoseMask());
@@ -81,7 +81,7 @@ struct MotionPass
             CopyFloatFlags(*buffer.m_Flags, *layer.m_Flags);
         }
     }
-    void Layer(PlayableEvalOutput& buffer, PlayableEvalOutput& layer, const AnimationPoseBufferRef&,
+    void Layer(AnimationPoseBuffer& buffer, AnimationPoseBuffer& layer, const AnimationPoseBufferRef&,
                const ValueFlagArray& layerMask, uint8_t rootMotion, const LayerSettings& settings, float weight) const
     {
         const ValueArray& defaults = *input.Defaults(c);
@@ -107,17 +107,17 @@ struct PosePass
     AnimationPoseBufferRef& ref;
 
     AnimationPoseBufferRef& CallerRef(AnimationPoseBufferRef&) const { return ref; }
-    void Evaluate(AnimationPlayable& child, const AnimationEvalInput& childInput, PlayableEvalOutput&,
+    void Evaluate(AnimationPlayable& child, const AnimationEvalInput& childInput, AnimationPoseBuffer&,
                   AnimationPoseBufferRef& targetRef) const
     {
         child.EvaluatePosePass(c, childInput, targetRef);
     }
-    void Clear(PlayableEvalOutput& buffer) const
+    void Clear(AnimationPoseBuffer& buffer) const
     {
         ClearFlags(*buffer.m_Flags);
         ResetPlayableHumanPoses(buffer);
     }
-    void SingleLayer(PlayableEvalOutput& buffer, PlayableEvalOutput& layer, const ValueFlagArray& layerMask,
+    void SingleLayer(AnimationPoseBuffer& buffer, AnimationPoseBuffer& layer, const ValueFlagArray& layerMask,
                      const LayerSettings& settings) const
     {
         IntersectFlags(layerMask, *buffer.m_Flags);
@@ -130,7 +130,7 @@ struct PosePass
                 pose->ZeroUnmasked(settings.humanMask);
         CopyPlayableHumanPoses(buffer, layer, settings.humanMask);
     }
-    void Layer(PlayableEvalOutput& buffer, PlayableEvalOutput& layer, const AnimationPoseBufferRef& layerRef,
+    void Layer(AnimationPoseBuffer& buffer, AnimationPoseBuffer& layer, const AnimationPoseBufferRef& layerRef,
                const ValueFlagArray& layerMask, uint8_t, const LayerSettings& settings, float weight) const
     {
         IntersectFlags(layerMask, *layer.m_Flags);
@@ -265,8 +265,8 @@ void AnimationLayerMixerPlayable::Bind(const AnimationEvalConstants& c)
     const uint32_t count = static_cast<uint32_t>(GetInputCount());
     FreeLayerBuffers();
     for (uint32_t i = 0; i < count; ++i)
-        layerBuffers.push_back(CreatePlayableEvalOutput(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
-                                                        c.skipBasePose != 0, allocator));
+        layerBuffers.push_back(CreateAnimationPoseBuffer(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
+                                                         c.skipBasePose != 0, allocator));
     if (count != 0)
     {
         layerValueMasks = static_cast<ValueFlagArray**>(allocator.Allocate(sizeof(ValueFlagArray*) * count, 8));
@@ -321,8 +321,8 @@ void AnimationLayerMixerPlayable::Unbind()
 
 void AnimationLayerMixerPlayable::FreeLayerBuffers()
 {
-    for (PlayableEvalOutput* buffer : layerBuffers)
-        DestroyPlayableEvalOutput(buffer, allocator);
+    for (AnimationPoseBuffer* buffer : layerBuffers)
+        DestroyAnimationPoseBuffer(buffer, allocator);
     layerBuffers.clear_dealloc();
 }
 
@@ -335,7 +335,7 @@ void AnimationLayerMixerPlayable::FreeSkeletonMasks()
     }
 }
 
-template <class Pass> void AnimationLayerMixerPlayable::EvaluateLayers(const Pass& pass, PlayableEvalOutput& buffer)
+template <class Pass> void AnimationLayerMixerPlayable::EvaluateLayers(const Pass& pass, AnimationPoseBuffer& buffer)
 {
     const int32_t count = GetInputCount();
     // Unbound, or bound for another input count: nothing to blend into yet.
@@ -378,7 +378,7 @@ template <class Pass> void AnimationLayerMixerPlayable::EvaluateLayers(const Pas
         layerInput.humanMask = &layers[j].humanMask;
         layerInput.currentValues = baseValues;
         CopyMaskedValues(*buffer.m_Values, *baseValues, *buffer.m_Flags);
-        PlayableEvalOutput& layer = *layerBuffers[j];
+        AnimationPoseBuffer& layer = *layerBuffers[j];
         AnimationPoseBufferRef layerRef{&layer};
         pass.Evaluate(*child, layerInput, layer, layerRef);
         pass.Layer(buffer, layer, layerRef, *layerValueMasks[j], layerRootMotion[j], layers[j], weight);
@@ -387,7 +387,7 @@ template <class Pass> void AnimationLayerMixerPlayable::EvaluateLayers(const Pas
 }
 
 void AnimationLayerMixerPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants,
-                                                     const AnimationEvalInput& input, PlayableEvalOutput& buffer)
+                                                     const AnimationEvalInput& input, AnimationPoseBuffer& buffer)
 {
     EvaluateLayers(MotionPass{constants, input}, buffer);
 }

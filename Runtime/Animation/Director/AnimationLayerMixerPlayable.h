@@ -26,7 +26,7 @@ class AnimationLayerMixerPlayable : public AnimationPlayable
     void Destroy() override;
     bool ConnectInput(Playable* source, int32_t inputPort, int32_t sourceOutputPort) override;
     void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                            vintral::PlayableEvalOutput& buffer) override;
+                            vintral::AnimationPoseBuffer& buffer) override;
     void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                           AnimationPoseBufferRef& bufferRef) override;
     void GatherClipStates(dynamic_array<ClipState>& list, float weight) override;
@@ -45,14 +45,14 @@ class AnimationLayerMixerPlayable : public AnimationPlayable
     void SetLayerMask(int32_t index, const vintral::HumanPoseMask& humanMask,
                       const vintral::SkeletonMask* skeletonMask);
 
-    dynamic_array<vintral::PlayableEvalOutput*> layerBuffers{kMemDynamicArray};
+    dynamic_array<vintral::AnimationPoseBuffer*> layerBuffers{kMemDynamicArray};
     vintral::ValueFlagArray** layerValueMasks = nullptr;
     uint32_t boundLayerCount = 0;
     uint8_t* layerRootMotion = nullptr;
     dynamic_array<LayerSettings> layers{kMemDynamicArray};
 
   private:
-    template <class Pass> void EvaluateLayers(const Pass& pass, vintral::PlayableEvalOutput& buffer);
+    template <class Pass> void EvaluateLayers(const Pass& pass, vintral::AnimationPoseBuffer& buffer);
     void FreeLayerBuffers();
     void FreeSkeletonMasks();
 };

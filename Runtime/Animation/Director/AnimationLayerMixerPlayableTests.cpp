@@ -17,9 +17,9 @@ class AnimationLayerMixerPlayableTest : public AnimationPlayableFixture
             EXPECT_TRUE(graph.Connect(input, &mixer, -1, -1));
         return mixer;
     }
-    PlayableEvalOutput* EvaluatePose(AnimationLayerMixerPlayable& mixer, const AnimationEvalInput& input)
+    AnimationPoseBuffer* EvaluatePose(AnimationLayerMixerPlayable& mixer, const AnimationEvalInput& input)
     {
-        PlayableEvalOutput* buffer = layout.NewBuffer();
+        AnimationPoseBuffer* buffer = layout.NewBuffer();
         AnimationPoseBufferRef ref{buffer};
         mixer.EvaluatePosePass(layout.constants, input, ref);
         return buffer;
@@ -33,11 +33,11 @@ TEST_F(AnimationLayerMixerPlayableTest, OneOverridingLayerEvaluatesStraightIntoT
     AnimationLayerMixerPlayable& mixer = NewLayerMixer(graph, {&leaf});
     mixer.Bind(layout.constants);
     ASSERT_EQ(mixer.layerBuffers.size(), 1u);
-    PlayableEvalOutput& layer0 = *mixer.layerBuffers[0];
+    AnimationPoseBuffer& layer0 = *mixer.layerBuffers[0];
     // Bound layer buffers start from the defaults.
     EXPECT_EQ(layer0.m_Values->m_PositionValues[1].x, 10.0f);
 
-    PlayableEvalOutput* buffer = EvaluatePose(mixer, AnimationEvalInput{});
+    AnimationPoseBuffer* buffer = EvaluatePose(mixer, AnimationEvalInput{});
     EXPECT_EQ(leaf.lastBuffer, buffer);
     EXPECT_EQ(leaf.lastInput.currentValues, layer0.m_Values);
     EXPECT_EQ(buffer->m_Values->m_PositionValues[1].x, 2.0f);
@@ -89,7 +89,7 @@ TEST_F(AnimationLayerMixerPlayableTest, UpperLayersBlendThroughTheirWeightAndSke
         EXPECT_EQ(mixer.layerRootMotion[0], 1);
         EXPECT_EQ(mixer.layerRootMotion[1], c.rootMotion);
 
-        PlayableEvalOutput* buffer = EvaluatePose(mixer, AnimationEvalInput{});
+        AnimationPoseBuffer* buffer = EvaluatePose(mixer, AnimationEvalInput{});
         EXPECT_EQ(upper.lastBuffer, mixer.layerBuffers[1]);
         EXPECT_FLOAT_EQ(buffer->m_Values->m_PositionValues[0].x, c.rootX);
         EXPECT_FLOAT_EQ(buffer->m_Values->m_PositionValues[1].x, c.childX);
@@ -113,7 +113,7 @@ TEST_F(AnimationLayerMixerPlayableTest, HumanoidPosesBlendUnderTheLayersBodyMask
     mixer.SetInputWeight(0, 1.0f);
     mixer.SetInputWeight(1, 0.5f);
     mixer.Bind(layout.constants);
-    PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, true, layout.blob);
+    AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, true, layout.blob);
     AnimationPoseBufferRef ref{buffer};
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
     EXPECT_TRUE(buffer->m_HumanPosesFlag);
@@ -143,7 +143,7 @@ TEST_F(AnimationLayerMixerPlayableTest, ALayerAtInputWeightZeroIsSkippedAndKeeps
     ASSERT_EQ(upper.posePasses, 1);
     mixer.SetInputWeight(1, 0.0f);
     TestValueLayout::SetAll(*upper.values, 30.0f, 0);
-    PlayableEvalOutput* buffer = EvaluatePose(mixer, AnimationEvalInput{});
+    AnimationPoseBuffer* buffer = EvaluatePose(mixer, AnimationEvalInput{});
     EXPECT_EQ(upper.posePasses, 1);
     EXPECT_EQ(mixer.layerBuffers[1]->m_Values->m_PositionValues[1].x, 3.0f);
     EXPECT_EQ(buffer->m_Values->m_PositionValues[1].x, 1.0f);

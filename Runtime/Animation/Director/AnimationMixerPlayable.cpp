@@ -20,11 +20,11 @@ struct MotionPass
     const AnimationEvalInput& input;
 
     AnimationPoseBufferRef* CallerRef() const { return nullptr; }
-    void Evaluate(AnimationPlayable& child, PlayableEvalOutput& target, AnimationPoseBufferRef&) const
+    void Evaluate(AnimationPlayable& child, AnimationPoseBuffer& target, AnimationPoseBufferRef&) const
     {
         child.EvaluateMotionPass(c, input, target);
     }
-    void Empty(PlayableEvalOutput& buffer) const
+    void Empty(AnimationPoseBuffer& buffer) const
     {
         if (c.hasRootTransformValues)
             ClearRootFlags(c, *buffer.m_Flags);
@@ -32,7 +32,7 @@ struct MotionPass
             ClearFloatFlags(*buffer.m_Flags);
         ResetPlayableMotion(buffer);
     }
-    void Prepare(PlayableEvalOutput& buffer) const
+    void Prepare(AnimationPoseBuffer& buffer) const
     {
         if (c.MotionOrHuman())
             buffer.m_Motion->ResetForSum();
@@ -41,7 +41,7 @@ struct MotionPass
         if (input.valuesRequested)
             ClearFloatFlags(*buffer.m_Flags);
     }
-    void Accumulate(const PlayableEvalOutput& scratch, const AnimationPoseBufferRef&, PlayableEvalOutput& buffer,
+    void Accumulate(const AnimationPoseBuffer& scratch, const AnimationPoseBufferRef&, AnimationPoseBuffer& buffer,
                     ValueWeightArray& weights, float weight) const
     {
         buffer.m_MotionFlag = buffer.m_MotionFlag || scratch.m_MotionFlag;
@@ -55,7 +55,7 @@ struct MotionPass
             AccumulateWeightedFloats(*scratch.m_Values, *scratch.m_Flags, *buffer.m_Values, *buffer.m_Flags, weights,
                                      weight);
     }
-    void Complete(PlayableEvalOutput& buffer, const ValueWeightArray& weights, float total) const
+    void Complete(AnimationPoseBuffer& buffer, const ValueWeightArray& weights, float total) const
     {
         const ValueArray* defaults = input.additive ? nullptr : input.Defaults(c);
         if (c.hasRootTransformValues)
@@ -75,16 +75,16 @@ struct PosePass
     AnimationPoseBufferRef& ref;
 
     AnimationPoseBufferRef* CallerRef() const { return &ref; }
-    void Evaluate(AnimationPlayable& child, PlayableEvalOutput&, AnimationPoseBufferRef& target) const
+    void Evaluate(AnimationPlayable& child, AnimationPoseBuffer&, AnimationPoseBufferRef& target) const
     {
         child.EvaluatePosePass(c, input, target);
     }
-    void Empty(PlayableEvalOutput& buffer) const
+    void Empty(AnimationPoseBuffer& buffer) const
     {
         ClearFlags(*buffer.m_Flags);
         ResetPlayableHumanPoses(buffer);
     }
-    void Prepare(PlayableEvalOutput& buffer) const
+    void Prepare(AnimationPoseBuffer& buffer) const
     {
         ClearFlags(*buffer.m_Flags);
         if (c.humanRequested)
@@ -92,8 +92,8 @@ struct PosePass
                 if (pose != nullptr)
                     pose->ResetForSum();
     }
-    void Accumulate(const PlayableEvalOutput& scratch, const AnimationPoseBufferRef& scratchRef,
-                    PlayableEvalOutput& buffer, ValueWeightArray& weights, float weight) const
+    void Accumulate(const AnimationPoseBuffer& scratch, const AnimationPoseBufferRef& scratchRef,
+                    AnimationPoseBuffer& buffer, ValueWeightArray& weights, float weight) const
     {
         AccumulateWeighted(*scratch.m_Values, *scratch.m_Flags, *buffer.m_Values, *buffer.m_Flags, weights, weight);
         if (!c.humanRequested)
@@ -104,7 +104,7 @@ struct PosePass
             if (buffer.m_HumanPoses[k] != nullptr && scratch.m_HumanPoses[k] != nullptr)
                 buffer.m_HumanPoses[k]->AddWeighted(*scratch.m_HumanPoses[k], weight);
     }
-    void Complete(PlayableEvalOutput& buffer, const ValueWeightArray& weights, float total) const
+    void Complete(AnimationPoseBuffer& buffer, const ValueWeightArray& weights, float total) const
     {
         CompleteWithDefaults(input.additive ? nullptr : input.Defaults(c), *buffer.m_Flags, weights, *buffer.m_Values);
         if (c.humanRequested)
@@ -115,7 +115,7 @@ struct PosePass
 };
 
 template <class Pass>
-void Blend(const Pass& pass, const dynamic_array<WeightedAnimationPlayable>& inputs, PlayableEvalOutput& buffer,
+void Blend(const Pass& pass, const dynamic_array<WeightedAnimationPlayable>& inputs, AnimationPoseBuffer& buffer,
            memory::Allocator& allocator)
 {
     if (inputs.empty())
@@ -133,8 +133,8 @@ void Blend(const Pass& pass, const dynamic_array<WeightedAnimationPlayable>& inp
 
     const AnimationEvalConstants& c = pass.c;
     ValueWeightArray* weightSums = NewValueWeightArray(*c.valueConstant, allocator);
-    PlayableEvalOutput* scratch = CreatePlayableEvalOutput(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
-                                                           c.skipBasePose != 0, allocator);
+    AnimationPoseBuffer* scratch = CreateAnimationPoseBuffer(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
+                                                             c.skipBasePose != 0, allocator);
     if (weightSums == nullptr || scratch == nullptr)
     {
         pass.Empty(buffer);
@@ -153,7 +153,7 @@ void Blend(const Pass& pass, const dynamic_array<WeightedAnimationPlayable>& inp
         pass.Complete(buffer, *weightSums, total);
     }
     FreeValueWeightArray(weightSums, allocator);
-    DestroyPlayableEvalOutput(scratch, allocator);
+    DestroyAnimationPoseBuffer(scratch, allocator);
 }
 } // namespace
 
@@ -178,7 +178,7 @@ dynamic_array<WeightedAnimationPlayable> AnimationMixerPlayable::ContributingInp
 }
 
 void BlendMotionPasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
-                       const AnimationEvalInput& input, PlayableEvalOutput& buffer, memory::Allocator& allocator)
+                       const AnimationEvalInput& input, AnimationPoseBuffer& buffer, memory::Allocator& allocator)
 {
     Blend(MotionPass{constants, input}, inputs, buffer, allocator);
 }
@@ -190,7 +190,7 @@ void BlendPosePasses(const dynamic_array<WeightedAnimationPlayable>& inputs, con
 }
 
 void AnimationMixerPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants,
-                                                const AnimationEvalInput& input, PlayableEvalOutput& buffer)
+                                                const AnimationEvalInput& input, AnimationPoseBuffer& buffer)
 {
     BlendMotionPasses(ContributingInputs(), constants, input, buffer, allocator);
 }

@@ -15,7 +15,7 @@ struct WeightedAnimationPlayable
 // The playables' passes blended into the buffer by their weights as the mixer blends its inputs;
 // without playables the buffer's values are left unwritten. Scratch buffers come from `allocator`.
 void BlendMotionPasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
-                       const AnimationEvalInput& input, vintral::PlayableEvalOutput& buffer,
+                       const AnimationEvalInput& input, vintral::AnimationPoseBuffer& buffer,
                        vintral::memory::Allocator& allocator);
 void BlendPosePasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
                      const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef,
@@ -26,7 +26,7 @@ class AnimationMixerPlayable : public AnimationPlayable
   public:
     ScriptingClassPtr GetScriptClass() const override;
     void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                            vintral::PlayableEvalOutput& buffer) override;
+                            vintral::AnimationPoseBuffer& buffer) override;
     void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                           AnimationPoseBufferRef& bufferRef) override;
 

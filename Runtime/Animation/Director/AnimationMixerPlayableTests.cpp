@@ -70,7 +70,7 @@ TEST_F(AnimationMixerPlayableTest, PosePassBlendsByWeightAndCompletesFromDefault
             mixer.SetInputWeight(i, c.weights[i]);
             inputs[i]->delay = c.delays[i];
         }
-        PlayableEvalOutput* buffer = layout.NewBuffer();
+        AnimationPoseBuffer* buffer = layout.NewBuffer();
         SetAllFlags(*buffer->m_Flags, 1);
         AnimationPoseBufferRef ref{buffer};
         mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
@@ -97,7 +97,7 @@ TEST_F(AnimationMixerPlayableTest, MotionPassBlendsOnlyTheRootAndTheRequestedFlo
     for (const uint8_t valuesRequested : {uint8_t(0), uint8_t(1)})
     {
         SCOPED_TRACE(int(valuesRequested));
-        PlayableEvalOutput* buffer = layout.NewBuffer();
+        AnimationPoseBuffer* buffer = layout.NewBuffer();
         AnimationEvalInput input;
         input.valuesRequested = valuesRequested;
         mixer.EvaluateMotionPass(layout.constants, input, *buffer);
@@ -126,7 +126,7 @@ TEST_F(AnimationMixerPlayableTest, AdditiveInputsAreNotCompletedAndAnOverrideRep
     };
     for (const Case& c : {Case{0, nullptr, 1.0f + 5.0f}, Case{0, override, 1.0f + 10.0f}, Case{1, override, 1.0f}})
     {
-        PlayableEvalOutput* buffer = layout.NewBuffer();
+        AnimationPoseBuffer* buffer = layout.NewBuffer();
         AnimationEvalInput input;
         input.additive = c.additive;
         input.defaultValuesOverride = c.defaults;
@@ -147,7 +147,7 @@ TEST_F(AnimationMixerPlayableTest, HumanoidPosesAddUpByWeightAndTheFootIKOfAnyIn
     ASSERT_TRUE(graph.Connect(&second, &mixer, -1, -1));
     mixer.SetInputWeight(0, 0.25f);
     mixer.SetInputWeight(1, 0.5f);
-    PlayableEvalOutput* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, false, layout.blob);
+    AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, false, layout.blob);
     AnimationPoseBufferRef ref{buffer};
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
     EXPECT_TRUE(buffer->m_HumanPosesFlag);
@@ -179,7 +179,7 @@ TEST_F(AnimationMixerPlayableTest, OtherKindsArePassedThroughAtTheEdgesPort)
     EXPECT_EQ(FindAnimationInput(&mixer, 0), &second);
     EXPECT_EQ(FindAnimationInput(&mixer, 1), nullptr);
 
-    PlayableEvalOutput* buffer = layout.NewBuffer();
+    AnimationPoseBuffer* buffer = layout.NewBuffer();
     AnimationPoseBufferRef ref{buffer};
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
     EXPECT_EQ(buffer->m_Values->m_PositionValues[1].x, 3.0f);

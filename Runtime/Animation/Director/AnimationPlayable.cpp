@@ -20,7 +20,7 @@ bool AnimationPlayable::ConnectInput(Playable* source, int32_t inputPort, int32_
 void AnimationPlayable::PrepareBindings(const AnimationEvalConstants& constants) { Bind(constants); }
 
 void AnimationPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                                           vintral::PlayableEvalOutput& buffer)
+                                           vintral::AnimationPoseBuffer& buffer)
 {
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* child = FindAnimationInput(this, i))
@@ -42,7 +42,7 @@ void AnimationPlayable::CollectClips(dynamic_array<Object*>& list)
             child->CollectClips(list);
 }
 
-void AnimationPlayable::AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer)
+void AnimationPlayable::AfterEvaluate(const AnimationEvalConstants& constants, vintral::AnimationPoseBuffer& buffer)
 {
     inputsChanged = 0;
     for (int32_t i = 0; i < GetInputCount(); ++i)

@@ -28,11 +28,11 @@ class AnimationPlayable : public Playable
 
     virtual void PrepareBindings(const AnimationEvalConstants& constants);
     virtual void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                                    vintral::PlayableEvalOutput& buffer);
+                                    vintral::AnimationPoseBuffer& buffer);
     virtual void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                                   AnimationPoseBufferRef& bufferRef);
     virtual void CollectClips(dynamic_array<Object*>& list);
-    virtual void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer);
+    virtual void AfterEvaluate(const AnimationEvalConstants& constants, vintral::AnimationPoseBuffer& buffer);
     // `weight` is the product of the input weights on the path down to this playable.
     virtual void GatherClipStates(dynamic_array<ClipState>& list, float weight);
     virtual void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list);

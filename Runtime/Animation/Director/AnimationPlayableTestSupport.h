@@ -45,9 +45,9 @@ struct TestValueLayout
         SetAll(*values, base, integer);
         return values;
     }
-    vintral::PlayableEvalOutput* NewBuffer()
+    vintral::AnimationPoseBuffer* NewBuffer()
     {
-        return vintral::CreatePlayableEvalOutput(*constant, false, false, false, blob);
+        return vintral::CreateAnimationPoseBuffer(*constant, false, false, false, blob);
     }
     vintral::ValueFlagArray* NewFlags(uint8_t value)
     {
@@ -78,7 +78,7 @@ class FixedPosePlayable : public AnimationPlayable
 {
   public:
     void EvaluateMotionPass(const AnimationEvalConstants&, const AnimationEvalInput&,
-                            vintral::PlayableEvalOutput& buffer) override
+                            vintral::AnimationPoseBuffer& buffer) override
     {
         Write(buffer);
         lastBuffer = &buffer;
@@ -111,13 +111,13 @@ class FixedPosePlayable : public AnimationPlayable
     vintral::ValueArray* values = nullptr;
     vintral::ValueFlagArray* mask = nullptr;
     uint8_t footIK = 0;
-    const vintral::PlayableEvalOutput* lastBuffer = nullptr;
+    const vintral::AnimationPoseBuffer* lastBuffer = nullptr;
     AnimationEvalInput lastInput;
     int motionPasses = 0;
     int posePasses = 0;
 
   private:
-    void Write(vintral::PlayableEvalOutput& buffer) const
+    void Write(vintral::AnimationPoseBuffer& buffer) const
     {
         vintral::ClearFlags(*buffer.m_Flags);
         vintral::CopyMaskedValues(*values, *buffer.m_Values, *mask);

@@ -11,12 +11,52 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace vintral;
 
 namespace
 {
 class AnimationPlayableTest : public AnimationPlayableFixture
 {
+};
+
+// What the outputs ask of their target, in order, while it stands in as the target calls. The
+// target is an address the calls only compare; it animates physics.
+struct TargetCallLog
+{
+    TargetCallLog()
+    {
+        current = this;
+        SetAnimationOutputTargetCalls(&kCalls);
+    }
+    ~TargetCallLog()
+    {
+        SetAnimationOutputTargetCalls(nullptr);
+        current = nullptr;
+    }
+    Animator* Target() { return reinterpret_cast<Animator*>(&storage); }
+    std::vector<std::string> Take() { return std::exchange(calls, {}); }
+
+    static void Record(Animator& target, const std::string& call)
+    {
+        current->calls.push_back((&target == current->Target() ? "" : "other ") + call);
+    }
+
+    static inline TargetCallLog* current = nullptr;
+    static constexpr AnimationOutputTargetCalls kCalls = {
+        [](Animator& target, AnimationPlayableOutput&) { Record(target, "add"); },
+        [](Animator& target, AnimationPlayableOutput&) { Record(target, "remove"); },
+        [](Animator& target, Playable* source, int32_t port)
+        { Record(target, "evaluate " + std::to_string(source != nullptr) + " " + std::to_string(port)); },
+        [](const Animator&) { return int32_t(kAnimatorUpdateAnimatePhysics); },
+    };
+    std::vector<std::string> calls;
+    int storage = 0;
 };
 
 TEST_F(AnimationPlayableTest, RootsAndDirtyMarksFollowTheSingleOutputChain)
@@ -59,7 +99,7 @@ TEST_F(AnimationPlayableTest, ConnectingMarksAChangeThatInternalWiringAndAfterEv
     ASSERT_TRUE(graph.Connect(&leaf, &child, -1, -1));
     EXPECT_EQ(child.inputsChanged, 1);
     EXPECT_TRUE(top.InputsChanged());
-    PlayableEvalOutput* buffer = layout.NewBuffer();
+    AnimationPoseBuffer* buffer = layout.NewBuffer();
     top.AfterEvaluate(layout.constants, *buffer);
     EXPECT_FALSE(top.InputsChanged());
     EXPECT_FALSE(top.InputsRequest());
@@ -156,14 +196,14 @@ TEST_F(AnimationPlayableTest, PosePlayableWritesTheBufferItCaptured)
     AnimationPosePlayable& pose = NewPlayable<AnimationPosePlayable>(graph);
     AnimationEvalInput input;
     input.valuesRequested = 1;
-    PlayableEvalOutput* untouched = layout.NewBuffer();
+    AnimationPoseBuffer* untouched = layout.NewBuffer();
     AnimationPoseBufferRef untouchedRef{untouched};
     pose.EvaluatePosePass(layout.constants, input, untouchedRef);
     EXPECT_EQ(untouched->m_Flags->m_FloatValues[0], 0);
 
     pose.Bind(layout.constants);
     ASSERT_NE(pose.storedPose, nullptr);
-    PlayableEvalOutput* source = layout.NewBuffer();
+    AnimationPoseBuffer* source = layout.NewBuffer();
     TestValueLayout::SetAll(*source->m_Values, 4.0f, 3);
     SetAllFlags(*source->m_Flags, 1);
     source->m_Flags->m_PositionValues[0] = 0;
@@ -177,7 +217,7 @@ TEST_F(AnimationPlayableTest, PosePlayableWritesTheBufferItCaptured)
     // The root entries are stored as written.
     EXPECT_EQ(pose.storedPose->m_Flags->m_PositionValues[0], 1);
 
-    PlayableEvalOutput* motion = layout.NewBuffer();
+    AnimationPoseBuffer* motion = layout.NewBuffer();
     pose.EvaluateMotionPass(layout.constants, input, *motion);
     EXPECT_EQ(motion->m_Flags->m_PositionValues[0], 1);
     EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, 4.0f);
@@ -185,7 +225,7 @@ TEST_F(AnimationPlayableTest, PosePlayableWritesTheBufferItCaptured)
     EXPECT_EQ(motion->m_Flags->m_FloatValues[0], 1);
     EXPECT_EQ(motion->m_Flags->m_FloatValues[1], 0);
 
-    PlayableEvalOutput* posed = layout.NewBuffer();
+    AnimationPoseBuffer* posed = layout.NewBuffer();
     AnimationPoseBufferRef ref{posed};
     pose.EvaluatePosePass(layout.constants, input, ref);
     EXPECT_EQ(posed->m_Flags->m_PositionValues[0], 0) << "the root belongs to the motion pass";
@@ -228,8 +268,10 @@ TEST_F(AnimationPlayableTest, OutputPhasesFollowTheUpdateModeAndThePlayState)
     SetAnimationOutputUpdateCallbacks(first, second);
     output->RegisterUpdateCallbacks(requests);
     // A target that animates physics asks for its own phases.
-    output->targetUpdateMode = kAnimatorUpdateAnimatePhysics;
+    TargetCallLog log;
+    output->SetTarget(log.Target());
     output->RegisterUpdateCallbacks(requests);
+    output->SetTarget(nullptr);
     SetAnimationOutputUpdateCallbacks(nullptr, nullptr);
     ASSERT_EQ(requests.size(), 4u);
     const AnimationOutputPhases expected = GetAnimationOutputPhases(kAnimatorUpdateNormal, IsWorldPlaying());
@@ -271,5 +313,53 @@ TEST_F(AnimationPlayableTest, ManagedClassesComeFromTheAnimationModulesTable)
     EXPECT_EQ(NewPlayable<AnimationPosePlayable>(graph).GetScriptClass(), NewPlayable(graph).GetScriptClass());
     AnimationPlayableOutput output(0, &graph);
     EXPECT_EQ(output.GetScriptClass(), table.AnimationPlayableOutput);
+}
+TEST_F(AnimationPlayableTest, AnOutputDetachesFromItsTargetBeforeEachChangeAndAttachesWithASource)
+{
+    TargetCallLog log;
+    PlayableGraph& graph = NewGraph();
+    AnimationPlayableOutput* output = VORUN_NEW(AnimationPlayableOutput, kMemDirector)(0, &graph);
+    graph.AddOutput(output);
+    AnimationMixerPlayable& mixer = NewPlayable<AnimationMixerPlayable>(graph);
+    RecordingPlayable& other = NewPlayable(graph);
+    other.kind = 1;
+    int otherTarget = 0;
+    using Calls = std::vector<std::string>;
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        Calls calls;
+    } steps[] = {
+        {"a target without a source is not attached", [&] { output->SetTarget(log.Target()); }, {}},
+        {"a source attaches it", [&] { EXPECT_TRUE(output->SetSourcePlayable(&mixer)); }, {"remove", "add"}},
+        {"a new port re-attaches", [&] { output->SetSourceOutputPort(1); }, {"remove", "add"}},
+        {"a refused source leaves the old one",
+         [&] { EXPECT_FALSE(output->SetSourcePlayable(&other)); },
+         {"remove", "add"}},
+        {"evaluation asks the target for the source at its port", [&] { output->Evaluate(); }, {"evaluate 1 1"}},
+        {"another object's destruction changes nothing",
+         [&] { output->OnTargetDestroyed(reinterpret_cast<Animator*>(&otherTarget)); },
+         {}},
+        {"the target's destruction detaches and forgets it",
+         [&] { output->OnTargetDestroyed(log.Target()); },
+         {"remove"}},
+        {"without a target there is nothing to tell", [&] { output->Evaluate(); }, {}},
+        {"a new target takes the output", [&] { output->SetTarget(log.Target()); }, {"add"}},
+        {"without source it stays detached", [&] { output->SetSourcePlayable(nullptr); }, {"remove"}},
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(log.Take(), step.calls) << step.name;
+    }
+    EXPECT_EQ(output->GetTarget(), log.Target());
+    EXPECT_EQ(output->GetSourcePlayable(), nullptr);
+
+    // Destroying the graph detaches its outputs before they go.
+    EXPECT_TRUE(output->SetSourcePlayable(&mixer));
+    log.Take();
+    output->OnDestroy();
+    EXPECT_EQ(log.Take(), Calls{"remove"});
 }
 } // namespace

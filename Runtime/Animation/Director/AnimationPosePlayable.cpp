@@ -4,10 +4,10 @@
 
 using namespace vintral;
 
-AnimationPosePlayable::~AnimationPosePlayable() { DestroyPlayableEvalOutput(storedPose, allocator); }
+AnimationPosePlayable::~AnimationPosePlayable() { DestroyAnimationPoseBuffer(storedPose, allocator); }
 
 void AnimationPosePlayable::EvaluateMotionPass(const AnimationEvalConstants& c, const AnimationEvalInput& input,
-                                               PlayableEvalOutput& buffer)
+                                               AnimationPoseBuffer& buffer)
 {
     if (storedPose == nullptr)
         return;
@@ -32,7 +32,7 @@ void AnimationPosePlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
 {
     if (storedPose == nullptr)
         return;
-    PlayableEvalOutput& buffer = *bufferRef.buffer;
+    AnimationPoseBuffer& buffer = *bufferRef.buffer;
     UniteFlags(*storedPose->m_Flags, *buffer.m_Flags);
     if (c.hasRootTransformValues)
         ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags);
@@ -44,11 +44,11 @@ void AnimationPosePlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
     bufferRef.footIKApplied = carriedFootIK;
 }
 
-void AnimationPosePlayable::AfterEvaluate(const AnimationEvalConstants& c, PlayableEvalOutput& buffer)
+void AnimationPosePlayable::AfterEvaluate(const AnimationEvalConstants& c, AnimationPoseBuffer& buffer)
 {
     if (captureRequested && storedPose != nullptr)
     {
-        CopyPlayableEvalOutput(buffer, *storedPose, true, true, FullHumanPoseMask(), true);
+        CopyAnimationPoseBuffer(buffer, *storedPose, true, true, FullHumanPoseMask(), true);
         if (c.hasRootTransformValues)
             SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->m_Flags, 1);
         captureRequested = 0;
@@ -59,8 +59,8 @@ void AnimationPosePlayable::AfterEvaluate(const AnimationEvalConstants& c, Playa
 void AnimationPosePlayable::Bind(const AnimationEvalConstants& c)
 {
     if (!bound)
-        storedPose = CreatePlayableEvalOutput(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
-                                              c.skipBasePose != 0, allocator);
+        storedPose = CreateAnimationPoseBuffer(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
+                                               c.skipBasePose != 0, allocator);
     AnimationPlayable::Bind(c);
 }
 
@@ -68,7 +68,7 @@ void AnimationPosePlayable::Unbind()
 {
     if (bound)
     {
-        DestroyPlayableEvalOutput(storedPose, allocator);
+        DestroyAnimationPoseBuffer(storedPose, allocator);
         storedPose = nullptr;
     }
     AnimationPlayable::Unbind();

@@ -10,15 +10,15 @@ class AnimationPosePlayable : public AnimationPlayable
     ~AnimationPosePlayable() override;
 
     void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                            vintral::PlayableEvalOutput& buffer) override;
+                            vintral::AnimationPoseBuffer& buffer) override;
     void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                           AnimationPoseBufferRef& bufferRef) override;
-    void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
+    void AfterEvaluate(const AnimationEvalConstants& constants, vintral::AnimationPoseBuffer& buffer) override;
     void Bind(const AnimationEvalConstants& constants) override;
     void Unbind() override;
 
     // Null while unbound.
-    vintral::PlayableEvalOutput* storedPose = nullptr;
+    vintral::AnimationPoseBuffer* storedPose = nullptr;
     uint8_t captureRequested = 0;
     uint8_t carriedFootIK = 0;
 };

@@ -43,12 +43,29 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
 
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
+    if (controller == m_Controller)
+        return;
     Unbind();
     DestroyInternalGraph();
     DestroyBehaviours();
     FreeControllerData();
     m_Controller = controller;
-    m_MultiThreaded = controller == nullptr || controller->IsMultiThreadedStateMachine() ? 1 : 0;
+    const uint8_t multiThreaded = controller != nullptr && controller->IsMultiThreadedStateMachine() ? 1 : 0;
+    // The graph checks again whether its playables may evaluate on job threads.
+    if (multiThreaded != m_MultiThreaded && graph != nullptr)
+    {
+        if (multiThreaded != 0)
+            graph->RefreshJobEvaluable();
+        else
+            graph->DisallowJobEvaluation();
+    }
+    m_MultiThreaded = multiThreaded;
+    Rebuild();
+    MarkBindingsDirty(*this);
+}
+
+void AnimatorControllerPlayable::Rebuild()
+{
     CreateControllerData();
     RebuildGraph();
     InstantiateBehaviours();
@@ -337,13 +354,13 @@ void AnimatorControllerPlayable::LinkDependencies(UserLinkNode& list)
 }
 
 void AnimatorControllerPlayable::AfterEvaluate(const AnimationEvalConstants& constants,
-                                               vintral::PlayableEvalOutput& buffer)
+                                               vintral::AnimationPoseBuffer& buffer)
 {
     if (IsValid() && m_LayerMixer != nullptr)
         for (int32_t i = 0; i < m_LayerMixer->GetInputCount(); ++i)
             if (AnimationPlayable* layer = FindAnimationInput(m_LayerMixer, i))
             {
-                vintral::PlayableEvalOutput* layerBuffer =
+                vintral::AnimationPoseBuffer* layerBuffer =
                     size_t(i) < m_LayerMixer->layerBuffers.size() ? m_LayerMixer->layerBuffers[size_t(i)] : nullptr;
                 layer->AfterEvaluate(constants, layerBuffer != nullptr ? *layerBuffer : buffer);
             }

@@ -49,10 +49,14 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     AnimatorControllerPlayable();
     ~AnimatorControllerPlayable() override;
 
-    // Frees the data of a previous controller, then creates the controller's data and subgraph; a
-    // controller without a constant gets a warning and leaves the playable invalid.
+    // For another controller: frees the data of the previous one, then creates the controller's
+    // data and subgraph, and the playable binds again; a controller without a constant gets a
+    // warning and leaves the playable invalid. A change of whether the controller's state machine
+    // runs on job threads has the graph check its playables again.
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
+    // The data, subgraph and behaviours of the same controller made again.
+    void Rebuild();
     // The controller's constant and runtime data exist.
     bool IsValid() const { return m_ControllerMemory != nullptr; }
 
@@ -63,7 +67,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override;
     // The controller's changes reach the owner of `list`.
     void LinkDependencies(UserLinkNode& list) override;
-    void AfterEvaluate(const AnimationEvalConstants& constants, vintral::PlayableEvalOutput& buffer) override;
+    void AfterEvaluate(const AnimationEvalConstants& constants, vintral::AnimationPoseBuffer& buffer) override;
     // Per layer of non-zero weight, the clips of the current and next side of its state-machine
     // mixer; a clip input of weight 0 only carries the weight over to the next frame.
     void GatherClipStates(dynamic_array<ClipState>& list, float weight) override;
@@ -74,9 +78,13 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // Driven parameters are evaluated with the motion pass and copied back into the parameters;
     // the pose pass leaves them out.
     void EvaluateMotionPass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
-                            vintral::PlayableEvalOutput& buffer) override;
+                            vintral::AnimationPoseBuffer& buffer) override;
     void EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                           AnimationPoseBufferRef& bufferRef) override;
+
+    // With `toBuffer` the float parameters' values go into the entries of `values` that clip
+    // curves drive, else the reverse; nothing before binding.
+    void CopyDrivenParameters(vintral::ValueArray& values, bool toBuffer);
 
     // Moves every state machine by the step and applies the layer weights.
     void StepStateMachines(float deltaTime);
@@ -88,6 +96,9 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     int32_t GetInteger(uint32_t id, int32_t& value) const;
     // Bools and triggers.
     int32_t SetBool(uint32_t id, bool value);
+    // Trigger parameters (bools too): set, and reset before a transition consumes them.
+    int32_t SetTrigger(uint32_t id);
+    int32_t ResetTrigger(uint32_t id);
     int32_t GetBool(uint32_t id, bool& value) const;
 
     // False with "Invalid Layer Index '%d'" for a layer outside a valid controller.
@@ -179,9 +190,6 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     const vintral::ValueConstant* CheckParameter(uint32_t id, uint32_t type, int32_t& result) const;
     template <typename T> int32_t ReadParameter(uint32_t id, uint32_t type, T& value) const;
     template <typename T> int32_t WriteParameter(uint32_t id, uint32_t type, T value);
-    // With `toBuffer` the float parameters' values go into the driven entries of `values`, else
-    // the reverse.
-    void CopyDrivenParameters(vintral::ValueArray& values, bool toBuffer);
     void MarkDrivenParameters(const AnimationEvalInput& input, uint8_t flag) const;
     // Where each state machine's states were before a step, and the messages the step leaves.
     struct MachineStates

@@ -24,9 +24,9 @@ void AnimatorControllerPlayable::Bind(const AnimationEvalConstants& constants)
         const vintral::ValueArrayConstant& parameters = *m_ControllerConstant->m_Values;
         m_ParameterValueIndex.resize_initialized(parameters.m_Count, -1);
         bool driven = false;
-        for (uint32_t k = 0; k < constants.floatBindingCount; ++k)
+        for (uint32_t k = 0; k < constants.genericBindingCount; ++k)
         {
-            const GenericBinding& binding = constants.floatBindings[k];
+            const GenericBinding& binding = constants.genericBindings[k];
             if (binding.typeID != kAnimatorClassID)
                 continue;
             for (uint32_t p = 0; p < parameters.m_Count; ++p)
@@ -98,7 +98,7 @@ void AnimatorControllerPlayable::MarkDrivenParameters(const AnimationEvalInput& 
 
 void AnimatorControllerPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants,
                                                     const AnimationEvalInput& input,
-                                                    vintral::PlayableEvalOutput& buffer)
+                                                    vintral::AnimationPoseBuffer& buffer)
 {
     AnimationEvalInput own = input;
     if (!m_ParameterValueIndex.empty())

@@ -106,6 +106,8 @@ int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
     return WriteParameter(id, vintral::kBoolType, value);
 }
+int32_t AnimatorControllerPlayable::SetTrigger(uint32_t id) { return SetBool(id, true); }
+int32_t AnimatorControllerPlayable::ResetTrigger(uint32_t id) { return SetBool(id, false); }
 int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 {
     return ReadParameter(id, vintral::kBoolType, value);

@@ -48,6 +48,17 @@ class AnimatorControllerPlayableTest : public testing::Test, protected PlayableG
     }
     template <typename T> T* Load(int64_t localID) { return data.Load<T>(localID); }
 
+    // A test controller with the written controller's constant and its two clips.
+    TestController& WalkerTestController()
+    {
+        TestController& played = *static_cast<TestController*>(
+            Object::Produce(nullptr, TestController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        played.Reset();
+        played.m_Constant = controller->GetControllerConstant();
+        played.m_ClipIDs.push_back(idle->GetInstanceID());
+        played.m_ClipIDs.push_back(walk->GetInstanceID());
+        return played;
+    }
     AnimatorControllerPlayable& MakePlayable(RuntimeAnimatorController* played)
     {
         auto& playable = NewPlayable<AnimatorControllerPlayable>(NewGraph());
@@ -281,12 +292,7 @@ TEST_F(AnimatorControllerPlayableTest, PackedMemoryRestoresTheStateMachinesWhere
 
 TEST_F(AnimatorControllerPlayableTest, RefreshedClipsReachTheStatesClipPlayables)
 {
-    TestController& played = *static_cast<TestController*>(
-        Object::Produce(nullptr, TestController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
-    played.Reset();
-    played.m_Constant = controller->GetControllerConstant();
-    played.m_ClipIDs.push_back(idle->GetInstanceID());
-    played.m_ClipIDs.push_back(walk->GetInstanceID());
+    TestController& played = WalkerTestController();
     AnimatorControllerPlayable& playable = MakePlayable(&played);
     ASSERT_TRUE(playable.IsValid());
     EXPECT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
@@ -300,6 +306,38 @@ TEST_F(AnimatorControllerPlayableTest, RefreshedClipsReachTheStatesClipPlayables
     playable.RefreshClips();
     EXPECT_EQ(ClipAt(playable, 0, 0)->clip, walk);
     EXPECT_EQ(ClipAt(playable, 1, 0)->clip, idle);
+    playable.SetController(nullptr);
+    DestroySingleObject(&played);
+}
+
+TEST_F(AnimatorControllerPlayableTest, OnlyAnotherControllerRebuildsAndRebindsAndTheGraphRechecksItsJobs)
+{
+    PlayableGraph& graph = NewGraph();
+    auto& playable = NewPlayable<AnimatorControllerPlayable>(graph);
+    playable.SetController(controller);
+    ASSERT_TRUE(controller->IsMultiThreadedStateMachine());
+    graph.Play();
+    ASSERT_TRUE(graph.HasFlag(kGraphJobEvaluable));
+    ASSERT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+    Step(playable, 0.1);
+    ASSERT_TRUE(playable.IsInTransition(0));
+    playable.bindingsDirty = 0;
+
+    // The same controller keeps the state machine where it is.
+    playable.SetController(controller);
+    EXPECT_TRUE(playable.IsInTransition(0));
+    EXPECT_EQ(playable.bindingsDirty, 0);
+
+    // Another starts a new one, binds again, and its single-threaded state machine keeps the
+    // graph off the job threads.
+    TestController& played = WalkerTestController();
+    playable.SetController(&played);
+    ASSERT_TRUE(playable.IsValid());
+    EXPECT_FALSE(playable.IsInTransition(0));
+    EXPECT_EQ(playable.bindingsDirty, 1);
+    EXPECT_FALSE(playable.CanEvaluateInJob());
+    EXPECT_FALSE(graph.HasFlag(kGraphJobEvaluable));
+    graph.Stop();
     playable.SetController(nullptr);
     DestroySingleObject(&played);
 }

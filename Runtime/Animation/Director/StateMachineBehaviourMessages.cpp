@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
 
 #include "Managed/EngineApi/animation/AnimationModuleAnimator.h"
+#include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Assets/StateMachineBehaviourVectorDescription.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -32,18 +33,39 @@ constexpr MessageSlot kMessageSlots[] = {
     {kStateMachineMessageExit, 28, "OnStateMachineExit"},
 };
 
+// With `count` or one more parameters a method takes exactly the leading types of `expected`
+// (the last entry being the controller playable); other counts pass unchecked.
+ScriptingMethodPtr CheckParameterTypes(ScriptingMethodPtr method, const ScriptingClassPtr* expected, int32_t count)
+{
+    const int32_t taken = ScriptingMethodGetParamCount(method);
+    if (taken != count && taken != count + 1)
+        return method;
+    for (int32_t i = 0; i < taken; ++i)
+    {
+        const ScriptingClassPtr wanted = i < count ? expected[i] : expected[count];
+        if (wanted == nullptr || ScriptingClassFromType(ScriptingMethodGetParamType(method, i)) != wanted)
+            return nullptr;
+    }
+    return method;
+}
+
+ScriptingClassPtr Int32Class() { return ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32"); }
+
 // The state messages take (Animator, AnimatorStateInfo, int), the sub-state machine messages
 // (Animator, int); either may take the controller playable as well.
 ScriptingMethodPtr CheckStateMessage(ScriptingMethodPtr method, ScriptingClassPtr, const Object*)
 {
-    const int32_t count = ScriptingMethodGetParamCount(method);
-    return count == 3 || count == 4 ? method : nullptr;
+    const AnimationScriptingClasses& classes = *GetAnimationScriptingClasses();
+    const ScriptingClassPtr expected[] = {classes.Animator, classes.AnimatorStateInfo, Int32Class(),
+                                          classes.AnimatorControllerPlayable};
+    return CheckParameterTypes(method, expected, 3);
 }
 
 ScriptingMethodPtr CheckStateMachineMessage(ScriptingMethodPtr method, ScriptingClassPtr, const Object*)
 {
-    const int32_t count = ScriptingMethodGetParamCount(method);
-    return count == 2 || count == 3 ? method : nullptr;
+    const AnimationScriptingClasses& classes = *GetAnimationScriptingClasses();
+    const ScriptingClassPtr expected[] = {classes.Animator, Int32Class(), classes.AnimatorControllerPlayable};
+    return CheckParameterTypes(method, expected, 2);
 }
 
 const MessageSlot* FindSlot(uint32_t messageId)

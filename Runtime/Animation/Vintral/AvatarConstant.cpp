@@ -62,4 +62,75 @@ void AvatarConstant::RebuildReverseIndexFromVersion2(memory::Allocator& allocato
     m_HumanSkeletonReverseIndexCount = reverse == nullptr ? 0 : count;
     m_HumanSkeletonReverseIndexArray.Set(reverse);
 }
+namespace
+{
+// Per node of `from`, the first node of `to` with its id; -1 when none. Null without nodes.
+int32_t* MapNodesById(const Skeleton& from, const Skeleton* to, memory::Allocator& allocator)
+{
+    int32_t* map = NewBlobArray<int32_t>(allocator, from.m_Count);
+    for (uint32_t i = 0; map != nullptr && i < from.m_Count; ++i)
+        map[i] = to != nullptr ? FindNodeById(*to, from.m_ID[i]) : -1;
+    return map;
+}
+} // namespace
+
+AvatarConstant* BuildRuntimeAvatarConstant(const Skeleton* avatarSkeleton, const SkeletonPose* avatarSkeletonPose,
+                                           const SkeletonPose* defaultPose, const Human* human,
+                                           const Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                           const xform& rootMotionBoneX, memory::Allocator& allocator)
+{
+    auto* constant = NewBlobRecord<AvatarConstant>(allocator);
+    if (constant == nullptr)
+        return nullptr;
+    constant->m_AvatarSkeleton.Set(const_cast<Skeleton*>(avatarSkeleton));
+    constant->m_AvatarSkeletonPose.Set(const_cast<SkeletonPose*>(avatarSkeletonPose));
+    constant->m_DefaultPose.Set(const_cast<SkeletonPose*>(defaultPose));
+    constant->m_Human.Set(const_cast<Human*>(human));
+    constant->m_RootMotionSkeleton.Set(const_cast<Skeleton*>(rootMotionSkeleton));
+    constant->m_RootMotionBoneIndex = rootMotionBoneIndex;
+    constant->m_RootMotionBoneX = rootMotionBoneX;
+    const Skeleton* humanSkeleton = human != nullptr ? human->m_Skeleton.Get() : nullptr;
+    if (humanSkeleton != nullptr)
+    {
+        int32_t* index = MapNodesById(*humanSkeleton, avatarSkeleton, allocator);
+        constant->m_HumanSkeletonIndexCount = index != nullptr ? humanSkeleton->m_Count : 0;
+        constant->m_HumanSkeletonIndexArray.Set(index);
+        const uint32_t nodes = avatarSkeleton != nullptr ? avatarSkeleton->m_Count : 0;
+        int32_t* reverse = NewBlobArray<int32_t>(allocator, nodes);
+        for (uint32_t i = 0; reverse != nullptr && i < nodes; ++i)
+            reverse[i] = -1;
+        for (uint32_t i = 0; reverse != nullptr && index != nullptr && i < humanSkeleton->m_Count; ++i)
+            if (index[i] >= 0)
+                reverse[index[i]] = static_cast<int32_t>(i);
+        constant->m_HumanSkeletonReverseIndexCount = reverse != nullptr ? nodes : 0;
+        constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
+        if ((index == nullptr && humanSkeleton->m_Count > 0) || (reverse == nullptr && nodes > 0))
+        {
+            ReleaseRuntimeAvatarConstant(constant, allocator);
+            return nullptr;
+        }
+    }
+    else if (rootMotionBoneIndex != -1 && rootMotionSkeleton != nullptr)
+    {
+        int32_t* index = MapNodesById(*rootMotionSkeleton, avatarSkeleton, allocator);
+        constant->m_RootMotionSkeletonIndexCount = index != nullptr ? rootMotionSkeleton->m_Count : 0;
+        constant->m_RootMotionSkeletonIndexArray.Set(index);
+        if (index == nullptr && rootMotionSkeleton->m_Count > 0)
+        {
+            ReleaseRuntimeAvatarConstant(constant, allocator);
+            return nullptr;
+        }
+    }
+    return constant;
+}
+
+void ReleaseRuntimeAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator)
+{
+    if (constant == nullptr)
+        return;
+    ReleaseBlock(constant->m_HumanSkeletonIndexArray.Get(), allocator);
+    ReleaseBlock(constant->m_HumanSkeletonReverseIndexArray.Get(), allocator);
+    ReleaseBlock(constant->m_RootMotionSkeletonIndexArray.Get(), allocator);
+    ReleaseBlock(constant, allocator);
+}
 } // namespace vintral

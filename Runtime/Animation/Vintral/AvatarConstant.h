@@ -42,6 +42,18 @@ struct alignas(16) AvatarConstant
 };
 static_assert(sizeof(AvatarConstant) == 176);
 
+// A constant over the caller's skeletons, poses and human, which it neither copies nor frees:
+// the root-motion bone and its transform, and the index maps by node id (-1 for an id the avatar
+// skeleton lacks): with a human, human node to avatar node and back; without one but with a
+// root-motion bone, root-motion node to avatar node. All null and bone -1 give the generic
+// constant. Null when the allocator fails.
+AvatarConstant* BuildRuntimeAvatarConstant(const Skeleton* avatarSkeleton, const SkeletonPose* avatarSkeletonPose,
+                                           const SkeletonPose* defaultPose, const Human* human,
+                                           const Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                           const xform& rootMotionBoneX, memory::Allocator& allocator);
+// The three index maps and the record; null does nothing.
+void ReleaseRuntimeAvatarConstant(AvatarConstant* constant, memory::Allocator& allocator);
+
 // The default pose, else the bind pose; null when neither has one transform per skeleton node or
 // there are no nodes.
 const SkeletonPose* AvatarDefaultPose(const AvatarConstant& avatar);

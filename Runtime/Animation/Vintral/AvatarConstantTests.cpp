@@ -2,6 +2,7 @@
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
+#include "Runtime/Animation/Vintral/RecordingAllocator.h"
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 using namespace vintral;
 using memory::ChainedAllocator;
@@ -300,3 +303,67 @@ TEST(AvatarConstant, FuzzSeeds)
         std::fclose(file);
     }
 }
+
+namespace
+{
+// A skeleton of one node per id, in order.
+Skeleton* SkeletonOf(std::initializer_list<uint32_t> ids, memory::Allocator& allocator)
+{
+    Skeleton* skeleton = MakeSkeleton(uint32_t(ids.size()), 0, allocator);
+    std::copy(ids.begin(), ids.end(), skeleton->m_ID.Get());
+    return skeleton;
+}
+
+std::vector<int32_t> Entries(const OffsetPtr<int32_t>& array, uint32_t count)
+{
+    return std::vector<int32_t>(array.Get(), array.Get() + count);
+}
+
+TEST(AvatarConstant, ARuntimeConstantMapsItsSkeletonsByNodeId)
+{
+    ChainedAllocator parts(kMemAnimation);
+    Skeleton* avatar = SkeletonOf({0, 11, 22, 33}, parts);
+    Skeleton* humanSkeleton = SkeletonOf({22, 99, 11}, parts);
+    auto* human = NewBlobRecord<Human>(parts);
+    human->m_Skeleton.Set(humanSkeleton);
+    Skeleton* rootMotion = SkeletonOf({11, 33}, parts);
+    xform bone = IdentityXformW1();
+    bone.t = float3(1.0f, 2.0f, 3.0f);
+
+    memory::RecordingAllocator allocator;
+    AvatarConstant* humanoid =
+        BuildRuntimeAvatarConstant(avatar, nullptr, nullptr, human, rootMotion, 1, bone, allocator);
+    ASSERT_NE(humanoid, nullptr);
+    EXPECT_EQ(humanoid->m_AvatarSkeleton.Get(), avatar);
+    EXPECT_EQ(humanoid->m_RootMotionBoneIndex, 1);
+    EXPECT_EQ(humanoid->m_RootMotionBoneX.t.y, 2.0f);
+    EXPECT_EQ(Entries(humanoid->m_HumanSkeletonIndexArray, humanoid->m_HumanSkeletonIndexCount),
+              (std::vector<int32_t>{2, -1, 1}));
+    EXPECT_EQ(Entries(humanoid->m_HumanSkeletonReverseIndexArray, humanoid->m_HumanSkeletonReverseIndexCount),
+              (std::vector<int32_t>{-1, 2, 0, -1}));
+    EXPECT_EQ(humanoid->m_RootMotionSkeletonIndexCount, 0u) << "a human moves its root itself";
+
+    AvatarConstant* generic =
+        BuildRuntimeAvatarConstant(avatar, nullptr, nullptr, nullptr, rootMotion, 1, bone, allocator);
+    ASSERT_NE(generic, nullptr);
+    EXPECT_EQ(Entries(generic->m_RootMotionSkeletonIndexArray, generic->m_RootMotionSkeletonIndexCount),
+              (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(generic->m_HumanSkeletonIndexCount, 0u);
+
+    AvatarConstant* bare =
+        BuildRuntimeAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, IdentityXformW1(), allocator);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_TRUE(bare->m_AvatarSkeleton.IsNull());
+    EXPECT_EQ(bare->m_RootMotionBoneIndex, -1);
+    EXPECT_EQ(bare->m_HumanSkeletonIndexCount + bare->m_RootMotionSkeletonIndexCount, 0u);
+
+    for (AvatarConstant* constant : {humanoid, generic, bare})
+        ReleaseRuntimeAvatarConstant(constant, allocator);
+    EXPECT_EQ(allocator.LiveCount(), 0u) << "the caller's parts are not freed";
+    EXPECT_TRUE(memory::LeaksOnFailure(
+                    [&](memory::Allocator& a)
+                    { return BuildRuntimeAvatarConstant(avatar, nullptr, nullptr, human, nullptr, -1, bone, a); },
+                    [](AvatarConstant* constant, memory::Allocator& a) { ReleaseRuntimeAvatarConstant(constant, a); })
+                    .empty());
+}
+} // namespace

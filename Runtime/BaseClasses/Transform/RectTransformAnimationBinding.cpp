@@ -81,7 +81,7 @@ void RegisterRectTransformAnimationBinding()
     if (animation == nullptr || g_Binding != nullptr)
         return;
     g_Binding = VORUN_NEW(RectTransformPropertyBinding, kMemAnimation)();
-    animation->RegisterBinding(RectTransform::GetClassType(), kRectTransformBindingKind, g_Binding);
+    animation->RegisterBindingInterface(RectTransform::GetClassType(), kRectTransformBindingKind, g_Binding);
 }
 
 void UnregisterRectTransformAnimationBinding()

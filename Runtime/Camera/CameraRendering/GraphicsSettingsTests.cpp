@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/ShaderVariantCollection.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 
 #include <cstdlib>
@@ -319,5 +320,22 @@ TEST_F(GraphicsSettingsTest, ABuiltinMaterialIsMadeOnceRetargetedOrRefusedForToo
     DestroySingleObject(made);
     for (Shader* shader : {onePass, twoPasses, otherTwo})
         DestroyShader(shader);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GraphicsSettingsTest, EveryPreloadedEntryThatIsACollectionIsWarmedUp)
+{
+    ShaderVariantCollection& first = Produce<ShaderVariantCollection>();
+    ShaderVariantCollection& second = Produce<ShaderVariantCollection>();
+    Material& notACollection = Produce<Material>();
+    m_Settings->m_PreloadedShaders.push_back(first.GetInstanceID());
+    m_Settings->m_PreloadedShaders.push_back(kInstanceIDNone);
+    m_Settings->m_PreloadedShaders.push_back(notACollection.GetInstanceID());
+    m_Settings->m_PreloadedShaders.push_back(second.GetInstanceID());
+    m_Settings->WarmUpPreloadedShaders();
+    EXPECT_TRUE(first.IsWarmedUp());
+    EXPECT_TRUE(second.IsWarmedUp());
 }
 } // namespace

@@ -96,7 +96,7 @@ struct SunBuiltins
 };
 } // namespace
 
-void SetSkyboxSunParams(GfxDevice& device)
+void SetSkyboxSunParams(GfxDevice& device, bool withSunColor)
 {
     static const SunBuiltins s_Builtins;
     ColorRGBAf color(0.0f, 0.0f, 0.0f, 0.0f);
@@ -105,7 +105,8 @@ void SetSkyboxSunParams(GfxDevice& device)
     if (const Light* sun = settings != nullptr ? settings->GetSun() : nullptr)
     {
         const SharedLightData& light = sun->GetLightData();
-        color = light.m_FinalColor;
+        if (withSunColor)
+            color = light.m_FinalColor;
         direction = light.m_LocalToWorld.MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
     }
     BuiltinParamValues& values = device.GetBuiltinParamValuesForWrite();

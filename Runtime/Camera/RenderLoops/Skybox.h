@@ -20,8 +20,9 @@ void DrawSkyboxSphere(Material& material);
 // The skybox projection: the camera's non-jittered projection (identity when orthographic) with
 // a near plane of 0.01 x the camera's and the far plane at infinity.
 void CalculateSkyboxProjection(Camera& camera, Matrix4x4f& out);
-// Publishes the render settings' sun as the main light and clears the per-object lights.
-void SetSkyboxSunParams(GfxDevice& device);
+// Publishes the render settings' sun as the main light and clears the per-object lights; without
+// the sun's colour the light's colour is black.
+void SetSkyboxSunParams(GfxDevice& device, bool withSunColor = true);
 // Forgets the sphere's vertex format and, when a device exists, deletes both buffers.
 void ReleaseSkyboxBuffers();
 

@@ -1,5 +1,7 @@
 #include "Runtime/Director/Core/Playable.h"
 
+#include "Runtime/Animation/AnimationBinding.h"
+
 #include "Runtime/Director/Core/ConnectionBufferPool.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/HandleNodePool.h"
@@ -82,6 +84,9 @@ void Playable::PrepareData(PlayableVisitContext& context)
 
 void Playable::PrepareFrame(PlayableVisitContext& context)
 {
+    if (scriptCallbacksIndex != 0 && propertyEvaluator != nullptr)
+        if (ScriptingObjectPtr object = behaviour.Resolve(); object != nullptr)
+            propertyEvaluator->Evaluate(object, float(GetTime()));
     if (!HasScriptCallbacks())
         return;
     const ScriptFrameData frame = ToScriptFrameData(context);
@@ -140,6 +145,8 @@ void Playable::OnPlayStateChanged(int32_t) {}
 
 void Playable::Destroy()
 {
+    if (IAnimation* animation = GetIAnimation(); animation != nullptr && propertyEvaluator != nullptr)
+        animation->DestroyAnimatedPropertyEvaluator(&propertyEvaluator);
     SendGraphStop();
     InvokeScriptCallback(*this, kScriptOnPlayableDestroy);
     if (!behaviour.HasTarget())

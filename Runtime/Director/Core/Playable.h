@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class IAnimatedPropertyEvaluator;
 class PlayableGraph;
 
 enum PlayableFlags : uint32_t
@@ -101,7 +102,8 @@ class Playable : public ListElement
     float leadTime = 0.0f;
     int16_t scriptCallbacksIndex = 0;
     int32_t kind;
-    void* propertyEvaluator = nullptr;
+    // Writes animated values into the behaviour object before each PrepareFrame.
+    IAnimatedPropertyEvaluator* propertyEvaluator = nullptr;
     HandleNode* handleNode = nullptr;
     ScriptingGCHandle behaviour;
     PlayableGraph* graph = nullptr;

@@ -33,6 +33,7 @@ class SettableAudioClock : public IAudio
     void DestroyCustomFilter(AudioCustomFilter*) override {}
     FMOD::DSP* GetFilterDSP(const AudioCustomFilter*) const override { return nullptr; }
     void SetDSPBypass(FMOD::DSP*, bool) override {}
+    void WillReplaceScenes() override {}
     void ReapplySettings(int32_t) override {}
     bool SelectOutputDevice(const unsigned char*) override { return false; }
     void SetOutputDeviceId(const unsigned char*) override {}

@@ -1,6 +1,8 @@
 #include "Runtime/GI/Engine/GIEnvironmentCapture.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
@@ -125,6 +128,15 @@ bool CaptureSkybox(Material& skybox, const RenderSettings& render, int32_t faceS
         endFrame();
         return false;
     }
+    const Light* sun = render.GetSun();
+    const Transform* sunTransform = sun != nullptr ? sun->GetGameObject().QueryTransform() : nullptr;
+    if (sunTransform != nullptr && !sunTransform->HasHierarchy())
+    {
+        WarningStringObject("Transform hierarchy isn't initialized yet, ProcessSkybox will not render the skybox.",
+                            sun->GetGameObject().GetInstanceID());
+        endFrame();
+        return false;
+    }
     const bool half =
         GetGraphicsCaps().IsFormatSupported(GetRenderTextureGraphicsFormat(kRTFormatARGBHalf, false), 0, 0);
     RenderTexture* target = GetRenderBufferManager().GetTempBufferWithSize(
@@ -154,7 +166,8 @@ bool CaptureSkybox(Material& skybox, const RenderSettings& render, int32_t faceS
         identity.SetIdentity();
         device.SetProjectionMatrix(projection);
         device.SetWorldMatrix(identity);
-        SetSkyboxSunParams(device);
+        // The sun's direction, in black.
+        SetSkyboxSunParams(device, false);
         for (int32_t face = 0; face < 6 && read; ++face)
         {
             const CubemapFaceAxes& axes = kCubemapFaceAxes[face];

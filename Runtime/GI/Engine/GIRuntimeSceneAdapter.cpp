@@ -1,5 +1,6 @@
 #include "Runtime/GI/Engine/GIRuntimeSceneAdapter.h"
 
+#include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/GI/Engine/GIEnvironmentCapture.h"
@@ -12,7 +13,9 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
@@ -51,13 +54,30 @@ GIRuntimeSceneAdapter::~GIRuntimeSceneAdapter()
         m_Attached->SetRealtimeCoefficients(nullptr);
 }
 
-std::string GIRuntimeSceneAdapter::GetSceneGIFolder(int32_t sceneHandle)
+std::string GetScenePathForGI(int32_t sceneHandle)
 {
     RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
     SceneRecord* scene = scenes != nullptr ? scenes->GetSceneByHandle(sceneHandle) : nullptr;
     if (scene == nullptr)
         return {};
-    return ::GetSceneGIFolder(std::string(scene->GetPath().c_str()));
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (scene->GetBuildIndex() != -1 && build != nullptr)
+        return std::string(build->GetScenePathAt(scene->GetBuildIndex()).c_str());
+    if (IAssetBundle* bundles = GetIAssetBundle())
+    {
+        EngineString mapped, sceneFile, sharedAssetsFile;
+        if (bundles->GetSceneFiles(scene->GetPath(), mapped, sceneFile, sharedAssetsFile))
+            return std::string(mapped.c_str());
+    }
+    return std::string(scene->GetPath().c_str());
+}
+
+std::string GIRuntimeSceneAdapter::GetSceneGIFolder(int32_t sceneHandle)
+{
+    const std::string path = GetScenePathForGI(sceneHandle);
+    if (path.empty())
+        return {};
+    return ::GetSceneGIFolder(path);
 }
 
 std::vector<Hash128> GIRuntimeSceneAdapter::GetRadiosityHashes(int32_t sceneHandle)

@@ -10,6 +10,10 @@
 class LightmapSettings;
 class LightProbes;
 
+// The path a scene's GI data is found under: the build settings' path at the scene's build index,
+// else the path an asset bundle maps the scene to, else the scene's own; empty without the scene.
+std::string GetScenePathForGI(int32_t sceneHandle);
+
 class GIRuntimeSceneAdapter final : public IGIRuntimeScene
 {
   public:

@@ -2,15 +2,19 @@
 #include "Runtime/GI/Engine/GIRuntimeSceneAdapter.h"
 
 #include "Runtime/BaseClasses/AddComponent.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/Transform/SceneRecord.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +290,24 @@ TEST_F(GIRuntimeSceneAdapterTest, RealtimeLightsAreCollectedWithTheirWorldData)
     EXPECT_EQ(d.range, 7.0f);
     EXPECT_EQ(d.worldMatrix[12], 3.0f);
     EXPECT_EQ(d.effectiveBakeType, kLightmapBakeRealtime);
+}
+
+TEST_F(GIRuntimeSceneAdapterTest, AScenesGIPathIsTheBuildsPathAtItsIndexElseItsOwn)
+{
+    CreateRuntimeSceneManager();
+    SceneRecord* scene = GetRuntimeSceneManager().CreateScene();
+    scene->SetPath("Assets/Own.vorun");
+    BuildSettings& build = Make<BuildSettings>();
+    build.scenes = {"Assets/First.vorun", "Assets/Second.vorun"};
+    SetManagerPtrInContext(kBuildSettings, &build);
+    scene->SetBuildIndex(1);
+    EXPECT_EQ(GetScenePathForGI(scene->GetHandle()), "Assets/Second.vorun");
+    EXPECT_EQ(GIRuntimeSceneAdapter().GetSceneGIFolder(scene->GetHandle()), GetSceneGIFolder("Assets/Second.vorun"));
+    scene->SetBuildIndex(-1);
+    EXPECT_EQ(GetScenePathForGI(scene->GetHandle()), "Assets/Own.vorun") << "not in the build, no bundle";
+    EXPECT_EQ(GetScenePathForGI(scene->GetHandle() + 1000), "") << "no such scene";
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    DestroyRuntimeSceneManager();
 }
 
 TEST(GIAtlasTextureAdapterTest, TexturesAreMadeWrittenAndDestroyedByInstanceID)

@@ -5,11 +5,13 @@
 
 #include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalStateCaches.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -196,6 +198,8 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     m_DynamicVBO = new DynamicVBOMetal(*m_SharedScratch);
     CreateDefaultVertexBuffers();
     SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
+    // The objects a command autoreleases on the render thread go when the command ends.
+    GfxDeviceWorker::SetCommandPool({&MetalAutoreleasePoolPush, &MetalAutoreleasePoolPop});
     NotifyGraphicsDeviceEvent(0, kGfxRendererMetal);
 }
 
@@ -235,6 +239,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
         delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     SetMetalGpuProgramMaker(nullptr);
+    GfxDeviceWorker::SetCommandPool({});
     gGfxDeviceMetal = nullptr;
 }
 
@@ -361,6 +366,9 @@ void GfxDeviceMetalBase::PresentFrame()
     VORUN_ASSERT_RENDER_THREAD();
     ClosePass(false);
     VorunFrameStats stats{};
+    const FrameTimingRecord& timing = GetFrameTimingRecord();
+    std::copy(timing.words, timing.words + 7, stats.frameTiming);
+    stats.frameTimingFlags = static_cast<int32_t>(timing.words[7]);
     const GfxFrameDrawStats& draw = GetFrameStats().draw;
     stats.triangles = draw.triangles;
     stats.vertices = draw.vertices;
@@ -470,7 +478,7 @@ void GfxDeviceMetalBase::FinishRendering()
     EnsureCommandBuffer();
 }
 
-// Not part of this device yet: draws need no prologue here.
+// The base opens the pass; GfxDeviceMetal adds the pipeline and bindings of its draws.
 void GfxDeviceMetalBase::BeforeDrawCall()
 {
     VORUN_ASSERT_RENDER_THREAD();
@@ -482,6 +490,14 @@ bool GfxDeviceMetalBase::IsShaderActive(int32_t) const
     VORUN_ASSERT_RENDER_THREAD();
     return false;
 }
-void GfxDeviceMetalBase::DestroySubProgram(SubProgram*) { VORUN_ASSERT_RENDER_THREAD(); }
+void GfxDeviceMetalBase::DestroySubProgram(Qarn::SubProgram* subProgram)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    DestroySubProgramOnDevice(*this, subProgram);
+}
 
-int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const { return 0; }
+// The main screen's surface is wide colour when the active colour gamut is Display P3 (3).
+int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const
+{
+    return DisplayManager::Instance().mainDisplay().surface.useWideColor != 0 ? 27 : 0;
+}

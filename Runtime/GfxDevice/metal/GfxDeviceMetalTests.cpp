@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -28,7 +29,65 @@ void CountShellPresent(const VorunFrameStats* stats)
     g_ShellPresents.fetch_add(1);
     PresentMetalDisplays(stats);
 }
+VorunFrameStats g_PresentedStats{};
+void KeepPresentedStats(const VorunFrameStats* stats) { g_PresentedStats = *stats; }
 } // namespace
+
+TEST_F(MetalDevice, ThePresentHandsTheShellTheFrameTimingAndTheFramesCounters)
+{
+    Create();
+    ShellSetPresentCallback(&KeepPresentedStats);
+    FrameTimingRecord& timing = GetFrameTimingRecord();
+    const FrameTimingRecord saved = timing;
+    for (uint64_t i = 0; i < 8; ++i)
+        timing.words[i] = 0x1000 + i;
+    GfxFrameStats& frame = device->GetFrameStats();
+    frame.draw.triangles = 12;
+    frame.draw.vertices = 36;
+    frame.draw.drawCalls = 3;
+    frame.draw.batchedDrawCalls = 2;
+    frame.draw.dynamicBatches = 1;
+    frame.draw.setPassCalls = 4;
+    frame.screen.width = 8;
+    frame.screen.height = 6;
+    frame.textureUploads = 5;
+    device->PresentFrame();
+    timing = saved;
+    ShellSetPresentCallback(nullptr);
+    for (uint64_t i = 0; i < 7; ++i)
+        EXPECT_EQ(g_PresentedStats.frameTiming[i], 0x1000 + i) << i;
+    const VorunFrameStats& shown = g_PresentedStats;
+    const struct
+    {
+        const char* name;
+        uint64_t shown;
+        uint64_t counted;
+    } counters[] = {
+        {"frame timing flags", uint64_t(shown.frameTimingFlags), 0x1007},
+        {"triangles", shown.triangles, 12},
+        {"vertices", shown.vertices, 36},
+        {"draw calls", uint64_t(shown.drawCalls), 3},
+        {"batched draw calls", uint64_t(shown.batchedDrawCalls), 2},
+        {"dynamic batches", uint64_t(shown.dynamicBatches), 1},
+        {"set-pass calls", shown.setPassCalls, 4},
+        {"screen size", uint64_t(shown.screenWidth) << 32 | uint64_t(shown.screenHeight), uint64_t(8) << 32 | 6},
+        {"texture uploads", uint64_t(shown.textureUploads), 5},
+    };
+    for (const auto& counter : counters)
+        EXPECT_EQ(counter.shown, counter.counted) << counter.name;
+}
+
+TEST_F(MetalDevice, AWideColourScreenMakesTheDefaultRenderTextureFormatWideToo)
+{
+    Create();
+    VorunDisplaySurfaceMTL& surface = DisplayManager::Instance().mainDisplay().surface;
+    const int32_t saved = surface.useWideColor;
+    EXPECT_EQ(device->GetDefaultRTFormat(), 0);
+    surface.useWideColor = 1;
+    EXPECT_EQ(device->GetDefaultRTFormat(), 27);
+    surface.useWideColor = saved;
+    EXPECT_EQ(device->GetDefaultHDRRTFormat(), 2);
+}
 
 TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
 {

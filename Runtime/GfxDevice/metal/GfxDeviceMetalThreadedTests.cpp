@@ -212,6 +212,32 @@ TEST_F(ThreadedMetalDevice, DefaultVertexBuffersAreProxiesOfTheOnesTheMetalDevic
     }
 }
 
+// A plug-in marker that autoreleases an object on the render thread, keeping one reference of its
+// own to watch it.
+MTLTextureDescriptor* g_Autoreleased = nullptr;
+void AutoreleaseOnTheRenderThread(int32_t)
+{
+    MetalRef<MTLTextureDescriptor> descriptor = MetalNew<MTLTextureDescriptor>();
+    g_Autoreleased = MetalRetainAutorelease(descriptor);
+    g_Autoreleased->retain();
+}
+
+TEST_F(ThreadedMetalDevice, WhatACommandAutoreleasesOnTheRenderThreadGoesWhenTheCommandEnds)
+{
+    GetBootConfigData().Set("force-gfx-mt", "");
+    client = dynamic_cast<GfxDeviceClient*>(CreateGfxDevice(4));
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->IsThreaded());
+    client->InsertCustomMarkerCallback(&AutoreleaseOnTheRenderThread, 1);
+    Hold();
+    ASSERT_NE(g_Autoreleased, nullptr);
+    // Only the test's own reference is left: the command's pool released the autoreleased one.
+    EXPECT_EQ(g_Autoreleased->retainCount(), 1);
+    g_Autoreleased->release();
+    g_Autoreleased = nullptr;
+    HandBack();
+}
+
 // What a frame recorded, encoder by encoder: its kind, then the calls that draw, dispatch, copy or
 // change the pipeline or viewport.
 std::vector<std::string> RecordedFrame(const MTLCommandBuffer& commandBuffer)

@@ -6,8 +6,12 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/StringComposition.h"
+#include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -60,31 +64,6 @@ int32_t ParseLeadingInteger(const std::string& text)
     return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
 }
 
-// At most four words split at spaces, empty words skipped; the fourth keeps the rest.
-std::vector<std::string> SplitVersionWords(const char* text)
-{
-    std::vector<std::string> words;
-    const char* p = text;
-    while (*p != '\0')
-    {
-        while (*p == ' ')
-            ++p;
-        if (*p == '\0')
-            break;
-        if (words.size() == 3)
-        {
-            words.emplace_back(p);
-            break;
-        }
-        const char* end = std::strchr(p, ' ');
-        if (end == nullptr)
-            end = p + std::strlen(p);
-        words.emplace_back(p, end);
-        p = end;
-    }
-    return words;
-}
-
 void ReadStrings(const CallLayerGLES& layer, GraphicsCaps& caps, GraphicsCapsGLES& gles)
 {
     auto text = [&layer](int32_t which)
@@ -98,12 +77,15 @@ void ReadStrings(const CallLayerGLES& layer, GraphicsCaps& caps, GraphicsCapsGLE
     gles.forceClamped = HasCommandLineArgument("force-clamped");
     caps.driverText = "n/a";
     gles.esVersionFromString = 0;
-    const std::vector<std::string> words = SplitVersionWords(caps.driverVersionText.c_str());
+    // At most four words, empty ones skipped; the fourth keeps the rest.
+    dynamic_array<EngineString> words(kMemTempAlloc);
+    Split(caps.driverVersionText, ' ', words, 4);
     if (words.size() >= 3 && words[0] == "OpenGL" && words[1] == "ES")
     {
-        gles.esVersionFromString = ParseLeadingInteger(words[2]);
+        gles.esVersionFromString = ParseLeadingInteger(words[2].c_str());
+        // The rest after the third word, without the blanks that led it.
         if (words.size() == 4)
-            caps.driverText = words[3].c_str();
+            caps.driverText = words[3].c_str() + std::strspn(words[3].c_str(), " ");
     }
     if (!words.empty() && words[0] == "OpenGL")
         caps.deviceVersion = caps.driverVersionText;
@@ -258,6 +240,8 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     gles.hasDebugLabel = ext("GL_EXT_debug_label");
     gles.hasNVDepthNonlinear = !clamped && ext("GL_NV_depth_nonlinear");
     gles.hasNVCoverageSample = !clamped && ext("GL_NV_coverage_sample");
+    caps.graphicsTier = GetDeviceGeneration() > 17 ? 1 : 0;
+    caps.videoMemoryMB = static_cast<float>(std::bit_ceil(std::max<uint32_t>(1, GetPhysicalMemoryMB())) / 4);
 
     // 4. Logs.
     PrintDriverLog(layer, caps, gles);
@@ -487,6 +471,8 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
         gles.maxAtomicCounterBufferBindings = 0;
         caps.maxRandomWriteTargets = 0;
     }
+    // Draws and render textures may write at random once images and storage buffers exist.
+    caps.supportsRandomWriteTargets = (bits & 0x8000u) != 0;
     if (!es2 && !gles.isVivante)
         bits |= 0x400u;
     else

@@ -1,10 +1,12 @@
 #include "Runtime/GfxDevice/opengles/GLCapabilityProbe.h"
 
+#include "Classes/Services/DeviceQueries.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/ScriptedGLDriver.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/SystemInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,36 @@ TEST_F(GLCapabilityProbeTest, VersionStringsGiveESVersionAndDisplayTexts)
     }
 }
 
+// The tier follows the device generation (above 17: tier 1) and the video memory a quarter of
+// the physical memory rounded up to a power of two.
+TEST_F(GLCapabilityProbeTest, TierAndVideoMemoryComeFromTheDevice)
+{
+    struct Case
+    {
+        const char* model;
+        int64_t memoryMB;
+        int32_t tier;
+        float videoMemoryMB;
+    };
+    const Case cases[] = {
+        {"iPhone6,1", 3000, 1, 1024.0f}, // generation 18
+        {"iPhone5,3", 1024, 0, 256.0f},  // generation 17
+        {"iPhone5,1", 0, 0, 0.0f},       // generation 13, no memory reported
+        {"Unknown1,1", 513, 0, 256.0f},
+    };
+    ScriptVersion("OpenGL ES 3.0 Mesa", 3, 0);
+    for (const Case& c : cases)
+    {
+        SetDeviceModelForTesting(c.model);
+        SetPhysicalMemoryMBOverride(c.memoryMB);
+        Probe(kGLContextLevelES30);
+        EXPECT_EQ(GetGraphicsCaps().graphicsTier, c.tier) << c.model;
+        EXPECT_EQ(GetGraphicsCaps().videoMemoryMB, c.videoMemoryMB) << c.model;
+    }
+    SetDeviceModelForTesting(nullptr);
+    SetPhysicalMemoryMBOverride(-1);
+}
+
 TEST_F(GLCapabilityProbeTest, MissingDriverAnswersGiveDefaults)
 {
     Probe(kGLContextLevelES30);
@@ -256,6 +288,7 @@ TEST_F(GLCapabilityProbeTest, ComputeOnGL40NeedsAllThreeExtensions)
     EXPECT_EQ(Probe(kGLContextLevelGL45), kGLContextLevelGL40);
     EXPECT_EQ(GetGraphicsCaps().shaderCapabilityBits & 0xC000u, 0u);
     EXPECT_EQ(GetGraphicsCaps().maxRandomWriteTargets, 0);
+    EXPECT_FALSE(GetGraphicsCaps().supportsRandomWriteTargets);
 
     CleanupGraphicsCaps();
     m_Driver.SetExtensions(
@@ -263,6 +296,7 @@ TEST_F(GLCapabilityProbeTest, ComputeOnGL40NeedsAllThreeExtensions)
     Probe(kGLContextLevelGL45);
     EXPECT_EQ(GetGraphicsCaps().shaderCapabilityBits & 0xC000u, 0xC000u);
     EXPECT_EQ(GetGraphicsCaps().maxRandomWriteTargets, 4);
+    EXPECT_TRUE(GetGraphicsCaps().supportsRandomWriteTargets);
     EXPECT_EQ(GetGraphicsCaps().gles.maxStorageBufferBindings, 8);
 }
 

@@ -249,7 +249,7 @@ bool GfxDeviceGLES::HandleInvalidState()
         m_Skinning.ReleasePrograms(m_CallLayer, true);
         ReleaseCachedDynamicVBO();
         GetCachedDynamicVBO();
-        ReloadGfxResources(7);
+        ReloadGraphicsResources(7);
         m_Contexts->ReleaseAll(m_CallLayer);
         // The master becomes current again, so the next frame has a render-target state.
         SetActiveContext(reinterpret_cast<void*>(ContextMapGLES::kMainContext));

@@ -3,6 +3,7 @@
 // buffers and random-write entries bind by their binding words and counter entries (list order
 // where the list gives none). The draw path binds the device's random-write slots slot i as image
 // unit i or storage binding i, without counters.
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -147,13 +148,24 @@ void GfxDeviceGLES::BindRandomWriteTargets()
 {
     if (!GetGraphicsCaps().supportsRandomWriteTargets)
         return;
+    // A buffer binds only at an index the bound program has a buffer parameter for, with that
+    // parameter's counter (binding in extra0, offset in extra1).
+    const size_t bufferParameters = m_BoundParameters != nullptr ? m_BoundParameters->GetBufferParams().size() : 0;
     for (int32_t i = 0; i <= m_State.highestRandomWrite; ++i)
     {
         const RandomWriteTargetGLES& target = m_State.randomWrites[i];
         if (target.texture.IsValid())
             BindImageTexture(i, target.texture);
-        else if (target.buffer != nullptr)
-            BindComputeBuffer(target.buffer, static_cast<uint32_t>(i), kNoCounter, true);
+        else if (target.buffer != nullptr && static_cast<size_t>(i) < bufferParameters)
+        {
+            const GpuProgramParameters::BufferParameter& parameter =
+                m_BoundParameters->GetBufferParams()[static_cast<size_t>(i)];
+            const int64_t counter =
+                parameter.extra0 < 0
+                    ? kNoCounter
+                    : static_cast<int64_t>((uint64_t(uint32_t(parameter.extra1)) << 32) | uint32_t(parameter.extra0));
+            BindComputeBuffer(target.buffer, static_cast<uint32_t>(i), counter, true);
+        }
     }
 }
 

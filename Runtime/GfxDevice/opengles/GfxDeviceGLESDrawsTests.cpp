@@ -314,4 +314,80 @@ TEST_F(GfxDeviceGLESDrawTest, EveryProgramDrawsUnderTheDevicesWorldMatrixWhichev
     }
     blue.Destroy(device);
 }
+// The scene's vertex stage with a fragment stage that counts its fragments into a storage buffer
+// at binding 0 (the program's one buffer parameter).
+constexpr const char* kCountingProgram = R"(#version 310 es
+precision highp float;
+uniform mat4 vorun_ObjectToWorld;
+#ifdef VERTEX
+in vec2 in_POSITION0;
+void main() { gl_Position = vorun_ObjectToWorld * vec4(in_POSITION0, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+layout(std430, binding = 0) buffer Hits { uint hits[]; };
+out vec4 fragment;
+void main()
+{
+    atomicAdd(hits[0], 1u);
+    fragment = vec4(1.0);
+}
+#endif
+)";
+
+// The scene on an OpenGL ES 3.1 context (shell API 4), which has images and storage buffers.
+class GfxDeviceGLES31DrawTest : public DrawSceneTestGLES
+{
+  protected:
+    GfxDeviceGLES31DrawTest() : DrawSceneTestGLES(4) {}
+};
+
+// A random-write buffer set on the device is bound for a draw at its index when the bound
+// program has a buffer parameter there: the quad's fragments all reach it.
+TEST_F(GfxDeviceGLES31DrawTest, ARandomWriteBufferIsBoundForDraws)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    ASSERT_TRUE(GetGraphicsCaps().supportsRandomWriteTargets);
+    dynamic_array<uint8_t> source;
+    const auto* text = reinterpret_cast<const uint8_t*>(kCountingProgram);
+    source.assign(text, text + std::strlen(kCountingProgram));
+    GpuProgramCreationRecord record;
+    GpuProgram* program = device.CreateGpuProgram(4, source, record);
+    ASSERT_TRUE(program != nullptr && program->IsSupported() && record.parameters != nullptr);
+    ASSERT_EQ(record.parameters->GetBufferParams().size(), 1u);
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    record.parameters->PrepareValues(m_Properties, values);
+    const GpuProgram* programs[kShaderTypeCount] = {nullptr, program};
+    const GpuProgramParameters* lists[kShaderTypeCount] = {nullptr, record.parameters};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data()};
+    device.SetShadersThreadable(programs, lists, buffers);
+
+    GfxBufferDesc desc{};
+    desc.size = 16;
+    desc.target = kGfxBufferTargetStructured;
+    desc.stride = 4;
+    const uint32_t zeros[4] = {};
+    GfxBuffer* hits = device.CreateBuffer(desc, zeros, 0);
+    device.SetRandomWriteTargetBuffer(0, hits);
+    const GfxDrawRange quad = Range(0, 6, 0, 4);
+    device.DrawBuffers(m_Indices, 2, m_Streams, 2, &quad, 1, m_Declaration);
+    device.ClearRandomWriteTargets();
+
+    const std::vector<uint8_t> pixels = ReadTarget();
+    uint32_t covered = 0;
+    for (size_t p = 3; p < pixels.size(); p += 4)
+        covered += pixels[p] != 0 ? 1u : 0u;
+    ASSERT_EQ(covered, uint32_t(kDrawSceneSize * kDrawSceneSize / 2));
+    CallLayerGLES& layer = device.GetCallLayer();
+    layer.GL().glMemoryBarrier(GL_BUFFER_UPDATE_BARRIER_BIT);
+    layer.GL().glBindBuffer(GL_SHADER_STORAGE_BUFFER, static_cast<BufferGLES*>(hits)->data->GetName());
+    const auto* counted =
+        static_cast<const uint32_t*>(layer.GL().glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, 4, GL_MAP_READ_BIT));
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(*counted, covered);
+    layer.GL().glUnmapBuffer(GL_SHADER_STORAGE_BUFFER);
+    layer.GL().glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    EXPECT_TRUE(layer.CheckErrors("random-write draw", "", 0));
+    device.DeleteBuffer(hits);
+    device.DestroyGpuProgram(program);
+}
 } // namespace

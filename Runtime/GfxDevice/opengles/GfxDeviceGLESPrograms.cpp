@@ -66,8 +66,11 @@ bool GfxDeviceGLES::IsShaderActive(int32_t shaderStage) const
     return m_BoundProgram->HasStage(kStages[shaderStage]);
 }
 
-// Shader sub-programs of this device come with its shader assets; until then none is handed here.
-void GfxDeviceGLES::DestroySubProgram(SubProgram*) { VORUN_ASSERT_RENDER_THREAD(); }
+void GfxDeviceGLES::DestroySubProgram(Qarn::SubProgram* subProgram)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    DestroySubProgramOnDevice(*this, subProgram);
+}
 
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 {

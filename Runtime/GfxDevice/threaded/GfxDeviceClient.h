@@ -263,7 +263,7 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     void SetShadersMainThread(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* parameterBuffers) override;
     bool IsShaderActive(int32_t shaderStage) const override;
-    void DestroySubProgram(SubProgram* subProgram) override;
+    void DestroySubProgram(Qarn::SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
     void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,

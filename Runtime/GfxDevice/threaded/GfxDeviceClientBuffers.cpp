@@ -167,7 +167,7 @@ bool GfxDeviceClient::IsShaderActive(int32_t shaderStage) const
     return shaderStage >= 0 && shaderStage < kShaderTypeCount && CurrentContext().m_StageActive[shaderStage];
 }
 
-void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
+void GfxDeviceClient::DestroySubProgram(Qarn::SubProgram* subProgram)
 {
     if (!m_Serialize)
         return m_RealDevice->DestroySubProgram(subProgram);

@@ -47,12 +47,34 @@ template <auto Operation> void RunPlainCommand(GfxDevice& device, ThreadedStream
 uint64_t g_RenderThreadWaitTicks = 0;
 uint64_t g_RenderThreadWaitStart = 0;
 
-// The scope each command runs in: the object runtime's autorelease pool on the platforms that have
-// one; nothing here.
-struct AutoreleasePoolScope
+GfxWorkerCommandPool g_CommandPool;
+
+// The scope each command runs in: the installed pool, popped with the call it was pushed with.
+class CommandPoolScope
 {
+  public:
+    CommandPoolScope() : m_Pop(g_CommandPool.pop)
+    {
+        if (m_Pop != nullptr)
+            g_CommandPool.push();
+    }
+    ~CommandPoolScope()
+    {
+        if (m_Pop != nullptr)
+            m_Pop();
+    }
+    CommandPoolScope(const CommandPoolScope&) = delete;
+    CommandPoolScope& operator=(const CommandPoolScope&) = delete;
+
+  private:
+    void (*m_Pop)();
 };
 } // namespace
+
+void GfxDeviceWorker::SetCommandPool(GfxWorkerCommandPool pool)
+{
+    g_CommandPool = pool.push != nullptr && pool.pop != nullptr ? pool : GfxWorkerCommandPool{};
+}
 
 GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* stream)
     : m_ScratchBuffer(kMemTempAlloc), m_MainStream(stream), m_GpuProgramCreationQueue(CreateAtomicQueue(kMemThread))
@@ -176,8 +198,7 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
         }
         bool ended;
         {
-            AutoreleasePoolScope pool;
-            (void)pool;
+            const CommandPoolScope pool;
             ended = RunCommand(stream);
         }
         if (ended)

@@ -26,6 +26,15 @@ class GfxDevice;
 class Thread;
 class VertexDeclaration;
 
+// The object runtime's autorelease pool that each command the worker runs is wrapped in, so that
+// the temporary objects one command makes go when it ends. Installed by the device whose platform
+// has one; none by default.
+struct GfxWorkerCommandPool
+{
+    void (*push)() = nullptr;
+    void (*pop)() = nullptr;
+};
+
 class GfxDeviceWorker : public NonCopyable
 {
   public:
@@ -42,6 +51,9 @@ class GfxDeviceWorker : public NonCopyable
     explicit GfxDeviceWorker(ThreadedStreamBuffer* stream);
     // Joins the render thread (when one was started) and destroys the real device (when set).
     virtual ~GfxDeviceWorker();
+
+    // Main thread, while no worker runs commands; both calls or neither.
+    static void SetCommandPool(GfxWorkerCommandPool pool);
 
     // Reads and performs commands of the stream until one ends it.
     virtual void Run(ThreadedStreamBuffer& stream);

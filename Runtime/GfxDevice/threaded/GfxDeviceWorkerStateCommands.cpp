@@ -263,7 +263,7 @@ void GfxDeviceWorker::RunSetShadersMainThread(ThreadedStreamBuffer& stream) { Se
 
 void GfxDeviceWorker::RunDestroySubProgram(ThreadedStreamBuffer& stream)
 {
-    m_RealDevice->DestroySubProgram(Read<SubProgram*>(stream));
+    m_RealDevice->DestroySubProgram(Read<Qarn::SubProgram*>(stream));
 }
 
 void GfxDeviceWorker::RunUpdateConstantBuffer(ThreadedStreamBuffer& stream)

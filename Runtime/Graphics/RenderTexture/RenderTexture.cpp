@@ -16,8 +16,7 @@
 
 IMPLEMENT_OBJECT_CLASS_FULL(RenderTexture, Texture, "RenderTexture", "", "Core", RenderTexture::kClassID,
                             kClassFlagsNone,
-                            (TypeCallbacks{&RenderTexture::InitializeSurfaceMap, nullptr,
-                                           &RenderTexture::CleanupSurfaceMap}))
+                            (TypeCallbacks{&RenderTexture::InitializeClass, nullptr, &RenderTexture::CleanupClass}))
 
 void RegisterRenderTextureClasses(TypeRegistry& registry) { REGISTER_CLASS(RenderTexture); }
 
@@ -270,6 +269,18 @@ void RenderTexture::Unlink()
 }
 
 RenderTexture* RenderTexture::GetFirstListed() { return g_RenderTextureList; }
+
+void RenderTexture::InitializeClass()
+{
+    InitializeSurfaceMap();
+    SetRenderTextureReleaser(&ReleaseAll);
+}
+
+void RenderTexture::CleanupClass()
+{
+    SetRenderTextureReleaser(nullptr);
+    CleanupSurfaceMap();
+}
 
 void RenderTexture::ReleaseAll()
 {

@@ -153,6 +153,10 @@ class RenderTexture : public Texture
     void SetShadowSamplingMode(int32_t mode);
     void SetRenderTextureDesc(const RenderTextureDesc& desc);
 
+    // The class's start-up and clean-up: the surface map, and the release of every render
+    // texture that ReloadGraphicsResources runs.
+    static void InitializeClass();
+    static void CleanupClass();
     // The surface map's lifetime follows the device's.
     static void InitializeSurfaceMap();
     static void CleanupSurfaceMap();

@@ -1,7 +1,9 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <string>
 
@@ -285,6 +287,45 @@ TEST_F(RenderTextureTest, ReleasingTheActiveTextureWarnsOnceAndLeavesTheBackBuff
     EXPECT_TRUE(log.Contains("Releasing render texture that is set to be RenderTexture.active!"));
     EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
     EXPECT_TRUE(m_Device->IsRenderingToBackBuffer());
+}
+
+TEST_F(RenderTextureTest, AReloadOfGraphicsResourcesRunsWhatEachBitAsksFor)
+{
+    const struct
+    {
+        int32_t flags;
+        bool renderTexturesReleased;
+        bool texturesUploaded;
+        bool shaderError;
+    } cases[] = {
+        {1, true, false, false},
+        {2, false, false, true},
+        {4, false, true, false},
+        {7, true, true, true},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.flags);
+        RenderTexture& first = Make(16, 16);
+        RenderTexture& second = Make(8, 8);
+        ASSERT_TRUE(second.CreateWithoutSurfaceReuse());
+        RenderTexture::SetActive(&first, 0, -1, 0, 0);
+        Object* object = Object::Produce(nullptr, Texture2D::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
+        auto& texture = *static_cast<Texture2D*>(object);
+        ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
+        texture.UploadToGfxDevice();
+        m_Device->ClearCalls();
+        LogCapture log;
+
+        ReloadGraphicsResources(entry.flags);
+        EXPECT_EQ(!first.IsCreated() && !second.IsCreated(), entry.renderTexturesReleased);
+        EXPECT_EQ(RenderTexture::GetActive(0) == nullptr, entry.renderTexturesReleased);
+        EXPECT_EQ(!Calls("UploadTexture2D").empty(), entry.texturesUploaded);
+        EXPECT_EQ(log.Contains("Cannot reload shaders on this platform"), entry.shaderError);
+        DestroySingleObject(object);
+        first.Release();
+        second.Release();
+    }
 }
 
 TEST_F(RenderTextureTest, SetActiveSetsTheViewportOfTheTarget)

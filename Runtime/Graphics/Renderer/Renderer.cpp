@@ -644,17 +644,17 @@ void Renderer::SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount, 
     m_StaticBatchSubMeshCount = subMeshCount;
     m_StaticBatchRoot = root;
     ClampStaticBatchToMaterials();
-    BoundsChanged();
+    MarkTransformChanged();
 }
 
 void Renderer::ClearStaticBatchInfo()
 {
     m_StaticBatchFirstSubMesh = 0;
     m_StaticBatchSubMeshCount = 0;
-    BoundsChanged();
+    MarkTransformChanged();
 }
 
-void Renderer::BoundsChanged()
+void Renderer::MarkTransformChanged()
 {
     if (!IsRegistered())
         return;

@@ -113,8 +113,9 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // Static batching.
     void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount, InstanceID root);
     void ClearStaticBatchInfo();
-    // Subclasses call it after their local bounds change.
-    void BoundsChanged();
+    // Subclasses call it after their local bounds change: a renderer in the scene is queued for the
+    // renderer update manager's next update.
+    void MarkTransformChanged();
     void SetLocalBounds(const AABB& bounds) { m_WorldData->localBounds = bounds; }
 
     // The transform whose matrix draws the renderer: its own, or for a static batch the batch

@@ -246,9 +246,9 @@ void Renderer::RegisterAnimationBindings()
     g_Properties = VORUN_NEW(GenericPropertyBinding, kMemAnimation)();
     g_Properties->Register("m_ReceiveShadows", &BuiltinType::Float, &ReadReceiveShadows, &WriteReceiveShadows);
     g_Properties->Register("m_SortingOrder", &BuiltinType::Float, &ReadSortingOrder, &WriteSortingOrder);
-    animation->RegisterBinding(GetClassType(), kRendererBindingMaterialSlot, g_MaterialSlots);
-    animation->RegisterBinding(GetClassType(), kRendererBindingMaterialProperty, g_MaterialProperties);
-    animation->RegisterBinding(GetClassType(), kRendererBindingProperties, g_Properties);
+    animation->RegisterBindingInterface(GetClassType(), kRendererBindingMaterialSlot, g_MaterialSlots);
+    animation->RegisterBindingInterface(GetClassType(), kRendererBindingMaterialProperty, g_MaterialProperties);
+    animation->RegisterBindingInterface(GetClassType(), kRendererBindingProperties, g_Properties);
 }
 
 void Renderer::DestroyAnimationBindings()

@@ -18,14 +18,17 @@ namespace
 class BindingsByKind : public IAnimation
 {
   public:
-    void RegisterBinding(const RuntimeType* type, int32_t kind, IAnimationBinding* binding) override
+    void RegisterBindingInterface(const RuntimeType* type, int32_t kind, IAnimationBinding* binding) override
     {
         EXPECT_EQ(type, Renderer::GetClassType());
         bindings[kind] = binding;
     }
     void UnregisterBinding(const RuntimeType*, int32_t kind) override { bindings.erase(kind); }
-    bool MapBoneHashes(Vorun::Component*, const uint32_t*, int32_t, int16_t*) override { return false; }
-    JobFence* GetAnimatorFence(Vorun::Component*) override { return nullptr; }
+    bool MapBoneHashesToSkeletonIndices(Vorun::Component*, const uint32_t*, int32_t, int16_t*) override
+    {
+        return false;
+    }
+    JobFence* GetAnimatorJobFence(Vorun::Component*) override { return nullptr; }
 
     std::map<int32_t, IAnimationBinding*> bindings;
 };

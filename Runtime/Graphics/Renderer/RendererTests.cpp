@@ -285,12 +285,12 @@ TEST_F(RendererTest, TheBoundsHookGivesLocalBoundsInTheGameObjectsSpace)
     PlainTestRenderer& renderer = MakeRenderer(gameObject);
     gameObject->QueryTransform()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
     renderer.SetLocalBounds(AABB::zero);
-    renderer.BoundsChanged();
+    renderer.MarkTransformChanged();
     EXPECT_FALSE(GetRendererLocalBounds(*gameObject, bounds)) << "empty bounds";
 
     const AABB local(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.5f, 1.0f, 2.0f));
     renderer.SetLocalBounds(local);
-    renderer.BoundsChanged();
+    renderer.MarkTransformChanged();
     ASSERT_TRUE(GetRendererLocalBounds(*gameObject, bounds));
     EXPECT_EQ(bounds.GetCenter(), local.GetCenter());
     EXPECT_EQ(bounds.GetExtent(), local.GetExtent());

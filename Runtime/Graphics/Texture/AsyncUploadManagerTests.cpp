@@ -583,14 +583,19 @@ TEST_F(AsyncUploadTextureTest, CubeMapsAndCubeMapArraysUploadTheirFacesFromTheSt
     std::remove(path.c_str());
 }
 
-// A load integrates a texture once its upload is done; other objects at once.
-TEST_F(AsyncUploadTextureTest, ATextureIsReadyForIntegrationOnceUploaded)
+// A load integrates a texture once its upload is done: its record then differs from the fence.
+TEST_F(AsyncUploadTextureTest, ATexturesUploadStateTellsWhenItsUploadIsDone)
 {
     const std::string path = WriteStreamFile("AsyncUploadReady", 64);
     Texture2D& texture = MakeStreamed(path);
-    EXPECT_TRUE(IsReadyForIntegration(texture));
+    int32_t fence = -1;
+    EXPECT_EQ(GetTextureUploadState(texture, fence), nullptr);
+    EXPECT_EQ(fence, 0);
     texture.OnCreatedOrLoadedOnLoadingThread();
-    EXPECT_FALSE(IsReadyForIntegration(texture));
+    const std::atomic<int32_t>* record = GetTextureUploadState(texture, fence);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(fence, 0);
+    EXPECT_EQ(record->load(), fence);
     EXPECT_EQ(GetPendingUpload(texture).command, texture.GetPendingUpload().command);
     const AsyncUploadHandle handle = texture.GetPendingUpload();
     for (int32_t step = 0; step < 100 && !AsyncUploadManager::IsCommandDone(handle); ++step)
@@ -598,7 +603,7 @@ TEST_F(AsyncUploadTextureTest, ATextureIsReadyForIntegrationOnceUploaded)
         AsyncUploadTimeSlicedUpdate();
         GetAsyncUploadManager()->WaitForCurrentRead();
     }
-    EXPECT_TRUE(IsReadyForIntegration(texture));
+    EXPECT_NE(record->load(), fence);
     texture.OnCreatedOrLoaded(0);
     EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
     std::remove(path.c_str());

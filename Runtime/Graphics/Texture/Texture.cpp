@@ -86,10 +86,13 @@ void Texture::InitializeClass()
 {
     if (g_TextureIDMap == nullptr)
         g_TextureIDMap = VORUN_NEW(TextureIDMap, kMemTexture)();
+    // A lost context gets every texture uploaded again.
+    SetTextureReloader([] { ReloadAll(true, true, false); });
 }
 
 void Texture::CleanupClass()
 {
+    SetTextureReloader(nullptr);
     if (g_TextureIDMap != nullptr)
         VORUN_DELETE(g_TextureIDMap, kMemTexture);
     g_TextureIDMap = nullptr;
@@ -338,7 +341,12 @@ AsyncUploadHandle GetPendingUpload(const Object& object)
     return static_cast<const Texture&>(object).GetPendingUpload();
 }
 
-bool IsReadyForIntegration(const Object& object) { return AsyncUploadManager::IsCommandDone(GetPendingUpload(object)); }
+const std::atomic<int32_t>* GetTextureUploadState(const Object& object, int32_t& fence)
+{
+    const AsyncUploadHandle handle = GetPendingUpload(object);
+    fence = handle.command != nullptr ? handle.version : 0;
+    return handle.command != nullptr ? &handle.command->version : nullptr;
+}
 
 bool Texture::CanReloadFromPersistentStorage() const
 {

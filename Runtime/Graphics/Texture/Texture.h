@@ -141,9 +141,10 @@ class Texture : public NamedObject, public TextureBindingSource
 
 // The pending upload of an object: a texture's handle, (null, 0) for any other object.
 AsyncUploadHandle GetPendingUpload(const Object& object);
-// Whether a loaded object may be integrated: true unless it is a texture whose asynchronous
-// upload is still to finish. The load operations ask it (main thread).
-bool IsReadyForIntegration(const Object& object);
+// A texture's upload record and, in fence, the value recorded when its upload was scheduled: the
+// upload is done once the record's value differs. Null and 0 when no upload was queued (or for
+// any other object). The load operations ask it on the loading thread.
+const std::atomic<int32_t>* GetTextureUploadState(const Object& object, int32_t& fence);
 
 // The number of mip levels a request to skip `requested` levels really skips; advances data,
 // width, height and size past them. False when the result still exceeds maxSize.

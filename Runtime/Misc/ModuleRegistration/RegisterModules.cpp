@@ -6,6 +6,7 @@
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
+#include "Modules/NetworkTransport/NetworkTransportHooks.h"
 #include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TLS/TLSModule.h"
@@ -46,6 +47,7 @@ void RegisterModulesOnce(ModuleRegistry& registry)
     RegisterVideoModule();
     RegisterTLSModule();
     RegisterGIModule();
+    NetworkTransportStartup();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
     registry.modulesRegistered = true;
 }

@@ -5,6 +5,7 @@
 #include "Modules/Audio/AudioScriptingClasses.h"
 #include "Modules/GI/GIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
+#include "Modules/NetworkTransport/NetworkTransportHooks.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
@@ -37,6 +38,7 @@
 #include "Runtime/Misc/ModuleRegistration/CoreModule.h"
 #include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,12 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
 
     RegisterModulesOnce(registry);
     EXPECT_TRUE(registry.modulesRegistered);
+    // The network transport's start-up registers its clean-up with the start-up registry.
+    const RuntimeInitializeAndCleanupTable& startUp = RegisterRuntimeInitializeAndCleanup::GetTable();
+    int32_t transportCleanups = 0;
+    for (int32_t i = 0; i < startUp.GetCount(); ++i)
+        transportCleanups += startUp.GetEntry(i).cleanup == &NetworkTransportCleanup ? 1 : 0;
+    EXPECT_EQ(transportCleanups, 1);
     // Every module but 2D physics adds one table: animation, asset bundle, audio, cloud web
     // services, core ... and last the realtime GI.
     ASSERT_EQ(registry.classTables.size(), 19u);

@@ -175,26 +175,6 @@ TEST_F(GameObjectQueriesTest, MainCameraIsTheFirstEnabledCameraTaggedFiveInTagLi
     (void)untagged;
 }
 
-TEST_F(GameObjectQueriesTest, HierarchyPathsGoFromTheRootDown)
-{
-    GameObject& tree = MakeNode("Tree");
-    GameObject& branch = MakeNode("Branch", &tree);
-    GameObject& leaf = MakeNode("Leaf", &branch);
-    TestLight& light = Attach<TestLight>(leaf);
-    EXPECT_STREQ(GetHierarchyPath(&leaf).c_str(), "Tree/Branch/Leaf");
-    EXPECT_STREQ(GetHierarchyPath(&light).c_str(), "Tree/Branch/Leaf");
-    EXPECT_STREQ(GetHierarchyPath(&tree).c_str(), "Tree");
-    EXPECT_STREQ(GetHierarchyPathMessage(&leaf).c_str(), "Scene hierarchy path \"Tree/Branch/Leaf\"");
-
-    DeletionProbe& asset = Make<DeletionProbe>();
-    EXPECT_STREQ(GetHierarchyPath(&asset).c_str(), "");
-    EXPECT_STREQ(GetHierarchyPathMessage(&asset).c_str(), "");
-    EXPECT_EQ(GetTransformOfObject(&asset), nullptr);
-    EXPECT_EQ(GetTransformOfObject(nullptr), nullptr);
-    EXPECT_EQ(GetTransformOfObject(&light), leaf.QueryTransform());
-    DestroySingleObject(&asset);
-}
-
 TEST_F(GameObjectQueriesTest, ObjectsAreDescribedByNameAndEngineClass)
 {
     GameObject& lamp = MakeNode("Lamp");

@@ -124,9 +124,10 @@ bool InitializeEngineNoGraphics()
     CreateAsyncReadManager();
     CreateAsyncUploadManager();
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdate;
-    // Each preloading step moves the uploads on, and loads integrate a texture once it is uploaded.
+    // Each preloading step moves the uploads on, and loads integrate a texture once it is uploaded,
+    // before the other objects.
     PreloadManager::SetStepCallback(&AsyncUploadTimeSlicedUpdate);
-    LoadIntegrationQueues::SetReadyQuery(&IsReadyForIntegration);
+    LoadIntegrationQueues::SetUploadStateQuery(&GetTextureUploadState);
     // Broken joints go through the high-level destroy, which sits above the physics module.
     PhysicsManager::SetBrokenJointDestroyFunction(&DestroyObjectHighLevel);
     // The manager context's slots know their classes by name once every class is registered.
@@ -197,6 +198,13 @@ InstanceID QueryRenderPipelineAsset()
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     return settings != nullptr ? settings->GetCustomRenderPipeline() : kInstanceIDNone;
 }
+
+// The first scene's load starts: the graphics settings' collections are warmed up then.
+void WarmUpPreloadedShaders()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->WarmUpPreloadedShaders();
+}
 } // namespace
 
 bool InitializeEngineGraphics()
@@ -262,6 +270,10 @@ bool PlayerInitEngineGraphics()
         PrintToConsole("PlayerInitEngineGraphics: %s\n", loadProblem.c_str());
         return false;
     }
+    // The preloaded shader variants are made ready before the first scene loads.
+    if (GetGraphicsSettingsPtr() != nullptr &&
+        !GlobalCallbacks::Get().beforeFirstSceneLoad.IsRegistered(&WarmUpPreloadedShaders))
+        GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&WarmUpPreloadedShaders);
     // A negative time asks for the time manager's current time.
     SetBuiltinTimeValues(-1.0);
     GetGfxDevice().SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
@@ -311,7 +323,7 @@ bool PlayerCleanup(bool forceQuit)
     DestroyPersistentManager();
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = nullptr;
     PreloadManager::SetStepCallback(nullptr);
-    LoadIntegrationQueues::SetReadyQuery(nullptr);
+    LoadIntegrationQueues::SetUploadStateQuery(nullptr);
     PhysicsManager::SetBrokenJointDestroyFunction(nullptr);
     DestroyAsyncUploadManager();
     DestroyAsyncReadManager();

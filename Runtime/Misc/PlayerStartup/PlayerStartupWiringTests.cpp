@@ -43,14 +43,14 @@ TEST(PlayerStartupWiring, TheEngineStartsTheUploadManagerAndHooksItsSteps)
     EXPECT_EQ(GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate],
               &AsyncUploadTimeSlicedUpdate);
     EXPECT_EQ(PreloadManager::GetStepCallback(), &AsyncUploadTimeSlicedUpdate);
-    EXPECT_EQ(LoadIntegrationQueues::GetReadyQuery(), &IsReadyForIntegration);
+    EXPECT_EQ(LoadIntegrationQueues::GetUploadStateQuery(), &GetTextureUploadState);
     EXPECT_EQ(RenderManager::GetCalls().hasRenderPipeline, &IsScriptableRenderPipelineActive);
     EXPECT_NE(RenderManager::GetCalls().renderWithPipeline, nullptr);
     EXPECT_TRUE(PlayerCleanup(true));
     EXPECT_EQ(GetAsyncUploadManager(), nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate], nullptr);
     EXPECT_EQ(PreloadManager::GetStepCallback(), nullptr);
-    EXPECT_EQ(LoadIntegrationQueues::GetReadyQuery(), nullptr);
+    EXPECT_EQ(LoadIntegrationQueues::GetUploadStateQuery(), nullptr);
 }
 
 TEST(PlayerStartupWiring, TheEngineStartsTheJobSystemAndCleanupFinishesItsQueuedWorkBeforeShuttingItDown)

@@ -24,46 +24,54 @@ bool LoadIntegrationQueues::IsIntegratedWhileLoading(const RuntimeType* type)
     return false;
 }
 
-void LoadIntegrationQueues::ClassifyLoadedObject(Object& object, void* queues)
-{
-    if (IsIntegratedWhileLoading(object.GetTypeDescriptor()))
-        static_cast<LoadIntegrationQueues*>(queues)->PushID(object.GetInstanceID(), true);
-}
-
 namespace
 {
-LoadIntegrationQueues::ReadyQuery g_ReadyQuery = nullptr;
+LoadIntegrationQueues::UploadStateQuery g_UploadStateQuery = nullptr;
 } // namespace
 
-void LoadIntegrationQueues::SetReadyQuery(ReadyQuery query) { g_ReadyQuery = query; }
+void LoadIntegrationQueues::SetUploadStateQuery(UploadStateQuery query) { g_UploadStateQuery = query; }
 
-LoadIntegrationQueues::ReadyQuery LoadIntegrationQueues::GetReadyQuery() { return g_ReadyQuery; }
+LoadIntegrationQueues::UploadStateQuery LoadIntegrationQueues::GetUploadStateQuery() { return g_UploadStateQuery; }
+
+void LoadIntegrationQueues::ClassifyLoadedObject(Object& object, void* queues)
+{
+    auto& self = *static_cast<LoadIntegrationQueues*>(queues);
+    int32_t fence = 0;
+    const std::atomic<int32_t>* record = g_UploadStateQuery != nullptr ? g_UploadStateQuery(object, fence) : nullptr;
+    if (record != nullptr && fence != 0)
+        self.PushUpload(record, fence, object.GetInstanceID());
+    else if (IsIntegratedWhileLoading(object.GetTypeDescriptor()))
+        self.PushID(object.GetInstanceID());
+}
 
 bool LoadIntegrationQueues::Integrate(PersistentManager& manager, int32_t budgetMs, MachClock now)
 {
-    Entry entry{};
-    if (!m_IDs.Peek(entry))
+    if (m_Uploads.IsEmpty() && m_IDs.IsEmpty())
         return true;
     const uint64_t start = now();
     while (MachTimeToMilliseconds(now() - start) < static_cast<double>(budgetMs))
     {
-        if (!m_IDs.Peek(entry))
+        InstanceID id = kInstanceIDNone;
+        Upload upload{};
+        const bool uploading = m_Uploads.Peek(upload);
+        if (uploading)
+        {
+            // The texture's data reaches the device before the object is handed out.
+            if (upload.record->load(std::memory_order_acquire) == upload.fence)
+                return false;
+            id = upload.id;
+        }
+        else if (!m_IDs.Peek(id))
+        {
             return true;
+        }
         if (!manager.TryLockIntegration())
             return false;
-        // Objects integrate in load order: one that is not ready holds back those behind it. The
-        // held mutex keeps the pending object alive while it is asked.
-        if (entry.finished && g_ReadyQuery != nullptr)
-        {
-            const Object* pending = manager.FindPendingObject(entry.id, kLockIntegration);
-            if (pending != nullptr && !g_ReadyQuery(*pending))
-            {
-                manager.UnlockIntegration();
-                return false;
-            }
-        }
-        manager.IntegrateLoadedObject(entry.id);
-        m_IDs.Pop();
+        manager.IntegrateLoadedObject(id);
+        if (uploading)
+            m_Uploads.Pop();
+        else
+            m_IDs.Pop();
     }
-    return m_IDs.IsEmpty();
+    return m_Uploads.IsEmpty() && m_IDs.IsEmpty();
 }

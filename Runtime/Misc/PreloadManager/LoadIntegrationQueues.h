@@ -6,6 +6,7 @@
 #include "Runtime/Misc/PreloadManager/SingleProducerQueue.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 
+#include <atomic>
 #include <cstdint>
 
 class Object;
@@ -16,35 +17,50 @@ class LoadIntegrationQueues
 {
   public:
     static constexpr size_t kFirstIDChunkBytes = 4096;
+    static constexpr size_t kFirstUploadChunkBytes = 32768;
 
-    explicit LoadIntegrationQueues(MemLabelId label) : m_IDs(label, kFirstIDChunkBytes) {}
+    explicit LoadIntegrationQueues(MemLabelId label)
+        : m_IDs(label, kFirstIDChunkBytes), m_Uploads(label, kFirstUploadChunkBytes)
+    {
+    }
 
-    // Main thread: whether an object the loading thread has finished may be integrated now (a
-    // texture once its asynchronous upload is done); until then the integration waits for a later
-    // slice. Null lets every object through. Start-up installs it.
-    using ReadyQuery = bool (*)(const Object& object);
-    static void SetReadyQuery(ReadyQuery query);
-    static ReadyQuery GetReadyQuery();
+    // Loading thread: a texture's upload record and the fence value recorded when its upload was
+    // scheduled (fence 0: no upload pending); the upload is done once the record's value differs
+    // from the fence. Start-up installs the textures' query; null: no object has an upload.
+    using UploadStateQuery = const std::atomic<int32_t>* (*)(const Object& object, int32_t& fence);
+    static void SetUploadStateQuery(UploadStateQuery query);
+    static UploadStateQuery GetUploadStateQuery();
 
-    // Loading thread. An id pushed as finished is an object the loading thread is done with; its
-    // readiness is asked before it is integrated.
-    void PushID(InstanceID id, bool finished = false) { m_IDs.Push({id, finished}); }
-    // Loading thread, for each object read: the classes integrated while loading go to the id
-    // queue; the rest waits for the operation's queue of everything pending.
+    // Loading thread.
+    void PushID(InstanceID id) { m_IDs.Push(id); }
+    void PushUpload(const std::atomic<int32_t>* record, int32_t fence, InstanceID id)
+    {
+        m_Uploads.Push({record, fence, id});
+    }
+    // Loading thread, for each object read: a texture still uploading goes to the upload queue,
+    // the other classes integrated while loading to the id queue; the rest waits for the
+    // operation's queue of everything pending.
     static void ClassifyLoadedObject(Object& object, void* queues);
     static bool IsIntegratedWhileLoading(const RuntimeType* type);
 
-    // Main thread: integrates until the queue is empty (true), the budget's whole milliseconds
-    // have passed or the integration mutex is busy (false: again next frame).
+    // Main thread: integrates the upload queue, each texture once its upload is done, then the id
+    // queue, until both are empty (true), the budget's whole milliseconds have passed, an upload
+    // is still running or the integration mutex is busy (false: again next frame).
     bool Integrate(PersistentManager& manager, int32_t budgetMs, MachClock now);
     // Frees the chunks; no thread may push or integrate meanwhile.
-    void Clear() { m_IDs.Clear(); }
+    void Clear()
+    {
+        m_Uploads.Clear();
+        m_IDs.Clear();
+    }
 
   private:
-    struct Entry
+    struct Upload
     {
+        const std::atomic<int32_t>* record;
+        int32_t fence;
         InstanceID id;
-        bool finished;
     };
-    SingleProducerQueue<Entry> m_IDs;
+    SingleProducerQueue<InstanceID> m_IDs;
+    SingleProducerQueue<Upload> m_Uploads;
 };

@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <latch>
 #include <sched.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Registered under the script asset's class name: on load it records whether another object
 // was loaded before it.
@@ -40,16 +42,24 @@ class ScriptAssetProbe : public SerializedTestProbe
 IMPLEMENT_OBJECT_CLASS_FULL(ScriptAssetProbe, SerializedTestProbe, "MonoScript", "", "Core", 30004, kClassFlagsNone,
                             TypeCallbacks{})
 
-// Registered under the texture base's class name, so that loads integrate it while they load;
-// the test's readiness query lets it in only once s_Ready is set.
+// Registered under the texture base's class name, so that loads integrate it while they load; the
+// one of value 2 has an upload running until s_Record moves past s_Fence. Integrations are
+// recorded by value.
 class UploadingAssetProbe : public SerializedTestProbe
 {
     DECLARE_OBJECT_CLASS(UploadingAssetProbe)
   public:
     static constexpr PersistentTypeID kClassID = 30005;
     explicit UploadingAssetProbe(MemLabelId label) : SerializedTestProbe(label) {}
+    void OnCreatedOrLoaded(int32_t mode) override
+    {
+        SerializedTestProbe::OnCreatedOrLoaded(mode);
+        s_Integrated.push_back(m_Value);
+    }
 
-    static inline bool s_Ready = true;
+    static inline std::atomic<int32_t> s_Record{7};
+    static constexpr int32_t s_Fence = 7;
+    static inline std::vector<int32_t> s_Integrated;
 };
 IMPLEMENT_OBJECT_CLASS_FULL(UploadingAssetProbe, SerializedTestProbe, "Texture", "", "Core",
                             UploadingAssetProbe::kClassID, kClassFlagsNone, TypeCallbacks{})
@@ -185,42 +195,51 @@ TEST_F(LoadOperationTest, PerformReadsTheListAndTheMainThreadIntegratesItWithinT
     operation->Release();
 }
 
-bool IsProbeReady(const Object& object)
+const std::atomic<int32_t>* ProbeUploadState(const Object& object, int32_t& fence)
 {
-    return dynamic_cast<const UploadingAssetProbe*>(&object) == nullptr || UploadingAssetProbe::s_Ready;
+    const auto* probe = dynamic_cast<const UploadingAssetProbe*>(&object);
+    const bool uploading = probe != nullptr && probe->m_Value == 2;
+    fence = uploading ? UploadingAssetProbe::s_Fence : 0;
+    return uploading ? &UploadingAssetProbe::s_Record : nullptr;
 }
 
-// An object integrated while loading that is not ready yet (a texture still uploading) holds
-// back the integration without waiting; once ready it goes in.
-TEST_F(LoadOperationTest, AnObjectNotReadyForIntegrationWaitsForALaterSlice)
+// A texture still uploading waits without holding up the frame, and the objects integrated while
+// loading wait behind it; once its upload is done it goes in first.
+TEST_F(LoadOperationTest, ATextureWaitsForItsUploadAndThenIntegratesFirst)
 {
     SerializedFileWriter writer;
     auto* probe = static_cast<SerializedTestProbe*>(Object::Produce(
         nullptr, UploadingAssetProbe::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     const TypeTree tree = SerializedFileWriter::BuildTree(*probe);
     writer.types.push_back({UploadingAssetProbe::kClassID, &tree});
-    writer.objects.push_back({1, 0, SerializedFileWriter::WriteObjectData(*probe)});
-    DestroySingleObject(probe);
     const std::string path = m_Directory / "uploading";
+    for (int32_t value : {1, 2})
+    {
+        probe->m_Value = value;
+        writer.objects.push_back({value, 0, SerializedFileWriter::WriteObjectData(*probe)});
+        m_IDs.push_back(m_Manager->InstanceIDForPathAndLocalID(path.c_str(), value));
+    }
+    DestroySingleObject(probe);
     ASSERT_TRUE(SerializedFileWriter::WriteFile(path, writer.Build()));
-    const InstanceID id = m_Manager->InstanceIDForPathAndLocalID(path.c_str(), 1);
-    m_IDs.push_back(id);
 
-    LoadIntegrationQueues::SetReadyQuery(&IsProbeReady);
-    UploadingAssetProbe::s_Ready = false;
+    LoadIntegrationQueues::SetUploadStateQuery(&ProbeUploadState);
+    UploadingAssetProbe::s_Record = UploadingAssetProbe::s_Fence;
+    UploadingAssetProbe::s_Integrated.clear();
     LoadOperation* operation = VORUN_NEW(LoadOperation, kMemTest)(MemLabelId(kMemTest), *m_Manager);
-    operation->GetObjectList().push_back(id);
+    operation->GetObjectList().push_back(m_IDs[m_IDs.size() - 2]);
+    operation->GetObjectList().push_back(m_IDs.back());
     operation->Perform();
     EXPECT_FALSE(operation->IntegrateTimeSliced(1000000));
-    EXPECT_EQ(m_Manager->GetPendingObjectCount(), 1u);
-    EXPECT_EQ(LookUpRegistered(id), nullptr);
-    EXPECT_TRUE(m_Manager->TryLockIntegration()) << "the integration mutex is given back";
+    EXPECT_EQ(m_Manager->GetPendingObjectCount(), 2u);
+    EXPECT_TRUE(UploadingAssetProbe::s_Integrated.empty());
+    EXPECT_TRUE(m_Manager->TryLockIntegration()) << "the integration mutex is not taken while waiting";
     m_Manager->UnlockIntegration();
-    UploadingAssetProbe::s_Ready = true;
+
+    UploadingAssetProbe::s_Record = UploadingAssetProbe::s_Fence + 1;
     EXPECT_TRUE(operation->IntegrateTimeSliced(1000000));
     EXPECT_EQ(m_Manager->GetPendingObjectCount(), 0u);
-    EXPECT_NE(LookUpRegistered(id), nullptr);
-    LoadIntegrationQueues::SetReadyQuery(nullptr);
+    EXPECT_EQ(UploadingAssetProbe::s_Integrated, (std::vector<int32_t>{2, 1}));
+    LoadIntegrationQueues::SetUploadStateQuery(nullptr);
     operation->IntegrateMainThread();
     operation->Release();
 }

@@ -171,8 +171,8 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
     if (converter != nullptr)
         *converter = nullptr;
     m_Ended = false;
-    const char* const formerName = m_NextFormerName;
-    m_NextFormerName = nullptr;
+    const RenamedNameSet* givenFormerNames = m_NextFieldFormerNames;
+    m_NextFieldFormerNames = nullptr;
 
     if (m_PositionStack.empty())
     {
@@ -207,7 +207,7 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
         for (TypeTreeIterator it = parent.node.Children(); !it.IsNull(); it = it.Next())
         {
             if (NamesEqual(it.GetName(), name) || RenamedNameSet::Contains(formerNames, it.GetName()) ||
-                (formerName != nullptr && NamesEqual(it.GetName(), formerName)))
+                RenamedNameSet::Contains(givenFormerNames, it.GetName()))
             {
                 match = it;
                 matchPosition = position;

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <type_traits>
 
+class RenamedNameSet;
+
 class TypeTreeCheckedRead;
 // Reads the stored value at the reader's current field and writes the requested type.
 using ConversionFunction = void (*)(void* destination, TypeTreeCheckedRead& reader);
@@ -52,12 +54,12 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* userData) { m_UserData = userData; }
 
+    // More former names of the field that the next BeginTransfer asks for, besides those of the
+    // global renamed-field table (a script field's own); that call forgets them.
+    void SetNextFieldFormerNames(const RenamedNameSet* formerNames) { m_NextFieldFormerNames = formerNames; }
     // A record is pushed for the three non-zero results; the caller ends it with EndTransfer.
     int32_t BeginTransfer(const char* name, const char* typeName, ConversionFunction* converter,
                           bool acceptAnyType = false);
-    // The next BeginTransfer also finds its field stored under this older key (null: none), as it
-    // does for the names of the former-name table; later ones do not.
-    void SetNextFormerName(const char* formerName) { m_NextFormerName = formerName; }
     void EndTransfer();
     bool BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
     void EndArrayTransfer();
@@ -204,6 +206,6 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     dynamic_array<ArrayRecord> m_ArrayStack;
     bool m_Ended = false;
     bool m_Failed = false;
-    const char* m_NextFormerName = nullptr;
     void* m_UserData = nullptr;
+    const RenamedNameSet* m_NextFieldFormerNames = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Primitives/Mutex.h"
+#include "Runtime/Shaders/Material/ShaderVariantCollection.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -78,7 +79,11 @@ Material* ProduceFromCode()
 }
 } // namespace
 
-void RegisterMaterialClasses(TypeRegistry& registry) { REGISTER_CLASS(Material); }
+void RegisterMaterialClasses(TypeRegistry& registry)
+{
+    REGISTER_CLASS(Material);
+    REGISTER_CLASS(ShaderVariantCollection);
+}
 
 Material::Material(MemLabelId label) : NamedObject(label), m_ShaderKeywords(label) {}
 
@@ -757,25 +762,30 @@ void Material::InitializeClass()
     FixedCallbackList<>& list = GlobalCallbacks::Get().afterEngineGraphicsInitialized;
     if (!list.IsRegistered(&Material::CreateDefaultMaterial))
         list.Register(&Material::CreateDefaultMaterial);
+    Shader::SetDestroyedListener(&Material::OnShaderDestroyed);
 }
 
 void Material::CleanupClass()
 {
     GlobalCallbacks::Get().afterEngineGraphicsInitialized.Unregister(&Material::CreateDefaultMaterial);
+    Shader::SetDestroyedListener(nullptr);
     DestroyDefaultMaterial();
 }
 
 void Material::OnShaderDestroyed(const Shader* shader)
 {
+    // The error shader going leaves its users without a shader.
+    Shader* replacement = Shader::GetLoadedErrorShader();
+    if (replacement == shader)
+        replacement = nullptr;
     dynamic_array<Object*> materials{MemLabelId(kMemTempAlloc)};
     Object::FindObjectsOfType(Material::GetClassType(), materials, false);
     for (Object* object : materials)
     {
         Material& material = *static_cast<Material*>(object);
-        if (material.m_SharedData == nullptr)
+        if (material.m_SharedData == nullptr || material.m_SharedData->shader != shader ||
+            material.m_SharedData->shader == replacement)
             continue;
-        SharedMaterialData& data = material.Writable();
-        if (data.shader == shader)
-            data.shader = Shader::GetLoadedErrorShader();
+        material.Writable().shader = replacement;
     }
 }

@@ -150,5 +150,5 @@ class Material : public NamedObject
     SharedMaterialData* m_SharedData = nullptr;
 };
 
-// Registers Material; before the registry is initialised.
+// Registers Material and ShaderVariantCollection; before the registry is initialised.
 void RegisterMaterialClasses(TypeRegistry& registry);

@@ -67,6 +67,21 @@ float SheetFloat(const Material& material, const char* name)
     return index >= 0 ? sheet.GetFloat(index) : -1.0f;
 }
 
+TEST_F(MaterialTest, MaterialsOfAShaderThatGoesTakeTheLoadedErrorShader)
+{
+    Shader* going = ShaderTest::BuildShader(MaterialTestData::ParsedMaterialShader("Test/Going"));
+    Material* first = Make(going);
+    Material* second = Make(going);
+    Material* other = Make(m_Shader);
+    ASSERT_EQ(first->PeekSharedMaterialData()->shader, going);
+    ASSERT_EQ(second->PeekSharedMaterialData()->shader, going);
+    ShaderTest::DestroyShader(going);
+    // No block keeps the destroyed shader.
+    EXPECT_EQ(first->PeekSharedMaterialData()->shader, Shader::GetLoadedErrorShader());
+    EXPECT_EQ(second->PeekSharedMaterialData()->shader, Shader::GetLoadedErrorShader());
+    EXPECT_EQ(other->PeekSharedMaterialData()->shader, m_Shader);
+}
+
 TEST_F(MaterialTest, SavedValuesFollowTheShadersDeclarations)
 {
     Material* material = Make(m_Shader);

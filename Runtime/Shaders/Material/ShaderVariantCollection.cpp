@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Material/ShaderVariantCollection.h"
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+IMPLEMENT_OBJECT_CLASS(ShaderVariantCollection, NamedObject, "Core", -1, kClassFlagsNone)
 
 namespace
 {

@@ -1,7 +1,10 @@
 #pragma once
 // A list of shader variants (a shader, a light mode, a keyword set) to make ready before they are
 // needed: warming up applies each listed pass variant once and draws one invisible triangle with
-// it, so that the device creates its programs and states. Main thread.
+// it, so that the device creates its programs and states. The graphics settings warm up their
+// preloaded collections before the first scene. Made in code only: no stored form, no persistent
+// type id. Main thread.
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
@@ -9,9 +12,12 @@
 #include <map>
 #include <vector>
 
-class ShaderVariantCollection
+class ShaderVariantCollection : public NamedObject
 {
+    DECLARE_OBJECT_CLASS(ShaderVariantCollection)
   public:
+    explicit ShaderVariantCollection(MemLabelId label) : NamedObject(label) {}
+
     struct VariantEntry
     {
         ShaderKeywordSet keywords;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 class ShaderVariantCollectionTest : public testing::Test
@@ -26,9 +28,18 @@ class ShaderVariantCollectionTest : public testing::Test
     }
     ~ShaderVariantCollectionTest() override
     {
+        for (Object* collection : m_Collections)
+            DestroySingleObject(collection);
         Shader::SetGlobalMaximumLOD(m_SavedLOD);
         ShaderTest::DestroyShader(m_Shader);
         DestroyGlobalShaderPassContext();
+    }
+    ShaderVariantCollection& MakeCollection()
+    {
+        Object* object =
+            Object::Produce(nullptr, ShaderVariantCollection::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
+        m_Collections.push_back(object);
+        return *static_cast<ShaderVariantCollection*>(object);
     }
     ShaderVariantCollection::VariantEntry Entry(int32_t passType, const char* keyword = nullptr)
     {
@@ -42,11 +53,12 @@ class ShaderVariantCollectionTest : public testing::Test
     ScopedMainRecordingDevice m_Device;
     Shader* m_Shader = nullptr;
     int32_t m_SavedLOD = 0;
+    std::vector<Object*> m_Collections;
 };
 
 TEST_F(ShaderVariantCollectionTest, EachListedVariantDrawsOneZeroTriangleOnce)
 {
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     collection.AddVariant(m_Shader->GetInstanceID(), Entry(kShaderLightModeAlways));
     collection.AddVariant(m_Shader->GetInstanceID(), Entry(kShaderLightModeAlways, "MAT_KEY"));
     collection.AddVariant(m_Shader->GetInstanceID(), Entry(15));
@@ -72,7 +84,7 @@ TEST_F(ShaderVariantCollectionTest, EachListedVariantDrawsOneZeroTriangleOnce)
 TEST_F(ShaderVariantCollectionTest, TheNullDeviceDrawsNothingButMarksTheCollection)
 {
     m_Device->SetRendererKind(kGfxRendererNull);
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     collection.AddVariant(m_Shader->GetInstanceID(), Entry(kShaderLightModeAlways));
     collection.WarmUp();
     EXPECT_TRUE(collection.IsWarmedUp());

@@ -39,6 +39,7 @@ Mutex g_JobQueuesMutex;
 std::vector<InstanceID> g_JobShadersToReset;
 std::vector<InstanceID> g_JobShadersToRecheck;
 int32_t g_GlobalMaximumLOD = kUnsetMaximumLOD;
+Shader::DestroyedListener g_DestroyedListener = nullptr;
 
 void EnsureGlobalMaximumLOD()
 {
@@ -319,10 +320,14 @@ void Shader::PostLoad()
     m_ShadowCasterPass = FindShadowCasterPass(*m_RuntimeShader, m_ShadowCasterPassIndex);
 }
 
+void Shader::SetDestroyedListener(DestroyedListener listener) { g_DestroyedListener = listener; }
+
 void Shader::CleanupOnMainThread()
 {
     ReleaseRuntimeShader();
     m_ParsedForm.reset();
+    if (g_DestroyedListener != nullptr)
+        g_DestroyedListener(this);
 }
 
 Qarn::Pass* FindShadowCasterPass(const Qarn::RuntimeShader& shader, int32_t& passIndex)
@@ -423,6 +428,8 @@ void Shader::HandleShaderErrors()
         shader->m_ShadowCasterPassIndex = 0;
     }
     g_ShadersToReset = std::vector<InstanceID>();
+    if (g_DestroyedListener != nullptr)
+        g_DestroyedListener(nullptr);
 }
 
 int32_t Shader::GetGlobalMaximumLOD()

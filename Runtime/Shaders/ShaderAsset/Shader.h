@@ -78,6 +78,10 @@ class Shader : public NamedObject
     static void ScheduleResetToDefault(Shader* shader);
     static void ScheduleSupportRecheck(Shader* shader);
     static void HandleShaderErrors();
+    // Told of a shader that goes (its clean-up) and, with null, after shaders were reset to the
+    // default: the material code, which sits above, installs it.
+    using DestroyedListener = void (*)(const Shader* shader);
+    static void SetDestroyedListener(DestroyedListener listener);
     static int32_t GetGlobalMaximumLOD();
     static void SetGlobalMaximumLOD(int32_t lod);
 

@@ -22,9 +22,12 @@ class DrawSceneTestGLES : public ::testing::Test
     static constexpr int32_t kFormatRGBA8 = 8;
     static constexpr int32_t kVertices = 512;
 
+    // The shell API the device starts with; a derived fixture may ask for another level.
+    explicit DrawSceneTestGLES(int32_t shellAPI = apiOpenGLES3) : m_ShellAPI(shellAPI) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_Mesa.Start());
+        ASSERT_TRUE(m_Mesa.Start(kGfxRendererOpenGLES3x, m_ShellAPI));
         GfxDeviceGLES& device = *m_Mesa.device;
         ASSERT_TRUE(m_Program.Make(device));
         m_Properties.SetVector(FastPropertyName("_Tint"), Vector4f(1.0f, 0.5f, 0.25f, 1.0f));
@@ -99,6 +102,7 @@ class DrawSceneTestGLES : public ::testing::Test
         return GfxDrawRange{kPrimitiveTriangles, firstIndex * 2, indexCount, baseVertex, 0, vertexCount, 0, 0};
     }
 
+    int32_t m_ShellAPI;
     MesaGfxDeviceGLES m_Mesa;
     DrawSceneProgramGLES m_Program;
     ShaderPropertySheet m_Properties;

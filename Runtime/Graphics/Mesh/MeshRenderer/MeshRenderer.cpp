@@ -405,7 +405,7 @@ void MeshRenderer::UpdateLocalAABB()
         SetLocalBounds(m_CachedMesh->GetBounds());
     else
         SetLocalBounds(SubMeshBoundsUnion(*m_CachedMesh, GetStaticBatchFirstSubMesh(), count));
-    BoundsChanged();
+    MarkTransformChanged();
 }
 
 // The mesh references of a run of nodes that share their meshes, taken in one add when the run

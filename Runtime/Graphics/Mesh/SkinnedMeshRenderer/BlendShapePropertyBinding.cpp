@@ -100,7 +100,7 @@ void RegisterBlendShapeAnimationBinding()
     if (animation == nullptr || g_Binding != nullptr)
         return;
     g_Binding = VORUN_NEW(BlendshapePropertyBinding, kMemAnimation)();
-    animation->RegisterBinding(SkinnedMeshRenderer::GetClassType(), kBlendShapeBindingKind, g_Binding);
+    animation->RegisterBindingInterface(SkinnedMeshRenderer::GetClassType(), kBlendShapeBindingKind, g_Binding);
 }
 
 void UnregisterBlendShapeAnimationBinding()

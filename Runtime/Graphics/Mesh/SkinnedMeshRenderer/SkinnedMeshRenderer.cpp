@@ -273,7 +273,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         if (m_CachedMesh != nullptr)
             m_CachedMesh->RemoveObjectUser(*this);
         m_CachedMesh = mesh;
-        BoundsChanged();
+        MarkTransformChanged();
         if (mesh != nullptr)
             mesh->AddObjectUser(*this);
         MarkDirtyInManager();
@@ -314,7 +314,7 @@ void SkinnedMeshRenderer::SetLocalAABB(const AABB& bounds)
 {
     m_AABB = bounds;
     m_DirtyAABB = false;
-    BoundsChanged();
+    MarkTransformChanged();
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int32_t index) const

@@ -46,9 +46,10 @@ namespace
 class SkeletonAnimation : public IAnimation
 {
   public:
-    void RegisterBinding(const RuntimeType*, int32_t, IAnimationBinding*) override {}
+    void RegisterBindingInterface(const RuntimeType*, int32_t, IAnimationBinding*) override {}
     void UnregisterBinding(const RuntimeType*, int32_t) override {}
-    bool MapBoneHashes(Vorun::Component* animator, const uint32_t* hashes, int32_t count, int16_t* out) override
+    bool MapBoneHashesToSkeletonIndices(Vorun::Component* animator, const uint32_t* hashes, int32_t count,
+                                        int16_t* out) override
     {
         requests.push_back(std::vector<uint32_t>(hashes, hashes + count));
         lastAnimator = animator;
@@ -61,7 +62,7 @@ class SkeletonAnimation : public IAnimation
         }
         return true;
     }
-    JobFence* GetAnimatorFence(Vorun::Component*) override { return &animatorFence; }
+    JobFence* GetAnimatorJobFence(Vorun::Component*) override { return &animatorFence; }
 
     std::map<uint32_t, int16_t> skeleton;
     std::vector<std::vector<uint32_t>> requests;

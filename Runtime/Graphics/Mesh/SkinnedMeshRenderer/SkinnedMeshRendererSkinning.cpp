@@ -90,14 +90,14 @@ bool SkinnedMeshRenderer::BindToAnimator()
             rootHash = CRC32End(CRC32Update(CRC32Begin(), path.c_str(), path.size()));
         }
         int16_t rootIndex = 0;
-        if (rootHash == 0 || !animation->MapBoneHashes(animator, &rootHash, 1, &rootIndex))
+        if (rootHash == 0 || !animation->MapBoneHashesToSkeletonIndices(animator, &rootHash, 1, &rootIndex))
             return FinishAnimatorBinding(false);
         m_RootSkeletonIndex = static_cast<uint32_t>(rootIndex);
     }
 
     m_SkeletonIndices.resize_uninitialized(hashes.size());
-    if (!animation->MapBoneHashes(animator, hashes.data(), static_cast<int32_t>(hashes.size()),
-                                  m_SkeletonIndices.data()))
+    if (!animation->MapBoneHashesToSkeletonIndices(animator, hashes.data(), static_cast<int32_t>(hashes.size()),
+                                                   m_SkeletonIndices.data()))
         m_SkeletonIndices.clear();
     return FinishAnimatorBinding(!m_SkeletonIndices.empty());
 }
@@ -242,7 +242,7 @@ bool SkinnedMeshRenderer::ScheduleAnimatorSkinning(SkinMeshInfo& info, int32_t b
         return false;
     // After the animator's evaluation; later readers of the animator wait for the skinning.
     IAnimation* animation = GetIAnimation();
-    JobFence* animatorFence = animation != nullptr ? animation->GetAnimatorFence(m_BoundAnimator) : nullptr;
+    JobFence* animatorFence = animation != nullptr ? animation->GetAnimatorJobFence(m_BoundAnimator) : nullptr;
     const JobFence dependency = animatorFence != nullptr ? *animatorFence : JobFence();
     if (dispatcher != nullptr)
         dispatcher->ScheduleJob(m_SkinningJobFence, AnimatorSkinningJob, record, dependency);

@@ -168,7 +168,38 @@ Program::Program(int32_t expectedVariants, int32_t stage)
     m_KeywordSets.reserve(static_cast<size_t>(std::max(expectedVariants, 0)));
 }
 
-Program::~Program() = default;
+namespace
+{
+// How every device frees the sub-programs it is handed: the GPU program on that device first.
+void DestroySubProgramWithGpuProgram(GfxDevice& device, SubProgram* subProgram)
+{
+    if (GpuProgram* program = subProgram->ReleaseGpuProgram())
+        device.DestroyGpuProgram(program);
+    delete subProgram;
+}
+[[maybe_unused]] const bool g_SubProgramDestroyerInstalled =
+    (SetSubProgramDestroyer(&DestroySubProgramWithGpuProgram), true);
+
+// A variant the program lets go goes through the device, after the commands already sent that
+// may still read its parameters.
+void DestroyVariant(std::unique_ptr<SubProgram>& variant)
+{
+    if (!variant)
+        return;
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->DestroySubProgram(variant.release());
+    else
+        variant.reset();
+}
+} // namespace
+
+Program::~Program()
+{
+    for (std::unique_ptr<SubProgram>& variant : m_Variants)
+        DestroyVariant(variant);
+    for (std::unique_ptr<SubProgram>& variant : m_RemovedVariants)
+        DestroyVariant(variant);
+}
 
 void Program::Release()
 {
@@ -199,6 +230,7 @@ void Program::AddVariant(std::unique_ptr<SubProgram> variant)
         return;
     }
     AddUnsupportedKeywordSet(variant->GetKeywords());
+    DestroyVariant(variant);
 }
 
 bool Program::IsUnsupportedLocked(const ShaderKeywordSet& set) const
@@ -314,6 +346,8 @@ void Program::RemoveVariantsWithKeywordSets(const std::vector<ShaderKeywordSet>&
             }
             if (parallel)
                 m_RemovedVariants.push_back(std::move(m_Variants[i]));
+            else
+                DestroyVariant(m_Variants[i]);
             m_Variants[i] = std::move(m_Variants.back());
             m_KeywordSets[i] = m_KeywordSets.back();
             m_Variants.pop_back();

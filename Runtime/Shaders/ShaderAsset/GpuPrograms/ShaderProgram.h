@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class GpuProgram;
@@ -37,6 +38,8 @@ class SubProgram
     // handles this stage.
     void EnsureCreated(bool extensionClaims = false);
     GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
+    // Hands the GPU program to the caller, who destroys it.
+    GpuProgram* ReleaseGpuProgram() { return std::exchange(m_GpuProgram, nullptr); }
     // Creation was asked for (it may have given no program).
     bool WasCreationTried() const { return m_CreationTried; }
     // The program exists and the device can run it.

@@ -118,4 +118,27 @@ TEST(ShaderProgram, ARejectedFirstVariantIsDroppedWhenAdded)
     EXPECT_FALSE(holder.program->HasUsableVariants());
     EXPECT_EQ(holder.program->GetUnsupportedKeywordSets().size(), 1u);
 }
+TEST(ShaderProgram, EveryVariantTheProgramLetsGoIsHandedToTheDevice)
+{
+    ScopedMainRecordingDevice device;
+    {
+        ProgramHolder holder;
+        for (const char* keyword : {"VA", "VB", "VC"})
+        {
+            std::unique_ptr<SubProgram> variant = MakeVariant(Set({keyword}));
+            variant->EnsureCreated();
+            ASSERT_NE(variant->GetGpuProgram(), nullptr);
+            holder.program->AddVariant(std::move(variant));
+        }
+        std::unique_ptr<SubProgram> rejected = MakeVariant(Set({"VD"}), kRefusedType);
+        rejected->EnsureCreated();
+        holder.program->AddVariant(std::move(rejected));
+        EXPECT_EQ(device->CountCalls("DestroySubProgram"), 1u) << "the rejected variant";
+        holder.program->RemoveVariantsWithKeywordSets({Set({"VB"})});
+        EXPECT_EQ(device->CountCalls("DestroySubProgram"), 2u) << "the removed variant";
+    }
+    // The render thread may still read a variant's parameters: the device, not the program, frees
+    // it when the commands sent before have run.
+    EXPECT_EQ(device->CountCalls("DestroySubProgram"), 4u);
+}
 } // namespace

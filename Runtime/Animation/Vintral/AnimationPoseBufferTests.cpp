@@ -1,6 +1,6 @@
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Animation/Vintral/AnimationPoseBuffer.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
-#include "Runtime/Animation/Vintral/PlayableEvalOutput.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 using namespace vintral;
 
-TEST(PlayableEvalOutput, CreationFollowsItsFlagsAndReleasesInOrder)
+TEST(AnimationPoseBuffer, CreationFollowsItsFlagsAndReleasesInOrder)
 {
     struct Case
     {
@@ -28,7 +28,8 @@ TEST(PlayableEvalOutput, CreationFollowsItsFlagsAndReleasesInOrder)
     {
         SCOPED_TRACE(testing::Message() << c.motion << c.human << c.noSecondPose);
         memory::RecordingAllocator allocator;
-        PlayableEvalOutput* output = CreatePlayableEvalOutput(*constant, c.motion, c.human, c.noSecondPose, allocator);
+        AnimationPoseBuffer* output =
+            CreateAnimationPoseBuffer(*constant, c.motion, c.human, c.noSecondPose, allocator);
         ASSERT_NE(output, nullptr);
         EXPECT_EQ(allocator.requests[0].size, 56u);
         EXPECT_EQ(allocator.requests[0].alignment, 8u);
@@ -47,7 +48,7 @@ TEST(PlayableEvalOutput, CreationFollowsItsFlagsAndReleasesInOrder)
             if (block != nullptr)
                 expected.push_back(block);
         expected.push_back(output);
-        DestroyPlayableEvalOutput(output, allocator);
+        DestroyAnimationPoseBuffer(output, allocator);
         EXPECT_EQ(allocator.LiveCount(), 0u);
         // The flag array's own blocks aside.
         std::vector<const void*> released;
@@ -57,18 +58,18 @@ TEST(PlayableEvalOutput, CreationFollowsItsFlagsAndReleasesInOrder)
         EXPECT_EQ(released, expected);
     }
     memory::RecordingAllocator allocator;
-    DestroyPlayableEvalOutput(nullptr, allocator);
+    DestroyAnimationPoseBuffer(nullptr, allocator);
     EXPECT_TRUE(allocator.releases.empty());
 }
 
-TEST(PlayableEvalOutput, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
+TEST(AnimationPoseBuffer, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
 {
     memory::ChainedAllocator blob(kMemAnimation);
     ValueArrayConstant* constant = NewValueArrayConstant(kFloatType, 2, blob);
     memory::RecordingAllocator allocator;
-    PlayableEvalOutput* source = CreatePlayableEvalOutput(*constant, true, true, false, allocator);
-    PlayableEvalOutput* full = CreatePlayableEvalOutput(*constant, true, true, false, allocator);
-    PlayableEvalOutput* bare = CreatePlayableEvalOutput(*constant, false, false, false, allocator);
+    AnimationPoseBuffer* source = CreateAnimationPoseBuffer(*constant, true, true, false, allocator);
+    AnimationPoseBuffer* full = CreateAnimationPoseBuffer(*constant, true, true, false, allocator);
+    AnimationPoseBuffer* bare = CreateAnimationPoseBuffer(*constant, false, false, false, allocator);
     ASSERT_TRUE(source && full && bare);
     source->m_Values->m_FloatValues[1] = 2.5f;
     source->m_Motion->gravityWeight = 0.75f;
@@ -76,15 +77,15 @@ TEST(PlayableEvalOutput, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
     source->m_HumanPoses[1]->m_DoFArray[3] = -0.5f;
     const HumanPoseMask mask = FullHumanPoseMask();
 
-    CopyPlayableEvalOutput(*source, *full, true, true, mask, false);
+    CopyAnimationPoseBuffer(*source, *full, true, true, mask, false);
     EXPECT_EQ(full->m_Values->m_FloatValues[1], 2.5f);
     EXPECT_EQ(full->m_Motion->gravityWeight, 0.75f);
     EXPECT_EQ(full->m_HumanPoses[0]->m_DoFArray[3], 0.0f);
-    CopyPlayableEvalOutput(*source, *full, true, true, mask, true);
+    CopyAnimationPoseBuffer(*source, *full, true, true, mask, true);
     EXPECT_EQ(full->m_HumanPoses[0]->m_DoFArray[3], 0.5f);
     EXPECT_EQ(full->m_HumanPoses[1]->m_DoFArray[3], -0.5f);
     // Without motion or poses of its own the destination takes only the values.
-    CopyPlayableEvalOutput(*source, *bare, true, true, mask, true);
+    CopyAnimationPoseBuffer(*source, *bare, true, true, mask, true);
     EXPECT_EQ(bare->m_Values->m_FloatValues[1], 2.5f);
     ResetPlayableMotion(*bare);
     ResetPlayableHumanPoses(*bare);
@@ -101,15 +102,16 @@ TEST(PlayableEvalOutput, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
     EXPECT_EQ(full->m_HumanPoses[1]->m_DoFArray[3], 0.0f);
     EXPECT_EQ(full->m_HumanPoses[1]->m_RootX.q, float4(0, 0, 0, 1));
 
-    for (PlayableEvalOutput* output : {source, full, bare})
-        DestroyPlayableEvalOutput(output, allocator);
+    for (AnimationPoseBuffer* output : {source, full, bare})
+        DestroyAnimationPoseBuffer(output, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
 
-TEST(PlayableEvalOutput, AFailedAllocationLeavesNothingBehind)
+TEST(AnimationPoseBuffer, AFailedAllocationLeavesNothingBehind)
 {
     memory::ChainedAllocator blob(kMemAnimation);
     ValueArrayConstant* constant = NewValueArrayConstant(kFloatType, 2, blob);
-    const auto create = [&](memory::Allocator& a) { return CreatePlayableEvalOutput(*constant, true, true, false, a); };
-    EXPECT_TRUE(memory::LeaksOnFailure(create, DestroyPlayableEvalOutput).empty());
+    const auto create = [&](memory::Allocator& a)
+    { return CreateAnimationPoseBuffer(*constant, true, true, false, a); };
+    EXPECT_TRUE(memory::LeaksOnFailure(create, DestroyAnimationPoseBuffer).empty());
 }

@@ -1,14 +1,14 @@
-#include "Runtime/Animation/Vintral/PlayableEvalOutput.h"
+#include "Runtime/Animation/Vintral/AnimationPoseBuffer.h"
 
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 
 namespace vintral
 {
-PlayableEvalOutput* CreatePlayableEvalOutput(const ValueArrayConstant& constant, bool motion, bool human,
-                                             bool noSecondPose, memory::Allocator& allocator)
+AnimationPoseBuffer* CreateAnimationPoseBuffer(const ValueArrayConstant& constant, bool motion, bool human,
+                                               bool noSecondPose, memory::Allocator& allocator)
 {
-    PlayableEvalOutput* output = NewBlobRecord<PlayableEvalOutput>(allocator);
+    AnimationPoseBuffer* output = NewBlobRecord<AnimationPoseBuffer>(allocator);
     if (output == nullptr)
         return nullptr;
     output->m_Values = NewValueArray(constant, allocator);
@@ -31,13 +31,13 @@ PlayableEvalOutput* CreatePlayableEvalOutput(const ValueArrayConstant& constant,
     }
     if (!complete)
     {
-        DestroyPlayableEvalOutput(output, allocator);
+        DestroyAnimationPoseBuffer(output, allocator);
         return nullptr;
     }
     return output;
 }
 
-void DestroyPlayableEvalOutput(PlayableEvalOutput* output, memory::Allocator& allocator)
+void DestroyAnimationPoseBuffer(AnimationPoseBuffer* output, memory::Allocator& allocator)
 {
     if (output == nullptr)
         return;
@@ -50,14 +50,14 @@ void DestroyPlayableEvalOutput(PlayableEvalOutput* output, memory::Allocator& al
     allocator.Deallocate(output);
 }
 
-void CopyPlayableMotion(const PlayableEvalOutput& source, PlayableEvalOutput& destination, bool body, bool human,
+void CopyPlayableMotion(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
                         const HumanPoseMask& mask)
 {
     if (source.m_Motion != nullptr && destination.m_Motion != nullptr)
         destination.m_Motion->CopyMasked(*source.m_Motion, body, human, mask);
 }
 
-void CopyPlayableHumanPoses(const PlayableEvalOutput& source, PlayableEvalOutput& destination,
+void CopyPlayableHumanPoses(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination,
                             const HumanPoseMask& mask)
 {
     for (int i = 0; i < 2; ++i)
@@ -65,8 +65,8 @@ void CopyPlayableHumanPoses(const PlayableEvalOutput& source, PlayableEvalOutput
             destination.m_HumanPoses[i]->CopyMasked(*source.m_HumanPoses[i], mask);
 }
 
-void CopyPlayableEvalOutput(const PlayableEvalOutput& source, PlayableEvalOutput& destination, bool body, bool human,
-                            const HumanPoseMask& mask, bool humanPoses)
+void CopyAnimationPoseBuffer(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
+                             const HumanPoseMask& mask, bool humanPoses)
 {
     if (source.m_Values != nullptr && destination.m_Values != nullptr)
         CopyValues(*source.m_Values, *destination.m_Values);
@@ -77,14 +77,14 @@ void CopyPlayableEvalOutput(const PlayableEvalOutput& source, PlayableEvalOutput
         CopyPlayableHumanPoses(source, destination, mask);
 }
 
-void ResetPlayableMotion(PlayableEvalOutput& output)
+void ResetPlayableMotion(AnimationPoseBuffer& output)
 {
     if (output.m_Motion != nullptr)
         output.m_Motion->Reset();
     output.m_MotionFlag = false;
 }
 
-void ResetPlayableHumanPoses(PlayableEvalOutput& output)
+void ResetPlayableHumanPoses(AnimationPoseBuffer& output)
 {
     for (HumanPose* pose : output.m_HumanPoses)
         if (pose != nullptr)

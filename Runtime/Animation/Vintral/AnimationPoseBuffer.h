@@ -10,7 +10,7 @@
 
 namespace vintral
 {
-struct PlayableEvalOutput
+struct AnimationPoseBuffer
 {
     ValueArray* m_Values = nullptr;
     ValueFlagArray* m_Flags = nullptr;
@@ -21,22 +21,22 @@ struct PlayableEvalOutput
     // Cleared by ResetPlayableHumanPoses.
     bool m_HumanPosesFlag = false;
 };
-static_assert(sizeof(PlayableEvalOutput) == 56);
+static_assert(sizeof(AnimationPoseBuffer) == 56);
 
 // The values and flags for the constant; the motion record with motion or human; with human
 // the first human pose and, unless noSecondPose, the second. Null when the allocator fails.
-PlayableEvalOutput* CreatePlayableEvalOutput(const ValueArrayConstant& constant, bool motion, bool human,
-                                             bool noSecondPose, memory::Allocator& allocator);
+AnimationPoseBuffer* CreateAnimationPoseBuffer(const ValueArrayConstant& constant, bool motion, bool human,
+                                               bool noSecondPose, memory::Allocator& allocator);
 // Values, flags, motion record, the two human poses, the record.
-void DestroyPlayableEvalOutput(PlayableEvalOutput* output, memory::Allocator& allocator);
+void DestroyAnimationPoseBuffer(AnimationPoseBuffer* output, memory::Allocator& allocator);
 
 // Each copies what both outputs hold and leaves the rest.
-void CopyPlayableMotion(const PlayableEvalOutput& source, PlayableEvalOutput& destination, bool body, bool human,
+void CopyPlayableMotion(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
                         const HumanPoseMask& mask);
-void CopyPlayableHumanPoses(const PlayableEvalOutput& source, PlayableEvalOutput& destination,
+void CopyPlayableHumanPoses(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination,
                             const HumanPoseMask& mask);
-void CopyPlayableEvalOutput(const PlayableEvalOutput& source, PlayableEvalOutput& destination, bool body, bool human,
-                            const HumanPoseMask& mask, bool humanPoses);
-void ResetPlayableMotion(PlayableEvalOutput& output);
-void ResetPlayableHumanPoses(PlayableEvalOutput& output);
+void CopyAnimationPoseBuffer(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
+                             const HumanPoseMask& mask, bool humanPoses);
+void ResetPlayableMotion(AnimationPoseBuffer& output);
+void ResetPlayableHumanPoses(AnimationPoseBuffer& output);
 } // namespace vintral

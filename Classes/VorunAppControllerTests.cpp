@@ -1,0 +1,51 @@
+#include "Classes/VorunAppController.h"
+
+#include "Classes/Services/RenderingAPI.h"
+#include "Classes/Services/VorunMetalShell.h"
+#include "Platform/Metal/MTLDevice.h"
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+TEST(VorunAppControllerSelection, TheFirstCandidateThatCanBeMadeIsSelected)
+{
+    const struct
+    {
+        std::vector<int32_t> graphicsAPIs;
+        bool metalAvailable;
+        int32_t selected;
+    } cases[] = {
+        {{16, 11}, true, apiMetal},
+        // Without a system device the next candidate is tried.
+        {{16, 11}, false, apiOpenGLES3},
+        {{16}, false, 0},
+        {{11, 16}, true, apiOpenGLES3},
+        {{8, 16}, true, apiOpenGLES2},
+    };
+    for (const auto& entry : cases)
+    {
+        BuildSettings settings(kMemBaseObject);
+        settings.m_GraphicsAPIs = entry.graphicsAPIs;
+        SetManagerPtrInContext(kBuildSettings, &settings);
+        GetMetalSystemConfiguration().metalAvailable = entry.metalAvailable;
+        {
+            VorunAppController controller;
+            controller.SelectRenderingAPI();
+            EXPECT_EQ(VorunSelectedRenderingAPI(), entry.selected) << entry.graphicsAPIs[0] << entry.metalAvailable;
+            if (entry.selected == apiMetal)
+                EXPECT_EQ(controller.GetSelectionContext(), nullptr) << "no OpenGL ES context is made for Metal";
+            if (entry.selected != 0)
+                EXPECT_EQ(controller.RenderingAPI(), entry.selected);
+        }
+        SetManagerPtrInContext(kBuildSettings, nullptr);
+        VorunSetSelectedRenderingAPI(0);
+        ResetShellMetalObjects();
+        ResetMetalSystemConfiguration();
+    }
+}
+} // namespace
