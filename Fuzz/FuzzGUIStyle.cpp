@@ -13,6 +13,7 @@
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeSource.h"
@@ -67,6 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_Device = new ScopedMainRecordingDevice();
     (*g_Device)->SetLogging(false);
     InitializeBuiltinTextures();
+    InitializeTextRenderingModule();
     g_State = new DisplayGUIState(0, g_Shared);
     g_Texture = static_cast<Texture2D*>(
         Object::Produce(Texture2D::GetClassType(), Texture2D::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));

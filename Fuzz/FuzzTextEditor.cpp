@@ -27,6 +27,7 @@
 #include "Modules/IMGUI/State/ControlIDList.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -296,6 +297,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                          { return GetMonoManager().GetScriptingClassForType(type); });
     CreateBehaviourManagers();
     LoadIMGUIModule();
+    InitializeTextRenderingModule();
     torvic_add_internal_call("VorunEngine.Application::get_platform", reinterpret_cast<const void*>(&PlatformCode));
     torvic_add_internal_call("VorunEngine.Input::get_compositionString", reinterpret_cast<const void*>(&Composition));
     torvic_add_internal_call("VorunEngine.Font::HasCharacter", reinterpret_cast<const void*>(&HasCharacter));

@@ -61,4 +61,13 @@ TORVIC_CLASS(kUIAssembly, BaseMeshEffect, UIEvents::UIComponentBase, "VorunEngin
     Virtual<&BaseMeshEffect::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kTorvicMethodFamily);
     Method<&BaseMeshEffect::MarkGraphicGeometryDirty>("MarkGraphicGeometryDirty", kTorvicMethodPrivate);
 }
+
+TORVIC_CLASS(kUIAssembly, BaseVertexEffect, UIEvents::UIComponentBase, "VorunEngine.UI", "BaseVertexEffect",
+             kUIClass | kTorvicTypeAbstract)
+{
+    Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"Use BaseMeshEffect instead", true});
+    Abstract<&BaseVertexEffect::ModifyVertices>("ModifyVertices")
+        .Attribute<System::ObsoleteAttribute>(
+            System::ObsoleteAttribute::Notice{"Use BaseMeshEffect.ModifyMeshes instead", true});
+}
 } // namespace Managed::VorunEngine::UI

@@ -23,4 +23,11 @@ struct BaseMeshEffect : UIEvents::UIComponentBase
     // The graphic's geometry marked dirty when it is live.
     void MarkGraphicGeometryDirty();
 };
+
+// VorunEngine.UI.BaseVertexEffect: the older effect base over vertex lists, kept as a name that
+// refuses use.
+struct BaseVertexEffect : UIEvents::UIComponentBase
+{
+    void ModifyVertices(System::Collections::Generic::List<UIVertex>* vertices);
+};
 } // namespace Managed::VorunEngine::UI

@@ -546,6 +546,8 @@ TORVIC_CLASS(kUIAssembly, Graphic, UIEvents::UIComponentBase, "VorunEngine.UI", 
     Virtual<&Graphic::get_transform>("get_transform");
     Virtual<&Graphic::ApplyMaterial>("ApplyMaterial", kTorvicMethodFamily);
     Virtual<&Graphic::RebuildGeometry>("RebuildGeometry", kTorvicMethodFamily);
+    Virtual<&Graphic::OnFillVertexList>("OnFillVertexList", kTorvicMethodFamily | kTorvicMethodFinal)
+        .Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"Use OnPopulateMesh instead.", true});
     Virtual<static_cast<PopulateMesh>(&Graphic::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily)
         .Attribute<System::ObsoleteAttribute>(
             System::ObsoleteAttribute::Notice{"Use OnPopulateMesh(VertexHelper vh) instead."});

@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/core/CoreModuleEvents.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
+#include "Managed/EngineApi/textrendering/TextRenderingResultRecords.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/UI/UIColorTween.h"
@@ -15,6 +16,7 @@
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 #include "Managed/UI/UIRebuildTarget.h"
 #include "Managed/UI/UIVertexHelper.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 namespace Managed::VorunEngine::UI
 {
@@ -85,6 +87,8 @@ struct Graphic : UIEvents::UIComponentBase
     Transform* get_transform() { return Component::get_transform(); }
     void ApplyMaterial();
     void RebuildGeometry();
+    // The older vertex-list hook: sealed and empty, geometry comes from OnPopulateMesh.
+    void OnFillVertexList(System::Collections::Generic::List<UIVertex>* vertices) { (void)vertices; }
     void OnPopulateMesh(Mesh* m);
     // The default quad over the pixel-adjusted rectangle.
     void OnPopulateMesh(VertexHelper* vh);

@@ -24,4 +24,12 @@ TORVIC_CLASS(kUIAssembly, IMeshModifier, void, "VorunEngine.UI", "IMeshModifier"
             System::ObsoleteAttribute::Notice{"use IMeshModifier.ModifyMesh (VertexHelper verts) instead"});
     Abstract<static_cast<ModifyVertices>(&IMeshModifier::ModifyMesh)>("ModifyMesh");
 }
+
+TORVIC_CLASS(kUIAssembly, IVertexModifier, void, "VorunEngine.UI", "IVertexModifier", kInterface)
+{
+    Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"Use IMeshModifier instead", true});
+    Abstract<&IVertexModifier::ModifyVertices>("ModifyVertices")
+        .Attribute<System::ObsoleteAttribute>(
+            System::ObsoleteAttribute::Notice{"use IMeshModifier.ModifyMesh (VertexHelper verts)  instead", true});
+}
 } // namespace Managed::VorunEngine::UI

@@ -577,7 +577,9 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Method<&T::FinishEditing>("FinishEditing", kTorvicMethodPublic);
     Method<&T::ForceDisplayRefresh>("ForceDisplayRefresh", kTorvicMethodPublic);
     Method<&T::ScreenToTextSpace>("ScreenToTextSpace", kTorvicMethodPublic)
-        .Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"This function is no longer used"});
+        .Attribute<System::ObsoleteAttribute>(
+            System::ObsoleteAttribute::Notice{"This function is no longer used. Please use "
+                                              "RectTransformUtility.ScreenPointToLocalPointInRectangle() instead."});
     Virtual<static_cast<void (T::*)(char16_t)>(&T::TypeChar)>("TypeChar", kTorvicMethodFamily);
     Virtual<&T::TypeString>("TypeString", kTorvicMethodFamily);
     Virtual<&T::HandleSelectedUpdate>("HandleSelectedUpdate");

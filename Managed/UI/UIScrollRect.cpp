@@ -481,6 +481,7 @@ TORVIC_CLASS(kUIAssembly, ScrollRect, UIEvents::UIComponentBase, "VorunEngine.UI
 {
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
                                       { attribute->Construct(torvic_string_new_utf8("UI/Scroll Rect", 14), 37); });
+    Attribute<SelectionRootAttribute>();
     Attribute<ComponentDependencyAttribute>([](ComponentDependencyAttribute* attribute)
                                             { attribute->ConstructWithOne(TypeOf<RectTransform>()); });
     Implements<UIEvents::IDragCandidateReceiver>();

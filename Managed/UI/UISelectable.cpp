@@ -411,7 +411,8 @@ TORVIC_CLASS(kUIAssembly, Selectable, UIEvents::UIComponentBase, "VorunEngine.UI
     Virtual<&Selectable::Select>("Select");
     Method<static_cast<PressedNow>(&Selectable::IsPressed)>("IsPressed", kTorvicMethodFamily);
     Method<static_cast<PressedFor>(&Selectable::IsPressed)>("IsPressed", kTorvicMethodFamily)
-        .Attribute<System::ObsoleteAttribute>();
+        .Attribute<System::ObsoleteAttribute>(
+            System::ObsoleteAttribute::Notice{"Is Pressed no longer requires eventData"});
     Method<&Selectable::ShowsHighlight>("ShowsHighlight", kTorvicMethodFamily);
     Method<&Selectable::FindNeighbour>("FindNeighbour");
     Method<&Selectable::EvaluateState>("EvaluateState", kTorvicMethodPrivate);

@@ -175,6 +175,7 @@ void StencilMaterialCache::ReleaseAll()
     entries->Clear();
 }
 
+using AcquireTwo = Material* (*)(Material*, int32_t);
 using AcquireFive = Material* (*)(Material*, int32_t, int32_t, int32_t, int32_t);
 using AcquireSeven = Material* (*)(Material*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
 
@@ -199,6 +200,8 @@ TORVIC_CLASS(kUIAssembly, StencilMaterialCache, System::Object, "VorunEngine.UI"
 {
     StaticField("entries", &StencilMaterialCache::entries, kTorvicFieldPrivate);
     StaticConstructor<&StencilMaterialCache::StaticConstruct>();
+    Method<static_cast<AcquireTwo>(&StencilMaterialCache::Acquire)>("Acquire").Attribute<System::ObsoleteAttribute>(
+        System::ObsoleteAttribute::Notice{"Use Material.Add instead.", true});
     Method<static_cast<AcquireFive>(&StencilMaterialCache::Acquire)>("Acquire");
     Method<static_cast<AcquireSeven>(&StencilMaterialCache::Acquire)>("Acquire");
     Method<&StencilMaterialCache::Release>("Release");

@@ -51,6 +51,13 @@ struct StencilMaterialCache : System::Object
     static inline Entries* entries = nullptr;
     static void StaticConstruct();
 
+    // The older form: refused, always null.
+    static Material* Acquire(Material* baseMaterial, int32_t stencilId)
+    {
+        (void)baseMaterial;
+        (void)stencilId;
+        return nullptr;
+    }
     // Read and write masks 255.
     static Material* Acquire(Material* baseMaterial, int32_t stencilRef, int32_t stencilOp, int32_t stencilCompare,
                              int32_t colorMask);

@@ -282,6 +282,13 @@ struct TorvicMemberAttributes
         method->isGenericInstance = true;
         return *this;
     }
+    // The attributes of the method's parameter at index (from 0), to add to in the same way.
+    TorvicMemberAttributes Parameter(size_t index)
+    {
+        if (method->parameterAttributes.size() < method->parameters.size())
+            method->parameterAttributes.resize(method->parameters.size());
+        return {&method->parameterAttributes.at(index)};
+    }
     // Adds an attribute of class A; init fills its fields.
     template <class A, class Init> TorvicMemberAttributes& Attribute(Init init);
     template <class A> TorvicMemberAttributes& Attribute()

@@ -154,6 +154,8 @@ struct TorvicMethod
     bool isGenericDefinition;
     bool isGenericInstance;
     TorvicCustomAttributes attributes;
+    // Per parameter, in order; empty while no parameter carries one.
+    std::vector<TorvicCustomAttributes> parameterAttributes;
 };
 
 struct TorvicInterfaceEntry

@@ -191,6 +191,7 @@ GfxDevice* CreateGfxDevice(int32_t shellApi)
         CreateGpuReleaseQueue();
     DynamicScaleManager::Get();
     g_EndGraphicsJobsLateStep = &EndGraphicsJobsLate;
+    GfxDeviceCallbackLists::Get().setUp.Invoke();
     return device;
 }
 
@@ -258,6 +259,12 @@ void SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
     GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
 }
 
+GfxDeviceCallbackLists& GfxDeviceCallbackLists::Get()
+{
+    static GfxDeviceCallbackLists s_Lists;
+    return s_Lists;
+}
+
 void SetTextureReloader(GraphicsResourceReloader reloadEveryTexture) { g_TextureReloader = reloadEveryTexture; }
 void SetRenderTextureReleaser(GraphicsResourceReloader releaseEveryRenderTexture)
 {
@@ -266,6 +273,8 @@ void SetRenderTextureReleaser(GraphicsResourceReloader releaseEveryRenderTexture
 
 void ReloadGraphicsResources(int32_t flags)
 {
+    GfxDeviceCallbackLists& lists = GfxDeviceCallbackLists::Get();
+    lists.reset.Invoke();
     if ((flags & 4) != 0 && g_TextureReloader != nullptr)
         g_TextureReloader();
     // The shader programs of a lost context cannot be rebuilt.
@@ -273,4 +282,5 @@ void ReloadGraphicsResources(int32_t flags)
         ErrorString("Cannot reload shaders on this platform");
     if ((flags & 1) != 0 && g_RenderTextureReleaser != nullptr)
         g_RenderTextureReleaser();
+    lists.setUp.Invoke();
 }

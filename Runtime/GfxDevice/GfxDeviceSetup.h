@@ -4,6 +4,7 @@
 // device); the real device is the platform device; the owner thread is the thread that owns it.
 #include "Platform/System/PlatformThreadIdentity.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/CallbackArray.h"
 
 #include <atomic>
 #include <cstdint>
@@ -83,10 +84,22 @@ void DestroyRealGfxDevice();
 // creator of those renderers (RegisterGfxDeviceGLES).
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer);
 
+// The device layer's notification lists. `setUp` runs once CreateGfxDevice has made the device and
+// again when a lost context has been recovered; `reset` runs when the device's resources were
+// lost, before that. Registration on the main thread; they run where the device is made or
+// recovered (the main thread unless rendering is threaded).
+struct GfxDeviceCallbackLists
+{
+    FixedCallbackList<> setUp;
+    FixedCallbackList<> reset;
+
+    static GfxDeviceCallbackLists& Get();
+};
+
 // Recreates GPU resources after a lost context: bit 2 reloads every texture, bit 1 asks for the
 // shaders (which cannot be reloaded here: an error), bit 0 makes the back buffer active and
 // releases every render texture (they are made again on next use). The texture code installs what
-// bits 2 and 0 run.
+// bits 2 and 0 run. The reset list runs first, the set-up list last.
 void ReloadGraphicsResources(int32_t flags);
 using GraphicsResourceReloader = void (*)();
 void SetTextureReloader(GraphicsResourceReloader reloadEveryTexture);

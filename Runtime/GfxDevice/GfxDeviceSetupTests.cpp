@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 int32_t ModeWith(std::initializer_list<const char*> keys, bool interactive, int32_t processors)
@@ -153,6 +155,33 @@ TEST_F(GfxDeviceCreationTest, FrameMaintenanceRunsLateOnlyForDevicesThatAskForIt
     const uint32_t next = device.GetRecordingDynamicVBO().GetFrameIndex();
     EndGraphicsJobsLate();
     EXPECT_EQ(device.GetRecordingDynamicVBO().GetFrameIndex(), next + 1);
+}
+
+namespace
+{
+std::string g_DeviceEvents;
+} // namespace
+
+TEST_F(GfxDeviceCreationTest, TheNotificationListsRunAtCreationAndAroundALostContext)
+{
+    GfxDeviceCallbackLists& lists = GfxDeviceCallbackLists::Get();
+    auto setUp = [] { g_DeviceEvents += "set-up "; };
+    auto reset = [] { g_DeviceEvents += "reset "; };
+    lists.setUp.Register(+setUp);
+    lists.reset.Register(+reset);
+    g_DeviceEvents.clear();
+    GetBootConfigData().Set("force-gfx-direct", "");
+    ASSERT_NE(CreateGfxDevice(3), nullptr);
+    EXPECT_EQ(g_DeviceEvents, "set-up ");
+    // A failed creation announces nothing.
+    DestroyGfxDevice();
+    g_DeviceEvents.clear();
+    EXPECT_EQ(CreateGfxDevice(7), nullptr);
+    EXPECT_EQ(g_DeviceEvents, "");
+    ReloadGraphicsResources(0);
+    EXPECT_EQ(g_DeviceEvents, "reset set-up ");
+    lists.setUp.Unregister(+setUp);
+    lists.reset.Unregister(+reset);
 }
 
 TEST(DynamicScaleManager, UnscaledFactorsMakeNoDeviceCalls)

@@ -264,6 +264,9 @@ struct GraphicsCaps
     bool hasGPUFences = false;
     // The device runs render passes itself rather than through the base's target emulation.
     bool hasNativeRenderPasses = false;
+    // Texture contents that change in place (the dynamic fonts' glyphs) are written into the
+    // texture's CPU image and applied, rather than sent as sub-image uploads.
+    bool updatesTexturesThroughCPUImage = false;
     GraphicsCapsGLES gles;
     GraphicsCapsMetal metal;
     bool hasInstancing = false;

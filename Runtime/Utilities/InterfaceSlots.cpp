@@ -6,7 +6,7 @@ namespace
 {
 std::atomic<IAssetBundle*> g_AssetBundleInterface{nullptr};
 std::atomic<IEnlighten*> g_EnlightenInterface{nullptr};
-std::atomic<TextRenderingInterface*> g_TextRenderingInterface{nullptr};
+std::atomic<TextRendering::ITextRendering*> g_TextRenderingInterface{nullptr};
 std::atomic<CanvasManagerInterface*> g_CanvasManagerInterface{nullptr};
 std::atomic<IIMGUI*> g_IMGUI{nullptr};
 std::atomic<IAudio*> g_Audio{nullptr};
@@ -18,8 +18,11 @@ std::atomic<OcclusionCullingInterface*> g_OcclusionCulling{nullptr};
 std::atomic<VRDevice*> g_TestVRDevice{nullptr};
 } // namespace
 
-TextRenderingInterface* GetTextRenderingInterface() { return g_TextRenderingInterface.load(std::memory_order_acquire); }
-void SetTextRenderingInterface(TextRenderingInterface* textRendering)
+TextRendering::ITextRendering* GetTextRenderingInterface()
+{
+    return g_TextRenderingInterface.load(std::memory_order_acquire);
+}
+void SetTextRenderingInterface(TextRendering::ITextRendering* textRendering)
 {
     g_TextRenderingInterface.store(textRendering, std::memory_order_release);
 }

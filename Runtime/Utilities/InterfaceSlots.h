@@ -1,7 +1,10 @@
 #pragma once
 // Process-wide slots through which optional modules make themselves known. Each slot is null
 // until its module registers (on the main thread, during start-up); any thread may read them.
-class TextRenderingInterface;
+namespace TextRendering
+{
+class ITextRendering;
+}
 class OcclusionCullingInterface;
 class ColliderEventInterface;
 class PauseListenerInterface;
@@ -19,8 +22,8 @@ class ClothInterface;
 class Raycast2DInterface;
 class TerrainInterface;
 
-TextRenderingInterface* GetTextRenderingInterface();
-void SetTextRenderingInterface(TextRenderingInterface* textRendering);
+TextRendering::ITextRendering* GetTextRenderingInterface();
+void SetTextRenderingInterface(TextRendering::ITextRendering* textRendering);
 
 // The occlusion system's interface; the renderer scene's tests install one.
 OcclusionCullingInterface* GetOcclusionCullingInterface();

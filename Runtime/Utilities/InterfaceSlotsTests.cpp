@@ -33,7 +33,8 @@ TEST(InterfaceSlots, EachSettableSlotHoldsOnlyItsOwnValueUntilCleared)
 {
     constexpr size_t kSlotCount = 11;
     const SettableSlot slots[kSlotCount] = {
-        MakeSlot<TextRenderingInterface, &GetTextRenderingInterface, &SetTextRenderingInterface>("text rendering"),
+        MakeSlot<TextRendering::ITextRendering, &GetTextRenderingInterface, &SetTextRenderingInterface>(
+            "text rendering"),
         MakeSlot<CanvasManagerInterface, &GetCanvasManagerInterface, &SetCanvasManagerInterface>("canvas manager"),
         MakeSlot<IIMGUI, &GetIIMGUI, &SetIIMGUI>("imgui"),
         MakeSlot<IAudio, &GetIAudio, &SetIAudio>("audio"),

@@ -2,6 +2,8 @@
 
 #include "Managed/EngineApi/animation/AnimationModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
 
 #include <atomic>
 #include <cstddef>
@@ -135,7 +137,9 @@ TORVIC_CLASS(kAnimationModuleAssembly, Animator, Behaviour, "VorunEngine", "Anim
     Method<&Animator::GetAnimatorStateInfo>("GetAnimatorStateInfo", kTorvicMethodPrivate);
     Method<&Animator::set_speed>("set_speed", kCoreModuleAccessor);
     Method<&Animator::StringToHash>("StringToHash");
-    Method<&Animator::Play>("Play");
+    DefaultArguments(Method<&Animator::Play>("Play").Attribute<NativeCallAttribute>(
+                         NativeCallNamed("AnimatorBindings::Play", kNativeFree | kNativeExplicitThis)),
+                     1, {"-1", "float.NegativeInfinity"});
     Method<&Animator::get_hasBoundPlayables>("get_hasBoundPlayables", kCoreModuleAccessor);
 }
 } // namespace Managed::VorunEngine

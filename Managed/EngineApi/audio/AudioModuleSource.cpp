@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/audio/AudioModuleAssembly.h"
 #include "Managed/EngineApi/audio/AudioModuleExtensionManager.h"
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 
 #include <atomic>
 
@@ -283,7 +284,9 @@ TORVIC_CLASS(kAudioModuleAssembly, AudioSource, Behaviour, "VorunEngine", "Audio
     Method<&AudioSource::INTERNAL_CALL_Pause>("INTERNAL_CALL_Pause", kTorvicMethodPrivate);
     Method<&AudioSource::get_isPlaying>("get_isPlaying", kCoreModuleAccessor);
     Method<static_cast<void (AudioSource::*)(AudioClip*)>(&AudioSource::PlayOneShot)>("PlayOneShot");
-    Method<static_cast<void (AudioSource::*)(AudioClip*, float)>(&AudioSource::PlayOneShot)>("PlayOneShot");
+    DefaultArguments(
+        Method<static_cast<void (AudioSource::*)(AudioClip*, float)>(&AudioSource::PlayOneShot)>("PlayOneShot"), 1,
+        {"1.0F"});
     Method<&AudioSource::PlayOneShotHelper>("PlayOneShotHelper", kTorvicMethodPrivate);
     Method<&AudioSource::set_playOnAwake>("set_playOnAwake", kCoreModuleAccessor);
     Method<&AudioSource::get_isSpatialized>("get_isSpatialized", kCoreModuleAccessor);

@@ -1,6 +1,8 @@
 #include "Managed/EngineApi/core/CoreModuleCamera.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
 #include <atomic>
@@ -248,12 +250,16 @@ void Camera::RemoveCommandBufferImpl(Rendering::CameraEvent evt, Rendering::Comm
 
 TORVIC_CLASS(kCoreModuleAssembly, Camera, Behaviour, "VorunEngine", "Camera", kCoreModuleClass | kTorvicTypeSealed)
 {
+    Attribute<NativeIncludeAttribute>(NativeHeader("Runtime/Camera/Camera"));
+    Attribute<NativeUsedTypeAttribute>();
     StaticField("onPreCull", &Camera::s_OnPreCull);
     StaticField("onPreRender", &Camera::s_OnPreRender);
     StaticField("onPostRender", &Camera::s_OnPostRender);
     Method<&Camera::get_targetDisplay>("get_targetDisplay", kCoreModuleAccessor);
-    Method<&Camera::get_nearClipPlane>("get_nearClipPlane", kCoreModuleAccessor);
-    Method<&Camera::get_farClipPlane>("get_farClipPlane", kCoreModuleAccessor);
+    Method<&Camera::get_nearClipPlane>("get_nearClipPlane", kCoreModuleAccessor)
+        .Attribute<NativeAccessorAttribute>(NativeAccessorNamed("Near"));
+    Method<&Camera::get_farClipPlane>("get_farClipPlane", kCoreModuleAccessor)
+        .Attribute<NativeAccessorAttribute>(NativeAccessorNamed("Far"));
     Method<&Camera::get_depth>("get_depth", kCoreModuleAccessor);
     Method<&Camera::set_orthographicSize>("set_orthographicSize", kCoreModuleAccessor);
     Method<&Camera::get_cullingMask>("get_cullingMask", kCoreModuleAccessor);
@@ -268,9 +274,12 @@ TORVIC_CLASS(kCoreModuleAssembly, Camera, Behaviour, "VorunEngine", "Camera", kC
     Method<&Camera::ScreenToViewportPoint>("ScreenToViewportPoint");
     Method<static_cast<Ray (Camera::*)(Vector2)>(&Camera::ScreenPointToRay)>("ScreenPointToRay");
     Method<static_cast<Ray (Camera::*)(Vector3)>(&Camera::ScreenPointToRay)>("ScreenPointToRay");
-    Method<&Camera::RaycastTry>("RaycastTry", kTorvicMethodPrivate);
+    Method<&Camera::RaycastTry>("RaycastTry", kTorvicMethodPrivate)
+        .Attribute<NativeCallAttribute>(
+            NativeCallNamed("CameraScripting::RaycastTry", kNativeFree | kNativeExplicitThis));
     Method<&Camera::RaycastTry2D>("RaycastTry2D", kTorvicMethodPrivate);
-    Method<&Camera::AddCommandBuffer>("AddCommandBuffer");
+    Method<&Camera::AddCommandBuffer>("AddCommandBuffer")
+        .Attribute<NativeSymbolAttribute>(NativeSymbolNamed("AddCommandBuffer"));
     Method<&Camera::RemoveCommandBuffer>("RemoveCommandBuffer");
     Method<&Camera::get_main>("get_main", kCoreModuleAccessor);
     Method<&Camera::get_allCamerasCount>("get_allCamerasCount", kCoreModuleAccessor);

@@ -3,6 +3,8 @@
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleTextForms.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Color.h"
@@ -320,6 +322,9 @@ TORVIC_CLASS(kCoreModuleAssembly, Rect, System::ValueType, "VorunEngine", "Rect"
 
 TORVIC_CLASS(kCoreModuleAssembly, Bounds, System::ValueType, "VorunEngine", "Bounds", kCoreModuleStruct)
 {
+    Attribute<NativeUsedTypeAttribute>();
+    Attribute<NativeLayoutAttribute>([](NativeLayoutAttribute* attribute)
+                                     { attribute->ConstructHeader(BindingText("Runtime/Geometry/AABB")); });
     Field("center", &Bounds::center);
     Field("extents", &Bounds::extents);
     Constructor<&Bounds::Construct>();

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <atomic>
@@ -248,8 +249,9 @@ TORVIC_CLASS(kCoreModuleAssembly, Debug, System::Object, "VorunEngine", "Debug",
     Method<&Debug::LogWarningFormat>("LogWarningFormat");
     Method<static_cast<void (*)(System::Exception*)>(&Debug::LogException)>("LogException");
     Method<static_cast<void (*)(System::Exception*, VorunEngine::Object*)>(&Debug::LogException)>("LogException");
-    Method<&Debug::DrawLine>("DrawLine");
-    Method<static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&Debug::DrawRay)>("DrawRay");
+    DefaultArguments(Method<&Debug::DrawLine>("DrawLine"), 2, {"Color.white", "0.0f", "true"});
+    DefaultArguments(Method<static_cast<void (*)(Vector3, Vector3, Color, float, bool)>(&Debug::DrawRay)>("DrawRay"), 2,
+                     {"Color.white", "0.0f", "true"});
     Method<static_cast<void (*)(Vector3, Vector3, Color, float)>(&Debug::DrawRay)>("DrawRay");
     Method<&Debug::DrawLine_Injected>("DrawLine_Injected", kTorvicMethodPrivate);
 }

@@ -34,6 +34,21 @@ TORVIC_CLASS(kCoreModuleAssembly, PlainMarkerAttribute, System::Attribute, "Voru
     Constructor<&PlainMarkerAttribute::Construct>();
 }
 
+TORVIC_CLASS(kCoreModuleAssembly, SelectionRootAttribute, System::Attribute, "VorunEngine", "SelectionRootAttribute",
+             kCoreModuleClass | kTorvicTypeSealed)
+{
+    Constructor<&SelectionRootAttribute::Construct>();
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, AssetMenuEntryAttribute, System::Attribute, "VorunEngine", "AssetMenuEntryAttribute",
+             kCoreModuleClass | kTorvicTypeSealed)
+{
+    Field("menuPath", &AssetMenuEntryAttribute::menuPath);
+    Field("defaultFileName", &AssetMenuEntryAttribute::defaultFileName);
+    Field("menuOrder", &AssetMenuEntryAttribute::menuOrder);
+    Constructor<&AssetMenuEntryAttribute::Construct>();
+}
+
 TORVIC_CLASS(kCoreModuleAssembly, InspectorMultilineAttribute, InspectorFieldAttribute, "VorunEngine",
              "InspectorMultilineAttribute", kCoreModuleClass | kTorvicTypeSealed)
 {

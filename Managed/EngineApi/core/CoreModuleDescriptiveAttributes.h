@@ -1,7 +1,7 @@
 #pragma once
 // Attributes whose constructors only store their arguments: component menu paths, type notes,
-// integer tags, plain markers, multi-line and tooltip hints for fields, and the engine version of
-// an assembly. Reflection creates them; nothing at run time reads their fields.
+// integer tags, plain markers, selection roots, asset menu entries, multi-line and tooltip hints
+// for fields, and the engine version of an assembly. Reflection creates them; nothing at run time reads their fields.
 #include "Managed/EngineApi/core/CoreModuleInspectorAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 
@@ -38,6 +38,23 @@ struct IntegerTagAttribute : System::Attribute
 
 struct PlainMarkerAttribute : System::Attribute
 {
+    void Construct() {}
+};
+
+// A component that a selection in the scene stops at, instead of its children.
+struct SelectionRootAttribute : System::Attribute
+{
+    void Construct() {}
+};
+
+// Where an asset class is offered for creation: its menu path, the new file's name and the entry's
+// position.
+struct AssetMenuEntryAttribute : System::Attribute
+{
+    TorvicString* menuPath;
+    TorvicString* defaultFileName;
+    int32_t menuOrder;
+
     void Construct() {}
 };
 

@@ -2,6 +2,8 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 
+#include <cstring>
+
 namespace Managed::VorunEngine
 {
 bool DefaultArgumentAttribute::Equals(System::Object* o)
@@ -19,6 +21,17 @@ int32_t DefaultArgumentAttribute::GetHashCode()
     if (value == nullptr)
         return System::Object::GetHashCode();
     return TorvicCallVirtual<&System::Object::GetHashCode>(value);
+}
+
+void DefaultArguments(TorvicMemberAttributes method, size_t first, std::initializer_list<const char*> texts)
+{
+    size_t index = first;
+    for (const char* text : texts)
+    {
+        method.Parameter(index++).Attribute<DefaultArgumentAttribute>(
+            [text](DefaultArgumentAttribute* attribute)
+            { attribute->Construct(torvic_string_new_utf8(text, std::strlen(text))); });
+    }
 }
 
 TORVIC_CLASS(kCoreModuleAssembly, DefaultArgumentAttribute, System::Attribute, "VorunEngine",

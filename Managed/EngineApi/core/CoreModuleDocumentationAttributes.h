@@ -2,8 +2,11 @@
 // Attributes that describe the API to readers rather than to the engine: the source text of an
 // optional parameter's default, and the marker of members left out of the documentation.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace Managed::VorunEngine
 {
@@ -22,4 +25,9 @@ struct DocsExcludedAttribute : System::Attribute
 {
     void Construct() {}
 };
+
+// In a class's description: the method's optional parameters, the trailing ones from index
+// `first` on, each get a DefaultArgumentAttribute with its default's source text.
+//   DefaultArguments(Method<&Debug::DrawLine>("DrawLine"), 2, {"Color.white", "0.0f", "true"});
+void DefaultArguments(TorvicMemberAttributes method, size_t first, std::initializer_list<const char*> texts);
 } // namespace Managed::VorunEngine

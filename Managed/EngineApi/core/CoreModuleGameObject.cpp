@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/core/CoreModuleTypeAttributes.h"
 
@@ -182,8 +183,10 @@ TORVIC_CLASS(kCoreModuleAssembly, GameObject, Object, "VorunEngine", "GameObject
     Method<&GameObject::Internal_AddComponentWithType>("Internal_AddComponentWithType", kTorvicMethodPrivate);
     Method<static_cast<Component* (GameObject::*)(System::Type*)>(&GameObject::GetComponent)>("GetComponent");
     Method<&GameObject::GetComponentFastPath>("GetComponentFastPath", kTorvicMethodPrivate);
-    Method<static_cast<Component* (GameObject::*)(System::Type*, bool)>(&GameObject::GetComponentInChildren)>(
-        "GetComponentInChildren");
+    DefaultArguments(
+        Method<static_cast<Component* (GameObject::*)(System::Type*, bool)>(&GameObject::GetComponentInChildren)>(
+            "GetComponentInChildren"),
+        1, {"false"});
     Method<static_cast<Component* (GameObject::*)(System::Type*)>(&GameObject::GetComponentInParent)>(
         "GetComponentInParent");
     Method<&GameObject::GetComponentsInternal>("GetComponentsInternal", kTorvicMethodPrivate);
@@ -194,7 +197,8 @@ TORVIC_CLASS(kCoreModuleAssembly, GameObject, Object, "VorunEngine", "GameObject
     Method<&GameObject::get_activeSelf>("get_activeSelf", kCoreModuleAccessor);
     Method<&GameObject::get_activeInHierarchy>("get_activeInHierarchy", kCoreModuleAccessor);
     Method<&GameObject::FindGameObjectsWithTag>("FindGameObjectsWithTag");
-    Method<&GameObject::SendMessage>("SendMessage");
+    DefaultArguments(Method<&GameObject::SendMessage>("SendMessage"), 1,
+                     {"null", "SendMessageOptions.RequireReceiver"});
     Method<&GameObject::Find>("Find");
 }
 
@@ -205,8 +209,10 @@ TORVIC_CLASS(kCoreModuleAssembly, Component, Object, "VorunEngine", "Component",
     Method<&Component::get_gameObject>("get_gameObject", kCoreModuleAccessor);
     Method<static_cast<Component* (Component::*)(System::Type*)>(&Component::GetComponent)>("GetComponent");
     Method<&Component::GetComponentFastPath>("GetComponentFastPath", kTorvicMethodPrivate);
-    Method<static_cast<Component* (Component::*)(System::Type*, bool)>(&Component::GetComponentInChildren)>(
-        "GetComponentInChildren");
+    DefaultArguments(
+        Method<static_cast<Component* (Component::*)(System::Type*, bool)>(&Component::GetComponentInChildren)>(
+            "GetComponentInChildren"),
+        1, {"false"});
     Method<static_cast<Component* (Component::*)(System::Type*)>(&Component::GetComponentInParent)>(
         "GetComponentInParent");
     Method<static_cast<void (Component::*)(System::Type*, System::Collections::Generic::List_1*)>(

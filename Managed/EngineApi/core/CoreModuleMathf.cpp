@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
 
 #include <atomic>
 #include <bit>
@@ -241,6 +242,7 @@ TORVIC_CLASS(kCoreModuleAssembly, FloatLimits, System::Object, "VorunEngine", "F
 
 TORVIC_CLASS(kCoreModuleAssembly, Mathf, System::Object, "VorunEngine", "Mathf", kCoreModuleStaticClass)
 {
+    Attribute<NativeIncludeAttribute>(NativeHeader("Runtime/Math/MathScripting"));
     StaticField("Epsilon", &Mathf::s_Epsilon, kTorvicFieldPublic | kTorvicFieldInitOnly);
     // A literal keeps its value in the metadata: here the float's bits.
     AddField("Infinity", TorvicTypeOf<float>(), -1, kTorvicFieldPublic | kTorvicFieldStatic | kTorvicFieldLiteral,

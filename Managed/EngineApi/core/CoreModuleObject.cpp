@@ -1,6 +1,8 @@
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 
 #include <atomic>
 #include <cstring>
@@ -221,6 +223,7 @@ TORVIC_CLASS(kCoreModuleAssembly, HideFlags, System::Enum, "VorunEngine", "HideF
 
 TORVIC_CLASS(kCoreModuleAssembly, Object, System::Object, "VorunEngine", "Object", kCoreModuleClass)
 {
+    Attribute<ObjectClassMarkAttribute>();
     Field("m_CachedPtr", &Object::m_CachedPtr, kTorvicFieldPrivate);
     StaticField("s_InstanceIdOffset", &Object::s_InstanceIdOffset, kTorvicFieldPrivate);
     StaticConstructor<&Object::InitializeStatics>();
@@ -238,7 +241,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Object, System::Object, "VorunEngine", "Object
     Method<&Object::get_name>("get_name", kCoreModuleAccessor);
     Method<&Object::set_name>("set_name", kCoreModuleAccessor);
     Method<&Object::set_hideFlags>("set_hideFlags", kCoreModuleAccessor);
-    Method<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy");
+    DefaultArguments(Method<static_cast<void (*)(Object*, float)>(&Object::Destroy)>("Destroy"), 1, {"0.0F"});
     Method<static_cast<void (*)(Object*)>(&Object::Destroy)>("Destroy");
     Method<static_cast<void (*)(Object*, bool)>(&Object::DestroyImmediate)>("DestroyImmediate");
     Method<static_cast<void (*)(Object*)>(&Object::DestroyImmediate)>("DestroyImmediate");

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleQualitySettings.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
 
 #include <atomic>
 
@@ -15,6 +16,7 @@ int32_t QualitySettings::get_vSyncCount()
 TORVIC_CLASS(kCoreModuleAssembly, QualitySettings, System::Object, "VorunEngine", "QualitySettings",
              kCoreModuleClass | kTorvicTypeSealed)
 {
+    Attribute<NativeStaticAccessAttribute>(NativeStaticAccessor("GetQualitySettings()", 0));
     Method<&QualitySettings::get_vSyncCount>("get_vSyncCount", kCoreModuleAccessor);
 }
 } // namespace Managed::VorunEngine

@@ -1,7 +1,9 @@
 #include "Managed/EngineApi/core/CoreModuleQuaternionAndMatrix.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleTextForms.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -260,6 +262,8 @@ bool Matrix4x4::Equals(System::Object* other)
 
 TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", "Quaternion", kCoreModuleStruct)
 {
+    Attribute<MathValueTypeAttribute>();
+    Attribute<NativeUsedTypeAttribute>();
     Field("x", &Quaternion::x);
     Field("y", &Quaternion::y);
     Field("z", &Quaternion::z);
@@ -278,7 +282,8 @@ TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", 
     Method<&Quaternion::get_eulerAngles>("get_eulerAngles");
     Method<&Quaternion::WrapEulerDegrees>("WrapEulerDegrees", kTorvicMethodPrivate);
     Method<static_cast<Quaternion (*)(Vector3)>(&Quaternion::LookRotation)>("LookRotation");
-    Method<static_cast<Quaternion (*)(Vector3, Vector3)>(&Quaternion::LookRotation)>("LookRotation");
+    DefaultArguments(Method<static_cast<Quaternion (*)(Vector3, Vector3)>(&Quaternion::LookRotation)>("LookRotation"),
+                     1, {"Vector3.up"});
     Method<&Quaternion::get_identity>("get_identity");
     Method<&Quaternion::Inverse>("Inverse");
     Method<&Quaternion::Lerp>("Lerp");
@@ -291,6 +296,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Quaternion, System::ValueType, "VorunEngine", 
 
 TORVIC_CLASS(kCoreModuleAssembly, Matrix4x4, System::ValueType, "VorunEngine", "Matrix4x4", kCoreModuleStruct)
 {
+    Attribute<MathValueTypeAttribute>();
     Field("e00", &Matrix4x4::e00);
     Field("e10", &Matrix4x4::e10);
     Field("e20", &Matrix4x4::e20);

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleScenes.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 
@@ -216,8 +217,9 @@ TORVIC_CLASS(kCoreModuleAssembly, SceneManager, System::Object, "VorunEngine.Sce
     Method<&SceneManager::GetActiveScene>("GetActiveScene");
     Method<&SceneManager::GetSceneByName>("GetSceneByName");
     Method<static_cast<void (*)(TorvicString*)>(&SceneManager::LoadScene)>("LoadScene");
-    Method<static_cast<void (*)(TorvicString*, LoadSceneMode)>(&SceneManager::LoadScene)>("LoadScene");
-    Method<&SceneManager::LoadSceneAsync>("LoadSceneAsync");
+    DefaultArguments(Method<static_cast<void (*)(TorvicString*, LoadSceneMode)>(&SceneManager::LoadScene)>("LoadScene"),
+                     1, {"LoadSceneMode.Single"});
+    DefaultArguments(Method<&SceneManager::LoadSceneAsync>("LoadSceneAsync"), 1, {"LoadSceneMode.Single"});
     Method<&SceneManager::UnloadScene>("UnloadScene");
     Method<&SceneManager::UnloadSceneAsync>("UnloadSceneAsync");
     Method<&SceneManager::INTERNAL_CALL_GetActiveScene>("INTERNAL_CALL_GetActiveScene", kTorvicMethodPrivate);

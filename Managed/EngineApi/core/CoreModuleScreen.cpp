@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleTextForms.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
 
 #include <atomic>
 
@@ -58,6 +59,7 @@ TORVIC_CLASS(kCoreModuleAssembly, Resolution, System::ValueType, "VorunEngine", 
 
 TORVIC_CLASS(kCoreModuleAssembly, Screen, System::Object, "VorunEngine", "Screen", kCoreModuleClass | kTorvicTypeSealed)
 {
+    Attribute<NativeStaticAccessAttribute>(NativeStaticAccessor("GetScreenManager()", 0));
     Method<&Screen::get_width>("get_width", kCoreModuleAccessor);
     Method<&Screen::get_height>("get_height", kCoreModuleAccessor);
     Method<&Screen::get_dpi>("get_dpi", kCoreModuleAccessor);

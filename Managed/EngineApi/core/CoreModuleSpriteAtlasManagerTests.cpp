@@ -1,5 +1,6 @@
 #include "Managed/EngineApi/core/CoreModuleSpriteAtlasManager.h"
 
+#include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -11,37 +12,43 @@
 
 namespace Managed::SpriteAtlasManagerTests
 {
-struct TagListener : System::Object
+// Answers each request at once with an atlas of its own, as a loader of atlases would.
+struct AtlasLoader : System::Object
 {
-    static std::vector<std::string>& Heard()
+    struct Heard
     {
-        static std::vector<std::string> s_Heard;
-        return s_Heard;
+        std::string tag;
+        System::Action_1* action;
+    };
+    static std::vector<Heard>& Requests()
+    {
+        static std::vector<Heard> s_Requests;
+        return s_Requests;
     }
-    void OnRequested(TorvicString* tag) { Heard().emplace_back(tag->chars, tag->chars + tag->length); }
+    static inline VorunEngine::U2D::SpriteAtlas* s_Atlas = nullptr;
+
+    void OnRequested(TorvicString* tag, System::Action_1* action)
+    {
+        Requests().push_back({std::string(tag->chars, tag->chars + tag->length), action});
+        System::TorvicInvokeDelegate(action, s_Atlas);
+    }
 };
 
-// The delegate type over (string) -> void, as the compiler would emit it.
-struct TagCallback : System::MulticastDelegate
-{
-};
-
-TORVIC_CLASS("SpriteAtlasManagerTests.dll", TagListener, System::Object, "SpriteAtlasManagerTests", "TagListener",
+TORVIC_CLASS("SpriteAtlasManagerTests.dll", AtlasLoader, System::Object, "SpriteAtlasManagerTests", "AtlasLoader",
              kTorvicTypePublic)
 {
-    Method<&TagListener::OnRequested>("OnRequested");
-}
-TORVIC_CLASS("SpriteAtlasManagerTests.dll", TagCallback, System::MulticastDelegate, "SpriteAtlasManagerTests",
-             "TagCallback", kTorvicTypePublic | kTorvicTypeSealed)
-{
+    Method<&AtlasLoader::OnRequested>("OnRequested");
 }
 } // namespace Managed::SpriteAtlasManagerTests
 
 namespace
 {
-using Managed::SpriteAtlasManagerTests::TagCallback;
-using Managed::SpriteAtlasManagerTests::TagListener;
+using Managed::SpriteAtlasManagerTests::AtlasLoader;
+using Managed::VorunEngine::U2D::SpriteAtlas;
 using Managed::VorunEngine::U2D::SpriteAtlasManager;
+
+std::vector<SpriteAtlas*> g_Registered;
+void RegisterForTests(SpriteAtlas* atlas) { g_Registered.push_back(atlas); }
 
 bool RequestAtlas(const char* tag)
 {
@@ -53,20 +60,35 @@ bool RequestAtlas(const char* tag)
     return listened;
 }
 
-TEST(CoreModuleSpriteAtlasManager, RequestAtlasRaisesTheEventAndAnswersWhetherAnyoneListened)
+TEST(CoreModuleSpriteAtlasManager, ARequestHandsTheListenerOneRegisteringActionForEveryTag)
 {
     EnsureTestScriptingRuntime();
+    torvic_add_internal_call("VorunEngine.U2D.SpriteAtlasManager::Register(VorunEngine.U2D.SpriteAtlas)",
+                             reinterpret_cast<const void*>(&RegisterForTests));
     ASSERT_NE(GetCoreScriptingClasses()->SpriteAtlasManager_RequestAtlas, nullptr);
-    SpriteAtlasManager::s_AtlasRequested = nullptr;
+    SpriteAtlasManager::atlasRequested = nullptr;
+    SpriteAtlasManager::s_RegisterAction = nullptr;
     EXPECT_FALSE(RequestAtlas("ui"));
+    EXPECT_EQ(SpriteAtlasManager::s_RegisterAction, nullptr) << "no listener, no action";
 
-    auto* callback = reinterpret_cast<TagCallback*>(torvic_object_new(TorvicClassOf<TagCallback>()));
-    callback->m_target = reinterpret_cast<Managed::System::Object*>(torvic_object_new(TorvicClassOf<TagListener>()));
-    callback->method = TorvicMethodOf<&TagListener::OnRequested>();
-    SpriteAtlasManager::s_AtlasRequested = callback;
-    TagListener::Heard().clear();
+    auto* handler = reinterpret_cast<SpriteAtlasManager::AtlasRequestHandler*>(
+        torvic_object_new(TorvicClassOf<SpriteAtlasManager::AtlasRequestHandler>()));
+    handler->m_target = reinterpret_cast<Managed::System::Object*>(torvic_object_new(TorvicClassOf<AtlasLoader>()));
+    handler->method = TorvicMethodOf<&AtlasLoader::OnRequested>();
+    SpriteAtlasManager::atlasRequested = handler;
+    AtlasLoader::s_Atlas = reinterpret_cast<SpriteAtlas*>(torvic_object_new(TorvicClassOf<SpriteAtlas>()));
+    AtlasLoader::Requests().clear();
+    g_Registered.clear();
     EXPECT_TRUE(RequestAtlas("ui"));
-    EXPECT_EQ(TagListener::Heard(), std::vector<std::string>{"ui"});
-    SpriteAtlasManager::s_AtlasRequested = nullptr;
+    EXPECT_TRUE(RequestAtlas("icons"));
+    const std::vector<AtlasLoader::Heard>& heard = AtlasLoader::Requests();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].tag, "ui");
+    EXPECT_EQ(heard[1].tag, "icons");
+    ASSERT_NE(heard[0].action, nullptr);
+    EXPECT_EQ(heard[1].action, heard[0].action) << "the same action object on every call";
+    EXPECT_EQ(g_Registered, (std::vector<SpriteAtlas*>{AtlasLoader::s_Atlas, AtlasLoader::s_Atlas}));
+    SpriteAtlasManager::atlasRequested = nullptr;
+    AtlasLoader::s_Atlas = nullptr;
 }
 } // namespace

@@ -1,14 +1,26 @@
 // Equality of the support classes as scripts and the engine compare them: tracked references by
 // their native pointer, default-argument attributes by their recorded text; the attribute
-// constructors with their defaults.
+// constructors with their defaults; and the default texts the API records on optional parameters.
+#include "Managed/EngineApi/core/CoreModuleCamera.h"
+#include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleInspectorAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleTime.h"
+#include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
 #include "Managed/EngineApi/core/CoreModuleTrackedReference.h"
+#include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
+#include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace Managed::VorunEngine;
 
@@ -120,5 +132,127 @@ TEST_F(CoreModuleSupportClassesTest, AttributeConstructorsWriteTheirDefaults)
         EXPECT_EQ(attribute->height, c.height) << c.parameters;
     }
     EXPECT_TRUE(torvic_class_is_subclass_of(klass, TorvicClassOf<InspectorFieldAttribute>(), false));
+}
+} // namespace
+
+namespace
+{
+// The default texts of a method's parameters in order, "" for a parameter without one.
+std::vector<std::string> DefaultTexts(const TorvicMethod* method)
+{
+    std::vector<std::string> texts;
+    TorvicArrayOf<Managed::System::Reflection::ParameterInfo*>* parameters =
+        Managed::System::Reflection::MethodInfo::New(method)->GetParameters();
+    for (int32_t i = 0; i < TorvicArrayLength(parameters); ++i)
+    {
+        TorvicArrayOf<Managed::System::Object*>* attributes = TorvicArrayAt(parameters, i)->GetCustomAttributes(false);
+        std::string text;
+        for (int32_t k = 0; k < TorvicArrayLength(attributes); ++k)
+        {
+            Managed::System::Object* attribute = TorvicArrayAt(attributes, k);
+            if (attribute->klass == TorvicClassOf<DefaultArgumentAttribute>())
+                text = TorvicStringToUtf8(reinterpret_cast<TorvicString*>(
+                    reinterpret_cast<DefaultArgumentAttribute*>(attribute)->get_Value()));
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST(CoreModuleDefaultArguments, OptionalParametersRecordTheSourceTextOfTheirDefaults)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    using RotateAngles = void (Transform::*)(float, float, float, Space);
+    using LookAtPoint = void (Transform::*)(Vector3, Vector3);
+    using DrawRayFull = void (*)(Vector3, Vector3, Color, float, bool);
+    using ChildOfType = Component* (GameObject::*)(Managed::System::Type*, bool);
+    using ShowFull = TouchScreenKeyboard* (*)(TorvicString*, TouchScreenKeyboardType, bool, bool, bool, bool,
+                                              TorvicString*, int32_t);
+    const struct
+    {
+        const char* what;
+        const TorvicMethod* method;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"Debug.DrawLine", TorvicMethodOf<&Debug::DrawLine>(), {"", "", "Color.white", "0.0f", "true"}},
+        {"Debug.DrawRay",
+         TorvicMethodOf<static_cast<DrawRayFull>(&Debug::DrawRay)>(),
+         {"", "", "Color.white", "0.0f", "true"}},
+        {"Transform.Rotate(x, y, z, space)",
+         TorvicMethodOf<static_cast<RotateAngles>(&Transform::Rotate)>(),
+         {"", "", "", "Space.Self"}},
+        {"Transform.LookAt(point, up)",
+         TorvicMethodOf<static_cast<LookAtPoint>(&Transform::LookAt)>(),
+         {"", "Vector3.up"}},
+        {"GameObject.SendMessage",
+         TorvicMethodOf<&GameObject::SendMessage>(),
+         {"", "null", "SendMessageOptions.RequireReceiver"}},
+        {"GameObject.GetComponentInChildren",
+         TorvicMethodOf<static_cast<ChildOfType>(&GameObject::GetComponentInChildren)>(),
+         {"", "false"}},
+        {"Object.Destroy", TorvicMethodOf<static_cast<void (*)(Object*, float)>(&Object::Destroy)>(), {"", "0.0F"}},
+        {"TouchScreenKeyboard.Show",
+         TorvicMethodOf<static_cast<ShowFull>(&TouchScreenKeyboard::Show)>(),
+         {"", "TouchScreenKeyboardType.Default", "true", "false", "false", "false", "\"\"", "0"}},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(c.method, nullptr) << c.what;
+        EXPECT_EQ(DefaultTexts(c.method), c.texts) << c.what;
+    }
+}
+} // namespace
+
+namespace
+{
+// The text a binding attribute of the class carries, or "<none>".
+template <class A> std::string BindingTextOf(const TorvicCustomAttributes& attributes, TorvicString* A::*field)
+{
+    for (const TorvicCustomAttribute& attribute : attributes)
+        if (attribute.klass == TorvicClassOf<A>())
+            return TorvicStringToUtf8(reinterpret_cast<A*>(attribute.instance)->*field);
+    return "<none>";
+}
+
+TEST(CoreModuleBindingAttributes, MembersNameTheirNativeCounterparts)
+{
+    torvic_init("TORVIC Root Domain", nullptr);
+    const struct
+    {
+        const char* what;
+        std::string actual;
+        const char* expected;
+    } cases[] = {
+        {"Camera's header", BindingTextOf(TorvicClassOf<Camera>()->attributes, &NativeIncludeAttribute::Header),
+         "Runtime/Camera/Camera"},
+        {"Camera.nearClipPlane",
+         BindingTextOf<NativeAccessorAttribute>(TorvicMethodOf<&Camera::get_nearClipPlane>()->attributes,
+                                                &NativeAccessorAttribute::Name),
+         "Near"},
+        {"Camera.RaycastTry",
+         BindingTextOf(TorvicMethodOf<&Camera::RaycastTry>()->attributes, &NativeCallAttribute::Name),
+         "CameraScripting::RaycastTry"},
+        {"Time's manager", BindingTextOf(TorvicClassOf<Time>()->attributes, &NativeStaticAccessAttribute::Accessor),
+         "GetTimeManager()"},
+        {"Time.time",
+         BindingTextOf<NativeAccessorAttribute>(TorvicMethodOf<&Time::get_time>()->attributes,
+                                                &NativeAccessorAttribute::Name),
+         "CurTime"},
+        {"Vector2's native class",
+         BindingTextOf(TorvicClassOf<Vector2>()->attributes, &NativeClassNameAttribute::QualifiedName), "Vector2f"},
+        {"Bounds' layout", BindingTextOf(TorvicClassOf<Bounds>()->attributes, &NativeLayoutAttribute::Header),
+         "Runtime/Geometry/AABB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+    const TorvicMethod* raycast = TorvicMethodOf<&Camera::RaycastTry>();
+    for (const TorvicCustomAttribute& attribute : raycast->attributes)
+        if (attribute.klass == TorvicClassOf<NativeCallAttribute>())
+        {
+            auto* call = reinterpret_cast<NativeCallAttribute*>(attribute.instance);
+            EXPECT_TRUE(call->FreeFunction && call->ExplicitThis && !call->ThreadSafe);
+        }
+    EXPECT_TRUE(
+        torvic_class_has_attribute(TorvicClassOf<Object>()->attributes, TorvicClassOf<ObjectClassMarkAttribute>()));
 }
 } // namespace

@@ -363,4 +363,18 @@ TORVIC_CLASS(kCoreModuleAssembly, RenderTexture, Texture, "VorunEngine", "Render
     Virtual<&RenderTexture::get_width>("get_width", kCoreModuleAccessor);
     Virtual<&RenderTexture::get_height>("get_height", kCoreModuleAccessor);
 }
+
+bool ImageConversion::LoadImage(Texture2D* tex, TorvicArrayOf<uint8_t>* data, bool markNonReadable)
+{
+    static std::atomic<bool (*)(Texture2D*, TorvicArrayOf<uint8_t>*, bool)> slot;
+    return TorvicInternalCall(
+        slot, "VorunEngine.ImageConversion::LoadImage(VorunEngine.Texture2D,System.Byte[],System.Boolean)")(
+        tex, data, markNonReadable);
+}
+
+TORVIC_CLASS(kCoreModuleAssembly, ImageConversion, System::Object, "VorunEngine", "ImageConversion",
+             kCoreModuleStaticClass)
+{
+    Method<&ImageConversion::LoadImage>("LoadImage");
+}
 } // namespace Managed::VorunEngine

@@ -1,7 +1,8 @@
 #pragma once
 // VorunEngine.Texture, VorunEngine.Texture2D and VorunEngine.RenderTexture: sizes, sampler
 // settings, creation, pixel access (readable textures only, checked here before the engine is
-// asked) and upload. Main thread.
+// asked) and upload; VorunEngine.ImageConversion's decoding of image files into a texture. Main
+// thread.
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
@@ -95,5 +96,12 @@ struct RenderTexture : Texture
     void Construct() { Texture::Construct(); }
     int32_t get_width();
     int32_t get_height();
+};
+
+struct ImageConversion : System::Object
+{
+    // PNG or JPEG bytes into the texture (its size, format and pixels); other bytes leave the
+    // engine's placeholder picture. False only when the texture cannot take the result.
+    static bool LoadImage(Texture2D* tex, TorvicArrayOf<uint8_t>* data, bool markNonReadable);
 };
 } // namespace Managed::VorunEngine

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
 
 #include <atomic>
 
@@ -44,11 +45,14 @@ float Time::get_realtimeSinceStartup()
 
 TORVIC_CLASS(kCoreModuleAssembly, Time, System::Object, "VorunEngine", "Time", kCoreModuleStaticClass)
 {
-    Method<&Time::get_time>("get_time", kCoreModuleAccessor);
+    Attribute<NativeStaticAccessAttribute>(NativeStaticAccessor("GetTimeManager()", 0));
+    Method<&Time::get_time>("get_time", kCoreModuleAccessor)
+        .Attribute<NativeAccessorAttribute>(NativeAccessorNamed("CurTime"));
     Method<&Time::get_deltaTime>("get_deltaTime", kCoreModuleAccessor);
     Method<&Time::get_unscaledTime>("get_unscaledTime", kCoreModuleAccessor);
     Method<&Time::get_unscaledDeltaTime>("get_unscaledDeltaTime", kCoreModuleAccessor);
     Method<&Time::get_fixedDeltaTime>("get_fixedDeltaTime", kCoreModuleAccessor);
-    Method<&Time::get_realtimeSinceStartup>("get_realtimeSinceStartup", kCoreModuleAccessor);
+    Method<&Time::get_realtimeSinceStartup>("get_realtimeSinceStartup", kCoreModuleAccessor)
+        .Attribute<NativeAccessorAttribute>(NativeAccessorNamed("Realtime"));
 }
 } // namespace Managed::VorunEngine

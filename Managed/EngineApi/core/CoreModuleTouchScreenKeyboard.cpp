@@ -218,7 +218,8 @@ TORVIC_CLASS(kCoreModuleAssembly, TouchScreenKeyboard, System::Object, "VorunEng
     Constructor<&Keyboard::Construct>();
     Finalizer<&Keyboard::Finalize>();
     Method<&Keyboard::Destroy>("Destroy", kTorvicMethodPrivate);
-    Method<static_cast<FullShow>(&Keyboard::Show)>("Show");
+    DefaultArguments(Method<static_cast<FullShow>(&Keyboard::Show)>("Show"), 1,
+                     {"TouchScreenKeyboardType.Default", "true", "false", "false", "false", "\"\"", "0"});
     Method<static_cast<SecureShow>(&Keyboard::Show)>("Show").Attribute<DocsExcludedAttribute>();
     Method<static_cast<ShortShow>(&Keyboard::Show)>("Show").Attribute<DocsExcludedAttribute>();
     Method<&Keyboard::get_isSupported>("get_isSupported", kCoreModuleAccessor);

@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 
 #include <atomic>
 #include <cstring>
@@ -324,15 +325,20 @@ TORVIC_CLASS(kCoreModuleAssembly, Transform, Component, "VorunEngine", "Transfor
     Method<&Transform::TransformDirection>("TransformDirection");
     Method<&Transform::TransformPoint>("TransformPoint");
     Method<&Transform::InverseTransformPoint>("InverseTransformPoint");
-    Method<static_cast<void (Transform::*)(Vector3, Space)>(&Transform::Translate)>("Translate");
+    DefaultArguments(Method<static_cast<void (Transform::*)(Vector3, Space)>(&Transform::Translate)>("Translate"), 1,
+                     {"Space.Self"});
     Method<static_cast<void (Transform::*)(Vector3)>(&Transform::Translate)>("Translate");
-    Method<static_cast<void (Transform::*)(Vector3, Space)>(&Transform::Rotate)>("Rotate");
+    DefaultArguments(Method<static_cast<void (Transform::*)(Vector3, Space)>(&Transform::Rotate)>("Rotate"), 1,
+                     {"Space.Self"});
     Method<static_cast<void (Transform::*)(Vector3)>(&Transform::Rotate)>("Rotate");
     Method<static_cast<void (Transform::*)(float, float, float)>(&Transform::Rotate)>("Rotate");
-    Method<static_cast<void (Transform::*)(float, float, float, Space)>(&Transform::Rotate)>("Rotate");
+    DefaultArguments(Method<static_cast<void (Transform::*)(float, float, float, Space)>(&Transform::Rotate)>("Rotate"),
+                     3, {"Space.Self"});
     Method<static_cast<void (Transform::*)(Transform*)>(&Transform::LookAt)>("LookAt");
-    Method<static_cast<void (Transform::*)(Transform*, Vector3)>(&Transform::LookAt)>("LookAt");
-    Method<static_cast<void (Transform::*)(Vector3, Vector3)>(&Transform::LookAt)>("LookAt");
+    DefaultArguments(Method<static_cast<void (Transform::*)(Transform*, Vector3)>(&Transform::LookAt)>("LookAt"), 1,
+                     {"Vector3.up"});
+    DefaultArguments(Method<static_cast<void (Transform::*)(Vector3, Vector3)>(&Transform::LookAt)>("LookAt"), 1,
+                     {"Vector3.up"});
     Method<&Transform::get_childCount>("get_childCount", kCoreModuleAccessor);
     Method<&Transform::GetChild>("GetChild");
     Method<&Transform::SetAsFirstSibling>("SetAsFirstSibling");

@@ -4,6 +4,8 @@
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleTextForms.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
+#include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
+#include "Managed/EngineApi/internals/SharedInternalsMarkers.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -295,6 +297,9 @@ Vector4 Vector4::get_zero() { return StaticValue(s_Zero); }
 
 TORVIC_CLASS(kCoreModuleAssembly, Vector2, System::ValueType, "VorunEngine", "Vector2", kCoreModuleStruct)
 {
+    Attribute<MathValueTypeAttribute>();
+    Attribute<NativeClassNameAttribute>([](NativeClassNameAttribute* attribute)
+                                        { attribute->Construct(BindingText("Vector2f")); });
     Field("x", &Vector2::x);
     Field("y", &Vector2::y);
     StaticField("zeroVector", &Vector2::s_Zero, kStaticValue);
@@ -334,6 +339,8 @@ TORVIC_CLASS(kCoreModuleAssembly, Vector2, System::ValueType, "VorunEngine", "Ve
 
 TORVIC_CLASS(kCoreModuleAssembly, Vector3, System::ValueType, "VorunEngine", "Vector3", kCoreModuleStruct)
 {
+    Attribute<MathValueTypeAttribute>();
+    Attribute<NativeUsedTypeAttribute>();
     Field("x", &Vector3::x);
     Field("y", &Vector3::y);
     Field("z", &Vector3::z);

@@ -5,6 +5,9 @@
 // System.ArgumentException for an empty one.
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Managed::VorunEngine
 {
 struct AssetExtensionAttribute : System::Attribute
@@ -156,4 +159,45 @@ struct CalledFromNativeAttribute : System::Attribute
     bool get_Optional() { return Optional; }
     void set_Optional(bool value) { Optional = value; }
 };
+
+// Initialisers for class descriptions, for example
+//   Attribute<NativeIncludeAttribute>(NativeHeader("Runtime/Camera/Camera"));
+//   Method<&Camera::RaycastTry>("RaycastTry").Attribute<NativeCallAttribute>(NativeCallNamed(…, kNativeFree));
+inline TorvicString* BindingText(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+enum NativeCallOptions : uint32_t
+{
+    kNativeFree = 1u << 0,
+    kNativeThreadSafe = 1u << 1,
+    kNativeExplicitThis = 1u << 2,
+};
+inline auto NativeCallNamed(const char* name, uint32_t options = 0)
+{
+    return [name, options](NativeCallAttribute* attribute)
+    {
+        attribute->ConstructFreeThreadSafe(BindingText(name), (options & kNativeFree) != 0,
+                                           (options & kNativeThreadSafe) != 0);
+        attribute->ExplicitThis = (options & kNativeExplicitThis) != 0;
+    };
+}
+inline auto NativeHeader(const char* header)
+{
+    return [header](NativeIncludeAttribute* attribute) { attribute->Construct(BindingText(header)); };
+}
+inline auto NativeAccessorNamed(const char* name)
+{
+    return [name](NativeAccessorAttribute* attribute) { attribute->ConstructAccessor(BindingText(name)); };
+}
+inline auto NativeSymbolNamed(const char* name)
+{
+    return [name](NativeSymbolAttribute* attribute) { attribute->Construct(BindingText(name)); };
+}
+inline auto NativeConditionText(const char* condition)
+{
+    return [condition](NativeConditionAttribute* attribute) { attribute->Construct(BindingText(condition)); };
+}
+inline auto NativeStaticAccessor(const char* accessor, int32_t kind)
+{
+    return [accessor, kind](NativeStaticAccessAttribute* attribute)
+    { attribute->Construct(BindingText(accessor), kind); };
+}
 } // namespace Managed::VorunEngine

@@ -1,6 +1,7 @@
 #include "Managed/EngineApi/physics/PhysicsModuleRaycast.h"
 
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
+#include "Managed/EngineApi/core/CoreModuleDocumentationAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Managed/EngineApi/physics/PhysicsModuleAssembly.h"
@@ -94,27 +95,38 @@ using Hits = TorvicArrayOf<RaycastHit>*;
 
 TORVIC_CLASS(kPhysicsModuleAssembly, Physics, System::Object, "VorunEngine", "Physics", kCoreModuleClass)
 {
-    Method<static_cast<bool (*)(Vector3, Vector3, float, int32_t, Trigger)>(&Physics::Raycast)>("Raycast");
+    DefaultArguments(
+        Method<static_cast<bool (*)(Vector3, Vector3, float, int32_t, Trigger)>(&Physics::Raycast)>("Raycast"), 2,
+        {"Mathf.Infinity", "DefaultRaycastLayers", "QueryTriggerInteraction.UseGlobal"});
     Method<static_cast<bool (*)(Vector3, Vector3, float, int32_t)>(&Physics::Raycast)>("Raycast");
     Method<static_cast<bool (*)(Vector3, Vector3, float)>(&Physics::Raycast)>("Raycast");
     Method<static_cast<bool (*)(Vector3, Vector3)>(&Physics::Raycast)>("Raycast");
-    Method<static_cast<bool (*)(Vector3, Vector3, RaycastHit&, float, int32_t, Trigger)>(&Physics::Raycast)>("Raycast");
+    DefaultArguments(
+        Method<static_cast<bool (*)(Vector3, Vector3, RaycastHit&, float, int32_t, Trigger)>(&Physics::Raycast)>(
+            "Raycast"),
+        3, {"Mathf.Infinity", "DefaultRaycastLayers", "QueryTriggerInteraction.UseGlobal"});
     Method<static_cast<bool (*)(Vector3, Vector3, RaycastHit&, float, int32_t)>(&Physics::Raycast)>("Raycast");
     Method<static_cast<bool (*)(Vector3, Vector3, RaycastHit&, float)>(&Physics::Raycast)>("Raycast");
     Method<static_cast<bool (*)(Vector3, Vector3, RaycastHit&)>(&Physics::Raycast)>("Raycast");
-    Method<static_cast<bool (*)(Ray, float, int32_t, Trigger)>(&Physics::Raycast)>("Raycast");
+    DefaultArguments(Method<static_cast<bool (*)(Ray, float, int32_t, Trigger)>(&Physics::Raycast)>("Raycast"), 1,
+                     {"Mathf.Infinity", "DefaultRaycastLayers", "QueryTriggerInteraction.UseGlobal"});
     Method<static_cast<bool (*)(Ray, float, int32_t)>(&Physics::Raycast)>("Raycast");
     Method<static_cast<bool (*)(Ray, float)>(&Physics::Raycast)>("Raycast");
     Method<static_cast<bool (*)(Ray)>(&Physics::Raycast)>("Raycast");
-    Method<static_cast<bool (*)(Ray, RaycastHit&, float, int32_t, Trigger)>(&Physics::Raycast)>("Raycast");
+    DefaultArguments(
+        Method<static_cast<bool (*)(Ray, RaycastHit&, float, int32_t, Trigger)>(&Physics::Raycast)>("Raycast"), 2,
+        {"Mathf.Infinity", "DefaultRaycastLayers", "QueryTriggerInteraction.UseGlobal"});
     Method<static_cast<bool (*)(Ray, RaycastHit&, float, int32_t)>(&Physics::Raycast)>("Raycast");
     Method<static_cast<bool (*)(Ray, RaycastHit&, float)>(&Physics::Raycast)>("Raycast");
     Method<static_cast<bool (*)(Ray, RaycastHit&)>(&Physics::Raycast)>("Raycast");
-    Method<static_cast<Hits (*)(Ray, float, int32_t, Trigger)>(&Physics::RaycastAll)>("RaycastAll");
+    DefaultArguments(Method<static_cast<Hits (*)(Ray, float, int32_t, Trigger)>(&Physics::RaycastAll)>("RaycastAll"), 1,
+                     {"Mathf.Infinity", "DefaultRaycastLayers", "QueryTriggerInteraction.UseGlobal"});
     Method<static_cast<Hits (*)(Ray, float, int32_t)>(&Physics::RaycastAll)>("RaycastAll");
     Method<static_cast<Hits (*)(Ray, float)>(&Physics::RaycastAll)>("RaycastAll");
     Method<static_cast<Hits (*)(Ray)>(&Physics::RaycastAll)>("RaycastAll");
-    Method<static_cast<Hits (*)(Vector3, Vector3, float, int32_t, Trigger)>(&Physics::RaycastAll)>("RaycastAll");
+    DefaultArguments(
+        Method<static_cast<Hits (*)(Vector3, Vector3, float, int32_t, Trigger)>(&Physics::RaycastAll)>("RaycastAll"), 2,
+        {"Mathf.Infinity", "DefaultRaycastLayers", "QueryTriggerInteraction.UseGlobal"});
     Method<static_cast<Hits (*)(Vector3, Vector3, float, int32_t)>(&Physics::RaycastAll)>("RaycastAll");
     Method<static_cast<Hits (*)(Vector3, Vector3, float)>(&Physics::RaycastAll)>("RaycastAll");
     Method<static_cast<Hits (*)(Vector3, Vector3)>(&Physics::RaycastAll)>("RaycastAll");

@@ -164,10 +164,7 @@ Texture2D* WWW::GetTexture(bool markNonReadable)
     if (!completed)
         return texture;
     // The texture stays as it is when the bytes are no image.
-    static std::atomic<bool (*)(Texture2D*, TorvicArrayOf<uint8_t>*, bool)> slot;
-    TorvicInternalCall(slot,
-                       "VorunEngine.ImageConversion::LoadImage(VorunEngine.Texture2D,System.Byte[],System.Boolean)")(
-        texture, _uwr->get_downloadHandler()->get_data(), markNonReadable);
+    ImageConversion::LoadImage(texture, _uwr->get_downloadHandler()->get_data(), markNonReadable);
     return texture;
 }
 

@@ -4,6 +4,7 @@
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeSource.h"
@@ -69,6 +70,7 @@ void GUIDrawingTest::SetUp()
     InitializeBuiltinTextures();
     m_State.emplace(0, m_Shared);
     m_State->clip.BeginOnGUI(m_State->event);
+    InitializeTextRenderingModule();
     m_Font = &MakeLetterFont();
     GUIStyle::SetDefaultFont(m_Font->GetInstanceID());
 }
@@ -76,7 +78,7 @@ void GUIDrawingTest::SetUp()
 void GUIDrawingTest::TearDown()
 {
     GUIStyle::SetDefaultFont(0);
-    TextRendering::FlushCachedText();
+    CleanupTextRenderingModule();
     ResetGUIRenderCache();
     CleanupBuiltinTextures();
     // What the caches forget are engine objects: destroyed with all others.

@@ -6,11 +6,13 @@
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
+#include "Modules/TextRendering/ITextRendering.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/GUIPixelSnapping.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,19 +181,15 @@ TextRendering::CachedTextMesh* AcquireGUIText(const GUIStyle& style, TextRenderi
                                               const GUIContent& content, ColorRGBA32 color, float wrapWidth,
                                               float scale)
 {
-    TextRendering::CachedTextRequest request;
-    request.font = &font;
-    request.anchor = style.m_Alignment;
-    request.alignment = TextRendering::kAlignmentFromAnchor;
-    request.richText = style.m_RichText != 0;
-    request.colour = color;
-    request.fontSize = style.m_FontSize;
-    request.style = style.m_FontStyle;
-    request.wrapWidth = wrapWidth;
-    request.tabSize = kGUITabSize;
-    request.lineSpacing = kGUILineSpacing;
-    request.renderScale = scale;
-    return TextRendering::AcquireCachedText(content.text.data(), static_cast<size_t>(content.text.length()), request);
+    // Without the text module there is no text to draw.
+    TextRendering::ITextRendering* text = GetTextRenderingInterface();
+    if (text == nullptr)
+        return nullptr;
+    const TextRendering::CachedTextRequest defaults;
+    return text->AcquireCachedText(content.text.data(), static_cast<size_t>(content.text.length()), &font,
+                                   style.m_Alignment, TextRendering::kAlignmentFromAnchor, style.m_RichText != 0,
+                                   defaults.pixelRounding, color, wrapWidth, kGUITabSize, kGUILineSpacing, scale,
+                                   style.m_FontSize, style.m_FontStyle, defaults.framesToKeep);
 }
 
 GUIStyleStateFlags Flags(const DisplayGUIState& state, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
@@ -348,7 +346,7 @@ Vector2f GUIStyle::GetCursorPixelPosition(const DisplayGUIState& state, const Re
     if (text == nullptr)
         return Vector2f(0.0f, 0.0f);
     const Rectf padded = SnapRectToPixels(PaddedGUIRect(*this, rect));
-    return TextRendering::CaretPositionForIndex(*text, padded, index) + m_ContentOffset + clipOffset;
+    return GetTextRenderingInterface()->CaretPositionForIndex(*text, padded, index) + m_ContentOffset + clipOffset;
 }
 
 int32_t GUIStyle::GetCursorStringIndex(const DisplayGUIState& state, const Rectf& rect, const GUIContent& content,
@@ -358,7 +356,7 @@ int32_t GUIStyle::GetCursorStringIndex(const DisplayGUIState& state, const Rectf
     if (text == nullptr)
         return 0;
     const Rectf padded = SnapRectToPixels(PaddedGUIRect(*this, rect));
-    return TextRendering::CharacterIndexAtPoint(*text, padded, point - (m_ContentOffset + clipOffset));
+    return GetTextRenderingInterface()->CharacterIndexAtPoint(*text, padded, point - (m_ContentOffset + clipOffset));
 }
 
 Vector2f GUIStyle::CalcSize(const DisplayGUIState& state, const GUIContent& content) const

@@ -52,6 +52,10 @@ class Font : public NamedObject
     InstanceID m_Texture = kInstanceIDNone;
     FontCore* m_Core;
 };
+
+// Every loaded font's texture reset, then every text mesh regenerated: the graphics device's
+// textures were made again. Main thread.
+void RebuildAllDynamicFonts();
 } // namespace TextRendering
 
 void RegisterFontClass(TypeRegistry& registry);

@@ -1,6 +1,7 @@
 // The glyph texture of dynamic fonts: glyphs rendered on request, packed and uploaded to the
-// device as one-byte alpha sub-images; a full texture grows from the squared-size estimate and
-// is rebuilt.
+// device as one-byte alpha sub-images (or written into the texture's CPU image and applied once
+// per request, when the device asks for that); a full texture grows from the squared-size
+// estimate and is rebuilt.
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/GlyphBitmap.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
@@ -9,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -29,10 +31,23 @@ Texture2D* FontTexture2D(const Font& font)
     return texture != nullptr && texture->Is(Texture2D::GetClassType()) ? static_cast<Texture2D*>(texture) : nullptr;
 }
 
+bool UpdatesThroughCPUImage() { return GetGraphicsCaps().updatesTexturesThroughCPUImage; }
+
+// Writes one-byte alpha pixels at (x, y): straight to the device, or into the CPU image, which
+// the caller applies once its updates are done.
 void Upload(Texture2D& texture, const uint8_t* pixels, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    GetGfxDevice().UploadTextureSubData2D(texture.GetDeviceTextureID(), pixels, 0, RectInt(x, y, width, height),
-                                          kTexFormatAlpha8);
+    if (!UpdatesThroughCPUImage())
+    {
+        GetGfxDevice().UploadTextureSubData2D(texture.GetDeviceTextureID(), pixels, 0, RectInt(x, y, width, height),
+                                              kTexFormatAlpha8);
+        return;
+    }
+    ImageReference image;
+    if (!texture.GetWriteImageReference(image, 0, 0) || image.format != kTexFormatAlpha8)
+        return;
+    const ImageReference source(width, height, width, kTexFormatAlpha8, const_cast<uint8_t*>(pixels));
+    image.ClipRect(x, y, width, height).CopyFrom(source, 0);
 }
 
 bool RecreatedOnEveryReset(GfxDeviceRenderer renderer)
@@ -56,6 +71,15 @@ struct NeededKeys
     }
 };
 } // namespace
+
+void RebuildAllDynamicFonts()
+{
+    dynamic_array<Object*> fonts(kMemTempAlloc);
+    Object::FindObjectsOfType(Font::GetClassType(), fonts, false);
+    for (Object* font : fonts)
+        static_cast<Font*>(font)->GetCore().ResetCachedTexture();
+    TextRenderingPrivate::RegenerateAllTextMeshes();
+}
 
 void FontCore::NotifyTextureRebuilt()
 {
@@ -84,16 +108,23 @@ bool FontCore::ResetCachedTexture()
         return false;
     const int32_t width = static_cast<int32_t>(m_Packing.GetTextureWidth());
     const int32_t height = static_cast<int32_t>(m_Packing.GetTextureHeight());
+    // The CPU image stays only when glyphs are written into it.
+    const bool cpuImage = UpdatesThroughCPUImage();
+    texture->SetIsReadable(cpuImage);
     if (texture->GetDataWidth() != width || texture->GetDataHeight() != height ||
         texture->GetTextureData() == nullptr || RecreatedOnEveryReset(GetGfxDevice().GetRenderer()))
     {
         if (!texture->InitTexture(width, height, kTexFormatAlpha8, 0))
             return false;
-        texture->Apply(false, false);
+        // The CPU image is cleared before its first apply, so the device never shows its fill.
+        if (!cpuImage)
+            texture->Apply(false, false);
     }
     dynamic_array<uint8_t> zeros(kMemTempAlloc);
     zeros.resize_initialized(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     Upload(*texture, zeros.data(), 0, 0, width, height);
+    if (cpuImage)
+        texture->Apply(false, false);
     m_Packing.ResetPages(m_Owner.GetFontSize());
     return true;
 }
@@ -198,6 +229,7 @@ bool FontCore::RequestCharacters(const char16_t* text, size_t length, int32_t si
     }
 
     bool rebuilt = false;
+    bool added = false;
     bool failedBefore = false;
     const int32_t frame = GetTimeSource().GetFrameCount();
     for (;;)
@@ -213,6 +245,7 @@ bool FontCore::RequestCharacters(const char16_t* text, size_t length, int32_t si
                 failed = true;
                 break;
             }
+            added = true;
         }
         if (!failed)
             break;
@@ -244,6 +277,11 @@ bool FontCore::RequestCharacters(const char16_t* text, size_t length, int32_t si
         if (!ResetCachedTexture())
             return false;
         rebuilt = true;
+    }
+    if (added && UpdatesThroughCPUImage())
+    {
+        if (Texture2D* texture = FontTexture2D(m_Owner))
+            texture->Apply(false, false);
     }
     if (rebuilt)
     {

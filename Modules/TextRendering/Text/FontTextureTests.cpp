@@ -1,11 +1,15 @@
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
 #include "Modules/TextRendering/Text/TextMeshGenerator.h"
+#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/TextRendering/Text/TextTestFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,7 @@ class FontTextureTest : public TextTest
     {
         TextTest::TearDown();
         m_Device.reset();
+        CleanupGraphicsCaps();
     }
     bool Request(const std::u16string& text, int32_t size = 0, int32_t style = 0)
     {
@@ -183,5 +188,98 @@ TEST_F(FontTextureTest, ARebuildDropsTheCachedGenerations)
     ASSERT_TRUE(Request(many, 64));
     EXPECT_EQ(TextRendering::GetCachedTextCount(), 0u);
     EXPECT_EQ(m_Font->GetCore().m_RebuildDepth, 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(FontTextureTest, TheRunningModuleServesOtherModulesAndFollowsTheDevice)
+{
+    ASSERT_EQ(GetTextRenderingInterface(), nullptr);
+    InitializeTextRenderingModule();
+    TextRendering::ITextRendering* text = GetTextRenderingInterface();
+    ASSERT_NE(text, nullptr);
+    const std::u16string ab = u"ab";
+    TextRendering::CachedTextMesh* entry =
+        text->AcquireCachedText(ab.data(), ab.size(), m_Font, 0, 0, false, false, ColorRGBA32(255, 255, 255, 255), 0.0f,
+                                4.0f, 1.0f, 1.0f, 0, 0, 5);
+    ASSERT_NE(entry, nullptr);
+    TextRendering::CachedTextRequest request;
+    request.font = m_Font;
+    EXPECT_EQ(TextRendering::AcquireCachedText(ab.data(), ab.size(), request), entry);
+    const float a = m_Font->GetCore().GetCharacterAdvance('a', 0, 0, 1.0f);
+    EXPECT_EQ(text->CharacterIndexAtAdvance(*m_Font, ab.data(), ab.size(), 0, 0, a * 1.5f), 1);
+    EXPECT_TRUE(GlobalCallbacks::Get().beforePlayerCleanup.IsRegistered(&TextRendering::FlushCachedText));
+
+    // A lost context: the generations go, and the glyph texture is made again, empty.
+    const size_t uploads = Uploads();
+    ASSERT_FALSE(m_Font->GetCore().m_CharacterRects.empty());
+    ReloadGraphicsResources(0);
+    EXPECT_EQ(TextRendering::GetCachedTextCount(), 0u);
+    EXPECT_TRUE(m_Font->GetCore().m_CharacterRects.empty());
+    EXPECT_EQ(Uploads(), uploads + 1);
+
+    CleanupTextRenderingModule();
+    EXPECT_EQ(GetTextRenderingInterface(), nullptr);
+    // The device no longer reaches the module.
+    ASSERT_TRUE(Request(u"ab"));
+    ReloadGraphicsResources(0);
+    EXPECT_FALSE(m_Font->GetCore().m_CharacterRects.empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(FontTextureTest, GlyphsGoThroughTheCPUImageWhenTheDeviceAsksForIt)
+{
+    // Sub-image uploads: the texture keeps no CPU image.
+    ASSERT_TRUE(Request(u"a"));
+    EXPECT_EQ(m_Texture->GetTextureData(), nullptr);
+    EXPECT_EQ(m_Device->Get().CountCalls("UploadTexture2D"), 1u);
+
+    GetGraphicsCaps().updatesTexturesThroughCPUImage = true;
+    ASSERT_TRUE(m_Font->GetCore().ResetCachedTexture());
+    m_Device->Get().ClearCalls();
+    ASSERT_TRUE(Request(u"Hello"));
+    // One apply for the whole request, no sub-images.
+    EXPECT_EQ(Uploads(), 0u);
+    EXPECT_EQ(m_Device->Get().CountCalls("UploadTexture2D"), 1u);
+    const SharedTextureData* image = m_Texture->GetTextureData();
+    ASSERT_NE(image, nullptr);
+    Rectf uv, vert;
+    bool flipped = false;
+    ASSERT_TRUE(m_Font->GetCore().GetCharacterInfo('H', 0, 0, 1.0f, uv, vert, flipped));
+    const int32_t width = m_Texture->GetDataWidth();
+    const int32_t height = m_Texture->GetDataHeight();
+    const int32_t x0 = static_cast<int32_t>(uv.x * width);
+    const int32_t y1 = static_cast<int32_t>(uv.y * height);
+    const int32_t y0 = static_cast<int32_t>((uv.y + uv.height) * height);
+    const int32_t x1 = static_cast<int32_t>((uv.x + uv.width) * width);
+    uint32_t inside = 0;
+    uint32_t total = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint8_t value = image->data[static_cast<size_t>(y * width + x)];
+            total += value;
+            if (x >= x0 && x < x1 && y >= y0 && y < y1)
+                inside += value;
+        }
+    EXPECT_GT(inside, 0u);
+    // Everything else is the other glyphs or the cleared rest; no fill pattern is left.
+    EXPECT_LT(total, static_cast<uint32_t>(width * height) * 0xCDu / 4u);
+
+    // Known characters change nothing.
+    ASSERT_TRUE(Request(u"oleH"));
+    EXPECT_EQ(m_Device->Get().CountCalls("UploadTexture2D"), 1u);
+
+    // A reset clears the image and applies it.
+    ASSERT_TRUE(m_Font->GetCore().ResetCachedTexture());
+    EXPECT_EQ(m_Device->Get().CountCalls("UploadTexture2D"), 2u);
+    image = m_Texture->GetTextureData();
+    ASSERT_NE(image, nullptr);
+    ASSERT_GE(image->data.size(), static_cast<size_t>(width * height));
+    for (size_t i = 0; i < static_cast<size_t>(width * height); ++i)
+        ASSERT_EQ(image->data[i], 0u) << i;
 }
 } // namespace

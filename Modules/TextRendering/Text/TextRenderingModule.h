@@ -1,8 +1,28 @@
 #pragma once
-// The text-rendering module's start-up and shutdown: the generation cache is purged once per
-// frame while the module runs and flushed when it stops. Main thread.
+// The text-rendering module: its object publishes the generation cache to other modules as the
+// text-rendering interface while the module runs; start-up also makes the cache purge once per
+// frame and flush when the player cleans up or the graphics device loses its resources, and fonts
+// rebuild their textures when the device is set up again. Main thread.
+#include "Modules/TextRendering/ITextRendering.h"
 
 struct ModuleClassPairTable;
+
+namespace TextRendering
+{
+class TextRenderingModule : public ITextRendering
+{
+  public:
+    CachedTextMesh* AcquireCachedText(const char16_t* text, size_t length, Font* font, int32_t anchor,
+                                      int32_t alignment, bool richText, bool pixelRounding, ColorRGBA32 colour,
+                                      float wrapWidth, float tabSize, float lineSpacing, float renderScale,
+                                      int32_t fontSize, int32_t style, int32_t framesToKeep) override;
+    Vector2f CaretPositionForIndex(const CachedTextMesh& entry, const Rectf& rect, int32_t index) override;
+    int32_t CharacterIndexAtPoint(const CachedTextMesh& entry, const Rectf& rect, const Vector2f& point) override;
+    void FlushCachedText() override;
+    int32_t CharacterIndexAtAdvance(Font& font, const char16_t* text, size_t length, int32_t size, int32_t style,
+                                    float offset) override;
+};
+} // namespace TextRendering
 
 // Adds the module's class-pair table (a text mesh needs a transform and a mesh renderer) and its
 // initialise and clean-up callbacks.

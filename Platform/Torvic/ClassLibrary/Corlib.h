@@ -245,8 +245,12 @@ struct ParameterInfo : Object
 {
     Type* ClassImpl;
     int32_t PositionImpl;
+    const TorvicMethod* _method;
     Type* get_ParameterType() { return ClassImpl; }
     int32_t get_Position() { return PositionImpl; }
+    // New instances of the parameter's custom attributes in declaration order; parameters inherit
+    // none.
+    TorvicArrayOf<Object*>* GetCustomAttributes(bool inherit);
 };
 } // namespace Managed::System::Reflection
 

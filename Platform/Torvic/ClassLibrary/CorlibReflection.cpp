@@ -225,6 +225,7 @@ TorvicArrayOf<Reflection::ParameterInfo*>* Reflection::MethodInfo::GetParameters
         parameter->ClassImpl = reinterpret_cast<Type*>(
             torvic_class_get_system_type(torvic_class_from_type(_method->parameters[static_cast<size_t>(i)])));
         parameter->PositionImpl = i;
+        parameter->_method = _method;
         TorvicArrayAt(parameters, i) = parameter;
     }
     return parameters;
@@ -293,6 +294,16 @@ TorvicArrayOf<Object*>* Reflection::MethodInfo::GetCustomAttributes(bool inherit
                     matches.push_back(&attribute);
         }
     }
+    return CopyAttributes(TorvicClassOf<Attribute>(), matches);
+}
+
+TorvicArrayOf<Object*>* Reflection::ParameterInfo::GetCustomAttributes(bool)
+{
+    std::vector<const TorvicCustomAttribute*> matches;
+    const size_t index = static_cast<size_t>(PositionImpl);
+    if (_method != nullptr && index < _method->parameterAttributes.size())
+        for (const TorvicCustomAttribute& attribute : _method->parameterAttributes[index])
+            matches.push_back(&attribute);
     return CopyAttributes(TorvicClassOf<Attribute>(), matches);
 }
 
@@ -555,7 +566,9 @@ TORVIC_CLASS(kTorvicCorlib, Reflection::ParameterInfo, Object, "System.Reflectio
 {
     Field("ClassImpl", &Reflection::ParameterInfo::ClassImpl, kTorvicFieldPrivate);
     Field("PositionImpl", &Reflection::ParameterInfo::PositionImpl, kTorvicFieldPrivate);
+    Field("_method", &Reflection::ParameterInfo::_method, kTorvicFieldPrivate);
     Method<&Reflection::ParameterInfo::get_ParameterType>("get_ParameterType",
                                                           kTorvicMethodPublic | kTorvicMethodSpecialName);
     Method<&Reflection::ParameterInfo::get_Position>("get_Position", kTorvicMethodPublic | kTorvicMethodSpecialName);
+    Method<&Reflection::ParameterInfo::GetCustomAttributes>("GetCustomAttributes");
 }

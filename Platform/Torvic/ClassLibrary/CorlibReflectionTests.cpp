@@ -33,6 +33,7 @@ struct Caller : Object
 struct DerivedCaller : Caller
 {
     TorvicString* Describe() { return Text("derived"); }
+    void Place(TorvicString* name, int32_t count, bool wrap) {}
 };
 
 struct Marker : Attribute
@@ -67,6 +68,12 @@ TORVIC_CLASS("CorlibReflectionTests.dll", Caller, Object, "ReflectionTests", "Ca
 TORVIC_CLASS("CorlibReflectionTests.dll", DerivedCaller, Caller, "ReflectionTests", "DerivedCaller", kTorvicTypePublic)
 {
     Virtual<&DerivedCaller::Describe>("Describe").Attribute<SubMarker>([](SubMarker* marker) { marker->value = 20; });
+    {
+        TorvicMemberAttributes place = Method<&DerivedCaller::Place>("Place");
+        place.Parameter(2).Attribute<Marker>([](Marker* marker) { marker->value = 32; });
+        place.Parameter(1).Attribute<Marker>([](Marker* marker) { marker->value = 31; });
+        place.Parameter(2).Attribute<SubMarker>([](SubMarker* marker) { marker->value = 33; });
+    }
     Attribute<ObsoleteAttribute>(ObsoleteAttribute::Notice{"Use Caller instead.", true});
     Attribute<SubMarker>([](SubMarker* marker) { marker->value = 2; });
     Attribute<Marker>([](Marker* marker) { marker->value = 3; });
@@ -551,6 +558,23 @@ TEST_F(TypeReflection, MethodsByNameAndTheirCustomAttributes)
     EXPECT_EQ(MarkerValues(describe->GetCustomAttributes(false)), std::vector<int32_t>{20});
     EXPECT_EQ(MarkerValues(describe->GetCustomAttributes(true)), (std::vector<int32_t>{20, 10}));
     EXPECT_EQ(TorvicArrayLength(derived->GetMethodByName(Text("Ping"), kInstanceAny)->GetCustomAttributes(true)), 0);
+}
+
+TEST_F(TypeReflection, ParametersCarryTheirOwnAttributes)
+{
+    constexpr auto kInstanceAny = static_cast<BindingFlags>(52);
+    Reflection::MethodInfo* place =
+        TypeOf(TorvicClassOf<DerivedCaller>())->GetMethodByName(Text("Place"), kInstanceAny);
+    ASSERT_NE(place, nullptr);
+    TorvicArrayOf<Reflection::ParameterInfo*>* parameters = place->GetParameters();
+    ASSERT_EQ(TorvicArrayLength(parameters), 3);
+    const std::vector<int32_t> expected[] = {{}, {31}, {32, 33}};
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(MarkerValues(TorvicArrayAt(parameters, i)->GetCustomAttributes(true)), expected[i]) << i;
+    // A method whose parameters carry nothing.
+    Reflection::MethodInfo* take = TypeOf(TorvicClassOf<Caller>())->GetMethodByName(Text("Take"), kInstanceAny);
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(TorvicArrayLength(TorvicArrayAt(take->GetParameters(), 0)->GetCustomAttributes(false)), 0);
 }
 
 TEST_F(TypeReflection, ActivatorRunsTheParameterlessConstructor)

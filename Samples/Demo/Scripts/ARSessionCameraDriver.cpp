@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleApplication.h"
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
+#include "Managed/EngineApi/core/CoreModuleInspectorAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Samples/Demo/Scripts/ARCameraVideoBackground.h"
 #include "Samples/Demo/Scripts/ARNativeCalls.h"
@@ -117,7 +118,10 @@ TORVIC_CLASS(kDemoScriptAssembly, SessionCameraDriver, MonoBehaviour, "VorunEngi
     Field("trackedCamera", &T::trackedCamera);
     Field("session", &T::session, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("savedBackgroundMaterial", &T::savedBackgroundMaterial, kTorvicFieldPrivate);
-    Field("worldAlignment", &T::worldAlignment);
+    Field("worldAlignment", &T::worldAlignment)
+        .Attribute<InspectorHeaderAttribute>(
+            [](InspectorHeaderAttribute* attribute)
+            { attribute->Construct(torvic_string_new_utf8("AR Config Options", 17)); });
     Field("planeDetection", &T::planeDetection);
     Field("getPointCloudData", &T::getPointCloudData);
     Field("getLightEstimation", &T::getLightEstimation);
