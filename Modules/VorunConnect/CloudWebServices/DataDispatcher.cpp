@@ -365,16 +365,20 @@ void DataDispatcher::PostBody()
 
 void DataDispatcher::OnRestDownloaderDone(RestDownloader& downloader)
 {
-    if (GetState() != kRunning)
+    if (GetState() == kNotInitialized)
         return;
     const int64_t code = m_Client.GetResponseCode();
     if ((code >= 400 && code <= 499) || (code < 500 && !downloader.HasFailed()))
     {
+        // Also after a stop: the delivered events leave the group on disk, so that a later run
+        // does not send them again.
         m_RetryWait.store(0, std::memory_order_release);
         m_RetryIndex.store(0, std::memory_order_release);
         m_Scheduler->ScheduleJob(&BatchDoneJob, this);
         return;
     }
+    if (GetState() != kRunning)
+        return;
     const std::shared_ptr<const DispatchConfig> config = CurrentConfig();
     const std::vector<int32_t>& delays = config->retryDelays;
     uint32_t index = m_RetryIndex.load(std::memory_order_acquire);

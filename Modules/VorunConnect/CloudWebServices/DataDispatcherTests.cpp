@@ -280,6 +280,37 @@ TEST_F(DataDispatcherTest, ResponsesDecideBetweenDeliveredAndRetried)
     }
 }
 
+TEST_F(DataDispatcherTest, ADeliveryAnsweredAfterTheStopTakesItsEventsOffTheDisk)
+{
+    struct Case
+    {
+        int eventCount;
+        bool groupLeft;
+    } const cases[] = {{1, false}, {45, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.eventCount);
+        const std::string name = WriteGroup(Events(c.eventCount));
+        Start();
+        ASSERT_EQ(m_Client.posts.size(), 1u);
+        m_Dispatcher.Stop();
+        AnswerAndRun(200);
+        EXPECT_EQ(m_Client.posts.size(), 1u) << "nothing more is sent once stopped";
+        EXPECT_EQ(Exists(name), c.groupLeft);
+        if (c.groupLeft)
+        {
+            // Only what was not delivered stays for a later run.
+            EXPECT_EQ(ReadTestFile(m_Archive / name + "/e").find("{\"n\":29}"), std::string::npos);
+            EXPECT_NE(ReadTestFile(m_Archive / name + "/e").find("{\"n\":30}"), std::string::npos);
+            std::filesystem::remove_all(m_Archive / name);
+        }
+        m_Client.posts.clear();
+        m_Dispatcher.Shutdown();
+        ASSERT_TRUE(
+            m_Dispatcher.Initialize(EngineString(m_Archive.Path().c_str()), m_Buffer, sizeof(m_Buffer), &m_Scheduler));
+    }
+}
+
 TEST_F(DataDispatcherTest, AFailingEndpointIsRetriedWithGrowingDelaysAndTheSameBlock)
 {
     WriteGroup({"{\"a\":1}"});
