@@ -602,7 +602,7 @@ void VorunDestroyDisplayEngineBuffers()
         return;
     DisplayConnection& main = DisplayManager::Instance().mainDisplay();
     if (main.surfaceSteps == &GetDisplaySurfaceStepsMTL())
-        MTLSurfaceDestroyEngineBuffers(main.surface);
+        DestroyDisplayEngineBuffersMTL(main.surface);
     else
         controller->GetVorunView().DestroyEngineBuffers();
     if (ShellDisplayConnections* connections = controller->GetDisplayConnections())

@@ -3,7 +3,10 @@
 #include "Classes/Services/RenderPluginDelegate.h"
 
 #include "Classes/Services/VorunMetalShell.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager/DisplaySurfaceMetal/DisplaySurfaceMetal.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
 #include <algorithm>
 #include <mutex>
@@ -270,6 +273,49 @@ void MTLSurfacePresent(VorunDisplaySurfaceBase& base)
 
 const DisplaySurfaceSteps& GetDisplaySurfaceStepsMTL() { return kStepsMTL; }
 
+namespace
+{
+// The Metal device makes and releases surfaces on its render thread; a direct device runs the
+// call at once. The shell waits for it.
+void RunOnRenderThread(VorunRenderingEventAndData call, void* data)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+    {
+        call(0, data);
+        return;
+    }
+    device->InsertCustomMarkerCallbackAndData(call, 0, data, 0);
+    device->FinishRendering();
+}
+
+struct SurfaceRecreation
+{
+    DisplayConnection* connection;
+    const RenderingSurfaceParams* request;
+    uint32_t width;
+    uint32_t height;
+    bool main;
+};
+
+void RecreateOnRenderThread(int32_t, void* data)
+{
+    const SurfaceRecreation& recreation = *static_cast<SurfaceRecreation*>(data);
+    VorunDisplaySurfaceMTL& surface = recreation.connection->surface;
+    RecreateDisplaySurface(surface, *recreation.request, recreation.width, recreation.height, kStepsMTL);
+    if (!recreation.main)
+        return;
+    MTLSurfaceStartFrame(surface);
+    if (gGfxDeviceMetal != nullptr)
+        gGfxDeviceMetal->RefreshBackBuffer(surface.engineColorBuffer, surface.engineDepthBuffer);
+}
+
+void DestroyEngineBuffersOnRenderThread(int32_t, void* data)
+{
+    MTLSurfaceDestroyEngineBuffers(*static_cast<VorunDisplaySurfaceBase*>(data));
+}
+} // namespace
+
 void RecreateDisplayConnectionSurfaceMTL(DisplayConnection& connection, const RenderingSurfaceParams& request)
 {
     connection.InitRendering();
@@ -278,14 +324,20 @@ void RecreateDisplayConnectionSurfaceMTL(DisplayConnection& connection, const Re
     const auto height = static_cast<uint32_t>(std::max(connection.systemHeight, 1));
     if (surface.layer)
         surface.layer->setDrawableSize({static_cast<double>(width), static_cast<double>(height)});
-    RecreateDisplaySurface(surface, request, width, height, kStepsMTL);
+    const bool main = &connection == &DisplayManager::Instance().mainDisplay();
+    // The lower-resolution blit texture is an object, made on this thread: presents run on the
+    // render thread.
+    if (main && gGfxDeviceMetal != nullptr)
+        GetScreenManager().GetLowerResBlitTexture();
+    SurfaceRecreation recreation{&connection, &request, width, height, main};
+    RunOnRenderThread(&RecreateOnRenderThread, &recreation);
     connection.displaySurface = &surface;
     connection.surfaceSteps = &kStepsMTL;
-    if (&connection != &DisplayManager::Instance().mainDisplay())
-        return;
-    MTLSurfaceStartFrame(surface);
-    if (gGfxDeviceMetal != nullptr)
-        gGfxDeviceMetal->RefreshBackBuffer(surface.engineColorBuffer, surface.engineDepthBuffer);
+}
+
+void DestroyDisplayEngineBuffersMTL(VorunDisplaySurfaceBase& surface)
+{
+    RunOnRenderThread(&DestroyEngineBuffersOnRenderThread, &surface);
 }
 
 void EnableMetalMultisampling() { SetDisplayMultisampleSupported(true); }

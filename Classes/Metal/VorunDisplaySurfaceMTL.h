@@ -34,10 +34,12 @@ void MTLSurfacePresent(VorunDisplaySurfaceBase& surface);
 const DisplaySurfaceSteps& GetDisplaySurfaceStepsMTL();
 
 // The connection's Metal surface at its system size (its layer's drawables that size), made
-// from the request: rendering initialised first, then the recreation; the connection names the
-// record and these steps. On the main connection the frame restarts on the new handles, which
-// become the device's back buffer.
+// from the request on the device's render thread: rendering initialised first, then the
+// recreation; the connection names the record and these steps. On the main connection the frame
+// restarts on the new handles, which become the device's back buffer.
 void RecreateDisplayConnectionSurfaceMTL(DisplayConnection& connection, const RenderingSurfaceParams& request);
+// The screen's engine buffers released on the device's render thread, for the shutdown.
+void DestroyDisplayEngineBuffersMTL(VorunDisplaySurfaceBase& surface);
 
 // Graphics start on Metal: surfaces may multisample.
 void EnableMetalMultisampling();
