@@ -259,7 +259,9 @@ VorunWebRequestError VorunWebRequestProto::Begin()
         PushStep(FinishStep);
         PushStep(SendStep);
         PushStep(PrepareStep);
-        m_Domain = ScriptingDomainGet();
+        // Only a thread of a running managed runtime has a domain to capture; asking for the
+        // domain elsewhere would start the runtime.
+        m_Domain = ScriptingThreadIsAttached() ? ScriptingDomainGet() : nullptr;
     }
     AddRef();
     ScheduleSteps();
