@@ -123,7 +123,9 @@ TEST_F(GcLeaderboardTest, AScoreListHoldsTheTopScoreDeliveredAtOnce)
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(GameCenterTestDeliveries(), std::vector<std::string>{c.delivered});
         if (c.logged != nullptr)
+        {
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
     }
 }
 
@@ -225,7 +227,9 @@ TEST_F(GcLeaderboardTest, BoardLoadsFillTheReceiverBeforeTheCallback)
         Deliver();
         EXPECT_EQ(GameCenterTestDeliveries().back(), std::string("Leaderboard cb ") + (c.filled.empty() ? "0" : "1"));
         if (c.logged != nullptr)
+        {
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
         GameCenter::DisposeLeaderboard(leaderboard);
     }
 }

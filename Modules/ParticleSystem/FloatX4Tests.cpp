@@ -198,7 +198,9 @@ TYPED_TEST(FloatX4Test, EstimatesAreTheEightBitDefinitions)
         TypeParam::Estimates(in, rcp, rsqrt);
         EXPECT_EQ(rcp[0], c.reciprocal) << c.input;
         if (!std::isnan(c.reciprocalSqrt))
+        {
             EXPECT_EQ(rsqrt[0], c.reciprocalSqrt) << c.input;
+        }
     }
     const float negative[4] = {-1.0f, -inf, std::numeric_limits<float>::quiet_NaN(), 1e-40f};
     float rcp[4], rsqrt[4];
@@ -310,7 +312,9 @@ TEST(FloatX4, BackendsAgreeBitForBit)
     {
         for (int lane = 0; lane < 4; ++lane)
             if (!(std::isnan(a[lane]) && std::isnan(b[lane])))
+            {
                 ASSERT_EQ(std::bit_cast<uint32_t>(a[lane]), std::bit_cast<uint32_t>(b[lane])) << input;
+            }
     };
     std::vector<float> inputs = Span(-60.0f, 60.0f, 4001);
     for (float x : {0.0f, -0.0f, 1e-40f, -1e-40f, 1e38f, std::numeric_limits<float>::infinity(),

@@ -39,7 +39,9 @@ template <typename Words> void ExpectStream(const StreamCase& c)
         {
             EXPECT_EQ(words[k][lane], c.words[k]) << std::hex << c.seed << " " << c.use << " output " << k;
             if (c.floats[k] != 0.0f)
+            {
                 EXPECT_EQ(floats[k][lane], c.floats[k]) << c.seed << " output " << k;
+            }
         }
         EXPECT_EQ(first[lane], c.words[0]);
         EXPECT_EQ(firstFloat[lane], floats[0][lane]);

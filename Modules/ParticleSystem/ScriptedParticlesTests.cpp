@@ -48,7 +48,9 @@ TEST(ScriptedParticles, LifetimesAreLimitedAndTheDeadRemoved)
         EXPECT_EQ(record.remainingLifetime, c.limitedRemaining) << c.start << " " << c.remaining;
         ASSERT_EQ(store.GetParticleCount(), c.kept ? 1u : 0u) << c.start << " " << c.remaining;
         if (c.kept)
+        {
             EXPECT_FLOAT_EQ(store.agePercent[0], c.age);
+        }
         EXPECT_TRUE(state.proceduralBlocked);
         EXPECT_TRUE(store.hasAxisOfRotation);
         EXPECT_EQ(store.subEmitterAccumulatorCount, 2);

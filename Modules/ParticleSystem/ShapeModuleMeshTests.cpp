@@ -356,9 +356,13 @@ TEST_F(ShapeModuleRendererTest, AMeshRendererLendsItsMeshAndMaterialColours)
         {
             EXPECT_EQ(particles.color[i], c.expected) << i;
             if (c.placed && c.useIndex)
+            {
                 EXPECT_GE(particles.position[0][i], 10.0f) << i;
+            }
             if (!c.placed)
+            {
                 EXPECT_EQ(particles.position[0][i], 0.0f) << i;
+            }
         }
     }
 

@@ -173,7 +173,9 @@ TEST_F(VorunWebRequestProtoTest, UploadsGetAContentTypeUnlessOneIsSet)
         ASSERT_EQ(request->SetMethod(kWebRequestPut), kWebErrorNone);
         AttachBody(*request, "payload", c.handlerType);
         if (c.header != nullptr)
+        {
             ASSERT_EQ(request->SetRequestHeader("content-type", c.header), kWebErrorNone);
+        }
         ASSERT_EQ(request->Begin(), kWebErrorNone);
         ASSERT_EQ(m_Log.sent.size(), 1u);
         const SentRequest& sent = m_Log.sent[0];

@@ -323,7 +323,9 @@ TEST_F(FMODMixerTests, PlaysAUnitAsAChannelAtTheChannelsFrequency)
         EXPECT_GE(double(ramp.read), used);
         EXPECT_LE(double(ramp.read), used + 2) << "read ahead no further than the interpolation needs";
         if (c.step == 1.0)
+        {
             EXPECT_EQ(ramp.calls, 3) << "a block at a time";
+        }
         ASSERT_EQ(unit->release(), FMOD_OK);
         bool playing = true;
         channel->isPlaying(&playing);

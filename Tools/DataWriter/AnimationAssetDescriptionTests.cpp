@@ -232,7 +232,9 @@ TEST(AvatarDescription, HumanMapsItsBonesToASkeletonOfTheMappedNodesUnderTheirNe
     {
         total += human.m_HumanBoneMass[bone];
         if (human.m_HumanBoneIndex[bone] < 0)
+        {
             EXPECT_EQ(human.m_HumanBoneMass[bone], 0.0f) << BoneNameOf(bone);
+        }
     }
     EXPECT_NEAR(total, 1.0f, 1e-6f);
     EXPECT_NEAR(human.m_HumanBoneMass[kHips] / human.m_HumanBoneMass[kSpine], 12.0f / 2.5f, 1e-5f);

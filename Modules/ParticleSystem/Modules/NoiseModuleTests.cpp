@@ -174,7 +174,9 @@ TEST(NoiseModuleTest, RotationFollowsTheAmountAndTheStoredAxes)
         else
             EXPECT_EQ(fx.store.rotation[2][5], 0.0f);
         if (c.rotation3D)
+        {
             EXPECT_EQ(fx.store.rotation[0][5] != 0.0f, c.turnsXY);
+        }
     }
 }
 
@@ -237,7 +239,9 @@ TEST(NoiseModuleTest, SizeStage)
         }
         fx.module.UpdateSize(fx.store, c.earlierSizes, 0, 4);
         if (c.keepSizes)
+        {
             EXPECT_FLOAT_EQ(fx.store.currentSize[0][0], c.expected) << c.amount << " " << c.noise;
+        }
         EXPECT_EQ(fx.store.size[0][0], 2.0f);
     }
 }

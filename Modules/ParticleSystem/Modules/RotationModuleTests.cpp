@@ -214,7 +214,9 @@ TEST(RotationModule, StepsTurnEveryParticleFromBirth)
         if (age < 0.0199f)
             EXPECT_EQ(angular, 0.0f) << i;
         else if (age > 0.0201f)
+        {
             EXPECT_EQ(angular, sign * kQuarterTurn) << i;
+        }
         EXPECT_NEAR(store.rotation[2][i], sign * kQuarterTurn * age, 1e-4f) << i;
     }
 }

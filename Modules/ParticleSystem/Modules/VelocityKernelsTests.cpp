@@ -676,8 +676,10 @@ TEST(OrbitalVelocityKernel, BackendsAgreeInEveryKernel)
             {
                 const float x = plain.Animated(i)[a], y = sse2.Animated(i)[a];
                 if (!(std::isnan(x) && std::isnan(y)))
+                {
                     ASSERT_EQ(std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y))
                         << "kernel " << place << " particle " << i << " axis " << a;
+                }
             }
     }
 }

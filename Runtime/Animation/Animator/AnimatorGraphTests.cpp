@@ -298,7 +298,9 @@ TEST_F(AnimatorOutputsTest, AShownAnimatorIsEvaluatedAtOnceOnlyWhenEnabledAfterA
         body.RendererBecameVisible();
         EXPECT_EQ(hips->GetLocalPosition() != Vector3f(9.0f, 9.0f, 9.0f), c.evaluated);
         if (c.enabled)
+        {
             EXPECT_EQ(source->playState, kPlayStatePlaying);
+        }
     }
 }
 } // namespace

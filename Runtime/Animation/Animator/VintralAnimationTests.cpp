@@ -98,7 +98,9 @@ TEST_F(VintralAnimationTest, BoneHashesMapOntoTheAvatarSkeletonUpToTheFirstMissi
         EXPECT_EQ(out, c.indices) << c.name;
         EXPECT_EQ(log.CountMessage(kMismatch), c.mapped ? 0u : 1u) << c.name;
         if (!c.mapped)
+        {
             EXPECT_EQ(log.GetEntries()[0].instanceID, avatar.GetInstanceID());
+        }
     }
 }
 

@@ -45,7 +45,9 @@ TEST_F(PlayableGraphTest, AppendedInputsKeepTheirEntriesWhenTheBufferMovesUpACla
         sources[i] = &NewPlayable(graph);
         ASSERT_TRUE(mixer.ConnectInput(sources[i], -1, -1));
         if (i == 2)
+        {
             EXPECT_EQ(mixer.connections->sizeClass, 0);
+        }
     }
     EXPECT_EQ(mixer.connections->sizeClass, 1);
     EXPECT_GE(mixer.connections->inputs.capacity(), 8u);

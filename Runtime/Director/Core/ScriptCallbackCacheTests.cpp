@@ -108,7 +108,9 @@ TEST_F(ScriptCallbackCacheTest, ClearingAdvancesTheGenerationSoKeptIndicesFetchN
         EXPECT_EQ(cache.GetGeneration(), generation % 4);
         const ScriptCallbackRecord& stale = cache.Fetch(kept);
         if (generation % 4 != 0)
+        {
             EXPECT_EQ(stale.methods[kScriptOnGraphStart], nullptr) << generation;
+        }
         const int16_t fresh = cache.Lookup(klass);
         EXPECT_EQ(fresh, (1 << 2) | (generation % 4));
         EXPECT_NE(cache.Fetch(fresh).methods[kScriptOnGraphStart], nullptr);
@@ -136,7 +138,9 @@ TEST_F(ScriptCallbackCacheTest, AScriptPlayableHoldsItsBehaviourAndStaysOffJobTh
         Playable playable(row.klass, object, 0);
         EXPECT_EQ(playable.GetScriptClass(), row.klass);
         if (object != nullptr)
+        {
             EXPECT_EQ(playable.behaviour.Resolve(), object);
+        }
         EXPECT_EQ(playable.scriptCallbacksIndex > 0, row.callbacks) << ScriptingClassGetName(row.klass);
         EXPECT_EQ(playable.scriptCallbacksIndex == -1, !row.callbacks);
         EXPECT_FALSE(playable.CanEvaluateInJob());

@@ -120,7 +120,9 @@ TEST_F(PointCloudMarkersTest, NoCountOrNoPrefabMakesNoMarkersButFramesStillArriv
         const size_t objects = SceneStandIn::Get().names.size();
         ASSERT_EQ(markers->markers != nullptr, c.hasList) << c.maxMarkers;
         if (c.hasList)
+        {
             EXPECT_EQ(markers->markers->_size, 0) << c.maxMarkers;
+        }
         Frame(3);
         EXPECT_NE(markers->points, nullptr);
         markers->Update();

@@ -101,7 +101,9 @@ TEST_F(AudioMixerRuntimeTests, GroupVolumeInDecibelsGivesTheGroupsGain)
         {
             ASSERT_NEAR(sample, 0.25f * c.gain, 1e-6f) << c.decibels << " dB";
             if (c.gain == 0.0f)
+            {
                 ASSERT_EQ(sample, 0.0f);
+            }
         }
         channel->stop();
         AudioMixerRuntime::Destroy(m_Instance, m_Constant, m_System, Allocator());
