@@ -97,8 +97,8 @@ void AudioClip::OnCreatedOrLoaded(int32_t mode)
         return;
     if ((mode & kLoadedOnLoadingThread) != 0 && m_LoadingThreadInstance)
         IntegrateLoadingThreadSound();
-    else if (m_PreloadAudioData && m_LoadType != kStreaming)
-        LoadSound();
+    else
+        LoadSoundIfPreloading();
 }
 
 void AudioClip::IntegrateLoadingThreadSound()
@@ -108,7 +108,7 @@ void AudioClip::IntegrateLoadingThreadSound()
     m_LoadingThreadInstance = nullptr;
 }
 
-void AudioClip::ReloadSoundAfterKitReload()
+void AudioClip::LoadSoundIfPreloading()
 {
     if (m_PreloadAudioData && m_LoadType != kStreaming)
         LoadSound();

@@ -27,8 +27,9 @@ class AudioClip : public SampleClip
 
     bool LoadSound();
     void UnloadSound();
-    // After the kit started again: a clip that keeps its data loaded loads its sound again.
-    void ReloadSoundAfterKitReload();
+    // A clip that keeps its data loaded (and does not stream) loads its sound: when it is read,
+    // and again after the kit started again.
+    void LoadSoundIfPreloading();
     SoundHandle CreateSound();
     float GetLengthSeconds() const;
     void UnloadBeforeDomainReload() override;

@@ -382,7 +382,7 @@ void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::FindObjectsOfType(AudioClip::GetClassType(), objects, true);
     for (Object* object : objects)
-        static_cast<AudioClip*>(object)->ReloadSoundAfterKitReload();
+        static_cast<AudioClip*>(object)->LoadSoundIfPreloading();
     objects.clear();
     Object::FindObjectsOfType(AudioSource::GetClassType(), objects, true);
     for (Object* object : objects)
