@@ -23,5 +23,6 @@ class BuiltinComputeShader
 // The live compute shader of the built-in resource of that name, or null. Looked up at each use,
 // so a shader destroyed since is never dispatched.
 using BuiltinComputeShaderLookup = BuiltinComputeShader* (*)(const char* name);
-void SetBuiltinComputeShaderLookup(BuiltinComputeShaderLookup lookup);
+// Returns the look-up it replaces.
+BuiltinComputeShaderLookup SetBuiltinComputeShaderLookup(BuiltinComputeShaderLookup lookup);
 BuiltinComputeShader* FindBuiltinComputeShader(const char* name);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace
 {
@@ -594,7 +595,10 @@ namespace
 BuiltinComputeShaderLookup g_BuiltinComputeShaderLookup = nullptr;
 }
 
-void SetBuiltinComputeShaderLookup(BuiltinComputeShaderLookup lookup) { g_BuiltinComputeShaderLookup = lookup; }
+BuiltinComputeShaderLookup SetBuiltinComputeShaderLookup(BuiltinComputeShaderLookup lookup)
+{
+    return std::exchange(g_BuiltinComputeShaderLookup, lookup);
+}
 
 BuiltinComputeShader* FindBuiltinComputeShader(const char* name)
 {

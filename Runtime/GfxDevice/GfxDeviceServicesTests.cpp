@@ -308,7 +308,7 @@ TEST_F(GfxDeviceServicesTest, ComputeSkinningPicksTheKernelOfItsBonesAndChannels
     GfxBuffer* skin = reinterpret_cast<GfxBuffer*>(uintptr_t(0x20));
     GfxBuffer* bones = reinterpret_cast<GfxBuffer*>(uintptr_t(0x30));
     GfxBuffer* out = reinterpret_cast<GfxBuffer*>(uintptr_t(0x40));
-    SetBuiltinComputeShaderLookup(&FindRecordingSkinningShader);
+    const BuiltinComputeShaderLookup previous = SetBuiltinComputeShaderLookup(&FindRecordingSkinningShader);
     for (const Case& c : cases)
     {
         RecordingSkinningShader shader;
@@ -339,7 +339,7 @@ TEST_F(GfxDeviceServicesTest, ComputeSkinningPicksTheKernelOfItsBonesAndChannels
     // Without the built-in shader nothing happens.
     g_SkinningShader = nullptr;
     device.SkinOnGPUCompute(source, skin, bones, out, 10, 4, 7);
-    SetBuiltinComputeShaderLookup(nullptr);
+    SetBuiltinComputeShaderLookup(previous);
 }
 
 TEST_F(GfxDeviceServicesTest, ConstantBlocksAreUploadedThenFreed)

@@ -684,7 +684,7 @@ TEST_F(GfxDeviceGLESComputeTest, SkinningByComputeRunsTheKernelOfItsBonesAndChan
     }
     ComputeShader shader(kInstanceIDNone, {variant});
     g_SkinningShader = &shader;
-    SetBuiltinComputeShaderLookup(&FindSkinningShader);
+    const BuiltinComputeShaderLookup previous = SetBuiltinComputeShaderLookup(&FindSkinningShader);
 
     const auto buffer = [&](const void* data, size_t bytes)
     {
@@ -749,7 +749,7 @@ TEST_F(GfxDeviceGLESComputeTest, SkinningByComputeRunsTheKernelOfItsBonesAndChan
         device.DeleteBuffer(skinBuffer);
     }
     EXPECT_TRUE(device.GetCallLayer().CheckErrors("compute skinning", "", 0));
-    SetBuiltinComputeShaderLookup(nullptr);
+    SetBuiltinComputeShaderLookup(previous);
     g_SkinningShader = nullptr;
     device.DeleteBuffer(output);
     device.DeleteBuffer(sourceBuffer);
