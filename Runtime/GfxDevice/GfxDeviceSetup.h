@@ -103,7 +103,17 @@ struct GfxDeviceCallbackLists
 void ReloadGraphicsResources(int32_t flags);
 using GraphicsResourceReloader = void (*)();
 void SetTextureReloader(GraphicsResourceReloader reloadEveryTexture);
-void SetRenderTextureReleaser(GraphicsResourceReloader releaseEveryRenderTexture);
+// What the render-texture code does with the device: its per-device record is made once the
+// device is (CreateGfxDevice then makes the back buffer active) and destroyed with it; bit 0 of
+// ReloadGraphicsResources releases every render texture.
+struct RenderTextureDeviceHooks
+{
+    GraphicsResourceReloader createDeviceRecord = nullptr;
+    GraphicsResourceReloader activateBackBuffer = nullptr;
+    GraphicsResourceReloader destroyDeviceRecord = nullptr;
+    GraphicsResourceReloader releaseEveryRenderTexture = nullptr;
+};
+void SetRenderTextureDeviceHooks(const RenderTextureDeviceHooks& hooks);
 
 // The player-loop step "PreLateUpdate/EndGraphicsJobsLate", installed by CreateGfxDevice.
 void EndGraphicsJobsLate();

@@ -184,6 +184,34 @@ TEST_F(GfxDeviceCreationTest, TheNotificationListsRunAtCreationAndAroundALostCon
     lists.reset.Unregister(+reset);
 }
 
+TEST_F(GfxDeviceCreationTest, TheRenderTextureRecordLivesWithTheDeviceWhichStartsOnTheBackBuffer)
+{
+    RenderTextureDeviceHooks hooks;
+    hooks.createDeviceRecord = [] { g_DeviceEvents += IsGfxDevice() ? "record " : "record-without-device "; };
+    hooks.activateBackBuffer = [] { g_DeviceEvents += "back-buffer "; };
+    hooks.destroyDeviceRecord = [] { g_DeviceEvents += IsGfxDevice() ? "destroy-with-device " : "destroy "; };
+    hooks.releaseEveryRenderTexture = [] { g_DeviceEvents += "release "; };
+    SetRenderTextureDeviceHooks(hooks);
+    GfxDeviceCallbackLists& lists = GfxDeviceCallbackLists::Get();
+    auto setUp = [] { g_DeviceEvents += "set-up "; };
+    lists.setUp.Register(+setUp);
+    g_DeviceEvents.clear();
+    GetBootConfigData().Set("force-gfx-direct", "");
+    ASSERT_NE(CreateGfxDevice(3), nullptr);
+    EXPECT_EQ(g_DeviceEvents, "record back-buffer set-up ");
+    g_DeviceEvents.clear();
+    ReloadGraphicsResources(1);
+    EXPECT_EQ(g_DeviceEvents, "release set-up ");
+    g_DeviceEvents.clear();
+    DestroyGfxDevice();
+    EXPECT_EQ(g_DeviceEvents, "destroy ");
+    g_DeviceEvents.clear();
+    EXPECT_EQ(CreateGfxDevice(7), nullptr);
+    EXPECT_EQ(g_DeviceEvents, "");
+    lists.setUp.Unregister(+setUp);
+    SetRenderTextureDeviceHooks({});
+}
+
 TEST(DynamicScaleManager, UnscaledFactorsMakeNoDeviceCalls)
 {
     RecordingGfxDevice device;
