@@ -211,7 +211,7 @@ void DestroyGfxDevice()
     }
     g_EndGraphicsJobsLateStep = nullptr;
     DynamicScaleManager::Destroy();
-    CleanupGraphicsCaps();
+    GetGraphicsCaps().ClearStrings();
     DestroyTextureIdMap();
     if (g_RenderTextureHooks.destroyDeviceRecord != nullptr)
         g_RenderTextureHooks.destroyDeviceRecord();

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -109,6 +110,25 @@ TEST_F(GfxDeviceCreationTest, TheTextureIdMapOutlivesTheDevice)
     EXPECT_EQ(GetTextureIdMap()->Find(TextureID(40)), 0xABC);
     device->UnregisterNativeTexture(TextureID(40));
     EXPECT_EQ(GetTextureIdMap()->Find(TextureID(40)), 0);
+}
+
+TEST_F(GfxDeviceCreationTest, DestructionEmptiesTheCapabilityStringsAndKeepsTheRest)
+{
+    GetBootConfigData().Set("force-gfx-direct", "");
+    ASSERT_NE(CreateGfxDevice(3), nullptr);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.deviceName = EngineString("test renderer");
+    caps.deviceVendor = EngineString("test vendor");
+    caps.driverVersionText = EngineString("1.2");
+    caps.deviceVersion = EngineString("ES 3.0");
+    caps.driverText = EngineString("driver");
+    caps.maxRenderTargets = 7;
+    DestroyGfxDevice();
+    for (const EngineString* text :
+         {&caps.deviceName, &caps.deviceVendor, &caps.driverVersionText, &caps.deviceVersion, &caps.driverText})
+        EXPECT_TRUE(text->empty());
+    EXPECT_EQ(caps.maxRenderTargets, 7);
+    CleanupGraphicsCaps();
 }
 
 TEST_F(GfxDeviceCreationTest, AnUnknownApiMakesNoDevice)
