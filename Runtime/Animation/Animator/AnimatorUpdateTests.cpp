@@ -483,7 +483,7 @@ TEST_F(AnimatorUpdateTest, OutputsBlendByTheirWeights)
         ASSERT_TRUE(second->SetSourcePlayable(clipPlayable));
         second->weight = c.secondWeight;
         animator.GetOutputHandle().Resolve()->weight = c.controllerWeight;
-        animator.AddOutput(*second);
+        second->SetTarget(&animator);
         Frame(animator);
         EXPECT_NEAR(hips->GetLocalPosition().x, c.hips.x, 1e-4f);
         EXPECT_NEAR(hips->GetLocalPosition().y, c.hips.y, 1e-4f);
