@@ -191,6 +191,9 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             Animator* animator = record.animator;
             CompleteFence(animator->jobFence);
             animator->avatarData.poseWritten = 0;
+            // The graph runs on unscaled time for an Animator that asks for it.
+            if (animator->avatarData.input != nullptr)
+                animator->avatarData.input->m_DeltaTime = animator->GraphDeltaTime();
             if (Transform* transform = animator->GetGameObject().QueryTransform())
                 animator->avatarData.animatorX = GlobalXformOf(*transform);
             animator->BindDirtyPlayables();
