@@ -202,6 +202,7 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
                  [](AnimatorJobRecord& record)
                  {
                      record.animator->EvaluatePass(record, true);
+                     record.animator->ConvertMotionDeltas();
                      record.animator->GatherClipStates(record);
                  });
         // The list is walked on after the scripts: none of its Animators may go away at once.
@@ -410,8 +411,13 @@ void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
             ? EvaluateAnimatorOutputs(record.outputs, evalConstants, input, reference, steps,
                                       motion ? AnimatorPass::kMotion : AnimatorPass::kPose, scratch)
             : AnimatorOutputsEvaluated::kNothing;
+    // Without an output nothing of the last frame stays: no values marked, no motion.
+    if (evaluated == AnimatorOutputsEvaluated::kNothing && motion)
+        animation_pass::MotionPass{evalConstants, input}.Empty(*buffer);
+    else if (evaluated == AnimatorOutputsEvaluated::kNothing)
+        animation_pass::PosePass{evalConstants, input, reference}.Empty(*buffer);
     // Blended outputs whose weights leave a value below 1 complete it from the default values.
-    if (evaluated == AnimatorOutputsEvaluated::kBlended && motion)
+    else if (evaluated == AnimatorOutputsEvaluated::kBlended && motion)
         animation_pass::MotionPass{evalConstants, input}.Complete(*buffer, *context.weights, context.totalWeight);
     else if (evaluated == AnimatorOutputsEvaluated::kBlended)
         animation_pass::PosePass{evalConstants, input, reference}.Complete(*buffer, *context.weights,
@@ -428,7 +434,6 @@ void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
 
 void Animator::ApplyRootMotion()
 {
-    ConvertMotionDeltas();
     // A script that handles "OnAnimatorMove" moves the object itself.
     if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr)
     {
