@@ -73,16 +73,9 @@ TEST_F(SkeletonTransformBindingTest, AHumanoidBindsItsBonesWithTheirAncestorsAnd
     }
 }
 
-TEST_F(SkeletonTransformBindingTest, AnOptimisedHierarchyExposesTheTransformsTheSkeletonNamesAndForgetsDestroyedOnes)
+// A chain Character, Hips, Spine whose nodes the avatar names by those names.
+vintral::AvatarConstant* NamedChainAvatar(vintral::memory::ChainedAllocator& blob)
 {
-    // Character with Spine and Hips flattened below it (Spine first), Prop unnamed, and a Hips
-    // below Prop whose path is no name.
-    Transform& root = Named("Character", nullptr);
-    Transform& spine = Named("Spine", &root);
-    Transform& hips = Named("Hips", &root);
-    Transform& prop = Named("Prop", &root);
-    Named("Hips", &prop);
-    vintral::memory::ChainedAllocator blob(kMemAnimation);
     auto* avatar = vintral::NewBlobRecord<vintral::AvatarConstant>(blob);
     vintral::Skeleton* skeleton = vintral::MakeSkeleton(3, 0, blob);
     auto* names = vintral::NewBlobArray<uint32_t>(blob, 3);
@@ -95,6 +88,20 @@ TEST_F(SkeletonTransformBindingTest, AnOptimisedHierarchyExposesTheTransformsThe
     avatar->m_AvatarSkeleton.Set(skeleton);
     avatar->m_SkeletonNameIDCount = 3;
     avatar->m_SkeletonNameIDArray.Set(names);
+    return avatar;
+}
+
+TEST_F(SkeletonTransformBindingTest, AnOptimisedHierarchyExposesTheTransformsTheSkeletonNamesAndForgetsDestroyedOnes)
+{
+    // Character with Spine and Hips flattened below it (Spine first), Prop unnamed, and a Hips
+    // below Prop whose path is no name.
+    Transform& root = Named("Character", nullptr);
+    Transform& spine = Named("Spine", &root);
+    Transform& hips = Named("Hips", &root);
+    Transform& prop = Named("Prop", &root);
+    Named("Hips", &prop);
+    vintral::memory::ChainedAllocator blob(kMemAnimation);
+    vintral::AvatarConstant* avatar = NamedChainAvatar(blob);
 
     SkeletonTransformBinding* binding = BuildExposedTransformBinding(root, *avatar, blob);
     ASSERT_NE(binding, nullptr);
@@ -122,20 +129,10 @@ TEST_F(SkeletonTransformBindingTest, ASkinnedMeshFollowsTheNodeOfTheRootBoneItsM
     Transform& spine = Named("Spine", &root);
     Named("Prop", &root);
     vintral::memory::ChainedAllocator blob(kMemAnimation);
-    auto* avatar = vintral::NewBlobRecord<vintral::AvatarConstant>(blob);
-    vintral::Skeleton* skeleton = vintral::MakeSkeleton(3, 0, blob);
-    auto* names = vintral::NewBlobArray<uint32_t>(blob, 3);
-    const char* nameTexts[] = {"Character", "Hips", "Spine"};
-    for (uint32_t i = 0; i < 3; ++i)
-    {
-        skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
-        names[i] = ChildPathHash(0, nameTexts[i]);
-    }
-    skeleton->m_ID[1] = ChildPathHash(0, "Hips");
-    skeleton->m_ID[2] = ChildPathHash(skeleton->m_ID[1], "Spine");
-    avatar->m_AvatarSkeleton.Set(skeleton);
-    avatar->m_SkeletonNameIDCount = 3;
-    avatar->m_SkeletonNameIDArray.Set(names);
+    vintral::AvatarConstant* avatar = NamedChainAvatar(blob);
+    vintral::Skeleton& skeleton = *avatar->m_AvatarSkeleton;
+    skeleton.m_ID[1] = ChildPathHash(0, "Hips");
+    skeleton.m_ID[2] = ChildPathHash(skeleton.m_ID[1], "Spine");
 
     const SkinnedMeshRootBoneHashFunction previous = SkinnedMeshRootBoneHash;
     SkinnedMeshRootBoneHash = [](const GameObject& gameObject) -> uint32_t
