@@ -75,26 +75,14 @@ dynamic_array<WeightedAnimationPlayable> AnimationMixerPlayable::ContributingInp
     return inputs;
 }
 
-void BlendMotionPasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
-                       const AnimationEvalInput& input, AnimationPoseBuffer& buffer, memory::Allocator& allocator)
-{
-    Blend(MotionPass{constants, input}, inputs, buffer, allocator);
-}
-
-void BlendPosePasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
-                     const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef, memory::Allocator& allocator)
-{
-    Blend(PosePass{constants, input, bufferRef}, inputs, *bufferRef.buffer, allocator);
-}
-
 void AnimationMixerPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants,
                                                 const AnimationEvalInput& input, AnimationPoseBuffer& buffer)
 {
-    BlendMotionPasses(ContributingInputs(), constants, input, buffer, allocator);
+    Blend(MotionPass{constants, input}, ContributingInputs(), buffer, allocator);
 }
 
 void AnimationMixerPlayable::EvaluatePosePass(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                                               AnimationPoseBufferRef& bufferRef)
 {
-    BlendPosePasses(ContributingInputs(), constants, input, bufferRef, allocator);
+    Blend(PosePass{constants, input, bufferRef}, ContributingInputs(), *bufferRef.buffer, allocator);
 }
