@@ -395,7 +395,13 @@ void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
         return;
     FillPassMask(evalConstants, motion, *mask);
     AnimationEvalInput input;
-    input.valuesRequested = 1;
+    // The motion pass reads floats only for the gravity weight and the parameters clips drive.
+    input.valuesRequested =
+        !motion || evalConstants.gravityWeightIndex >= 0 ||
+                std::any_of(controllerPlayables.begin(), controllerPlayables.end(),
+                            [](const AnimatorControllerPlayable* playable) { return playable->DrivesParameters(); })
+            ? 1
+            : 0;
     input.evalMask = mask;
     input.currentValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
     AnimatorPassContext context;
