@@ -35,8 +35,6 @@ struct AnimatorJobRecord
     const AnimationEvalConstants* constants = nullptr;
     // The hierarchy of the Animator's transform; the record's writes stay inside it.
     TransformHierarchy* hierarchy = nullptr;
-    // Transform-change systems the record's transform writes mark besides those of each kind.
-    uint64_t changeMask = 0;
     Animator* animator = nullptr;
     dynamic_array<AnimatorOutputEntry> outputs{kMemTempJobAlloc};
     // The clip states the outputs played this frame, for the events.
