@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <algorithm>
 #include <ctime>
@@ -25,6 +26,13 @@ template <typename T, typename... Args> T* NewRecord(MemLabelId label, Args&&...
 {
     void* memory = VORUN_MALLOC_ALIGNED(label, sizeof(T), 16);
     return new (memory) T(std::forward<Args>(args)...);
+}
+
+// A loaded scene's playing systems get their first update before it is drawn.
+void UpdateAllAfterSceneLoad()
+{
+    if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists(); manager != nullptr)
+        manager->UpdateAllImmediately();
 }
 
 void InitializeParticleSystemClass()
@@ -55,6 +63,9 @@ void InitializeParticleSystemClass()
     CreateParticleSystemUpdateManager(static_cast<uint32_t>(std::time(nullptr)));
     SetParticleSystemPlayerLoopSystems(true);
     RegisterParticleSystemPropertyBinding();
+    FixedCallbackList<>& afterSceneLoad = GlobalCallbacks::Get().afterSceneLoad;
+    if (!afterSceneLoad.IsRegistered(&UpdateAllAfterSceneLoad))
+        afterSceneLoad.Register(&UpdateAllAfterSceneLoad);
 }
 
 void CleanupParticleSystemClass()
