@@ -44,6 +44,9 @@ class ParticleSystem : public Vorun::Component
     void Deactivate(int32_t deactivationMode) override;
     // Leaves the shape mesh's users and releases the light copies.
     void CleanupOnMainThread() override;
+    // A new component: a particle renderer joins it on its game object, and the settings and
+    // modules start from their defaults with a fresh random seed.
+    void ContextualReset() override;
 
     // Starts (restarting from time 0 when needRestart is set) or resumes playback.
     void Play(bool allowPrewarm);

@@ -163,6 +163,22 @@ TEST_F(ParticleSystemRendererTest, StartsWithTheDefaultSettings)
     EXPECT_EQ(renderer.GetMaterialCount(), 2);
 }
 
+// A system added from code brings its renderer along, unless its game object already has one.
+TEST_F(ParticleSystemRendererTest, AnAddedSystemHasOneRenderer)
+{
+    for (const bool rendererFirst : {false, true})
+    {
+        GameObject& gameObject = objects.MakeGameObject("added");
+        if (rendererFirst)
+            objects.Add<ParticleSystemRenderer>(gameObject);
+        objects.Add<ParticleSystem>(gameObject);
+        int renderers = 0;
+        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+            renderers += gameObject.GetComponentAtIndex(i).Is(ParticleSystemRenderer::GetClassType()) ? 1 : 0;
+        EXPECT_EQ(renderers, 1) << rendererFirst;
+    }
+}
+
 TEST_F(ParticleSystemRendererTest, CheckConsistencyRepairsSizesAndNormalDirection)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -453,7 +469,9 @@ TEST_F(ParticleSystemRendererTest, TheRendererUpdateGivesTheBoundsOfTheSystem)
             system.GetState().boundsMin = c.boundsMin;
             system.GetState().boundsMax = c.boundsMax;
         }
-        ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+        // The system's reset adds its renderer.
+        ParticleSystemRenderer& renderer = c.withSystem ? *gameObject.QueryComponent<ParticleSystemRenderer>()
+                                                        : objects.Add<ParticleSystemRenderer>(gameObject);
         renderer.SetRenderAlignment(c.alignment);
         renderer.MarkTransformChanged();
         ASSERT_TRUE(renderer.IsRegistered());
@@ -473,7 +491,7 @@ TEST_F(ParticleSystemRendererTest, TheRenderersVisibilityCullsAndResumesTheSyste
 {
     GameObject& gameObject = objects.MakeGameObject("seen");
     ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
-    ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+    ParticleSystemRenderer& renderer = *gameObject.QueryComponent<ParticleSystemRenderer>();
     system.Play(true);
     ASSERT_TRUE(system.GetState().supportsProcedural);
     system.SimulateStep(0, 0, 0.1f);
@@ -606,9 +624,12 @@ TEST_F(ParticleSystemRendererTest, TheSystemsBoundsCoverWhatItsRendererDraws)
             system.GetModules().sizeModule.enabled = true;
             system.GetModules().sizeModule.curve.Reset(kMinMaxCurveConstant, c.sizeOverLifetime);
         }
-        if (c.renderer)
+        ParticleSystemRenderer* added = gameObject.QueryComponent<ParticleSystemRenderer>();
+        if (!c.renderer)
+            DestroyObjectHighLevel(added);
+        else
         {
-            ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+            ParticleSystemRenderer& renderer = *added;
             renderer.SetRenderMode(c.mode);
             renderer.SetPivot(c.pivot);
             StoredRendererScales scales;
@@ -639,7 +660,6 @@ TEST_F(ParticleSystemRendererTest, PreparingTheSceneCompletesTheSystemsJobsFirst
     registry.initialize.Invoke();
     GameObject& gameObject = objects.MakeGameObject("pending");
     ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
-    objects.Add<ParticleSystemRenderer>(gameObject);
     system.Play(true);
     system.MarkJobPending();
     PrepareSceneForRendering();
