@@ -230,8 +230,9 @@ void ParticleSystemRenderer::InitializeClass()
         Mesh::GetClassType());
     RendererUpdateManager::Create();
     GetRendererUpdateManager().RegisterRendererType(
-        kRendererTypeParticle, 0, &UpdateParticleRendererTransforms, &RendererUpdateManager::CreateDefaultJobDataForAll,
-        &RendererUpdateManager::CreateDefaultJobDataForOne, &RendererUpdateManager::FreeDefaultJobData);
+        kRendererTypeParticle, ParticleSystem::GetTransformChangeMask(), &UpdateParticleRendererTransforms,
+        &RendererUpdateManager::CreateDefaultJobDataForAll, &RendererUpdateManager::CreateDefaultJobDataForOne,
+        &RendererUpdateManager::FreeDefaultJobData);
     ParticleRendererCalls rendererCalls;
     rendererCalls.status = &RendererStatus;
     rendererCalls.markTransformChanged = &MarkRendererTransformChanged;

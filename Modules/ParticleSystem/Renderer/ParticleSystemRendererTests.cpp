@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
@@ -481,6 +482,30 @@ TEST_F(ParticleSystemRendererTest, TheRendererUpdateGivesTheBoundsOfTheSystem)
                   row);
         EXPECT_EQ(renderer.GetWorldMatrix().GetPosition().x, 5.0f) << row;
         ++row;
+    }
+}
+
+// A playing system's move reaches its emitter through the particle renderers' transform handler,
+// before the renderer's bounds are taken from it: the bounds follow the move at once. A system
+// without a renderer follows its move there too.
+TEST_F(ParticleSystemRendererTest, TheTransformHandlerMovesTheEmitterBeforeTheBounds)
+{
+    for (const bool withRenderer : {true, false})
+    {
+        GameObject& gameObject = objects.MakeGameObject("moved");
+        ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+        ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
+        if (!withRenderer)
+            DestroyObjectHighLevel(renderer);
+        system.GetMainSettings().playOnAwake = false;
+        system.Play(true);
+        system.GetState().boundsMin = Vector3f(-1, -1, -1);
+        system.GetState().boundsMax = Vector3f(1, 1, 1);
+        gameObject.QueryTransform()->SetPosition(Vector3f(7, 0, 0));
+        GetRendererUpdateManager().UpdateRendererType(kRendererTypeParticle, GetRendererScene());
+        EXPECT_EQ(system.GetState().simulationToWorld.GetPosition(), Vector3f(7, 0, 0)) << withRenderer;
+        if (withRenderer)
+            ExpectBox(renderer->GetWorldAABB(), Vector3f(7, 0, 0), Vector3f(1, 1, 1), "world", 0);
     }
 }
 
