@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -164,20 +165,32 @@ TEST_F(ParticleSystemRendererTest, StartsWithTheDefaultSettings)
     EXPECT_EQ(renderer.GetMaterialCount(), 2);
 }
 
-// A system added from code brings its renderer along, unless its game object already has one.
+// A system added from code brings its renderer along, unless its game object already has one,
+// whether it is added as engine code adds it or through the checked addition of scripts.
 TEST_F(ParticleSystemRendererTest, AnAddedSystemHasOneRenderer)
 {
-    for (const bool rendererFirst : {false, true})
-    {
-        GameObject& gameObject = objects.MakeGameObject("added");
-        if (rendererFirst)
-            objects.Add<ParticleSystemRenderer>(gameObject);
-        objects.Add<ParticleSystem>(gameObject);
-        int renderers = 0;
-        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-            renderers += gameObject.GetComponentAtIndex(i).Is(ParticleSystemRenderer::GetClassType()) ? 1 : 0;
-        EXPECT_EQ(renderers, 1) << rendererFirst;
-    }
+    for (const bool checked : {false, true})
+        for (const bool rendererFirst : {false, true})
+        {
+            GameObject& gameObject = objects.MakeGameObject("added");
+            if (rendererFirst)
+                objects.Add<ParticleSystemRenderer>(gameObject);
+            if (!checked)
+                objects.Add<ParticleSystem>(gameObject);
+            else
+            {
+                EngineString error;
+                ASSERT_NE(AddComponent(gameObject, ParticleSystem::GetClassType(), nullptr, &error), nullptr);
+                EXPECT_TRUE(error.empty()) << error.c_str();
+                for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                    if (!gameObject.GetComponentAtIndex(i).Is(Transform::GetClassType()))
+                        objects.Remember(gameObject.GetComponentAtIndex(i));
+            }
+            int renderers = 0;
+            for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                renderers += gameObject.GetComponentAtIndex(i).Is(ParticleSystemRenderer::GetClassType()) ? 1 : 0;
+            EXPECT_EQ(renderers, 1) << checked << rendererFirst;
+        }
 }
 
 TEST_F(ParticleSystemRendererTest, CheckConsistencyRepairsSizesAndNormalDirection)
