@@ -319,7 +319,8 @@ TYPED_TEST(OrbitalVelocityKernelTest, SelectionReachesTheKernelOfTheGrid)
     const auto apply = [](MinMaxCurve& curve, const StateFlag& s)
     {
         const bool curveMode = s.state != 0 && s.state != 3;
-        curve.Reset(curveMode ? (s.state == 2 ? kMinMaxCurveTwoCurves : kMinMaxCurveCurve) : s.state, 1.0f);
+        const uint16_t mode = s.state == 2 ? kMinMaxCurveTwoCurves : kMinMaxCurveCurve;
+        curve.Reset(curveMode ? mode : s.state, 1.0f);
         if (curveMode && !s.flag)
         {
             SetKeys(curve.GetOrCreateMaxCurve(),
