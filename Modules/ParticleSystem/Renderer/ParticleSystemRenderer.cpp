@@ -21,6 +21,10 @@
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -537,6 +541,25 @@ void ParticleSystemRenderer::OnMeshDeleted(const Mesh& mesh)
     const_cast<Mesh&>(mesh).RemoveObjectUser(*this);
 }
 
+bool ParticleSystemRenderer::CanUseMeshInstancing() const
+{
+    if (!m_EnableGPUInstancing || !GetGraphicsCaps().hasInstancing || GetMaterialCount() == 0)
+        return false;
+    const InstanceID id = GetMaterial(0);
+    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+    if (object == nullptr || !object->Is(Material::GetClassType()))
+        return false;
+    const Shader* shader = static_cast<Material*>(object)->GetShader();
+    const Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    const int32_t active = shader != nullptr ? shader->GetActiveSubShaderIndex() : -1;
+    if (runtime == nullptr || active < 0 || size_t(active) >= runtime->m_SubShaders.size())
+        return false;
+    const std::vector<Qarn::Pass*>& passes = runtime->m_SubShaders[size_t(active)]->m_Passes;
+    return std::any_of(passes.begin(), passes.end(),
+                       [](const Qarn::Pass* pass)
+                       { return pass != nullptr && pass->m_HasProceduralInstancingVariant; });
+}
+
 void ParticleSystemRenderer::UpdateVertexStreamLayout()
 {
     if (m_Layout.hash != 0)
@@ -547,9 +570,7 @@ void ParticleSystemRenderer::UpdateVertexStreamLayout()
     inputs.meshMode = m_RenderMode == kParticleRenderModeMesh;
     inputs.hasMesh = m_CachedMeshes[0] != nullptr;
     inputs.meshChannels = inputs.hasMesh ? m_CachedMeshes[0]->GetAvailableChannels() : 0;
-    // Instanced drawing needs a material with a procedural-instancing variant, which no particle
-    // shader of this player has yet: mesh particles draw as vertices.
-    inputs.instancing = false;
+    inputs.instancing = CanUseMeshInstancing();
     BuildParticleVertexLayout(inputs, m_Layout);
     m_Layout.vertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(m_Layout.channelLayout);
 }

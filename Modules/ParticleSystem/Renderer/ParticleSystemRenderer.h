@@ -46,6 +46,9 @@ class ParticleSystemRenderer : public Renderer
 
     // Rebuilds the layout fields when the layout hash is 0.
     void UpdateVertexStreamLayout();
+    // Whether mesh particles draw with procedural instancing: enabled, the device draws instanced
+    // and material 0's shader has a pass with a procedural-instancing variant.
+    bool CanUseMeshInstancing() const;
     const ParticleVertexLayout& GetVertexLayout() const { return m_Layout; }
     uint32_t GetLayoutHash() const { return m_Layout.hash; }
     // The render node's batch key.

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
@@ -18,6 +19,10 @@
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -536,6 +541,57 @@ TEST_F(ParticleSystemRendererTest, TheNodeTakesTheSortingFudgeAndTheBatchingWord
         EXPECT_EQ(node.sortingBias, 2.5f);
     }
     queue.ReleaseNodes();
+}
+
+// Mesh particles draw instanced only when the renderer asks for it, the device draws instanced
+// and a pass of material 0's shader has a procedural-instancing variant; the layout then lists
+// the position, colour and frame number and takes the UV sets from the mesh.
+TEST_F(ParticleSystemRendererTest, MeshInstancingNeedsTheDeviceAndAProceduralInstancingPass)
+{
+    using namespace ShaderTest;
+    ScopedMainRecordingDevice device;
+    Shader* shader = BuildShader(ShaderOf(
+        "Test/ParticleInstanced", {SubShaderOf({NormalPass("First", nullptr), NormalPass("Second", nullptr)})}));
+    Material* material = Material::CreateMaterial(shader, 0);
+    Mesh& mesh = MakeMesh(0, {0, 1, 2});
+    const std::vector<float> uvs(16, 0.5f);
+    mesh.SetUV(0, uvs.data(), 2, 8);
+    mesh.SetUV(1, uvs.data(), 2, 8);
+    struct Case
+    {
+        const char* name;
+        bool enabled, deviceInstancing, withMaterial, proceduralPass;
+        bool instanced;
+    };
+    const Case cases[] = {
+        {"all four", true, true, true, true, true},
+        {"turned off", false, true, true, true, false},
+        {"device without instancing", true, false, true, true, false},
+        {"no material", true, true, false, true, false},
+        {"no procedural-instancing pass", true, true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().hasInstancing = c.deviceInstancing;
+        shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[1]->m_HasProceduralInstancingVariant = c.proceduralPass;
+        ParticleSystemRenderer& renderer = MakeRenderer();
+        renderer.SetMaterialCount(1);
+        renderer.StoreMaterial(c.withMaterial ? material->GetInstanceID() : kInstanceIDNone, 0);
+        renderer.SetMeshReference(0, mesh.GetInstanceID());
+        renderer.SetRenderMode(kParticleRenderModeMesh);
+        renderer.SetEnableGPUInstancing(c.enabled);
+        EXPECT_EQ(renderer.CanUseMeshInstancing(), c.instanced);
+        renderer.UpdateVertexStreamLayout();
+        const ParticleStreamList& active = renderer.GetVertexLayout().active;
+        std::vector<int> listed(active.ids, active.ids + active.Count());
+        const std::vector<int> expected = c.instanced ? std::vector<int>{0, 3, 9} : std::vector<int>{0, 3, 4, 5};
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(renderer.GetVertexLayout().uvSetCount, 2);
+    }
+    material->CleanupOnMainThread();
+    DestroySingleObject(material);
+    DestroyShader(shader);
 }
 
 // "_MaskInteractionEnabled" in the property block follows the mask interaction from loading on.
