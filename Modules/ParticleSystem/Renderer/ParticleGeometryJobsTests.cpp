@@ -15,6 +15,10 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/ComputeBuffer.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -813,3 +817,120 @@ TEST_F(ParticleGeometryJobsTest, MeshParticlesMapTheirMeshIntoTheirFrame)
         }
     }
 }
+
+namespace
+{
+// A material whose shader has a procedural-instancing pass, on a device that draws instanced and
+// holds compute buffers.
+class InstancedMeshParticlesTest : public ParticleGeometryJobsTest
+{
+  protected:
+    InstancedMeshParticlesTest()
+    {
+        using namespace ShaderTest;
+        GetGraphicsCaps().hasInstancing = true;
+        GetGraphicsCaps().shaderCapabilityBits |= 1u << 14;
+        shader = BuildShader(ShaderOf("Test/ParticleInstanced", {SubShaderOf({NormalPass("Main", nullptr)})}));
+        shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0]->m_HasProceduralInstancingVariant = true;
+        material = Material::CreateMaterial(shader, 0);
+    }
+    ~InstancedMeshParticlesTest() override
+    {
+        material->CleanupOnMainThread();
+        DestroySingleObject(material);
+        ShaderTest::DestroyShader(shader);
+    }
+
+    // Mesh mode with the meshes, drawn instanced.
+    System MakeInstancedSystem(size_t count, const std::vector<Mesh*>& meshes)
+    {
+        System s = MakeSystem(count);
+        s.renderer->SetMaterialCount(1);
+        s.renderer->StoreMaterial(material->GetInstanceID(), 0);
+        for (size_t e = 0; e < meshes.size(); ++e)
+            s.renderer->SetMeshReference(int32_t(e), meshes[e]->GetInstanceID());
+        s.renderer->SetRenderMode(kParticleRenderModeMesh);
+        return s;
+    }
+
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+};
+
+TEST_F(InstancedMeshParticlesTest, EachMeshsRecordsReachTheInstanceBufferOnceTheJobEnds)
+{
+    Mesh& first = MakeTriangleMesh(false);
+    Mesh& second = MakeTriangleMesh(true);
+    System s = MakeInstancedSystem(8, {&first, &second});
+    // Seeds 0 and 2 pick mesh 0 of 2, seed 1 mesh 1.
+    const uint32_t seeds[8] = {1, 0, 1, 2, 1, 1, 0, 1};
+    for (size_t i = 0; i < 8; ++i)
+        s.system->GetParticles().randomSeed[i] = seeds[i];
+    Schedule({s});
+    const ParticleRenderData& data = s.renderer->GetRenderData();
+    ASSERT_TRUE(data.meshDrawInfo.instanced);
+    EXPECT_EQ(data.meshDrawInfo.meshCount, 2u);
+    EXPECT_EQ(data.meshDrawInfo.instanceCounts[0], 3u);
+    EXPECT_EQ(data.meshDrawInfo.instanceCounts[1], 5u);
+    EXPECT_EQ(data.meshDrawInfo.instanceStride, 56u);
+    EXPECT_EQ(data.meshDrawInfo.indexTotal, 0u);
+    ASSERT_NE(data.instanceBuffer, nullptr);
+    EXPECT_EQ(data.instanceBuffer, s.renderer->GetInstanceBuffer());
+    EXPECT_EQ(data.instanceBuffer->GetStride(), 56u);
+    EXPECT_NE(data.geometryJobSlot, 0u);
+    EXPECT_EQ(data.particleChunk.chunkId, 0xFFFFFFFFu);
+
+    GetGfxDevice().EndGeometryJob(data.geometryJobSlot);
+    const auto& bytes = static_cast<RecordingGfxBuffer*>(data.instanceBuffer->GetGpuBuffer())->bytes;
+    ASSERT_GE(bytes.size(), 8u * 56u);
+    const size_t particleOfSlot[8] = {1, 3, 6, 0, 2, 4, 5, 7};
+    for (size_t slot = 0; slot < 8; ++slot)
+    {
+        Vector3f translation;
+        std::memcpy(&translation, bytes.data() + slot * 56 + 36, 12);
+        EXPECT_EQ(translation, Vector3f(float(particleOfSlot[slot]), 0, -10)) << slot;
+        EXPECT_EQ(bytes[slot * 56 + 48], uint8_t(particleOfSlot[slot])) << slot;
+    }
+}
+
+TEST_F(InstancedMeshParticlesTest, TheInstanceBufferIsKeptWhileItFitsTheParticlesAndTheStride)
+{
+    Mesh& mesh = MakeTriangleMesh(false);
+    System s = MakeInstancedSystem(10, {&mesh});
+    struct Step
+    {
+        const char* name;
+        size_t particles;
+        bool customColorOnly;
+        bool kept;
+        uint64_t count;
+        uint64_t stride;
+    };
+    const Step steps[] = {
+        {"first frame", 10, false, false, 10, 56},
+        {"fewer particles", 5, false, true, 10, 56},
+        {"more particles", 20, false, false, 20, 56},
+        {"another stream list", 20, true, false, 20, 52},
+    };
+    const ComputeBuffer* previous = nullptr;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        s.system->GetParticles().Resize(step.particles);
+        if (step.customColorOnly)
+        {
+            const uint8_t ids[] = {kParticleStreamPosition, kParticleStreamColor};
+            s.renderer->SetVertexStreams(ids, 2);
+            s.renderer->SetUseCustomVertexStreams(true);
+        }
+        Schedule({s});
+        const ComputeBuffer* buffer = s.renderer->GetInstanceBuffer();
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer->GetCount(), step.count);
+        EXPECT_EQ(buffer->GetStride(), step.stride);
+        if (step.kept)
+            EXPECT_EQ(buffer, previous);
+        previous = buffer;
+    }
+}
+} // namespace

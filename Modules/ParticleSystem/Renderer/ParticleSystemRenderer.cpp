@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererBounds.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/ComputeBuffer.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -107,6 +109,7 @@ ParticleSystem* SystemOf(const Renderer& renderer)
 constexpr uint32_t kParticleRendererFieldMeta = 0x800000;
 constexpr uint32_t kParticlePivotMeta = 0x200000;
 constexpr int32_t kStripTopology = 1;
+const MemLabelId kInstanceBufferLabel(19);
 
 Mesh* ResolveMesh(InstanceID id)
 {
@@ -407,6 +410,8 @@ void ParticleSystemRenderer::UpdateMaskInteractionProperty()
 void ParticleSystemRenderer::CleanupOnMainThread()
 {
     UnlinkMeshes();
+    ReleaseRenderData();
+    VORUN_DELETE(m_InstanceBuffer, kInstanceBufferLabel);
     Renderer::CleanupOnMainThread();
 }
 
@@ -558,6 +563,68 @@ bool ParticleSystemRenderer::CanUseMeshInstancing() const
     return std::any_of(passes.begin(), passes.end(),
                        [](const Qarn::Pass* pass)
                        { return pass != nullptr && pass->m_HasProceduralInstancingVariant; });
+}
+
+void ParticleSystemRenderer::PrepareInstancedMeshDrawInfo(ParticleMeshDrawInfo& info, const ParticleStore& store,
+                                                          const UVModule& uv, const ParticleFrameParameters& frame,
+                                                          ParticleRendererSettings& settings)
+{
+    const size_t count = store.GetParticleCount();
+    const uint32_t meshCount = std::min(info.meshCount, 4u);
+    for (uint32_t& instances : info.instanceCounts)
+        instances = 0;
+    if (meshCount == 1)
+        info.instanceCounts[0] = uint32_t(count);
+    else if (meshCount > 1)
+        for (size_t p = 0; p < count; ++p)
+            ++info.instanceCounts[SelectParticleMeshIndex(store.randomSeed[p], meshCount)];
+
+    const ParticleStreamList& active = settings.activeStreams;
+    const uint32_t stride = ParticleInstanceRecordSize(active);
+    uint32_t custom = stride;
+    for (int32_t i = 0; i < active.Count(); ++i)
+        if (active.ids[i] == kParticleStreamPosition || active.ids[i] == kParticleStreamColor)
+            custom -= uint32_t(ParticleStreamInstanceBytes(active.ids[i]));
+    settings.customStride = uint16_t(custom);
+
+    if (m_InstanceBuffer == nullptr || m_InstanceBuffer->GetCount() < count || m_InstanceBuffer->GetStride() != stride)
+    {
+        VORUN_DELETE(m_InstanceBuffer, kInstanceBufferLabel);
+        m_InstanceBuffer = VORUN_NEW(ComputeBuffer, kInstanceBufferLabel)(count, stride, 0);
+    }
+    info.instanceStride = uint32_t(m_InstanceBuffer->GetStride());
+    constexpr uint32_t kColorChannel = 1u << 3;
+    info.useMeshColors =
+        m_CachedMeshes[0] != nullptr && (m_CachedMeshes[0]->GetAvailableChannels() & kColorChannel) != 0;
+
+    const float shiftOff[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    std::copy(shiftOff, shiftOff + 4, info.uvShiftData);
+    const uint32_t word = frame.textureSheetWord;
+    if (uv.enabled && (word & kParticleSheetAnimates) != 0)
+    {
+        const bool shiftsUV0 = settings.uvSetCount >= 1 && ((word >> 24) & 1u) != 0;
+        const float tilesX = float(std::max(uv.tilesX, 1));
+        info.uvShiftData[0] = shiftsUV0 ? 1.0f : 0.0f;
+        info.uvShiftData[1] = tilesX;
+        info.uvShiftData[2] = 1.0f / tilesX;
+        info.uvShiftData[3] = 1.0f / float(std::max(uv.tilesY, 1));
+    }
+}
+
+void ParticleSystemRenderer::ReleaseRenderData()
+{
+    if (m_RenderData.geometryJobSlot != 0)
+    {
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+        {
+            device->EndGeometryJob(m_RenderData.geometryJobSlot);
+            device->GetGeometryJobHandles().Free(m_RenderData.geometryJobSlot);
+        }
+    }
+    for (MeshRenderingData& mesh : m_RenderData.instancedMeshes)
+        if (mesh.sharedMeshData != nullptr)
+            MeshRenderingData::Release(mesh);
+    m_RenderData = ParticleRenderData{};
 }
 
 void ParticleSystemRenderer::UpdateVertexStreamLayout()

@@ -13,7 +13,10 @@
 
 #include <cstdint>
 
+class ComputeBuffer;
 class Mesh;
+class ParticleStore;
+class UVModule;
 
 class ParticleSystemRenderer : public Renderer
 {
@@ -49,6 +52,14 @@ class ParticleSystemRenderer : public Renderer
     // Whether mesh particles draw with procedural instancing: enabled, the device draws instanced
     // and material 0's shader has a pass with a procedural-instancing variant.
     bool CanUseMeshInstancing() const;
+    // Instanced mesh particles of the frame: the particles of each mesh, the record stride (the
+    // settings take the records' custom size), the UV shift and mesh colours, and an instance
+    // buffer of at least the particle count records of that stride (kept while it fits).
+    void PrepareInstancedMeshDrawInfo(ParticleMeshDrawInfo& info, const ParticleStore& store, const UVModule& uv,
+                                      const ParticleFrameParameters& frame, ParticleRendererSettings& settings);
+    ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
+    // Ends the render data's geometry job and drops its mesh references; then empty.
+    void ReleaseRenderData();
     const ParticleVertexLayout& GetVertexLayout() const { return m_Layout; }
     uint32_t GetLayoutHash() const { return m_Layout.hash; }
     // The render node's batch key.
@@ -154,6 +165,8 @@ class ParticleSystemRenderer : public Renderer
     ParticleVertexLayout m_Layout;
     uint32_t m_NodeKeyPart = 0;
     ParticleRenderData m_RenderData;
+    // Memory label 19.
+    ComputeBuffer* m_InstanceBuffer = nullptr;
 };
 
 void RegisterParticleSystemRendererClass(TypeRegistry& registry);
