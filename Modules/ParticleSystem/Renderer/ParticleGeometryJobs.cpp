@@ -484,9 +484,14 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
             {
                 data.meshDrawInfo = info;
                 data.instanceBuffer = renderer.GetInstanceBuffer();
+                // The meshes draw from their own buffers.
                 for (uint32_t e = 0; e < info.meshCount; ++e)
-                    MeshRenderingData::Init(data.instancedMeshes[e], *renderer.GetCachedMesh(int32_t(e)), nullptr,
-                                            renderer.GetInstanceID(), nullptr, nullptr);
+                {
+                    Mesh& mesh = *renderer.GetCachedMesh(int32_t(e));
+                    mesh.CreateGpuBuffers();
+                    MeshRenderingData::Init(data.instancedMeshes[e], mesh, nullptr, renderer.GetInstanceID(), nullptr,
+                                            nullptr);
+                }
                 GfxBuffer* destination = data.instanceBuffer->GetGpuBuffer();
                 // Without a device buffer there is nothing to fill.
                 if (destination == nullptr)

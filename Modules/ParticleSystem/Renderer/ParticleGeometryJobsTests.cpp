@@ -893,6 +893,57 @@ TEST_F(InstancedMeshParticlesTest, EachMeshsRecordsReachTheInstanceBufferOnceThe
     }
 }
 
+// The instanced draws of the node: one per mesh over its records, the base instance id a half
+// past the first record, the instance data the renderer's buffer.
+std::vector<std::string> InstancedDraws(RecordingGfxDevice& recording)
+{
+    std::vector<std::string> draws;
+    for (const RecordingGfxDevice::Call& call : recording.GetCallsNamed("DrawBuffers"))
+        draws.push_back(call.arguments.substr(call.arguments.rfind(',') + 1));
+    return draws;
+}
+
+std::vector<std::string> BaseInstanceIds(RecordingGfxDevice& recording)
+{
+    std::vector<std::string> ids;
+    for (const RecordingGfxDevice::Call& call : recording.GetCallsNamed("SetShaderPropertiesCopied"))
+    {
+        const size_t at = call.arguments.find("vorun_BaseInstanceID=");
+        if (at != std::string::npos)
+            ids.push_back(call.arguments.substr(at + 21, call.arguments.find_first_of(" }", at) - at - 21));
+    }
+    return ids;
+}
+
+TEST_F(InstancedMeshParticlesTest, EachMeshDrawsItsRecordsWithOneInstancedDraw)
+{
+    Mesh& first = MakeTriangleMesh(false);
+    Mesh& second = MakeTriangleMesh(true);
+    System s = MakeInstancedSystem(8, {&first, &second});
+    const uint32_t seeds[8] = {1, 0, 1, 2, 1, 1, 0, 1};
+    for (size_t i = 0; i < 8; ++i)
+        s.system->GetParticles().randomSeed[i] = seeds[i];
+    Schedule({s});
+    device->ClearCalls();
+    EXPECT_TRUE(Draw({s}).empty());
+    EXPECT_EQ(InstancedDraws(device.Get()), (std::vector<std::string>{"3@0", "5@3"}));
+    EXPECT_EQ(BaseInstanceIds(device.Get()), (std::vector<std::string>{"0.5", "3.5"}));
+    const std::string properties = device->GetCallsNamed("SetShaderPropertiesCopied").back().arguments;
+    EXPECT_NE(properties.find("vorun_ParticleUseMeshColors=0"), std::string::npos) << properties;
+
+    // A mesh that cannot be drawn keeps its records: the next mesh still starts after them, and a
+    // mesh without particles draws nothing (a count of 0 would draw one instance).
+    ParticleRenderData& data = s.renderer->GetRenderData();
+    data.meshDrawInfo.meshCount = 3;
+    data.meshDrawInfo.instanceCounts[2] = 0;
+    MeshRenderingData::Init(data.instancedMeshes[2], first, nullptr, 0, nullptr, nullptr);
+    MeshRenderingData::Release(data.instancedMeshes[0]);
+    device->ClearCalls();
+    Draw({s});
+    EXPECT_EQ(InstancedDraws(device.Get()), (std::vector<std::string>{"5@3"}));
+    EXPECT_EQ(BaseInstanceIds(device.Get()), (std::vector<std::string>{"3.5"}));
+}
+
 TEST_F(InstancedMeshParticlesTest, TheInstanceBufferIsKeptWhileItFitsTheParticlesAndTheStride)
 {
     Mesh& mesh = MakeTriangleMesh(false);
@@ -916,6 +967,8 @@ TEST_F(InstancedMeshParticlesTest, TheInstanceBufferIsKeptWhileItFitsTheParticle
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.name);
+        // The last frame's job reads the particles until it ends.
+        GetGfxDevice().EndAllGeometryJobs();
         s.system->GetParticles().Resize(step.particles);
         if (step.customColorOnly)
         {

@@ -167,7 +167,7 @@ ParticleMeshGeometryResult WriteMeshParticleInstances(const ParticleMeshGeometry
     for (uint32_t e = 0; e < meshCount; ++e)
     {
         next[e] = total;
-        total += meshCount == 1 ? uint32_t(count) : inputs.instanceCounts[e];
+        total += inputs.instanceCounts[e];
         end[e] = total;
     }
     auto* base = static_cast<uint8_t*>(instanceOut);
@@ -176,7 +176,7 @@ ParticleMeshGeometryResult WriteMeshParticleInstances(const ParticleMeshGeometry
     for (size_t j = 0; j < count; ++j)
     {
         const uint32_t e = meshCount == 1 ? 0u : SelectParticleMeshIndex(store.randomSeed[j], meshCount);
-        // Counts planned for other particles leave this one out rather than overrun the next mesh.
+        // Records past the planned counts (the particles changed since) would overrun the memory.
         if (next[e] >= end[e])
             continue;
         const uint32_t slot = next[e]++;

@@ -39,7 +39,8 @@ struct ParticleMeshGeometryInputs
     // The shape module's align-to-direction.
     bool negateRotation = false;
     // Instanced: the output is the instance records, of this stride; each mesh's records start
-    // after those of the meshes before it, by these per-mesh counts. The index output is unused.
+    // after those of the meshes before it, by these per-mesh counts, which bound what is written.
+    // The index output is unused.
     bool instanced = false;
     uint32_t instanceStride = 0;
     uint32_t instanceCounts[4] = {};

@@ -433,12 +433,21 @@ TEST_F(ParticleMeshInstanceTest, EachMeshsRecordsLieTogetherInStorageOrder)
     }
 
     // One mesh: the slot is the particle's index and no frame values give frame 0.
-    const InstanceRecords single = Instances({Source(first)}, settings, 56, {});
+    const InstanceRecords single = Instances({Source(first)}, settings, 56, {8});
     for (uint32_t slot = 0; slot < 8; ++slot)
     {
         EXPECT_EQ(single.Column(slot, 3), Vector3f(10.0f * float(slot), 0, 0));
         EXPECT_EQ(single.At<float>(slot, 52), 0.0f);
     }
+
+    // Particles added since the counts were planned are left out: the memory holds the planned
+    // records only.
+    const InstanceRecords planned = Instances({Source(first)}, settings, 56, {6});
+    EXPECT_EQ(planned.result.particlesWritten, 6u);
+    EXPECT_EQ(planned.bytes[6 * 56], 0xCD);
+    const InstanceRecords plannedTwo = Instances({Source(first), Source(second)}, settings, 56, {3, 4});
+    EXPECT_EQ(plannedTwo.result.particlesWritten, 7u);
+    EXPECT_EQ(plannedTwo.Column(6, 3), Vector3f(50, 0, 0));
 }
 
 TEST_F(ParticleMeshInstanceTest, CustomStreamsFollowTheMatrixInListOrder)
@@ -471,7 +480,7 @@ TEST_F(ParticleMeshInstanceTest, CustomStreamsFollowTheMatrixInListOrder)
         ParticleRendererSettings settings = Settings(mesh, &custom);
         settings.customStride = c.customSize;
         ASSERT_EQ(ParticleInstanceRecordSize(settings.activeStreams), c.stride);
-        const InstanceRecords out = Instances({Source(mesh)}, settings, c.stride, {});
+        const InstanceRecords out = Instances({Source(mesh)}, settings, c.stride, {2});
         ASSERT_EQ(out.result.particlesWritten, 2u);
         EXPECT_EQ(out.Column(1, 3), Vector3f(10, 0, 0));
         if (c.colorAt >= 0)
@@ -493,7 +502,7 @@ TEST_F(ParticleMeshInstanceTest, CustomStreamsFollowTheMatrixInListOrder)
     custom.Assign(ids, 3);
     ParticleRendererSettings settings = Settings(mesh, &custom);
     settings.customStride = 12;
-    const InstanceRecords cramped = Instances({Source(mesh)}, settings, 60, {});
+    const InstanceRecords cramped = Instances({Source(mesh)}, settings, 60, {2});
     EXPECT_EQ(cramped.result.particlesWritten, 0u);
     EXPECT_TRUE(std::all_of(cramped.bytes.begin(), cramped.bytes.end(), [](uint8_t b) { return b == 0xCD; }));
 }

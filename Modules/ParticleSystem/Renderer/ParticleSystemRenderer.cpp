@@ -218,7 +218,12 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label) : Renderer(labe
     ResetFields();
 }
 
-ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    // A renderer destroyed without its main-thread clean-up still gives back what it holds.
+    ReleaseRenderData();
+    VORUN_DELETE(m_InstanceBuffer, kInstanceBufferLabel);
+}
 
 void ParticleSystemRenderer::InitializeClass()
 {
