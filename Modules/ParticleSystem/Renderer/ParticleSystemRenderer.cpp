@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -249,6 +250,9 @@ void ParticleSystemRenderer::InitializeClass()
         &ScheduleParticleGeometryJobsForCamera);
     callbacks.afterEngineGraphicsInitialized.Register(&CreateSpriteMaskStencilStates);
     callbacks.gfxDeviceEvent.Register(&OnGraphicsDeviceEvent);
+    RegisterRenderNodeBuilder(
+        kRendererTypeParticle, [](RenderNodeJobRecord& record) { AddParticleRendererNodes(record, false); },
+        [](RenderNodeJobRecord& record) { AddParticleRendererNodes(record, true); });
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(
         [](uint32_t fence)
         {
@@ -263,6 +267,7 @@ void ParticleSystemRenderer::CleanupClass()
     UnregisterCallback(
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
         &ScheduleParticleGeometryJobsForCamera);
+    RegisterRenderNodeBuilder(kRendererTypeParticle, nullptr, nullptr);
     callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
     callbacks.gfxDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(nullptr);
@@ -310,10 +315,15 @@ ParticleRendererSettings ParticleSystemRenderer::GetRendererSettings() const
 int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
 {
     const int32_t index = Renderer::FillRenderNode(queue);
-    RenderNode& node = queue.GetNode(uint32_t(index));
-    void* block = queue.AllocateFrameData(sizeof(ParticleRenderNodeData), alignof(ParticleRenderNodeData));
+    FillParticlePartOfNode(queue.GetNode(uint32_t(index)), queue.GetFrameAllocator());
+    return index;
+}
+
+void ParticleSystemRenderer::FillParticlePartOfNode(RenderNode& node, RenderNodeFrameAllocator& frame) const
+{
+    void* block = frame.Allocate(sizeof(ParticleRenderNodeData), alignof(ParticleRenderNodeData));
     if (block == nullptr)
-        return index;
+        return;
     auto* record = new (block) ParticleRenderNodeData();
     record->data = m_RenderData;
     record->renderMode = m_RenderMode;
@@ -323,7 +333,36 @@ int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
     node.nodeModeWord = int32_t(GetNodeBatchingWord());
     node.drawCallback = GetParticleRenderNodeCallback(GetMaskInteraction());
     node.batchDrawCallback = GetParticleRenderNodesCallback(GetMaskInteraction());
-    return index;
+}
+
+void ParticleSystemRenderer::AddParticleRendererNodes(RenderNodeJobRecord& record, bool onJob)
+{
+    for (; record.position < record.end; ++record.position)
+    {
+        const SceneNode& sceneNode = record.GetSceneNode(record.position);
+        if (sceneNode.renderer->GetRendererType() != kRendererTypeParticle)
+            break;
+        if ((sceneNode.flags & kSceneNodeRemovalPending) != 0)
+            continue;
+        auto& renderer = static_cast<ParticleSystemRenderer&>(*static_cast<Renderer*>(sceneNode.renderer));
+        // The preparation leaves the slots uninitialised.
+        RenderNode& node = *new (&record.nodes[record.outputPosition]) RenderNode();
+        RenderNodeFrameAllocator frame{&record.cursor};
+        if (!renderer.FillRendererPartOfNode(frame, node, CalculateNodeLODFade(*record.preparation, sceneNode), onJob))
+        {
+            if (onJob)
+                DeferRenderNodeToMainThread(record);
+            continue;
+        }
+        renderer.FillParticlePartOfNode(node, frame);
+        // A node whose records found no page is dropped: the renderer gets no node this frame.
+        if (frame.failed)
+        {
+            GetPreparationQueue(*record.preparation).ReleaseNode(uint32_t(record.outputPosition));
+            continue;
+        }
+        ++record.outputPosition;
+    }
 }
 
 uint32_t ParticleSystemRenderer::GetNodeBatchingWord() const

@@ -15,6 +15,8 @@
 
 class ComputeBuffer;
 class Mesh;
+struct RenderNodeFrameAllocator;
+struct RenderNodeJobRecord;
 class ParticleStore;
 class UVModule;
 
@@ -128,11 +130,18 @@ class ParticleSystemRenderer : public Renderer
 
     static void InitializeClass();
     static void CleanupClass();
+    // The render-node builder of renderer type 8 for the run of particle renderers at the
+    // record's position. On the main thread materials are resolved (loaded when needed); on a job
+    // only loaded ones are taken and a renderer whose material is not goes to the main thread.
+    static void AddParticleRendererNodes(RenderNodeJobRecord& record, bool onJob);
 
   private:
     template <typename Transfer>
     friend void TransferParticleSystemRendererLayout(ParticleSystemRenderer& renderer, Transfer& transfer);
     void ResetFields();
+    // The particle part of a node the common steps filled: a copy of the render data and the
+    // render mode, the sorting fudge, the batch key and word, the mask interaction's callbacks.
+    void FillParticlePartOfNode(RenderNode& node, RenderNodeFrameAllocator& frame) const;
     void ClearMeshBounds();
     void UnlinkMeshes();
     // Links the renderer as a user of every cached mesh and unlinks it from the meshes that left.

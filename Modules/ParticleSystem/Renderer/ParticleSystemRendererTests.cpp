@@ -6,10 +6,12 @@
 #include "Modules/ParticleSystem/ParticleRecord.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
@@ -592,6 +594,58 @@ TEST_F(ParticleSystemRendererTest, MeshInstancingNeedsTheDeviceAndAProceduralIns
     material->CleanupOnMainThread();
     DestroySingleObject(material);
     DestroyShader(shader);
+}
+
+// The node builders of renderer type 8 give each particle renderer of the visible run a node
+// with its render data, mode and callbacks, and leave renderers being removed out.
+TEST_F(ParticleSystemRendererTest, TheNodeBuildersFillANodePerVisibleParticleRenderer)
+{
+    struct Case
+    {
+        ParticleRenderMode mode;
+        int32_t particles;
+        ParticleMaskInteraction mask;
+        bool removing;
+    };
+    const Case cases[] = {
+        {kParticleRenderModeStretch, 7, kParticleMaskInteractionNone, false},
+        {kParticleRenderModeBillboard, 2, kParticleMaskInteractionNone, true},
+        {kParticleRenderModeMesh, 3, kParticleMaskInteractionOutsideMask, false},
+    };
+    std::vector<ParticleSystemRenderer*> renderers;
+    std::vector<SceneNode> sceneNodes(std::size(cases));
+    std::vector<int32_t> visible;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        ParticleSystemRenderer& renderer = MakeRenderer();
+        renderer.SetRenderMode(cases[i].mode);
+        renderer.SetMaskInteraction(cases[i].mask);
+        renderer.GetRenderData().particleCount = cases[i].particles;
+        renderers.push_back(&renderer);
+        sceneNodes[i].renderer = static_cast<Renderer*>(&renderer);
+        sceneNodes[i].flags = cases[i].removing ? kSceneNodeRemovalPending : 0u;
+        visible.push_back(int32_t(i));
+    }
+    CulledRendererLists lists;
+    lists.sceneNodes[kRendererListDynamic] = sceneNodes.data();
+    lists.visible[kRendererListDynamic] = {visible.data(), int32_t(visible.size()), int32_t(visible.size())};
+    RenderNodeQueue queue{MemLabelId(kMemTempAlloc)};
+    PrepareRenderNodes(lists, 0, queue);
+    ASSERT_EQ(queue.GetNodeCount(), 2u);
+    const size_t drawn[] = {0, 2};
+    for (uint32_t n = 0; n < 2; ++n)
+    {
+        const Case& c = cases[drawn[n]];
+        const RenderNode& node = queue.GetNode(n);
+        EXPECT_EQ(node.rendererInstanceId, renderers[drawn[n]]->GetInstanceID());
+        const auto* record = static_cast<const ParticleRenderNodeData*>(node.rendererData);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->data.particleCount, c.particles);
+        EXPECT_EQ(record->renderMode, int32_t(c.mode));
+        EXPECT_EQ(node.drawCallback, GetParticleRenderNodeCallback(c.mask));
+        EXPECT_EQ(node.batchDrawCallback, GetParticleRenderNodesCallback(c.mask));
+    }
+    queue.ReleaseNodes();
 }
 
 // "_MaskInteractionEnabled" in the property block follows the mask interaction from loading on.
