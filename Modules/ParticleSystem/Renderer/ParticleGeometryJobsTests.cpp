@@ -853,20 +853,27 @@ class InstancedMeshParticlesTest : public ParticleGeometryJobsTest
         return s;
     }
 
+    // Eight particles over two meshes, scheduled: seeds 0 and 2 pick mesh 0 of 2, seed 1 mesh 1,
+    // so particles 1, 3 and 6 take mesh 0 and the other five mesh 1.
+    System ScheduleThreeAndFive()
+    {
+        Mesh& first = MakeTriangleMesh(false);
+        Mesh& second = MakeTriangleMesh(true);
+        System s = MakeInstancedSystem(8, {&first, &second});
+        const uint32_t seeds[8] = {1, 0, 1, 2, 1, 1, 0, 1};
+        for (size_t i = 0; i < 8; ++i)
+            s.system->GetParticles().randomSeed[i] = seeds[i];
+        Schedule({s});
+        return s;
+    }
+
     Shader* shader = nullptr;
     Material* material = nullptr;
 };
 
 TEST_F(InstancedMeshParticlesTest, EachMeshsRecordsReachTheInstanceBufferOnceTheJobEnds)
 {
-    Mesh& first = MakeTriangleMesh(false);
-    Mesh& second = MakeTriangleMesh(true);
-    System s = MakeInstancedSystem(8, {&first, &second});
-    // Seeds 0 and 2 pick mesh 0 of 2, seed 1 mesh 1.
-    const uint32_t seeds[8] = {1, 0, 1, 2, 1, 1, 0, 1};
-    for (size_t i = 0; i < 8; ++i)
-        s.system->GetParticles().randomSeed[i] = seeds[i];
-    Schedule({s});
+    const System s = ScheduleThreeAndFive();
     const ParticleRenderData& data = s.renderer->GetRenderData();
     ASSERT_TRUE(data.meshDrawInfo.instanced);
     EXPECT_EQ(data.meshDrawInfo.meshCount, 2u);
@@ -917,13 +924,7 @@ std::vector<std::string> BaseInstanceIds(RecordingGfxDevice& recording)
 
 TEST_F(InstancedMeshParticlesTest, EachMeshDrawsItsRecordsWithOneInstancedDraw)
 {
-    Mesh& first = MakeTriangleMesh(false);
-    Mesh& second = MakeTriangleMesh(true);
-    System s = MakeInstancedSystem(8, {&first, &second});
-    const uint32_t seeds[8] = {1, 0, 1, 2, 1, 1, 0, 1};
-    for (size_t i = 0; i < 8; ++i)
-        s.system->GetParticles().randomSeed[i] = seeds[i];
-    Schedule({s});
+    const System s = ScheduleThreeAndFive();
     device->ClearCalls();
     EXPECT_TRUE(Draw({s}).empty());
     EXPECT_EQ(InstancedDraws(device.Get()), (std::vector<std::string>{"3@0", "5@3"}));
@@ -936,7 +937,7 @@ TEST_F(InstancedMeshParticlesTest, EachMeshDrawsItsRecordsWithOneInstancedDraw)
     ParticleRenderData& data = s.renderer->GetRenderData();
     data.meshDrawInfo.meshCount = 3;
     data.meshDrawInfo.instanceCounts[2] = 0;
-    MeshRenderingData::Init(data.instancedMeshes[2], first, nullptr, 0, nullptr, nullptr);
+    MeshRenderingData::Init(data.instancedMeshes[2], *s.renderer->GetCachedMesh(0), nullptr, 0, nullptr, nullptr);
     MeshRenderingData::Release(data.instancedMeshes[0]);
     device->ClearCalls();
     Draw({s});
