@@ -983,7 +983,9 @@ TEST_F(InstancedMeshParticlesTest, TheInstanceBufferIsKeptWhileItFitsTheParticle
         EXPECT_EQ(buffer->GetCount(), step.count);
         EXPECT_EQ(buffer->GetStride(), step.stride);
         if (step.kept)
+        {
             EXPECT_EQ(buffer, previous);
+        }
         previous = buffer;
     }
 }

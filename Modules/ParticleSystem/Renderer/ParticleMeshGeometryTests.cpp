@@ -484,16 +484,22 @@ TEST_F(ParticleMeshInstanceTest, CustomStreamsFollowTheMatrixInListOrder)
         ASSERT_EQ(out.result.particlesWritten, 2u);
         EXPECT_EQ(out.Column(1, 3), Vector3f(10, 0, 0));
         if (c.colorAt >= 0)
+        {
             EXPECT_EQ(out.At<ColorRGBA32>(1, uint32_t(c.colorAt)).g, 100);
+        }
         if (c.velocityAt >= 0)
+        {
             EXPECT_EQ(out.At<Vector3f>(1, uint32_t(c.velocityAt)), Vector3f(3, 4, 0));
+        }
         if (c.speedAt >= 0)
         {
             EXPECT_EQ(out.At<float>(1, uint32_t(c.speedAt)), 5.0f);
             EXPECT_EQ(out.At<float>(0, uint32_t(c.speedAt)), 0.0f);
         }
         if (c.centreAt >= 0)
+        {
             EXPECT_EQ(out.At<Vector3f>(1, uint32_t(c.centreAt)), Vector3f(10, 0, 0));
+        }
     }
 
     // A stride the records do not fit leaves the buffer untouched.
