@@ -988,5 +988,10 @@ TEST_F(InstancedMeshParticlesTest, TheInstanceBufferIsKeptWhileItFitsTheParticle
         }
         previous = buffer;
     }
+    // The renderer's clean-up ends the job and gives the buffer back.
+    s.renderer->CleanupOnMainThread();
+    EXPECT_EQ(s.renderer->GetInstanceBuffer(), nullptr);
+    EXPECT_EQ(ComputeBuffer::GetFirst(), nullptr);
+    EXPECT_EQ(s.renderer->GetRenderData().geometryJobSlot, 0u);
 }
 } // namespace
