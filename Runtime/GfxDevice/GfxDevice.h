@@ -90,6 +90,7 @@ static_assert(sizeof(GeometryJobTask) == 48);
 struct GeometryJobMemoryTask
 {
     uint32_t slotId;
+    // The job's user data: its first 8 bytes receive the memory the job writes.
     void** outMemory;
     void* uploadTarget;
     int32_t size;
@@ -180,7 +181,8 @@ struct GeometryJobBatch
     bool open = false;
 };
 
-// Hands a memory job's output to its upload target; installed by the texture upload code.
+// Hands a memory job's output to its upload target; without one installed the target is the
+// GfxBuffer the memory is copied into.
 using GeometryMemoryUploadFunction = void (*)(void* uploadTarget, void* memory, int32_t size);
 
 struct GeometryJobEntry

@@ -295,7 +295,8 @@ void GfxDevice::ScheduleGeometryJobsToMemory(GeometryJobFunction jobFunction, Ge
         entry.isMemoryJob = 1;
         *task.outMemory = entry.memory;
         m_GeometryJobSlotsInUse.insert(slot);
-        ScheduleJob(entry.fence, jobFunction, entry.memory, 0);
+        // The job finds its memory through its user data.
+        ScheduleJob(entry.fence, jobFunction, task.outMemory, 0);
         if (afterSchedule != nullptr)
             afterSchedule(entry.fence);
     }
@@ -381,6 +382,9 @@ void GfxDevice::FinishGeometryJobEntry(GeometryJobEntry& entry)
     {
         if (m_GeometryMemoryUpload != nullptr)
             m_GeometryMemoryUpload(entry.uploadTarget, entry.memory, entry.memorySize);
+        else
+            SetComputeBufferData(static_cast<GfxBuffer*>(entry.uploadTarget), entry.memory, size_t(entry.memorySize),
+                                 0);
         VORUN_FREE(kMemTempJobAlloc, entry.memory);
     }
     else

@@ -202,6 +202,35 @@ TEST_F(GfxDeviceServicesTest, GeometryJobsFillMappedRangesUntilEnded)
     device.EndAllGeometryJobs();
 }
 
+// The memory job gets its user data, whose first 8 bytes hold the memory; ending the job copies
+// the memory into the destination buffer.
+struct MemoryJobData
+{
+    uint8_t* memory;
+    uint8_t value;
+};
+
+void FillMemoryJob(void* data)
+{
+    auto* job = static_cast<MemoryJobData*>(data);
+    std::memset(job->memory, job->value, 12);
+}
+
+TEST_F(GfxDeviceServicesTest, MemoryJobsWriteThroughTheirUserDataIntoTheBuffer)
+{
+    GfxBufferDesc desc{};
+    desc.size = 16;
+    auto* buffer = static_cast<RecordingGfxBuffer*>(device.CreateBuffer(desc, nullptr, 0));
+    MemoryJobData job{nullptr, 9};
+    const GeometryJobMemoryTask task{4, reinterpret_cast<void**>(&job), buffer, 12};
+    device.ScheduleGeometryJobsToMemory(&FillMemoryJob, nullptr, &task, 1);
+    ASSERT_NE(job.memory, nullptr);
+    device.EndGeometryJob(4);
+    EXPECT_EQ(buffer->bytes[0], 9);
+    EXPECT_EQ(buffer->bytes[11], 9);
+    EXPECT_EQ(buffer->bytes[12], 0);
+}
+
 void FillTask(void* jobData, uint32_t index)
 {
     DynamicVBOGeometryJobTask* tasks = *static_cast<DynamicVBOGeometryJobTask**>(jobData);

@@ -14,9 +14,11 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/ComputeBuffer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -85,6 +87,34 @@ void ParticleTrailGeometryJobFunc(void* data, uint32_t index)
     ReleaseStore(job.store, job.modules, job.label);
 }
 
+// An instanced system's own job record: the device stores the memory the job writes the
+// instance records into in its first 8 bytes.
+struct ParticleInstanceJob
+{
+    void* destination = nullptr;
+    ParticleGeometryJob job;
+};
+static_assert(offsetof(ParticleInstanceJob, destination) == 0);
+
+ParticleInstanceJob* CreateInstanceJob()
+{
+    return new (VORUN_MALLOC_ALIGNED(kBatchLabel, sizeof(ParticleInstanceJob), 16)) ParticleInstanceJob();
+}
+
+void FreeInstanceJob(ParticleInstanceJob* record)
+{
+    ReleaseParticleGeometryJob(record->job);
+    record->~ParticleInstanceJob();
+    VORUN_FREE(kBatchLabel, record);
+}
+
+void ParticleInstanceDataJobFunc(void* userData)
+{
+    auto* record = static_cast<ParticleInstanceJob*>(userData);
+    GenerateParticleGeometry(record->job, record->destination, nullptr);
+    FreeInstanceJob(record);
+}
+
 uint32_t RoundUp(uint32_t value, uint32_t multiple)
 {
     return multiple != 0 ? (value + multiple - 1) / multiple * multiple : value;
@@ -130,10 +160,13 @@ void PrepareFrameParameters(const ParticleSystemRenderer& renderer, ParticleSyst
     job.settings = renderer.GetRendererSettings();
 }
 
-// The vertex and index totals of the mesh particles; false when a mesh has 32-bit indices that
-// the device cannot draw.
-bool PrepareMeshDrawInfo(const ParticleSystemRenderer& renderer, const ParticleStore& store, ParticleMeshDrawInfo& info)
+// The vertex and index totals of the mesh particles, or their instance records when drawn
+// instanced; false when a mesh has 32-bit indices that the device cannot draw.
+bool PrepareMeshDrawInfo(ParticleSystemRenderer& renderer, const ParticleStore& store, const UVModule& uv,
+                         ParticleGeometryJob& job)
 {
+    ParticleMeshDrawInfo& info = job.meshDrawInfo;
+    const bool instanced = info.instanced;
     const bool has32BitIndices = GetGraphicsCaps().supports32BitIndexBuffer;
     uint32_t vertexCounts[ParticleSystemRenderer::kMeshSlotCount] = {};
     uint32_t indexCounts[ParticleSystemRenderer::kMeshSlotCount] = {};
@@ -141,6 +174,14 @@ bool PrepareMeshDrawInfo(const ParticleSystemRenderer& renderer, const ParticleS
     int32_t meshCount = 0;
     while (meshCount < renderer.GetCachedMeshCount() && renderer.GetCachedMesh(meshCount)->GetVertexCount() != 0)
         ++meshCount;
+    info = ParticleMeshDrawInfo{};
+    info.meshCount = uint32_t(meshCount);
+    info.instanced = instanced;
+    if (instanced)
+    {
+        renderer.PrepareInstancedMeshDrawInfo(info, store, uv, job.frame, job.settings);
+        return true;
+    }
     const uint64_t particles = store.GetParticleCount();
     uint32_t indexFormat = kParticleIndexFormat16;
     for (int32_t slot = 0; slot < meshCount; ++slot)
@@ -158,8 +199,6 @@ bool PrepareMeshDrawInfo(const ParticleSystemRenderer& renderer, const ParticleS
                               ? kParticleIndexFormat32
                               : kParticleIndexFormat16;
     }
-    info = ParticleMeshDrawInfo{};
-    info.meshCount = uint32_t(meshCount);
     info.indexFormat = indexFormat;
     if (indexFormat == kParticleIndexFormat32 && !has32BitIndices)
         return false;
@@ -271,6 +310,9 @@ void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, 
     inputs.indexCapacity = info.indexTotal;
     inputs.negateRotation =
         job.modules != nullptr && job.modules->shapeModule.enabled && job.modules->shapeModule.alignToDirection;
+    inputs.instanced = info.instanced;
+    inputs.instanceStride = info.instanceStride;
+    std::copy(info.instanceCounts, info.instanceCounts + 4, inputs.instanceCounts);
     dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
     ModulatedColors(job, colors);
     inputs.colors = colors.data();
@@ -280,7 +322,8 @@ void WriteMeshParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, 
     inputs.sprites = reinterpret_cast<const float*>(job.spriteFrames.data());
     inputs.spriteCount = uint32_t(job.spriteFrames.size());
     dynamic_array<ParticleSortEntry> order(kMemTempJobAlloc);
-    if (job.settings.m_SortMode != kParticleSortModeNone)
+    // Instance records are not sorted.
+    if (job.settings.m_SortMode != kParticleSortModeNone && !info.instanced)
     {
         Matrix4x4f cameraToSimulation;
         if (!InvertMatrix4x4Affine(job.frame.simulationToCamera, cameraToSimulation))
@@ -328,6 +371,7 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
     dynamic_array<ParticleRenderData*> trailSlots(kMemTempAlloc);
     particleSlots.resize_initialized(n + 1, nullptr);
     trailSlots.resize_initialized(n, nullptr);
+    dynamic_array<GeometryJobMemoryTask> instanceTasks(kMemTempAlloc);
     uint32_t k = 0;
     uint32_t j = 0;
     uint32_t particleVertexBytes = 0;
@@ -349,8 +393,8 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
             store = &system->GetParticles();
             particleCount = store->GetParticleCount();
         }
+        renderer.ReleaseRenderData();
         ParticleRenderData& data = renderer.GetRenderData();
-        data = ParticleRenderData{};
         data.particleCount = int32_t(particleCount);
         if (particleCount != 0 || renderer.GetLayoutHash() == 0)
             renderer.UpdateVertexStreamLayout();
@@ -366,13 +410,16 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
         if (particleCount == 0)
             continue;
 
-        ParticleGeometryJob& job = particles->records[k];
+        // Instanced systems' records are their own; the others take the batch's next one.
+        ParticleInstanceJob* instanceJob = meshMode && renderer.CanUseMeshInstancing() ? CreateInstanceJob() : nullptr;
+        ParticleGeometryJob& job = instanceJob != nullptr ? instanceJob->job : particles->records[k];
         job.store = store;
         job.modules = &system->GetModules();
         job.label = system->GetMemoryLabel();
         job.meshDrawInfo = ParticleMeshDrawInfo{};
+        job.meshDrawInfo.instanced = instanceJob != nullptr;
         PrepareFrameParameters(renderer, *system, camera, job);
-        const bool meshOk = !meshMode || PrepareMeshDrawInfo(renderer, *store, job.meshDrawInfo);
+        const bool meshOk = !meshMode || PrepareMeshDrawInfo(renderer, *store, system->GetModules().uvModule, job);
         if (meshMode && meshOk && renderer.GetRenderMode() != kParticleRenderModeNone)
             AcquireMeshSources(renderer, job);
 
@@ -433,6 +480,34 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
                 continue;
             }
             const ParticleMeshDrawInfo& info = job.meshDrawInfo;
+            if (instanceJob != nullptr)
+            {
+                data.meshDrawInfo = info;
+                data.instanceBuffer = renderer.GetInstanceBuffer();
+                // The meshes draw from their own buffers.
+                for (uint32_t e = 0; e < info.meshCount; ++e)
+                {
+                    Mesh& mesh = *renderer.GetCachedMesh(int32_t(e));
+                    mesh.CreateGpuBuffers();
+                    MeshRenderingData::Init(data.instancedMeshes[e], mesh, nullptr, renderer.GetInstanceID(), nullptr,
+                                            nullptr);
+                }
+                GfxBuffer* destination = data.instanceBuffer->GetGpuBuffer();
+                // Without a device buffer there is nothing to fill.
+                if (destination == nullptr)
+                {
+                    job.store = nullptr;
+                    job.modules = nullptr;
+                    FreeInstanceJob(instanceJob);
+                    continue;
+                }
+                data.geometryJobSlot = device.GetGeometryJobHandles().Allocate();
+                store->AddReference();
+                instanceTasks.push_back(GeometryJobMemoryTask{data.geometryJobSlot,
+                                                              reinterpret_cast<void**>(instanceJob), destination,
+                                                              int32_t(info.instanceStride * particleCount)});
+                continue;
+            }
             const uint32_t indexSize = info.indexFormat == kParticleIndexFormat32 ? 4u : 2u;
             data.vertexOffset = int32_t(RoundUp(particleVertexBytes, stride));
             data.indexOffset = int32_t(RoundUp(particleIndexBytes, indexSize));
@@ -513,6 +588,20 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
         const uint32_t fence = device.InsertCPUFence();
         if (manager != nullptr)
             manager->SetGeometryCpuFence(1, fence);
+    }
+    if (!instanceTasks.empty())
+    {
+        device.ScheduleGeometryJobsToMemory(
+            &ParticleInstanceDataJobFunc,
+            [](const JobFence& fence)
+            {
+                if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
+                    m->AddGeometryJobFence(fence);
+            },
+            instanceTasks.data(), int32_t(instanceTasks.size()));
+        const uint32_t fence = device.InsertCPUFence();
+        if (manager != nullptr)
+            manager->SetGeometryCpuFence(2, fence);
     }
 }
 

@@ -2,9 +2,11 @@
 // The frame's particle geometry for one camera: on the main thread every visible particle
 // renderer's vertices and indices are sized and laid out in one shared dynamic-buffer chunk (all
 // billboard systems sharing one block of quad indices) and in a second chunk for trails, and the
-// device's geometry jobs fill them on workers while the main thread goes on. Each job holds a
-// reference on its system's particle store; the job that drops the last frees the store and the
-// module block, so a system may be destroyed while its jobs run.
+// device's geometry jobs fill them on workers while the main thread goes on; instanced mesh
+// particles get a job of their own writing device memory for the renderer's instance buffer,
+// which the device uploads when the job is ended. Each job holds a reference on its system's
+// particle store; the job that drops the last frees the store and the module block, so a system
+// may be destroyed while its jobs run.
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/Renderer/ParticleFrameParameters.h"
 #include "Modules/ParticleSystem/Renderer/ParticleMeshVertexWriter.h"

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleTriangleIndices.h"
 #include "Runtime/Allocator/dynamic_array.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -97,6 +98,115 @@ size_t MeshVertexBytes(const ParticleRendererSettings& settings)
     const size_t sets = std::min<size_t>(settings.uvSetCount, 4);
     return bytes + 8 * sets + (sets >= 2 ? 8 : 0);
 }
+
+// The particles' staging records of the custom streams: on the stack when small, zeroed.
+class StagingBlock
+{
+  public:
+    StagingBlock(uint32_t stride, size_t count)
+    {
+        const size_t bytes = size_t(std::max(stride, 1u)) * ((count + 3) & ~size_t(3));
+        m_Data = m_Stack;
+        if (bytes + 15 > kStackStagingBytes)
+        {
+            m_Heap.resize_uninitialized(bytes);
+            m_Data = m_Heap.data();
+        }
+        std::memset(m_Data, 0, bytes);
+    }
+    StagingBlock(const StagingBlock&) = delete;
+    StagingBlock& operator=(const StagingBlock&) = delete;
+    uint8_t* Data() const { return m_Data; }
+
+  private:
+    alignas(16) uint8_t m_Stack[kStackStagingBytes + 1];
+    dynamic_array<uint8_t> m_Heap{kMemTempJobAlloc};
+    uint8_t* m_Data;
+};
+
+bool Lists(const ParticleStreamList& list, uint32_t id)
+{
+    const int32_t count = list.Count();
+    for (int32_t i = 0; i < count; ++i)
+        if (list.ids[i] == id)
+            return true;
+    return false;
+}
+
+template <typename T> uint8_t* Put(uint8_t* out, const T& value)
+{
+    std::memcpy(out, &value, sizeof(value));
+    return out + sizeof(value);
+}
+
+// One record per particle: the matrix M column after column (3 floats each), the colour when
+// custom streams are off or list it, then the frame position without custom streams or the
+// particle's staging record with them.
+ParticleMeshGeometryResult WriteMeshParticleInstances(const ParticleMeshGeometryInputs& inputs,
+                                                      const ParticleFrameParameters& frame, const ParticleStore& store,
+                                                      const ParticleRendererSettings& settings, void* instanceOut)
+{
+    ParticleMeshGeometryResult result;
+    const size_t count = store.GetParticleCount();
+    const uint32_t meshCount = std::min(inputs.meshCount, 4u);
+    const bool custom = settings.m_UseCustomVertexStreams;
+    const uint32_t stride = custom ? settings.customStride : 0u;
+    const bool withColor = !custom || Lists(settings.activeStreams, kParticleStreamColor);
+    const uint32_t recordBytes = kParticleInstanceMatrixBytes + (withColor ? 4u : 0u) + (custom ? stride / 4 * 4 : 4u);
+    // Records that would not fit the stride are not written at all.
+    if (count == 0 || meshCount == 0 || instanceOut == nullptr || recordBytes > inputs.instanceStride)
+        return result;
+    StagingBlock staging(stride, count);
+    ParticleVertexStreamSlots slots;
+    WriteParticleVertexStreams(settings.activeStreams, staging.Data(), stride, store.has3DRotation, frame.frameCount,
+                               store, inputs.frameValues, slots, true);
+    const Aligner align = MakeAligner(frame, settings, inputs.negateRotation);
+    uint32_t next[4] = {};
+    uint32_t end[4] = {};
+    uint32_t total = 0;
+    for (uint32_t e = 0; e < meshCount; ++e)
+    {
+        next[e] = total;
+        total += inputs.instanceCounts[e];
+        end[e] = total;
+    }
+    auto* base = static_cast<uint8_t*>(instanceOut);
+    auto place = [&](size_t j, uint32_t id) -> uint8_t*
+    { return slots.slot[id] != nullptr ? slots.slot[id] + j * stride : nullptr; };
+    for (size_t j = 0; j < count; ++j)
+    {
+        const uint32_t e = meshCount == 1 ? 0u : SelectParticleMeshIndex(store.randomSeed[j], meshCount);
+        // Records past the planned counts (the particles changed since) would overrun the memory.
+        if (next[e] >= end[e])
+            continue;
+        const uint32_t slot = next[e]++;
+        const ParticleMeshTransform transform = align(store, j);
+        uint8_t* out = base + size_t(slot) * inputs.instanceStride;
+        for (const Vector3f& column : transform.matrix)
+            out = Put(out, column);
+        if (withColor)
+            out = Put(out, inputs.colors != nullptr ? inputs.colors[j] : store.color[j]);
+        if (custom)
+        {
+            const Vector3f velocity = transform.Rotate(Vector3f(store.velocity[0][j] + store.animatedVelocity[0][j],
+                                                                store.velocity[1][j] + store.animatedVelocity[1][j],
+                                                                store.velocity[2][j] + store.animatedVelocity[2][j]));
+            if (uint8_t* at = place(j, kParticleStreamVelocity))
+                Put(at, velocity);
+            if (uint8_t* at = place(j, kParticleStreamSpeed))
+                Put(at, std::sqrt(SqrMagnitude(velocity)));
+            if (uint8_t* at = place(j, kParticleStreamCenter))
+                Put(at, transform.matrix[3]);
+            std::memcpy(out, staging.Data() + j * stride, stride / 4 * 4);
+            out += stride / 4 * 4;
+        }
+        else
+            out = Put(out, inputs.frameValues != nullptr ? inputs.frameValues[j] * frame.frameCount : 0.0f);
+        std::memset(out, 0, inputs.instanceStride - recordBytes);
+        ++result.particlesWritten;
+    }
+    return result;
+}
 } // namespace
 
 ParticleMeshGeometryResult GenerateMeshParticleGeometry(const ParticleMeshGeometryInputs& inputs,
@@ -105,6 +215,8 @@ ParticleMeshGeometryResult GenerateMeshParticleGeometry(const ParticleMeshGeomet
                                                         const ParticleRendererSettings& settings, void* vertexOut,
                                                         void* indexOut)
 {
+    if (inputs.instanced)
+        return WriteMeshParticleInstances(inputs, frame, store, settings, vertexOut);
     ParticleMeshGeometryResult result;
     const size_t count = store.GetParticleCount();
     const size_t vertexStride = settings.vertexStride;
@@ -117,15 +229,8 @@ ParticleMeshGeometryResult GenerateMeshParticleGeometry(const ParticleMeshGeomet
     if (count != 0 && inputs.meshCount != 0 && layoutMatches && vertexOut != nullptr && indexOut != nullptr)
     {
         const uint32_t stride = settings.m_UseCustomVertexStreams ? settings.customStride : 0u;
-        const size_t stagingBytes = size_t(std::max(stride, 1u)) * ((count + 3) & ~size_t(3));
-        alignas(16) uint8_t stack[kStackStagingBytes + 1];
-        dynamic_array<uint8_t> heap(kMemTempJobAlloc);
-        uint8_t* staging = stack;
-        if (stagingBytes + 15 > kStackStagingBytes)
-        {
-            heap.resize_uninitialized(stagingBytes);
-            staging = heap.data();
-        }
+        StagingBlock block(stride, count);
+        uint8_t* staging = block.Data();
         const bool animated = (frame.textureSheetWord & kParticleSheetAnimates) != 0 && inputs.frameValues != nullptr;
         ParticleVertexStreamSlots slots;
         WriteParticleVertexStreams(settings.activeStreams, staging, stride, store.has3DRotation, frame.frameCount,

@@ -3,8 +3,9 @@
 // the particle (ParticleMeshVertexWriter.h) and that mesh's triangle indices offset by the running
 // vertex count. Generation stops at the first particle that would reach the device's vertex limit
 // or overrun the job's reserved vertex or index count; whatever of the range is left is zeroed, so
-// the device reads no stale bytes. Instance records are not written: no particle shader draws
-// instanced. Runs inside one geometry job and writes only its ranges.
+// the device reads no stale bytes. Instanced, the output is one record per particle instead (the
+// particle matrix, then its colour and frame or custom streams), each mesh's records together in
+// mesh order. Runs inside one geometry job and writes only its ranges.
 #include "Modules/ParticleSystem/Renderer/ParticleFrameParameters.h"
 #include "Modules/ParticleSystem/Renderer/ParticleMeshVertexWriter.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSort.h"
@@ -37,7 +38,16 @@ struct ParticleMeshGeometryInputs
     uint32_t spriteCount = 0;
     // The shape module's align-to-direction.
     bool negateRotation = false;
+    // Instanced: the output is the instance records, of this stride; each mesh's records start
+    // after those of the meshes before it, by these per-mesh counts, which bound what is written.
+    // The index output is unused.
+    bool instanced = false;
+    uint32_t instanceStride = 0;
+    uint32_t instanceCounts[4] = {};
 };
+
+// Bytes of the particle matrix at the start of an instance record: 3 rows by 4 columns.
+constexpr uint32_t kParticleInstanceMatrixBytes = 48;
 
 struct ParticleMeshGeometryResult
 {

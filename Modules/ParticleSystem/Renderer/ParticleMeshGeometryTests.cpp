@@ -364,6 +364,154 @@ TEST_F(ParticleMeshGeometryTest, CustomStreamsCarryTheVertexNumberAndCentre)
     EXPECT_EQ(refused.result.particlesWritten, 0u);
     EXPECT_TRUE(std::all_of(refused.vertices.begin(), refused.vertices.end(), [](uint8_t b) { return b == 0; }));
 }
+
+// Instanced: one record per particle, each mesh's records together in the particles' order.
+struct InstanceRecords
+{
+    std::vector<uint8_t> bytes;
+    uint32_t stride;
+    ParticleMeshGeometryResult result;
+
+    template <typename T> T At(uint32_t slot, uint32_t offset) const
+    {
+        T value;
+        std::memcpy(&value, bytes.data() + size_t(slot) * stride + offset, sizeof(value));
+        return value;
+    }
+    Vector3f Column(uint32_t slot, int column) const { return At<Vector3f>(slot, uint32_t(column) * 12); }
+};
+
+class ParticleMeshInstanceTest : public ParticleMeshGeometryTest
+{
+  protected:
+    InstanceRecords Instances(const std::vector<ParticleMeshSource>& meshes, const ParticleRendererSettings& settings,
+                              uint32_t stride, std::vector<uint32_t> counts, const float* frameValues = nullptr)
+    {
+        InstanceRecords out;
+        out.stride = stride;
+        out.bytes.assign(size_t(stride) * store.GetParticleCount(), 0xCD);
+        ParticleMeshGeometryInputs inputs;
+        inputs.meshes = meshes.data();
+        inputs.meshCount = uint32_t(meshes.size());
+        inputs.instanced = true;
+        inputs.instanceStride = stride;
+        for (size_t e = 0; e < counts.size(); ++e)
+            inputs.instanceCounts[e] = counts[e];
+        inputs.frameValues = frameValues;
+        out.result = GenerateMeshParticleGeometry(inputs, frame, store, settings, out.bytes.data(), nullptr);
+        return out;
+    }
+};
+
+TEST_F(ParticleMeshInstanceTest, EachMeshsRecordsLieTogetherInStorageOrder)
+{
+    const Mesh& first = MakeMesh(3, 1);
+    const Mesh& second = MakeMesh(4, 2);
+    const ParticleRendererSettings settings = Settings(first);
+    Fill(8);
+    // Seeds 0 and 2 pick mesh 0 of 2, seed 1 mesh 1: particles 1, 3 and 6 take mesh 0.
+    const uint32_t seeds[8] = {1, 0, 1, 2, 1, 1, 0, 1};
+    for (size_t i = 0; i < 8; ++i)
+        store.randomSeed[i] = seeds[i];
+    store.agePercent[3] = 100.0f;
+    const float frameValues[8] = {0.5f, 0.25f, 0, 0, 0, 0, 0, 0.75f};
+    frame.frameCount = 4.0f;
+    const InstanceRecords out = Instances({Source(first), Source(second)}, settings, 56, {3, 5}, frameValues);
+    EXPECT_EQ(out.result.particlesWritten, 8u);
+    const size_t particleOfSlot[8] = {1, 3, 6, 0, 2, 4, 5, 7};
+    for (uint32_t slot = 0; slot < 8; ++slot)
+    {
+        const size_t p = particleOfSlot[slot];
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(out.Column(slot, 3), Vector3f(10.0f * float(p), 0, 0));
+        EXPECT_EQ(out.Column(slot, 0), p == 3 ? Vector3f(0, 0, 0) : Vector3f(1, 0, 0));
+        EXPECT_EQ(out.Column(slot, 2), p == 3 ? Vector3f(0, 0, 0) : Vector3f(0, 0, 1));
+        const ColorRGBA32 color = out.At<ColorRGBA32>(slot, 48);
+        EXPECT_EQ(color.r, 200);
+        EXPECT_EQ(color.a, 255);
+        EXPECT_EQ(out.At<float>(slot, 52), frameValues[p] * 4.0f);
+    }
+
+    // One mesh: the slot is the particle's index and no frame values give frame 0.
+    const InstanceRecords single = Instances({Source(first)}, settings, 56, {8});
+    for (uint32_t slot = 0; slot < 8; ++slot)
+    {
+        EXPECT_EQ(single.Column(slot, 3), Vector3f(10.0f * float(slot), 0, 0));
+        EXPECT_EQ(single.At<float>(slot, 52), 0.0f);
+    }
+
+    // Particles added since the counts were planned are left out: the memory holds the planned
+    // records only.
+    const InstanceRecords planned = Instances({Source(first)}, settings, 56, {6});
+    EXPECT_EQ(planned.result.particlesWritten, 6u);
+    EXPECT_EQ(planned.bytes[6 * 56], 0xCD);
+    const InstanceRecords plannedTwo = Instances({Source(first), Source(second)}, settings, 56, {3, 4});
+    EXPECT_EQ(plannedTwo.result.particlesWritten, 7u);
+    EXPECT_EQ(plannedTwo.Column(6, 3), Vector3f(50, 0, 0));
+}
+
+TEST_F(ParticleMeshInstanceTest, CustomStreamsFollowTheMatrixInListOrder)
+{
+    const Mesh& mesh = MakeMesh(3, 1);
+    Fill(2);
+    store.velocity[0][1] = 3.0f;
+    store.animatedVelocity[1][1] = 4.0f;
+    // The vertex writer scales the velocity by the speed modifier; the instance records do not.
+    store.hasSpeedModifier = true;
+    store.speedModifier.resize_initialized(4, 2.0f);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> ids;
+        uint16_t customSize;
+        uint32_t stride;
+        int32_t colorAt, velocityAt, speedAt, centreAt;
+    };
+    const Case cases[] = {
+        {"colour, centre, speed", {0, 3, 10, 20}, 16, 68, 48, -1, 64, 52},
+        {"velocity without colour", {0, 19}, 12, 60, -1, 48, -1, -1},
+        {"speed before the centre, UV0 from the mesh", {0, 4, 20, 3, 10}, 16, 68, 48, -1, 52, 56},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleStreamList custom;
+        custom.Assign(c.ids.data(), int32_t(c.ids.size()));
+        ParticleRendererSettings settings = Settings(mesh, &custom);
+        settings.customStride = c.customSize;
+        ASSERT_EQ(ParticleInstanceRecordSize(settings.activeStreams), c.stride);
+        const InstanceRecords out = Instances({Source(mesh)}, settings, c.stride, {2});
+        ASSERT_EQ(out.result.particlesWritten, 2u);
+        EXPECT_EQ(out.Column(1, 3), Vector3f(10, 0, 0));
+        if (c.colorAt >= 0)
+        {
+            EXPECT_EQ(out.At<ColorRGBA32>(1, uint32_t(c.colorAt)).g, 100);
+        }
+        if (c.velocityAt >= 0)
+        {
+            EXPECT_EQ(out.At<Vector3f>(1, uint32_t(c.velocityAt)), Vector3f(3, 4, 0));
+        }
+        if (c.speedAt >= 0)
+        {
+            EXPECT_EQ(out.At<float>(1, uint32_t(c.speedAt)), 5.0f);
+            EXPECT_EQ(out.At<float>(0, uint32_t(c.speedAt)), 0.0f);
+        }
+        if (c.centreAt >= 0)
+        {
+            EXPECT_EQ(out.At<Vector3f>(1, uint32_t(c.centreAt)), Vector3f(10, 0, 0));
+        }
+    }
+
+    // A stride the records do not fit leaves the buffer untouched.
+    ParticleStreamList custom;
+    const uint8_t ids[] = {0, 3, 10};
+    custom.Assign(ids, 3);
+    ParticleRendererSettings settings = Settings(mesh, &custom);
+    settings.customStride = 12;
+    const InstanceRecords cramped = Instances({Source(mesh)}, settings, 60, {2});
+    EXPECT_EQ(cramped.result.particlesWritten, 0u);
+    EXPECT_TRUE(std::all_of(cramped.bytes.begin(), cramped.bytes.end(), [](uint8_t b) { return b == 0xCD; }));
+}
 } // namespace
 
 namespace

@@ -4,9 +4,11 @@
 // Written on the main thread when the jobs are scheduled; the render node keeps a copy that the
 // draw callbacks read once the jobs have finished.
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 
 #include <cstdint>
 
+class ComputeBuffer;
 class MeshVertexFormat;
 
 // Index format of mesh particles' output indices.
@@ -22,6 +24,13 @@ struct ParticleMeshDrawInfo
     uint32_t indexTotal = 0;
     uint32_t indexFormat = kParticleIndexFormat16;
     bool instanced = false;
+    // Instanced: the particles of each mesh, the bytes of a particle's record, the texture sheet's
+    // shift of the meshes' UVs (on, tiles X, 1 / tiles X, 1 / tiles Y) and whether the shader
+    // takes the colours of mesh 0.
+    uint32_t instanceCounts[4] = {};
+    uint32_t instanceStride = 0;
+    float uvShiftData[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    bool useMeshColors = false;
 };
 
 struct ParticleRenderData
@@ -39,6 +48,11 @@ struct ParticleRenderData
     int32_t trailVertexOffset = 0;
     // Trail vertices carry a normal and a tangent (52 bytes) instead of 24 bytes.
     bool trailLightingData = false;
+    // Instanced mesh particles: each mesh's drawing data (a reference held on it), the renderer's
+    // instance buffer (not owned) and the device's geometry job that fills it.
+    MeshRenderingData instancedMeshes[4];
+    ComputeBuffer* instanceBuffer = nullptr;
+    uint32_t geometryJobSlot = 0;
 };
 
 // Trail vertex strides.

@@ -3,9 +3,15 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
+#include "Runtime/Graphics/Mesh/MeshDrawBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material/ComputeBuffer.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 
@@ -74,6 +80,58 @@ bool DrawsParticles(const ParticleRenderNodeData& record)
         return false;
     return record.renderMode != kParticleRenderModeMesh ||
            (!record.data.meshDrawInfo.instanced && record.data.meshDrawInfo.indexTotal != 0);
+}
+
+struct InstancingPropertyNames
+{
+    FastPropertyName uvShiftData{"vorun_ParticleUVShiftData"};
+    FastPropertyName useMeshColors{"vorun_ParticleUseMeshColors"};
+    FastPropertyName instanceData{"vorun_ParticleInstanceData"};
+    FastPropertyName baseInstanceId = GetBaseInstanceIdName();
+};
+
+const InstancingPropertyNames& GetInstancingPropertyNames()
+{
+    static const InstancingPropertyNames names;
+    return names;
+}
+
+bool DrawsInstancedMeshes(const ParticleRenderNodeData& record)
+{
+    return record.renderMode == kParticleRenderModeMesh && record.data.particleCount != 0 &&
+           record.data.meshDrawInfo.instanced && record.data.instanceBuffer != nullptr;
+}
+
+// One instanced draw per mesh over its records, once the job that fills them has ended. A mesh
+// that cannot be drawn still owns its records, so the next mesh starts after them.
+void DrawInstancedMeshParticles(GfxDevice& device, const ParticleRenderData& data, uint32_t channels)
+{
+    if (data.geometryJobSlot != 0)
+        device.EndGeometryJob(data.geometryJobSlot);
+    const ParticleMeshDrawInfo& info = data.meshDrawInfo;
+    const InstancingPropertyNames& names = GetInstancingPropertyNames();
+    DynamicPropertySheet sheet;
+    sheet.SetVector(names.uvShiftData,
+                    Vector4f(info.uvShiftData[0], info.uvShiftData[1], info.uvShiftData[2], info.uvShiftData[3]));
+    sheet.SetFloat(names.useMeshColors, info.useMeshColors ? 1.0f : 0.0f);
+    sheet.SetBuffer(names.instanceData, data.instanceBuffer->GetBufferID());
+    uint32_t first = 0;
+    for (uint32_t e = 0; e < std::min(info.meshCount, 4u); ++e)
+    {
+        const MeshRenderingData& mesh = data.instancedMeshes[e];
+        const uint32_t instances = info.instanceCounts[e];
+        MeshDrawBuffers buffers;
+        DrawBuffersRange range;
+        if (instances != 0 && mesh.sharedMeshData != nullptr &&
+            MeshRenderingData::GetDrawBuffersAndRange(mesh, channels, 0, buffers, range, false))
+        {
+            sheet.SetFloat(names.baseInstanceId, float(first) + 0.5f);
+            device.SetShaderPropertiesCopied(sheet);
+            DrawMeshBuffersRange(device, buffers, mesh.sharedMeshData->indexFormat == 1 ? 4u : 2u, range, instances,
+                                 first);
+        }
+        first += instances;
+    }
 }
 
 template <ParticleMaskInteraction Mask>
@@ -151,6 +209,11 @@ void DrawParticleRenderNodes(const RenderNodeQueue& queue, const BatchItem* entr
         if (entries[i].subMeshIndex == kTrailMaterialSlot)
             continue;
         const ParticleRenderNodeData* record = NodeData(queue.GetNode(entries[i].nodeIndex));
+        if (record != nullptr && DrawsInstancedMeshes(*record))
+        {
+            DrawInstancedMeshParticles(device, record->data, channels);
+            continue;
+        }
         if (record == nullptr || !DrawsParticles(*record))
             continue;
         if (items.empty())

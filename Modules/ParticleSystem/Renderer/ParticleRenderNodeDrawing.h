@@ -1,9 +1,11 @@
 #pragma once
 // Drawing particle render nodes: the callbacks the node fill stores, which draw a node's trails
 // (material slot 1) and its particles (the other slots) from the frame's dynamic-buffer chunks,
-// a run of nodes sharing material and batch key in at most two chunk draws, with the stencil
-// state of the renderer's sprite-mask interaction. They read only the node's copy of the render
-// data and run where the render loop draws; the one wait is for the chunk's jobs.
+// a run of nodes sharing material and batch key in at most two chunk draws, and instanced mesh
+// particles with one instanced draw per mesh over the renderer's instance buffer, with the
+// stencil state of the renderer's sprite-mask interaction. They read only the node's copy of the
+// render data and run where the render loop draws; the waits are for the chunks' jobs and the
+// instance buffer's job.
 #include "Modules/ParticleSystem/Renderer/ParticleRenderData.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderModes.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleGeometryJobs.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererBounds.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -12,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/RenderNodePreparation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -22,6 +24,11 @@
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/ComputeBuffer.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -111,6 +118,7 @@ ParticleSystem* SystemOf(const Renderer& renderer)
 constexpr uint32_t kParticleRendererFieldMeta = 0x800000;
 constexpr uint32_t kParticlePivotMeta = 0x200000;
 constexpr int32_t kStripTopology = 1;
+const MemLabelId kInstanceBufferLabel(19);
 
 Mesh* ResolveMesh(InstanceID id)
 {
@@ -219,7 +227,12 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label) : Renderer(labe
     ResetFields();
 }
 
-ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    // A renderer destroyed without its main-thread clean-up still gives back what it holds.
+    ReleaseRenderData();
+    VORUN_DELETE(m_InstanceBuffer, kInstanceBufferLabel);
+}
 
 void ParticleSystemRenderer::InitializeClass()
 {
@@ -247,6 +260,9 @@ void ParticleSystemRenderer::InitializeClass()
         &ScheduleParticleGeometryJobsForCamera);
     callbacks.afterEngineGraphicsInitialized.Register(&CreateSpriteMaskStencilStates);
     callbacks.gfxDeviceEvent.Register(&OnGraphicsDeviceEvent);
+    RegisterRenderNodeBuilder(
+        kRendererTypeParticle, [](RenderNodeJobRecord& record) { AddParticleRendererNodes(record, false); },
+        [](RenderNodeJobRecord& record) { AddParticleRendererNodes(record, true); });
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(
         [](uint32_t fence)
         {
@@ -261,6 +277,7 @@ void ParticleSystemRenderer::CleanupClass()
     UnregisterCallback(
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],
         &ScheduleParticleGeometryJobsForCamera);
+    RegisterRenderNodeBuilder(kRendererTypeParticle, nullptr, nullptr);
     callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
     callbacks.gfxDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(nullptr);
@@ -308,10 +325,15 @@ ParticleRendererSettings ParticleSystemRenderer::GetRendererSettings() const
 int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
 {
     const int32_t index = Renderer::FillRenderNode(queue);
-    RenderNode& node = queue.GetNode(uint32_t(index));
-    void* block = queue.AllocateFrameData(sizeof(ParticleRenderNodeData), alignof(ParticleRenderNodeData));
+    FillParticlePartOfNode(queue.GetNode(uint32_t(index)), queue.GetFrameAllocator());
+    return index;
+}
+
+void ParticleSystemRenderer::FillParticlePartOfNode(RenderNode& node, RenderNodeFrameAllocator& frame) const
+{
+    void* block = frame.Allocate(sizeof(ParticleRenderNodeData), alignof(ParticleRenderNodeData));
     if (block == nullptr)
-        return index;
+        return;
     auto* record = new (block) ParticleRenderNodeData();
     record->data = m_RenderData;
     record->renderMode = m_RenderMode;
@@ -321,7 +343,36 @@ int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue)
     node.nodeModeWord = int32_t(GetNodeBatchingWord());
     node.drawCallback = GetParticleRenderNodeCallback(GetMaskInteraction());
     node.batchDrawCallback = GetParticleRenderNodesCallback(GetMaskInteraction());
-    return index;
+}
+
+void ParticleSystemRenderer::AddParticleRendererNodes(RenderNodeJobRecord& record, bool onJob)
+{
+    for (; record.position < record.end; ++record.position)
+    {
+        const SceneNode& sceneNode = record.GetSceneNode(record.position);
+        if (sceneNode.renderer->GetRendererType() != kRendererTypeParticle)
+            break;
+        if ((sceneNode.flags & kSceneNodeRemovalPending) != 0)
+            continue;
+        auto& renderer = static_cast<ParticleSystemRenderer&>(*static_cast<Renderer*>(sceneNode.renderer));
+        // The preparation leaves the slots uninitialised.
+        RenderNode& node = *new (&record.nodes[record.outputPosition]) RenderNode();
+        RenderNodeFrameAllocator frame{&record.cursor};
+        if (!renderer.FillRendererPartOfNode(frame, node, CalculateNodeLODFade(*record.preparation, sceneNode), onJob))
+        {
+            if (onJob)
+                DeferRenderNodeToMainThread(record);
+            continue;
+        }
+        renderer.FillParticlePartOfNode(node, frame);
+        // A node whose records found no page is dropped: the renderer gets no node this frame.
+        if (frame.failed)
+        {
+            GetPreparationQueue(*record.preparation).ReleaseNode(uint32_t(record.outputPosition));
+            continue;
+        }
+        ++record.outputPosition;
+    }
 }
 
 uint32_t ParticleSystemRenderer::GetNodeBatchingWord() const
@@ -413,6 +464,8 @@ void ParticleSystemRenderer::UpdateMaskInteractionProperty()
 void ParticleSystemRenderer::CleanupOnMainThread()
 {
     UnlinkMeshes();
+    ReleaseRenderData();
+    VORUN_DELETE(m_InstanceBuffer, kInstanceBufferLabel);
     Renderer::CleanupOnMainThread();
 }
 
@@ -547,6 +600,87 @@ void ParticleSystemRenderer::OnMeshDeleted(const Mesh& mesh)
     const_cast<Mesh&>(mesh).RemoveObjectUser(*this);
 }
 
+bool ParticleSystemRenderer::CanUseMeshInstancing() const
+{
+    if (!m_EnableGPUInstancing || !GetGraphicsCaps().hasInstancing || GetMaterialCount() == 0)
+        return false;
+    const InstanceID id = GetMaterial(0);
+    Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;
+    if (object == nullptr || !object->Is(Material::GetClassType()))
+        return false;
+    const Shader* shader = static_cast<Material*>(object)->GetShader();
+    const Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    const int32_t active = shader != nullptr ? shader->GetActiveSubShaderIndex() : -1;
+    if (runtime == nullptr || active < 0 || size_t(active) >= runtime->m_SubShaders.size())
+        return false;
+    const std::vector<Qarn::Pass*>& passes = runtime->m_SubShaders[size_t(active)]->m_Passes;
+    return std::any_of(passes.begin(), passes.end(),
+                       [](const Qarn::Pass* pass)
+                       { return pass != nullptr && pass->m_HasProceduralInstancingVariant; });
+}
+
+void ParticleSystemRenderer::PrepareInstancedMeshDrawInfo(ParticleMeshDrawInfo& info, const ParticleStore& store,
+                                                          const UVModule& uv, const ParticleFrameParameters& frame,
+                                                          ParticleRendererSettings& settings)
+{
+    const size_t count = store.GetParticleCount();
+    const uint32_t meshCount = std::min(info.meshCount, 4u);
+    for (uint32_t& instances : info.instanceCounts)
+        instances = 0;
+    if (meshCount == 1)
+        info.instanceCounts[0] = uint32_t(count);
+    else if (meshCount > 1)
+        for (size_t p = 0; p < count; ++p)
+            ++info.instanceCounts[SelectParticleMeshIndex(store.randomSeed[p], meshCount)];
+
+    const ParticleStreamList& active = settings.activeStreams;
+    const uint32_t stride = ParticleInstanceRecordSize(active);
+    uint32_t custom = stride;
+    for (int32_t i = 0; i < active.Count(); ++i)
+        if (active.ids[i] == kParticleStreamPosition || active.ids[i] == kParticleStreamColor)
+            custom -= uint32_t(ParticleStreamInstanceBytes(active.ids[i]));
+    settings.customStride = uint16_t(custom);
+
+    if (m_InstanceBuffer == nullptr || m_InstanceBuffer->GetCount() < count || m_InstanceBuffer->GetStride() != stride)
+    {
+        VORUN_DELETE(m_InstanceBuffer, kInstanceBufferLabel);
+        m_InstanceBuffer = VORUN_NEW(ComputeBuffer, kInstanceBufferLabel)(count, stride, 0);
+    }
+    info.instanceStride = uint32_t(m_InstanceBuffer->GetStride());
+    constexpr uint32_t kColorChannel = 1u << 3;
+    info.useMeshColors =
+        m_CachedMeshes[0] != nullptr && (m_CachedMeshes[0]->GetAvailableChannels() & kColorChannel) != 0;
+
+    const float shiftOff[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    std::copy(shiftOff, shiftOff + 4, info.uvShiftData);
+    const uint32_t word = frame.textureSheetWord;
+    if (uv.enabled && (word & kParticleSheetAnimates) != 0)
+    {
+        const bool shiftsUV0 = settings.uvSetCount >= 1 && ((word >> 24) & 1u) != 0;
+        const float tilesX = float(std::max(uv.tilesX, 1));
+        info.uvShiftData[0] = shiftsUV0 ? 1.0f : 0.0f;
+        info.uvShiftData[1] = tilesX;
+        info.uvShiftData[2] = 1.0f / tilesX;
+        info.uvShiftData[3] = 1.0f / float(std::max(uv.tilesY, 1));
+    }
+}
+
+void ParticleSystemRenderer::ReleaseRenderData()
+{
+    if (m_RenderData.geometryJobSlot != 0)
+    {
+        if (GfxDevice* device = GetUncheckedGfxDevice())
+        {
+            device->EndGeometryJob(m_RenderData.geometryJobSlot);
+            device->GetGeometryJobHandles().Free(m_RenderData.geometryJobSlot);
+        }
+    }
+    for (MeshRenderingData& mesh : m_RenderData.instancedMeshes)
+        if (mesh.sharedMeshData != nullptr)
+            MeshRenderingData::Release(mesh);
+    m_RenderData = ParticleRenderData{};
+}
+
 void ParticleSystemRenderer::UpdateVertexStreamLayout()
 {
     if (m_Layout.hash != 0)
@@ -557,9 +691,7 @@ void ParticleSystemRenderer::UpdateVertexStreamLayout()
     inputs.meshMode = m_RenderMode == kParticleRenderModeMesh;
     inputs.hasMesh = m_CachedMeshes[0] != nullptr;
     inputs.meshChannels = inputs.hasMesh ? m_CachedMeshes[0]->GetAvailableChannels() : 0;
-    // Instanced drawing needs a material with a procedural-instancing variant, which no particle
-    // shader of this player has yet: mesh particles draw as vertices.
-    inputs.instancing = false;
+    inputs.instancing = CanUseMeshInstancing();
     BuildParticleVertexLayout(inputs, m_Layout);
     m_Layout.vertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(m_Layout.channelLayout);
 }

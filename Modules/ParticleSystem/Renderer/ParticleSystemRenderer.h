@@ -13,7 +13,12 @@
 
 #include <cstdint>
 
+class ComputeBuffer;
 class Mesh;
+struct RenderNodeFrameAllocator;
+struct RenderNodeJobRecord;
+class ParticleStore;
+class UVModule;
 
 class ParticleSystemRenderer : public Renderer
 {
@@ -46,6 +51,17 @@ class ParticleSystemRenderer : public Renderer
 
     // Rebuilds the layout fields when the layout hash is 0.
     void UpdateVertexStreamLayout();
+    // Whether mesh particles draw with procedural instancing: enabled, the device draws instanced
+    // and material 0's shader has a pass with a procedural-instancing variant.
+    bool CanUseMeshInstancing() const;
+    // Instanced mesh particles of the frame: the particles of each mesh, the record stride (the
+    // settings take the records' custom size), the UV shift and mesh colours, and an instance
+    // buffer of at least the particle count records of that stride (kept while it fits).
+    void PrepareInstancedMeshDrawInfo(ParticleMeshDrawInfo& info, const ParticleStore& store, const UVModule& uv,
+                                      const ParticleFrameParameters& frame, ParticleRendererSettings& settings);
+    ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
+    // Ends the render data's geometry job and drops its mesh references; then empty.
+    void ReleaseRenderData();
     const ParticleVertexLayout& GetVertexLayout() const { return m_Layout; }
     uint32_t GetLayoutHash() const { return m_Layout.hash; }
     // The render node's batch key.
@@ -114,11 +130,18 @@ class ParticleSystemRenderer : public Renderer
 
     static void InitializeClass();
     static void CleanupClass();
+    // The render-node builder of renderer type 8 for the run of particle renderers at the
+    // record's position. On the main thread materials are resolved (loaded when needed); on a job
+    // only loaded ones are taken and a renderer whose material is not goes to the main thread.
+    static void AddParticleRendererNodes(RenderNodeJobRecord& record, bool onJob);
 
   private:
     template <typename Transfer>
     friend void TransferParticleSystemRendererLayout(ParticleSystemRenderer& renderer, Transfer& transfer);
     void ResetFields();
+    // The particle part of a node the common steps filled: a copy of the render data and the
+    // render mode, the sorting fudge, the batch key and word, the mask interaction's callbacks.
+    void FillParticlePartOfNode(RenderNode& node, RenderNodeFrameAllocator& frame) const;
     void ClearMeshBounds();
     void UnlinkMeshes();
     // Links the renderer as a user of every cached mesh and unlinks it from the meshes that left.
@@ -151,6 +174,8 @@ class ParticleSystemRenderer : public Renderer
     ParticleVertexLayout m_Layout;
     uint32_t m_NodeKeyPart = 0;
     ParticleRenderData m_RenderData;
+    // Memory label 19.
+    ComputeBuffer* m_InstanceBuffer = nullptr;
 };
 
 void RegisterParticleSystemRendererClass(TypeRegistry& registry);

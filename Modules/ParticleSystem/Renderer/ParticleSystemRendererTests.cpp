@@ -6,10 +6,13 @@
 #include "Modules/ParticleSystem/ParticleRecord.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/RenderNodePreparation.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
@@ -20,6 +23,10 @@
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -590,6 +597,109 @@ TEST_F(ParticleSystemRendererTest, TheNodeTakesTheSortingFudgeAndTheBatchingWord
         const RenderNode& node = queue.GetNode(uint32_t(renderer.FillRenderNode(queue)));
         EXPECT_EQ(node.nodeModeWord, c.word) << int(c.mode) << " " << c.instancing << " " << c.indexFormat;
         EXPECT_EQ(node.sortingBias, 2.5f);
+    }
+    queue.ReleaseNodes();
+}
+
+// Mesh particles draw instanced only when the renderer asks for it, the device draws instanced
+// and a pass of material 0's shader has a procedural-instancing variant; the layout then lists
+// the position, colour and frame number and takes the UV sets from the mesh.
+TEST_F(ParticleSystemRendererTest, MeshInstancingNeedsTheDeviceAndAProceduralInstancingPass)
+{
+    using namespace ShaderTest;
+    ScopedMainRecordingDevice device;
+    Shader* shader = BuildShader(ShaderOf(
+        "Test/ParticleInstanced", {SubShaderOf({NormalPass("First", nullptr), NormalPass("Second", nullptr)})}));
+    Material* material = Material::CreateMaterial(shader, 0);
+    Mesh& mesh = MakeMesh(0, {0, 1, 2});
+    const std::vector<float> uvs(16, 0.5f);
+    mesh.SetUV(0, uvs.data(), 2, 8);
+    mesh.SetUV(1, uvs.data(), 2, 8);
+    struct Case
+    {
+        const char* name;
+        bool enabled, deviceInstancing, withMaterial, proceduralPass;
+        bool instanced;
+    };
+    const Case cases[] = {
+        {"all four", true, true, true, true, true},
+        {"turned off", false, true, true, true, false},
+        {"device without instancing", true, false, true, true, false},
+        {"no material", true, true, false, true, false},
+        {"no procedural-instancing pass", true, true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetGraphicsCaps().hasInstancing = c.deviceInstancing;
+        shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[1]->m_HasProceduralInstancingVariant = c.proceduralPass;
+        ParticleSystemRenderer& renderer = MakeRenderer();
+        renderer.SetMaterialCount(1);
+        renderer.StoreMaterial(c.withMaterial ? material->GetInstanceID() : kInstanceIDNone, 0);
+        renderer.SetMeshReference(0, mesh.GetInstanceID());
+        renderer.SetRenderMode(kParticleRenderModeMesh);
+        renderer.SetEnableGPUInstancing(c.enabled);
+        EXPECT_EQ(renderer.CanUseMeshInstancing(), c.instanced);
+        renderer.UpdateVertexStreamLayout();
+        const ParticleStreamList& active = renderer.GetVertexLayout().active;
+        std::vector<int> listed(active.ids, active.ids + active.Count());
+        const std::vector<int> expected = c.instanced ? std::vector<int>{0, 3, 9} : std::vector<int>{0, 3, 4, 5};
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(renderer.GetVertexLayout().uvSetCount, 2);
+    }
+    material->CleanupOnMainThread();
+    DestroySingleObject(material);
+    DestroyShader(shader);
+}
+
+// The node builders of renderer type 8 give each particle renderer of the visible run a node
+// with its render data, mode and callbacks, and leave renderers being removed out.
+TEST_F(ParticleSystemRendererTest, TheNodeBuildersFillANodePerVisibleParticleRenderer)
+{
+    struct Case
+    {
+        ParticleRenderMode mode;
+        int32_t particles;
+        ParticleMaskInteraction mask;
+        bool removing;
+    };
+    const Case cases[] = {
+        {kParticleRenderModeStretch, 7, kParticleMaskInteractionNone, false},
+        {kParticleRenderModeBillboard, 2, kParticleMaskInteractionNone, true},
+        {kParticleRenderModeMesh, 3, kParticleMaskInteractionOutsideMask, false},
+    };
+    std::vector<ParticleSystemRenderer*> renderers;
+    std::vector<SceneNode> sceneNodes(std::size(cases));
+    std::vector<int32_t> visible;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        ParticleSystemRenderer& renderer = MakeRenderer();
+        renderer.SetRenderMode(cases[i].mode);
+        renderer.SetMaskInteraction(cases[i].mask);
+        renderer.GetRenderData().particleCount = cases[i].particles;
+        renderers.push_back(&renderer);
+        sceneNodes[i].renderer = static_cast<Renderer*>(&renderer);
+        sceneNodes[i].flags = cases[i].removing ? kSceneNodeRemovalPending : 0u;
+        visible.push_back(int32_t(i));
+    }
+    CulledRendererLists lists;
+    lists.sceneNodes[kRendererListDynamic] = sceneNodes.data();
+    lists.visible[kRendererListDynamic] = {visible.data(), int32_t(visible.size()), int32_t(visible.size())};
+    RenderNodeQueue queue{MemLabelId(kMemTempAlloc)};
+    PrepareRenderNodes(lists, 0, queue);
+    ASSERT_EQ(queue.GetNodeCount(), 2u);
+    const size_t drawn[] = {0, 2};
+    for (uint32_t n = 0; n < 2; ++n)
+    {
+        const Case& c = cases[drawn[n]];
+        const RenderNode& node = queue.GetNode(n);
+        EXPECT_EQ(node.rendererInstanceId, renderers[drawn[n]]->GetInstanceID());
+        const auto* record = static_cast<const ParticleRenderNodeData*>(node.rendererData);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->data.particleCount, c.particles);
+        EXPECT_EQ(record->renderMode, int32_t(c.mode));
+        EXPECT_EQ(node.drawCallback, GetParticleRenderNodeCallback(c.mask));
+        EXPECT_EQ(node.batchDrawCallback, GetParticleRenderNodesCallback(c.mask));
     }
     queue.ReleaseNodes();
 }

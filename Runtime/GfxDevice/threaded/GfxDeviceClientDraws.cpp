@@ -152,8 +152,13 @@ void GfxDeviceClient::ScheduleGeometryJobsToMemory(GeometryJobFunction jobFuncti
     const uint64_t count = taskCount > 0 ? static_cast<uint64_t>(taskCount) : 0;
     NoteLiveGeometryJobs(tasks, count);
     if (!m_Threaded)
-        return m_RealDevice->GfxDevice::ScheduleGeometryJobsToMemory(jobFunction, afterSchedule, tasks,
+    {
+        dynamic_array<GeometryJobMemoryTask> real(kMemTempAlloc);
+        real.assign(tasks, tasks + count);
+        ResolveGeometryJobBuffers(real.data(), real.size());
+        return m_RealDevice->GfxDevice::ScheduleGeometryJobsToMemory(jobFunction, afterSchedule, real.data(),
                                                                      static_cast<int32_t>(count));
+    }
     ThreadedStreamBuffer& stream = Stream();
     WriteCommand(kGfxCmd_ScheduleGeometryJobsToMemory);
     Write(stream, jobFunction);

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestFixture.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResourceProxies.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -382,6 +383,43 @@ TEST_F(GfxDeviceClientDrawsTest, EveryCallerSharesTheClientsOneDynamicVertexBuff
         EXPECT_TRUE(cached == nullptr || cached == &first);
         EXPECT_NE(dynamic_cast<ThreadedDynamicVBO*>(&first), nullptr);
         DestroyGfxDevice();
+    }
+}
+
+// A memory job's destination is the client's buffer: the render thread's device copies the
+// job's memory into the real buffer behind it.
+struct MemoryJobData
+{
+    uint8_t* memory;
+};
+
+void FillMemoryWithFives(void* data) { std::memset(static_cast<MemoryJobData*>(data)->memory, 5, 8); }
+
+TEST_F(GfxDeviceClientDrawsTest, MemoryJobsUploadIntoTheRealBufferBehindTheClients)
+{
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        GfxBufferDesc desc{};
+        desc.size = 16;
+        GfxBuffer* buffer = device.CreateBuffer(desc, nullptr, 0);
+        MemoryJobData job{nullptr};
+        const uint32_t slot = device.GetGeometryJobHandles().Allocate();
+        const GeometryJobMemoryTask task{slot, reinterpret_cast<void**>(&job), buffer, 8};
+        device.ScheduleGeometryJobsToMemory(&FillMemoryWithFives, nullptr, &task, 1);
+        device.EndGeometryJob(slot);
+        Drain();
+        const auto* real = static_cast<RecordingGfxBuffer*>(static_cast<ThreadedBuffer*>(buffer)->realBuffer);
+        ASSERT_NE(real, nullptr);
+        EXPECT_EQ(real->bytes[0], 5);
+        EXPECT_EQ(real->bytes[7], 5);
+        EXPECT_EQ(real->bytes[8], 0);
+        Resume();
+        device.GetGeometryJobHandles().Free(slot);
+        device.DeleteBuffer(buffer);
+        DestroyGfxDevice();
+        GetBootConfigData().Clear();
     }
 }
 

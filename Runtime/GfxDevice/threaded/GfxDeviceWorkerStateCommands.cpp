@@ -316,7 +316,10 @@ void GfxDeviceWorker::RunScheduleGeometryJobsToMemory(ThreadedStreamBuffer& stre
     const auto afterSchedule = Read<GeometryJobAfterSchedule>(stream);
     const int32_t count = Read<int32_t>(stream);
     const GeometryJobMemoryTask* tasks = ReadArray<GeometryJobMemoryTask>(stream, count < 0 ? 0 : count, true);
-    m_RealDevice->ScheduleGeometryJobsToMemory(function, afterSchedule, tasks, count);
+    dynamic_array<GeometryJobMemoryTask> real(kMemTempAlloc);
+    real.assign(tasks, tasks + (tasks != nullptr && count > 0 ? count : 0));
+    ResolveGeometryJobBuffers(real.data(), real.size());
+    m_RealDevice->ScheduleGeometryJobsToMemory(function, afterSchedule, real.data(), static_cast<int32_t>(real.size()));
     Publish(stream);
 }
 

@@ -26,6 +26,15 @@ void ResolveGeometryJobBuffers(GeometryJobTask* tasks, size_t count)
     }
 }
 
+void ResolveGeometryJobBuffers(GeometryJobMemoryTask* tasks, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (tasks[i].uploadTarget != nullptr)
+            tasks[i].uploadTarget = static_cast<ThreadedBuffer*>(tasks[i].uploadTarget)->realBuffer;
+    }
+}
+
 void ResolveVertexStreams(const GfxVertexStream* streams, uint32_t count, GfxVertexStream* out)
 {
     for (uint32_t i = 0; i < count; ++i)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct GPUSkinPoseBuffer;
+struct GeometryJobMemoryTask;
 struct GeometryJobTask;
 
 class ThreadedBuffer : public GfxBuffer
@@ -30,6 +31,8 @@ class GfxDevice;
 
 // Replaces every buffer proxy the tasks name by its real buffer.
 void ResolveGeometryJobBuffers(GeometryJobTask* tasks, size_t count);
+// The same for the destination buffers of memory jobs.
+void ResolveGeometryJobBuffers(GeometryJobMemoryTask* tasks, size_t count);
 // The vertex streams of a draw with every buffer proxy replaced by its real buffer.
 void ResolveVertexStreams(const GfxVertexStream* streams, uint32_t count, GfxVertexStream* out);
 // The declaration proxy's real declaration, made once through the real device (null for null).

@@ -12,9 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
-void DrawRange(GfxDevice& device, const MeshDrawBuffers& buffers, uint32_t indexStride, const DrawBuffersRange& range)
+void DrawMeshBuffersRange(GfxDevice& device, const MeshDrawBuffers& buffers, uint32_t indexStride,
+                          const DrawBuffersRange& range, uint32_t instanceCount, uint32_t firstInstance)
 {
     GfxVertexStream streams[kMaxVertexStreams] = {};
     for (int32_t s = 0; s < buffers.streamCount; ++s)
@@ -26,10 +25,14 @@ void DrawRange(GfxDevice& device, const MeshDrawBuffers& buffers, uint32_t index
     draw.baseVertex = static_cast<int32_t>(range.baseVertex);
     draw.firstVertex = range.firstVertex;
     draw.vertexCount = range.vertexCount;
+    draw.instanceCount = instanceCount;
+    draw.firstInstance = firstInstance;
     device.DrawBuffersWithIndexStride(buffers.indexBuffer, indexStride, streams, buffers.streamCount, &draw, 1,
                                       buffers.vertexDeclaration);
 }
 
+namespace
+{
 // The bytes of one vertex of the format's first stream: the end of its furthest channel.
 uint32_t FirstStreamStride(const VertexChannelLayout& layout)
 {
@@ -66,7 +69,7 @@ void DrawMeshRenderNodeStreams(const RenderNodeQueue& queue, uint32_t nodeIndex,
         return;
     GfxDevice& device = GetGfxDevice();
     ApplyRenderNodeCustomProperties(device, node, static_cast<uint32_t>(subMesh));
-    DrawRange(device, buffers, record->sharedMeshData->indexFormat == 1 ? 4 : 2, range);
+    DrawMeshBuffersRange(device, buffers, record->sharedMeshData->indexFormat == 1 ? 4 : 2, range);
 }
 } // namespace
 
@@ -100,7 +103,7 @@ void DrawMeshSubMesh(const MeshDrawBuffers& buffers, const Mesh& mesh, int32_t s
     const DrawBuffersRange range = mesh.GetSubMeshDrawRange(index, IsTessellationActive(device));
     if (range.indexCount == 0)
         return;
-    DrawRange(device, buffers, mesh.GetIndexSize(), range);
+    DrawMeshBuffersRange(device, buffers, mesh.GetIndexSize(), range);
 }
 
 void DrawMesh(uint32_t wantedChannels, Mesh& mesh, int32_t subMeshIndex, const MeshGpuData* additionalStreams)

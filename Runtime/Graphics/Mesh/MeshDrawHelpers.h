@@ -11,9 +11,13 @@ class Mesh;
 class MeshVertexFormat;
 class RenderNodeQueue;
 struct MeshDrawBuffers;
+struct DrawBuffersRange;
 struct MeshGpuData;
 struct RenderNode;
 
+// Draws the range from the buffers: `instanceCount` instances from `firstInstance` (0 draws one).
+void DrawMeshBuffersRange(GfxDevice& device, const MeshDrawBuffers& buffers, uint32_t indexStride,
+                          const DrawBuffersRange& range, uint32_t instanceCount = 0, uint32_t firstInstance = 0);
 // Applies the node's custom property sheet for the material index, when it has one.
 void ApplyRenderNodeCustomProperties(GfxDevice& device, const RenderNode& node, uint32_t materialIndex);
 // The draw callback of mesh nodes, whose custom data is their MeshRenderingData.
