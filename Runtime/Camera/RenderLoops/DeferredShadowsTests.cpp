@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
 #include "Runtime/Culling/PerNodeLighting.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
@@ -236,3 +237,39 @@ TEST(DeferredShadowedLightsTest, NonEmptyReceiverBoundsGrowAndLightsWithoutAShad
     SetManagerPtrInContext(kQualitySettings, nullptr);
 }
 } // namespace
+
+// Each deferred light selects its shadowmask channel before it is drawn: a mixed light in
+// shadowmask mode its own, any other light channel 0.
+TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowmaskChannel)
+{
+    struct Case
+    {
+        int32_t bakeType;
+        int32_t mixedMode;
+        int32_t channel;
+        Vector4f expected;
+    };
+    const Case cases[] = {
+        {1, 2, 1, Vector4f(0.0f, 1.0f, 0.0f, 0.0f)},
+        {1, 1, 1, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
+        {4, 2, 3, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
+    };
+    int32_t selector = -1;
+    ASSERT_TRUE(FindBuiltinVector("vorun_OcclusionMaskSelector", selector));
+    Tier().renderingPath = 3;
+    Level().shadows = 0;
+    for (const Case& c : cases)
+    {
+        ResetResults();
+        SetUpScene({"DEFERRED", "SHADOWCASTER"});
+        VisibleLight& light = Data().visibleLights.lights[0];
+        light.lightmapBakeType = c.bakeType;
+        light.mixedLightingMode = c.mixedMode;
+        light.occlusionMaskChannel = c.channel;
+        m_Device->GetBuiltinParamValuesForWrite().vectors[selector] = Vector4f(9.0f, 9.0f, 9.0f, 9.0f);
+        Run(false);
+        m_Stack.reset();
+        EXPECT_EQ(m_Device->GetBuiltinParamValues().vectors[selector], c.expected)
+            << "bake type " << c.bakeType << " mixed mode " << c.mixedMode;
+    }
+}

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/PerNodeLighting.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -222,3 +223,81 @@ TEST_F(ForwardShadowsTest, APointLightFartherThanItsRangeInsideTheShadowDistance
     GetGfxDevice().ReleaseAsyncCommandArg(loop);
 }
 } // namespace
+
+namespace
+{
+// The light's shadowmask channel selector as each draw of the receiver saw it.
+std::vector<Vector4f>& SelectorsAtDraws()
+{
+    static std::vector<Vector4f> selectors;
+    return selectors;
+}
+
+int32_t SelectorIndex()
+{
+    int32_t index = -1;
+    FindBuiltinVector("vorun_OcclusionMaskSelector", index);
+    return index;
+}
+
+void RecordSelectorDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
+{
+    SelectorsAtDraws().push_back(GetGfxDevice().GetBuiltinParamValues().vectors[SelectorIndex()]);
+}
+} // namespace
+
+// The base pass selects the main light's shadowmask channel and each additive pass its own light's;
+// only a mixed light in shadowmask mode keeps its channel, every other light reads channel 0.
+TEST_F(ForwardShadowsTest, EachLitPassSelectsItsLightsShadowmaskChannel)
+{
+    struct Case
+    {
+        int32_t bakeType;
+        int32_t mixedMode;
+        int32_t channel;
+        Vector4f expected;
+    };
+    const Case cases[] = {
+        {1, 2, 2, Vector4f(0.0f, 0.0f, 1.0f, 0.0f)}, {1, 2, 3, Vector4f(0.0f, 0.0f, 0.0f, 1.0f)},
+        {4, 2, 2, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)}, {1, 1, 3, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
+        {2, 2, 1, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
+    };
+    const Vector4f untouched(9.0f, 9.0f, 9.0f, 9.0f);
+    Level().pixelLightCount = 4;
+    for (const Case& c : cases)
+    {
+        for (const bool additive : {false, true})
+        {
+            ResetResults();
+            Shader& shader = MakePassShader({"FORWARDBASE", "FORWARDADD"});
+            Results();
+            VisibleLight sun = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown, 0);
+            VisibleLight point = MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, 18.0f), Quaternionf::identity, 0);
+            for (VisibleLight* light : {&sun, &point})
+            {
+                light->cullingMask = ~0u;
+                light->lightmapBakeType = 4;
+                light->occlusionMaskChannel = 0;
+            }
+            VisibleLight& tested = additive ? point : sun;
+            tested.lightmapBakeType = c.bakeType;
+            tested.mixedLightingMode = c.mixedMode;
+            tested.occlusionMaskChannel = c.channel;
+            Data().visibleLights.lights.push_back(sun);
+            Data().visibleLights.mainLightFlag = 1;
+            if (additive)
+                Data().visibleLights.lights.push_back(point);
+            AddReceiver(shader);
+            Data().queue.GetNode(0).drawCallback = &RecordSelectorDraw;
+            LightEveryNode();
+            m_Device->GetBuiltinParamValuesForWrite().vectors[SelectorIndex()] = untouched;
+            SelectorsAtDraws().clear();
+            Run();
+            ASSERT_EQ(SelectorsAtDraws().size(), additive ? 2u : 1u)
+                << "bake type " << c.bakeType << " additive " << additive;
+            EXPECT_EQ(SelectorsAtDraws().back(), c.expected)
+                << "bake type " << c.bakeType << " mixed mode " << c.mixedMode << " channel " << c.channel
+                << " additive " << additive;
+        }
+    }
+}
