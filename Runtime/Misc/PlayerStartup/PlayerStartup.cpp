@@ -106,6 +106,18 @@ template <typename Predicate> void DeleteObjectsWhere(Predicate predicate)
         }
     }
 }
+
+void ReleaseUnusedTemporaryTextures()
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(0);
+}
+
+void ApplyCurrentQualityLevel()
+{
+    if (QualitySettings* quality = GetQualitySettingsIfExists())
+        quality->ApplySettings(quality->GetCurrentIndex(), false);
+}
 } // namespace
 
 void SetFailingPlayerStartupStage(PlayerStartupStage stage) { g_FailingStage = stage; }
@@ -128,6 +140,7 @@ bool InitializeEngineNoGraphics()
     // before the other objects.
     PreloadManager::SetStepCallback(&AsyncUploadTimeSlicedUpdate);
     LoadIntegrationQueues::SetUploadStateQuery(&GetTextureUploadState);
+    SetAfterSceneLoadHooks(AfterSceneLoadHooks{&ReleaseUnusedTemporaryTextures, &ApplyCurrentQualityLevel});
     // Broken joints go through the high-level destroy, which sits above the physics module.
     PhysicsManager::SetBrokenJointDestroyFunction(&DestroyObjectHighLevel);
     // The manager context's slots know their classes by name once every class is registered.
@@ -332,6 +345,7 @@ bool PlayerCleanup(bool forceQuit)
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = nullptr;
     PreloadManager::SetStepCallback(nullptr);
     LoadIntegrationQueues::SetUploadStateQuery(nullptr);
+    SetAfterSceneLoadHooks(AfterSceneLoadHooks{});
     PhysicsManager::SetBrokenJointDestroyFunction(nullptr);
     DestroyAsyncUploadManager();
     DestroyAsyncReadManager();
