@@ -53,6 +53,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PlayerSceneChange.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/FormerClassIDTable.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/BuiltinTimeValues.h"
@@ -133,6 +134,8 @@ bool InitializeEngineNoGraphics()
     // Registration, numbering, the execution order table, message tables and the classes'
     // initialise callbacks.
     InitializeObjectModel(&RegisterPlayerClasses);
+    // Files that store a class under one of its former ids load it as its current class.
+    BuildFormerClassIDTable();
     CreateAsyncReadManager();
     CreateAsyncUploadManager();
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdate;
@@ -373,6 +376,7 @@ void CleanupEngine()
     UnloadAllObjects();
     LightmapSettings::UnregisterSceneCallbacks();
     DestroyRuntimeSceneManager();
+    ClearFormerClassIDTable();
     CleanupObjectModel();
     RegisterModulesOnce(GetModuleRegistry());
     GetModuleRegistry().cleanup.Invoke();
