@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,4 +158,24 @@ InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& i
     }
     texture->Apply(false, false);
     return texture->GetInstanceID();
+}
+
+Hash128 DebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type)
+{
+    uint64_t halves[2];
+    std::memcpy(halves, inputSystemHash.bytes, sizeof(halves));
+    auto chain = [&halves](int32_t value) { SpookyHash::Hash128(&value, sizeof(value), &halves[0], &halves[1]); };
+    chain(type);
+    switch (type)
+    {
+    case kGITextureAlbedo:
+    case kGITextureEmissive: chain(manager.GetAlbedoOverrunCount()); break;
+    case kGITextureIrradiance:
+    case kGITextureDirectionality:
+    case kGITextureInputWorkspace: chain(manager.GetPreviousAlbedoRenderQueueLength()); break;
+    default: break;
+    }
+    Hash128 key;
+    std::memcpy(key.bytes, halves, sizeof(halves));
+    return key;
 }

@@ -16,3 +16,7 @@ bool GetDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& inputS
                          int32_t& height);
 // The instance id of a new, filled debug texture; 0 when the system's data is missing.
 InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type);
+// The key a debug texture is cached by: the input hash, the type and the manager counter the view
+// changes with (the albedo overruns for albedo and emission, the albedo queue length for the
+// irradiance, directionality and input-point views), chained through SpookyHash.
+Hash128 DebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type);
