@@ -4,9 +4,15 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
@@ -88,6 +94,23 @@ bool FillInputPoints(EnlightenRuntimeManager& manager, const DebugSource& source
         target.SetPixel(0, i % target.GetDataWidth(), i / target.GetDataWidth(), light);
     }
     return true;
+}
+// Lines and wireframes of the debug views.
+const ColorRGBAf kDebugBoundsColor(125.0f / 255.0f, 176.0f / 255.0f, 250.0f / 255.0f, 95.0f / 255.0f);
+
+// The debug material of the shader, made on first use (hidden, not saved) and kept by instance
+// id; null while no shader has the name.
+Material* GetDebugMaterial(const char* shaderName, InstanceID& cached)
+{
+    if (Object* object = cached != kInstanceIDNone ? LookUpRegistered(cached) : nullptr)
+        return static_cast<Material*>(object);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, Material::kHideAndDontSave);
+    cached = material->GetInstanceID();
+    return material;
 }
 } // namespace
 
@@ -178,4 +201,46 @@ Hash128 DebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& i
     Hash128 key;
     std::memcpy(key.bytes, halves, sizeof(halves));
     return key;
+}
+
+int32_t DrawSystemBounds(const float centreAndExtent[6])
+{
+    static InstanceID s_ColorMaterial = kInstanceIDNone;
+    Material* material = GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+    if (material == nullptr)
+        return -1;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    static const FastPropertyName kColor("_Color");
+    material->SetColor(kColor, kDebugBoundsColor);
+    Shader* shader = material->GetShader();
+    const int32_t channels =
+        material->SetPass(0, GetGlobalShaderPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
+    if (channels >= 0)
+    {
+        const Vector3f centre(centreAndExtent[0], centreAndExtent[1], centreAndExtent[2]);
+        const Vector3f half = Vector3f(centreAndExtent[3], centreAndExtent[4], centreAndExtent[5]) * 1.01f;
+        // Corner i has the maximum on axis k when bit k of i is set; an edge joins corners that
+        // differ in one bit.
+        auto corner = [&](int32_t i)
+        {
+            return Vector3f(centre.x + ((i & 1) != 0 ? half.x : -half.x), centre.y + ((i & 2) != 0 ? half.y : -half.y),
+                            centre.z + ((i & 4) != 0 ? half.z : -half.z));
+        };
+        device.ImmediateBegin(kPrimitiveLines, uint32_t(channels));
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            for (int32_t bit = 1; bit < 8; bit <<= 1)
+            {
+                if ((i & bit) != 0)
+                    continue;
+                for (const Vector3f& point : {corner(i), corner(i | bit)})
+                    device.ImmediateVertex(point.x, point.y, point.z);
+            }
+        }
+        device.ImmediateEnd();
+    }
+    device.SetWorldMatrix(savedWorld);
+    return 0;
 }

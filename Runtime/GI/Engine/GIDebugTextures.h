@@ -1,7 +1,8 @@
 #pragma once
 // Debug views of one realtime GI system as textures (GISystemTextures.h types): its rendered
 // albedo (1) and emission (2), its irradiance (3, and 0 as 3) and directionality (4) read from
-// its atlas, and the light of its input points (7). Main thread.
+// its atlas, and the light of its input points (7); and the on-screen drawing of a system's
+// bounds. Main thread.
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/Hash128.h"
 
@@ -20,3 +21,7 @@ InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& i
 // changes with (the albedo overruns for albedo and emission, the albedo queue length for the
 // irradiance, directionality and input-point views), chained through SpookyHash.
 Hash128 DebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type);
+// Draws the box (centre x, y, z, extent x, y, z), grown by 1 % of its extent, as 12 lines in the
+// bounds colour with the "Unlit/Color" debug material; -1 (nothing drawn) without that shader,
+// else 0. The world matrix is restored.
+int32_t DrawSystemBounds(const float centreAndExtent[6]);

@@ -1,13 +1,22 @@
 #include "Runtime/GI/Engine/GIDebugTextures.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
 #include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -81,5 +90,72 @@ TEST(GIDebugTextures, TheKeyFollowsTheCounterEachViewDependsOn)
         }
         keys = next;
     }
+}
+} // namespace
+
+namespace
+{
+// The bounds are drawn as the 12 edges of the box grown by 1 % of its extent, with the world
+// matrix back as it was; without the colour shader nothing is drawn and the answer is -1.
+TEST(GIDebugTextures, SystemBoundsAreTheTwelveEdgesOfTheGrownBox)
+{
+    ScopedMainRecordingDevice device;
+    CreateGlobalShaderPassContext();
+    const float bounds[6] = {1.0f, 2.0f, 3.0f, 10.0f, 20.0f, 30.0f};
+    RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
+    vbo.drawn.clear();
+    EXPECT_EQ(DrawSystemBounds(bounds), -1);
+    EXPECT_TRUE(vbo.drawn.empty());
+
+    auto* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(nullptr, ScriptMapper::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    Shader* color = ShaderTest::BuildShader(
+        ShaderTest::ShaderOf("Unlit/Color", {ShaderTest::SubShaderOf({ShaderTest::NormalPass("Main", nullptr)})}));
+    mapper->GetShaders().Add(color->GetInstanceID(), EngineString("Unlit/Color"));
+    mapper->GetShaders().RebuildIndex();
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(5.0f, 0.0f, 0.0f));
+    device->SetWorldMatrix(world);
+
+    EXPECT_EQ(DrawSystemBounds(bounds), 0);
+    EXPECT_EQ(device->GetWorldMatrix(), world);
+    ASSERT_EQ(vbo.drawn.size(), 1u);
+    const RecordingDynamicVBO::DrawnChunk& chunk = vbo.drawn[0];
+    ASSERT_EQ(chunk.vertexCount, 24u);
+    // Every edge runs along one axis between two corners of the grown box, and each of the 12
+    // (corner, axis) pairs appears once.
+    const float low[3] = {1.0f - 10.1f, 2.0f - 20.2f, 3.0f - 30.3f};
+    const float high[3] = {1.0f + 10.1f, 2.0f + 20.2f, 3.0f + 30.3f};
+    std::set<std::pair<int, int>> edges;
+    for (uint32_t e = 0; e < 12; ++e)
+    {
+        ImmediateVertexData a, b;
+        std::memcpy(&a, chunk.vertexBytes.data() + 2 * e * sizeof(a), sizeof(a));
+        std::memcpy(&b, chunk.vertexBytes.data() + (2 * e + 1) * sizeof(b), sizeof(b));
+        int axis = -1, corner = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const bool aHigh = std::abs(a.position[k] - high[k]) < 1e-4f;
+            EXPECT_TRUE(aHigh || std::abs(a.position[k] - low[k]) < 1e-4f) << "edge " << e << " axis " << k;
+            if (a.position[k] != b.position[k])
+                axis = k;
+            else if (aHigh)
+                corner |= 1 << k;
+        }
+        ASSERT_GE(axis, 0) << "edge " << e;
+        edges.insert({corner, axis});
+    }
+    EXPECT_EQ(edges.size(), 12u);
+
+    // The debug material lives until every object is unloaded; the test's goes with its shader.
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(Material::GetClassType(), materials, true);
+    for (Object* material : materials)
+        DestroySingleObject(material);
+    ShaderTest::DestroyShader(color);
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    DestroySingleObject(mapper);
+    DestroyGlobalShaderPassContext();
 }
 } // namespace

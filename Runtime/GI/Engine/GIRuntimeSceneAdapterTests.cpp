@@ -15,6 +15,8 @@
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,8 @@ class GIEngineEnvironment : public testing::Environment
                 RegisterLightProbesClasses(registry);
                 RegisterLightClass(registry);
                 RegisterMeshRendererClass(registry);
+                RegisterShaderClasses(registry);
+                RegisterMaterialClasses(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
