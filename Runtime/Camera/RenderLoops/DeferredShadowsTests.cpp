@@ -13,7 +13,6 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
 #include "Runtime/Culling/PerNodeLighting.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
@@ -242,23 +241,11 @@ TEST(DeferredShadowedLightsTest, NonEmptyReceiverBoundsGrowAndLightsWithoutAShad
 // shadowmask mode its own, any other light channel 0.
 TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowmaskChannel)
 {
-    struct Case
-    {
-        int32_t bakeType;
-        int32_t mixedMode;
-        int32_t channel;
-        Vector4f expected;
-    };
-    const Case cases[] = {
-        {1, 2, 1, Vector4f(0.0f, 1.0f, 0.0f, 0.0f)},
-        {1, 1, 1, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
-        {4, 2, 3, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
-    };
-    int32_t selector = -1;
-    ASSERT_TRUE(FindBuiltinVector("vorun_OcclusionMaskSelector", selector));
+    const int32_t selector = OcclusionMaskSelectorIndex();
+    ASSERT_GE(selector, 0);
     Tier().renderingPath = 3;
     Level().shadows = 0;
-    for (const Case& c : cases)
+    for (const ShadowmaskChannelCase& c : kShadowmaskChannelCases)
     {
         ResetResults();
         SetUpScene({"DEFERRED", "SHADOWCASTER"});

@@ -7,7 +7,6 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Culling/PerNodeLighting.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -233,16 +232,9 @@ std::vector<Vector4f>& SelectorsAtDraws()
     return selectors;
 }
 
-int32_t SelectorIndex()
-{
-    int32_t index = -1;
-    FindBuiltinVector("vorun_OcclusionMaskSelector", index);
-    return index;
-}
-
 void RecordSelectorDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
 {
-    SelectorsAtDraws().push_back(GetGfxDevice().GetBuiltinParamValues().vectors[SelectorIndex()]);
+    SelectorsAtDraws().push_back(GetGfxDevice().GetBuiltinParamValues().vectors[OcclusionMaskSelectorIndex()]);
 }
 } // namespace
 
@@ -250,21 +242,9 @@ void RecordSelectorDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
 // only a mixed light in shadowmask mode keeps its channel, every other light reads channel 0.
 TEST_F(ForwardShadowsTest, EachLitPassSelectsItsLightsShadowmaskChannel)
 {
-    struct Case
-    {
-        int32_t bakeType;
-        int32_t mixedMode;
-        int32_t channel;
-        Vector4f expected;
-    };
-    const Case cases[] = {
-        {1, 2, 2, Vector4f(0.0f, 0.0f, 1.0f, 0.0f)}, {1, 2, 3, Vector4f(0.0f, 0.0f, 0.0f, 1.0f)},
-        {4, 2, 2, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)}, {1, 1, 3, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
-        {2, 2, 1, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
-    };
     const Vector4f untouched(9.0f, 9.0f, 9.0f, 9.0f);
     Level().pixelLightCount = 4;
-    for (const Case& c : cases)
+    for (const ShadowmaskChannelCase& c : kShadowmaskChannelCases)
     {
         for (const bool additive : {false, true})
         {
@@ -290,7 +270,7 @@ TEST_F(ForwardShadowsTest, EachLitPassSelectsItsLightsShadowmaskChannel)
             AddReceiver(shader);
             Data().queue.GetNode(0).drawCallback = &RecordSelectorDraw;
             LightEveryNode();
-            m_Device->GetBuiltinParamValuesForWrite().vectors[SelectorIndex()] = untouched;
+            m_Device->GetBuiltinParamValuesForWrite().vectors[OcclusionMaskSelectorIndex()] = untouched;
             SelectorsAtDraws().clear();
             Run();
             ASSERT_EQ(SelectorsAtDraws().size(), additive ? 2u : 1u)

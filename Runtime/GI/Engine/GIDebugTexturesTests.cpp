@@ -23,13 +23,6 @@ namespace
 {
 using namespace GIDataTesting;
 
-// 100 ms a read: every albedo render overruns its budget.
-int64_t RushingClock()
-{
-    static int64_t now = 0;
-    return now += 100;
-}
-
 const int32_t kTypes[] = {kGITextureCharting,       kGITextureAlbedo, kGITextureEmissive,      kGITextureIrradiance,
                           kGITextureDirectionality, kGITextureBaked,  kGITextureInputWorkspace};
 
@@ -46,18 +39,9 @@ std::map<int32_t, Hash128> KeysOf(const EnlightenRuntimeManager& manager, const 
 // input systems and the types apart.
 TEST(GIDebugTextures, TheKeyFollowsTheCounterEachViewDependsOn)
 {
-    std::vector<std::pair<Hash128, uint64_t>> written;
-    std::vector<Hash128> hashes;
-    for (uint8_t i = 1; i <= 4; ++i)
-    {
-        written.push_back({MakeHash(i), i});
-        hashes.push_back(MakeHash(i));
-    }
-    Runtime runtime(written);
+    Runtime runtime(Runtime::SystemsUpTo(4));
+    runtime.SyncWithRushingClock(4);
     EnlightenRuntimeManager& manager = runtime.manager;
-    manager.SyncSystems(hashes, true);
-    manager.SetClock(&RushingClock);
-    runtime.scene.environmentHash = MakeHash(9);
 
     const Hash128 input = MakeHash(7);
     std::map<int32_t, Hash128> keys = KeysOf(manager, input);
