@@ -2,13 +2,19 @@
 
 #include "Platform/Enlighten/EnlightenDebug.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
+#include "Runtime/Camera/RenderLoops/ScreenSpaceProjections.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
@@ -243,4 +249,116 @@ int32_t DrawSystemBounds(const float centreAndExtent[6])
     }
     device.SetWorldMatrix(savedWorld);
     return 0;
+}
+
+void GetGITexturePreviewSize(int32_t textureWidth, int32_t textureHeight, int32_t screenWidth, int32_t screenHeight,
+                             float scale, int32_t& width, int32_t& height)
+{
+    width = textureWidth;
+    height = textureHeight;
+    if (scale <= 0.0f || textureWidth <= 0 || textureHeight <= 0)
+        return;
+    const float boxWidth = (float(screenWidth) - 10.0f + 0.5f) * scale;
+    const float boxHeight = (float(screenHeight) - 10.0f + 0.5f) * scale;
+    const float fit = std::min(boxWidth / float(textureWidth), boxHeight / float(textureHeight));
+    width = int32_t(float(textureWidth) * fit);
+    height = int32_t(float(textureHeight) * fit);
+}
+
+namespace
+{
+const ColorRGBAf kPreviewFrameColor(242.0f / 255.0f, 184.0f / 255.0f, 68.0f / 255.0f, 1.0f);
+
+void DrawPixelQuad(GfxDevice& device, Material& material, const Rectf& rect)
+{
+    Shader* shader = material.GetShader();
+    const int32_t channels =
+        material.SetPass(0, GetGlobalShaderPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
+    if (channels < 0)
+        return;
+    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    device.ImmediateBegin(kPrimitiveQuads, uint32_t(channels));
+    for (const auto& corner : corners)
+    {
+        device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
+        device.ImmediateVertex(rect.x + corner[0] * rect.width, rect.y + corner[1] * rect.height, 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+// "_Decode_HDR" of the preview: RGBM irradiance decodes with range 5, the baked view with the
+// lightmaps' own values.
+Vector4f PreviewDecodeValues(int32_t type)
+{
+    Vector4f decode(-1.0f, 1.0f, 0.0f, 0.0f);
+    if (type == kGITextureIrradiance)
+    {
+        if (const EnlightenRuntimeManager* manager = GetRealtimeGIManager(); manager && !manager->IsIrradianceRGB9E5())
+            decode.x = 5.0f;
+    }
+    else if (type == kGITextureBaked)
+    {
+        if (const LightmapSettings* settings = GetLightmapSettings())
+            decode = settings->GetLightmapDecodeValues();
+    }
+    return decode;
+}
+
+bool UsesStaticUV(int32_t type)
+{
+    switch (type)
+    {
+    case kGITextureBaked:
+    case kGITextureBakedDirectionality:
+    case 8:
+    case kGITextureBakedAlbedo:
+    case kGITextureBakedEmissive:
+    case kGITextureBakedCharting:
+    case kGITextureBakedTexelValidity:
+    case kGITextureBakedUVOverlap: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+void DrawGITexturePreview(Texture2D& texture, int32_t type, float scale)
+{
+    static InstanceID s_ColorMaterial = kInstanceIDNone;
+    static InstanceID s_TextureMaterial = kInstanceIDNone;
+    Material* color = GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+    Material* preview = GetDebugMaterial("Hidden/GIDebug/TextureUV", s_TextureMaterial);
+    if (color == nullptr || preview == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    DeviceMVPMatricesState savedMatrices(device);
+    const ScreenManager& screen = GetScreenManager();
+    int32_t width = 0, height = 0;
+    GetGITexturePreviewSize(texture.GetDataWidth(), texture.GetDataHeight(), screen.GetWidth(), screen.GetHeight(),
+                            scale, width, height);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight())), device, true);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+
+    static const FastPropertyName kColor("_Color");
+    color->SetColor(kColor, scale > 0.0f ? ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f) : kPreviewFrameColor);
+    DrawPixelQuad(device, *color, Rectf(4.0f, 4.0f, float(width + 2), float(height + 2)));
+
+    static const FastPropertyName kMainTex("_MainTex");
+    static const FastPropertyName kStaticUV1("_StaticUV1");
+    static const FastPropertyName kDecodeHDR("_Decode_HDR");
+    static const FastPropertyName kConvertToLinearSpace("_ConvertToLinearSpace");
+    preview->SetTexture(kMainTex, texture.GetInstanceID());
+    preview->SetFloat(kStaticUV1, UsesStaticUV(type) ? 1.0f : 0.0f);
+    preview->SetVector(kDecodeHDR, PreviewDecodeValues(type));
+    const bool gamma = GetActiveColorSpace() != kLinearColorSpace;
+    preview->SetFloat(kConvertToLinearSpace,
+                      gamma && (type == kGITextureEmissive || type == kGITextureIrradiance) ? 1.0f : 0.0f);
+    BuiltinParamValues& builtins = device.GetBuiltinParamValuesForWrite();
+    for (const char* name : {"vorun_LightmapST", "vorun_DynamicLightmapST"})
+    {
+        int32_t index = -1;
+        if (FindBuiltinVector(name, index))
+            builtins.vectors[index] = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    }
+    builtins.changed = 1;
+    DrawPixelQuad(device, *preview, Rectf(5.0f, 5.0f, float(width), float(height)));
 }

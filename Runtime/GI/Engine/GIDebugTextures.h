@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class EnlightenRuntimeManager;
+class Texture2D;
 
 // The input-point view of n points: max(1, floor(sqrt(n))) wide, floor(n / width + 1) high.
 void GetInputPointsTextureSize(int32_t pointCount, int32_t& width, int32_t& height);
@@ -25,3 +26,12 @@ Hash128 DebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& i
 // bounds colour with the "Unlit/Color" debug material; -1 (nothing drawn) without that shader,
 // else 0. The world matrix is restored.
 int32_t DrawSystemBounds(const float centreAndExtent[6]);
+// The on-screen size of a texture preview: at a positive scale the texture fitted, aspect kept,
+// into the screen less a 10-pixel margin times the scale, in whole pixels; otherwise its own size.
+void GetGITexturePreviewSize(int32_t textureWidth, int32_t textureHeight, int32_t screenWidth, int32_t screenHeight,
+                             float scale, int32_t& width, int32_t& height);
+// Draws the texture of the GI type at the screen's bottom-left in pixel space: a frame (white at
+// a positive scale, else orange) one pixel around it, then the texture with the
+// "Hidden/GIDebug/TextureUV" debug material set up for the type. The device matrices are restored;
+// without the debug shaders nothing is drawn.
+void DrawGITexturePreview(Texture2D& texture, int32_t type, float scale);

@@ -6,7 +6,9 @@
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
 #include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -138,6 +140,108 @@ TEST(GIDebugTextures, SystemBoundsAreTheTwelveEdgesOfTheGrownBox)
     for (Object* material : materials)
         DestroySingleObject(material);
     ShaderTest::DestroyShader(color);
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    DestroySingleObject(mapper);
+    DestroyGlobalShaderPassContext();
+}
+} // namespace
+
+namespace
+{
+TEST(GIDebugTextures, APreviewFitsTheScreenLessItsMarginAtAPositiveScale)
+{
+    struct Case
+    {
+        int32_t textureWidth, textureHeight, screenWidth, screenHeight;
+        float scale;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {256, 128, 1034, 1034, 0.5f, 512, 256}, {128, 256, 1034, 524, 1.0f, 257, 514},
+        {256, 128, 1034, 1034, 0.0f, 256, 128}, {64, 64, 100, 100, -1.0f, 64, 64},
+        {100, 10, 210, 1000, 1.0f, 200, 20},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t width = 0, height = 0;
+        GetGITexturePreviewSize(c.textureWidth, c.textureHeight, c.screenWidth, c.screenHeight, c.scale, width, height);
+        EXPECT_EQ(width, c.width) << c.textureWidth << "x" << c.textureHeight << " scale " << c.scale;
+        EXPECT_EQ(height, c.height) << c.textureWidth << "x" << c.textureHeight << " scale " << c.scale;
+    }
+}
+
+// An unscaled preview: the orange frame one pixel around the texture's own size, then the
+// texture through the preview material set up for the type; the matrices are restored.
+TEST(GIDebugTextures, APreviewDrawsItsFrameThenTheTextureWithTheTypesMaterialValues)
+{
+    ScopedMainRecordingDevice device;
+    CreateGlobalShaderPassContext();
+    auto* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(nullptr, ScriptMapper::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    std::vector<Shader*> shaders;
+    for (const char* name : {"Unlit/Color", "Hidden/GIDebug/TextureUV"})
+    {
+        shaders.push_back(ShaderTest::BuildShader(
+            ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("Main", nullptr)})})));
+        mapper->GetShaders().Add(shaders.back()->GetInstanceID(), EngineString(name));
+    }
+    mapper->GetShaders().RebuildIndex();
+    Texture2D* texture = BuildSystemTexture(6, 3, kGITextureBaked, true);
+    ASSERT_NE(texture, nullptr);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(5.0f, 0.0f, 0.0f));
+    device->SetWorldMatrix(world);
+    RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
+    vbo.drawn.clear();
+
+    DrawGITexturePreview(*texture, kGITextureBaked, 0.0f);
+
+    EXPECT_EQ(device->GetWorldMatrix(), world);
+    ASSERT_EQ(vbo.drawn.size(), 2u);
+    const Rectf expected[2] = {Rectf(4.0f, 4.0f, 8.0f, 5.0f), Rectf(5.0f, 5.0f, 6.0f, 3.0f)};
+    for (size_t quad = 0; quad < 2; ++quad)
+    {
+        ASSERT_EQ(vbo.drawn[quad].vertexCount, 4u);
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (uint32_t v = 0; v < 4; ++v)
+        {
+            ImmediateVertexData vertex;
+            std::memcpy(&vertex, vbo.drawn[quad].vertexBytes.data() + v * sizeof(vertex), sizeof(vertex));
+            minX = std::min(minX, vertex.position[0]);
+            maxX = std::max(maxX, vertex.position[0]);
+            minY = std::min(minY, vertex.position[1]);
+            maxY = std::max(maxY, vertex.position[1]);
+        }
+        EXPECT_EQ(Rectf(minX, minY, maxX - minX, maxY - minY), expected[quad]) << "quad " << quad;
+    }
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(Material::GetClassType(), materials, true);
+    ASSERT_EQ(materials.size(), 2u);
+    for (Object* object : materials)
+    {
+        Material& material = *static_cast<Material*>(object);
+        if (material.GetShader() == shaders[0])
+        {
+            EXPECT_EQ(material.GetColor(FastPropertyName("_Color")),
+                      ColorRGBAf(242.0f / 255.0f, 184.0f / 255.0f, 68.0f / 255.0f, 1.0f));
+            continue;
+        }
+        const SharedMaterialData* data = material.PeekSharedMaterialData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_GE(data->properties.GetTextureValueOffset(FastPropertyName("_MainTex")), 0) << "the texture is bound";
+        const int32_t decode = data->properties.FindVector(FastPropertyName("_Decode_HDR"));
+        ASSERT_GE(decode, 0);
+        EXPECT_EQ(data->properties.GetVector(decode), Vector4f(-1.0f, 1.0f, 0.0f, 0.0f))
+            << "no lightmap settings: the default decoding";
+        EXPECT_EQ(material.GetFloat(FastPropertyName("_StaticUV1")), 1.0f) << "a baked view reads the first UVs";
+        EXPECT_EQ(material.GetFloat(FastPropertyName("_ConvertToLinearSpace")), 0.0f);
+    }
+    for (Object* material : materials)
+        DestroySingleObject(material);
+    DestroySingleObject(texture);
+    for (Shader* shader : shaders)
+        ShaderTest::DestroyShader(shader);
     SetManagerPtrInContext(kScriptMapper, nullptr);
     DestroySingleObject(mapper);
     DestroyGlobalShaderPassContext();
