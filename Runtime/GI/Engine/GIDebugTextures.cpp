@@ -12,6 +12,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -118,6 +121,12 @@ Material* GetDebugMaterial(const char* shaderName, InstanceID& cached)
     cached = material->GetInstanceID();
     return material;
 }
+// The material's first pass of its active subshader: the vertex channels it reads, or -1.
+int32_t SetDebugPass(Material& material)
+{
+    Shader* shader = material.GetShader();
+    return material.SetPass(0, GetGlobalShaderPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
+}
 } // namespace
 
 void GetInputPointsTextureSize(int32_t pointCount, int32_t& width, int32_t& height)
@@ -220,9 +229,7 @@ int32_t DrawSystemBounds(const float centreAndExtent[6])
     device.SetWorldMatrix(Matrix4x4f::identity);
     static const FastPropertyName kColor("_Color");
     material->SetColor(kColor, kDebugBoundsColor);
-    Shader* shader = material->GetShader();
-    const int32_t channels =
-        material->SetPass(0, GetGlobalShaderPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
+    const int32_t channels = SetDebugPass(*material);
     if (channels >= 0)
     {
         const Vector3f centre(centreAndExtent[0], centreAndExtent[1], centreAndExtent[2]);
@@ -269,13 +276,12 @@ namespace
 {
 const ColorRGBAf kPreviewFrameColor(242.0f / 255.0f, 184.0f / 255.0f, 68.0f / 255.0f, 1.0f);
 
-void DrawPixelQuad(GfxDevice& device, Material& material, const Rectf& rect)
+// Whether the material's pass could be set up and the quad drawn.
+bool DrawPixelQuad(GfxDevice& device, Material& material, const Rectf& rect)
 {
-    Shader* shader = material.GetShader();
-    const int32_t channels =
-        material.SetPass(0, GetGlobalShaderPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
+    const int32_t channels = SetDebugPass(material);
     if (channels < 0)
-        return;
+        return false;
     const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
     device.ImmediateBegin(kPrimitiveQuads, uint32_t(channels));
     for (const auto& corner : corners)
@@ -284,6 +290,7 @@ void DrawPixelQuad(GfxDevice& device, Material& material, const Rectf& rect)
         device.ImmediateVertex(rect.x + corner[0] * rect.width, rect.y + corner[1] * rect.height, 0.0f);
     }
     device.ImmediateEnd();
+    return true;
 }
 
 // "_Decode_HDR" of the preview: RGBM irradiance decodes with range 5, the baked view with the
@@ -304,6 +311,56 @@ Vector4f PreviewDecodeValues(int32_t type)
     return decode;
 }
 
+void SetPreviewScaleOffsets(GfxDevice& device, const Vector4f& scaleOffset)
+{
+    BuiltinParamValues& builtins = device.GetBuiltinParamValuesForWrite();
+    for (const char* name : {"vorun_LightmapST", "vorun_DynamicLightmapST"})
+    {
+        int32_t index = -1;
+        if (FindBuiltinVector(name, index))
+            builtins.vectors[index] = scaleOffset;
+    }
+    builtins.changed = 1;
+}
+
+// Where the renderer's UVs of the mode lie in the previewed texture.
+Vector4f UVLayoutScaleOffset(const Renderer& renderer, int32_t uvMode)
+{
+    if (uvMode == 1)
+    {
+        LightmapSettings* settings = GetLightmapSettings();
+        const EnlightenRendererInformation* information =
+            settings != nullptr ? settings->GetEnlightenSceneMapping().FindRendererInformation(renderer.GetInstanceID())
+                                : nullptr;
+        if (information != nullptr)
+            return GetRendererDynamicLightmapST(&renderer, *information);
+    }
+    else if (uvMode == 0 && renderer.GetLightmapIndex() < 0xFFFE)
+        return renderer.GetLightmapScaleOffset();
+    return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+}
+
+void DrawUVLayout(GfxDevice& device, const MeshRenderer& renderer, int32_t uvMode)
+{
+    static InstanceID s_UVMaterial = kInstanceIDNone;
+    Material* material = GetDebugMaterial("Hidden/GIDebug/UV1sAsPositions", s_UVMaterial);
+    Mesh* mesh = renderer.GetCachedMesh();
+    if (material == nullptr || mesh == nullptr)
+        return;
+    static const FastPropertyName kColor("_Color");
+    static const FastPropertyName kStaticUV1("_StaticUV1");
+    material->SetColor(kColor, kDebugBoundsColor);
+    material->SetFloat(kStaticUV1, uvMode == 0 ? 1.0f : 0.0f);
+    SetPreviewScaleOffsets(device, UVLayoutScaleOffset(renderer, uvMode));
+    const int32_t channels = SetDebugPass(*material);
+    if (channels < 0)
+        return;
+    device.SetWireframe(true);
+    for (uint32_t subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
+        DrawMesh(uint32_t(channels), *mesh, int32_t(subMesh), nullptr);
+    device.SetWireframe(false);
+}
+
 bool UsesStaticUV(int32_t type)
 {
     switch (type)
@@ -321,7 +378,7 @@ bool UsesStaticUV(int32_t type)
 }
 } // namespace
 
-void DrawGITexturePreview(Texture2D& texture, int32_t type, float scale)
+void DrawGITexturePreview(Texture2D& texture, int32_t type, const Renderer* renderer, int32_t uvMode, float scale)
 {
     static InstanceID s_ColorMaterial = kInstanceIDNone;
     static InstanceID s_TextureMaterial = kInstanceIDNone;
@@ -352,13 +409,8 @@ void DrawGITexturePreview(Texture2D& texture, int32_t type, float scale)
     const bool gamma = GetActiveColorSpace() != kLinearColorSpace;
     preview->SetFloat(kConvertToLinearSpace,
                       gamma && (type == kGITextureEmissive || type == kGITextureIrradiance) ? 1.0f : 0.0f);
-    BuiltinParamValues& builtins = device.GetBuiltinParamValuesForWrite();
-    for (const char* name : {"vorun_LightmapST", "vorun_DynamicLightmapST"})
-    {
-        int32_t index = -1;
-        if (FindBuiltinVector(name, index))
-            builtins.vectors[index] = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
-    }
-    builtins.changed = 1;
-    DrawPixelQuad(device, *preview, Rectf(5.0f, 5.0f, float(width), float(height)));
+    SetPreviewScaleOffsets(device, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    const bool drawn = DrawPixelQuad(device, *preview, Rectf(5.0f, 5.0f, float(width), float(height)));
+    if (drawn && renderer != nullptr && scale > 0.0f && renderer->Is(MeshRenderer::GetClassType()))
+        DrawUVLayout(device, *static_cast<const MeshRenderer*>(renderer), uvMode);
 }

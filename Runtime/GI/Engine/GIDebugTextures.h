@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class EnlightenRuntimeManager;
+class Renderer;
 class Texture2D;
 
 // The input-point view of n points: max(1, floor(sqrt(n))) wide, floor(n / width + 1) high.
@@ -32,6 +33,8 @@ void GetGITexturePreviewSize(int32_t textureWidth, int32_t textureHeight, int32_
                              float scale, int32_t& width, int32_t& height);
 // Draws the texture of the GI type at the screen's bottom-left in pixel space: a frame (white at
 // a positive scale, else orange) one pixel around it, then the texture with the
-// "Hidden/GIDebug/TextureUV" debug material set up for the type. The device matrices are restored;
-// without the debug shaders nothing is drawn.
-void DrawGITexturePreview(Texture2D& texture, int32_t type, float scale);
+// "Hidden/GIDebug/TextureUV" debug material set up for the type. At a positive scale a mesh
+// renderer's UV layout is drawn over it in wireframe: its realtime UVs (uv mode 1) placed by its
+// scale-offset in its system, or its baked ones (0) by its lightmap scale-offset. The device
+// matrices are restored; without the debug shaders nothing is drawn.
+void DrawGITexturePreview(Texture2D& texture, int32_t type, const Renderer* renderer, int32_t uvMode, float scale);

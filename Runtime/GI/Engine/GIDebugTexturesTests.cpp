@@ -6,6 +6,9 @@
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
 #include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
@@ -195,7 +198,7 @@ TEST(GIDebugTextures, APreviewDrawsItsFrameThenTheTextureWithTheTypesMaterialVal
     RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
     vbo.drawn.clear();
 
-    DrawGITexturePreview(*texture, kGITextureBaked, 0.0f);
+    DrawGITexturePreview(*texture, kGITextureBaked, nullptr, 0, 0.0f);
 
     EXPECT_EQ(device->GetWorldMatrix(), world);
     ASSERT_EQ(vbo.drawn.size(), 2u);
@@ -240,6 +243,86 @@ TEST(GIDebugTextures, APreviewDrawsItsFrameThenTheTextureWithTheTypesMaterialVal
     for (Object* material : materials)
         DestroySingleObject(material);
     DestroySingleObject(texture);
+    for (Shader* shader : shaders)
+        ShaderTest::DestroyShader(shader);
+    SetManagerPtrInContext(kScriptMapper, nullptr);
+    DestroySingleObject(mapper);
+    DestroyGlobalShaderPassContext();
+}
+} // namespace
+
+namespace
+{
+// At a positive scale a mesh renderer's UV layout goes over the preview: each of its sub-meshes
+// drawn in wireframe with the UV material, for its baked or its realtime UVs; an unscaled
+// preview draws no layout.
+TEST(GIDebugTextures, APreviewDrawsAMeshRenderersUVLayoutInWireframe)
+{
+    ScopedMainRecordingDevice device;
+    CreateGlobalShaderPassContext();
+    SetCurrentResolution(640, 480);
+    auto* mapper = static_cast<ScriptMapper*>(
+        Object::Produce(nullptr, ScriptMapper::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    std::vector<Shader*> shaders;
+    for (const char* name : {"Unlit/Color", "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions"})
+    {
+        shaders.push_back(ShaderTest::BuildShader(
+            ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("Main", nullptr)})})));
+        mapper->GetShaders().Add(shaders.back()->GetInstanceID(), EngineString(name));
+    }
+    mapper->GetShaders().RebuildIndex();
+    auto* mesh = static_cast<Mesh*>(
+        Object::Produce(nullptr, Mesh::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh->SetVertices(positions, 4);
+    mesh->SetSubMeshCount(2, false);
+    const uint32_t first[3] = {0, 1, 2}, second[3] = {0, 2, 3};
+    mesh->SetIndices(first, 3, 0, 0, kSetIndices32Bit, 0);
+    mesh->SetIndices(second, 3, 1, 0, kSetIndices32Bit, 0);
+    auto* renderer = static_cast<MeshRenderer*>(
+        Object::Produce(nullptr, MeshRenderer::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    renderer->SetSharedMesh(mesh->GetInstanceID());
+    renderer->SetLightmapIndex(0);
+    Texture2D* texture = BuildSystemTexture(8, 8, kGITextureBaked, true);
+    ASSERT_NE(texture, nullptr);
+    struct Case
+    {
+        float scale;
+        int32_t uvMode;
+        bool layout;
+    };
+    const Case cases[] = {{1.0f, 0, true}, {1.0f, 1, true}, {0.0f, 0, false}};
+    for (const Case& c : cases)
+    {
+        device->ClearCalls();
+        DrawGITexturePreview(*texture, kGITextureBaked, renderer, c.uvMode, c.scale);
+        std::vector<std::string> wireframe;
+        bool on = false;
+        int drawsInWireframe = 0;
+        for (const RecordingGfxDevice::Call& call : device->GetCalls())
+        {
+            if (call.name == "SetWireframe")
+            {
+                wireframe.push_back(call.arguments);
+                on = call.arguments == "true";
+            }
+            else if (on && call.name == "DrawBuffers")
+                ++drawsInWireframe;
+        }
+        const std::vector<std::string> expected =
+            c.layout ? std::vector<std::string>{"true", "false"} : std::vector<std::string>{};
+        EXPECT_EQ(wireframe, expected) << "scale " << c.scale << " uv mode " << c.uvMode;
+        EXPECT_EQ(drawsInWireframe, c.layout ? 2 : 0) << "scale " << c.scale << " uv mode " << c.uvMode;
+    }
+
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(Material::GetClassType(), materials, true);
+    for (Object* material : materials)
+        DestroySingleObject(material);
+    DestroySingleObject(texture);
+    DestroySingleObject(renderer);
+    DestroySingleObject(mesh);
     for (Shader* shader : shaders)
         ShaderTest::DestroyShader(shader);
     SetManagerPtrInContext(kScriptMapper, nullptr);

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LightProbes/LightProbes.h"
@@ -39,6 +40,7 @@ class GIEngineEnvironment : public testing::Environment
                 RegisterMeshRendererClass(registry);
                 RegisterShaderClasses(registry);
                 RegisterMaterialClasses(registry);
+                RegisterMeshClass(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }
