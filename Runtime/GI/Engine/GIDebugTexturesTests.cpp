@@ -84,25 +84,59 @@ TEST(GIDebugTextures, TheKeyFollowsTheCounterEachViewDependsOn)
 
 namespace
 {
+// The recording device, the global pass context and a script mapper that finds the debug
+// shaders added; the debug materials made from them go with them.
+class GIDebugDrawingTest : public testing::Test
+{
+  protected:
+    GIDebugDrawingTest()
+    {
+        CreateGlobalShaderPassContext();
+        m_Mapper = static_cast<ScriptMapper*>(Object::Produce(nullptr, ScriptMapper::GetClassType(), kInstanceIDNone,
+                                                              kMemBaseObject, kCreateObjectDefault));
+        SetManagerPtrInContext(kScriptMapper, m_Mapper);
+    }
+    ~GIDebugDrawingTest() override
+    {
+        // The debug materials live until every object is unloaded; the test's go with its shaders.
+        dynamic_array<Object*> materials(kMemTempAlloc);
+        Object::FindObjectsOfType(Material::GetClassType(), materials, true);
+        for (Object* material : materials)
+            DestroySingleObject(material);
+        for (Shader* shader : m_Shaders)
+            ShaderTest::DestroyShader(shader);
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        DestroySingleObject(m_Mapper);
+        DestroyGlobalShaderPassContext();
+    }
+    void AddShaders(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+        {
+            m_Shaders.push_back(ShaderTest::BuildShader(
+                ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("Main", nullptr)})})));
+            m_Mapper->GetShaders().Add(m_Shaders.back()->GetInstanceID(), EngineString(name));
+        }
+        m_Mapper->GetShaders().RebuildIndex();
+    }
+
+    ScopedMainRecordingDevice m_Device;
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Shader*> m_Shaders;
+};
+
 // The bounds are drawn as the 12 edges of the box grown by 1 % of its extent, with the world
 // matrix back as it was; without the colour shader nothing is drawn and the answer is -1.
-TEST(GIDebugTextures, SystemBoundsAreTheTwelveEdgesOfTheGrownBox)
+TEST_F(GIDebugDrawingTest, SystemBoundsAreTheTwelveEdgesOfTheGrownBox)
 {
-    ScopedMainRecordingDevice device;
-    CreateGlobalShaderPassContext();
+    ScopedMainRecordingDevice& device = m_Device;
     const float bounds[6] = {1.0f, 2.0f, 3.0f, 10.0f, 20.0f, 30.0f};
     RecordingDynamicVBO& vbo = device->GetRecordingDynamicVBO();
     vbo.drawn.clear();
     EXPECT_EQ(DrawSystemBounds(bounds), -1);
     EXPECT_TRUE(vbo.drawn.empty());
 
-    auto* mapper = static_cast<ScriptMapper*>(
-        Object::Produce(nullptr, ScriptMapper::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kScriptMapper, mapper);
-    Shader* color = ShaderTest::BuildShader(
-        ShaderTest::ShaderOf("Unlit/Color", {ShaderTest::SubShaderOf({ShaderTest::NormalPass("Main", nullptr)})}));
-    mapper->GetShaders().Add(color->GetInstanceID(), EngineString("Unlit/Color"));
-    mapper->GetShaders().RebuildIndex();
+    AddShaders({"Unlit/Color"});
     Matrix4x4f world;
     world.SetTranslate(Vector3f(5.0f, 0.0f, 0.0f));
     device->SetWorldMatrix(world);
@@ -136,16 +170,6 @@ TEST(GIDebugTextures, SystemBoundsAreTheTwelveEdgesOfTheGrownBox)
         edges.insert({corner, axis});
     }
     EXPECT_EQ(edges.size(), 12u);
-
-    // The debug material lives until every object is unloaded; the test's goes with its shader.
-    dynamic_array<Object*> materials(kMemTempAlloc);
-    Object::FindObjectsOfType(Material::GetClassType(), materials, true);
-    for (Object* material : materials)
-        DestroySingleObject(material);
-    ShaderTest::DestroyShader(color);
-    SetManagerPtrInContext(kScriptMapper, nullptr);
-    DestroySingleObject(mapper);
-    DestroyGlobalShaderPassContext();
 }
 } // namespace
 
@@ -175,21 +199,10 @@ TEST(GIDebugTextures, APreviewFitsTheScreenLessItsMarginAtAPositiveScale)
 
 // An unscaled preview: the orange frame one pixel around the texture's own size, then the
 // texture through the preview material set up for the type; the matrices are restored.
-TEST(GIDebugTextures, APreviewDrawsItsFrameThenTheTextureWithTheTypesMaterialValues)
+TEST_F(GIDebugDrawingTest, APreviewDrawsItsFrameThenTheTextureWithTheTypesMaterialValues)
 {
-    ScopedMainRecordingDevice device;
-    CreateGlobalShaderPassContext();
-    auto* mapper = static_cast<ScriptMapper*>(
-        Object::Produce(nullptr, ScriptMapper::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kScriptMapper, mapper);
-    std::vector<Shader*> shaders;
-    for (const char* name : {"Unlit/Color", "Hidden/GIDebug/TextureUV"})
-    {
-        shaders.push_back(ShaderTest::BuildShader(
-            ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("Main", nullptr)})})));
-        mapper->GetShaders().Add(shaders.back()->GetInstanceID(), EngineString(name));
-    }
-    mapper->GetShaders().RebuildIndex();
+    ScopedMainRecordingDevice& device = m_Device;
+    AddShaders({"Unlit/Color", "Hidden/GIDebug/TextureUV"});
     Texture2D* texture = BuildSystemTexture(6, 3, kGITextureBaked, true);
     ASSERT_NE(texture, nullptr);
     Matrix4x4f world;
@@ -224,7 +237,7 @@ TEST(GIDebugTextures, APreviewDrawsItsFrameThenTheTextureWithTheTypesMaterialVal
     for (Object* object : materials)
     {
         Material& material = *static_cast<Material*>(object);
-        if (material.GetShader() == shaders[0])
+        if (material.GetShader() == m_Shaders[0])
         {
             EXPECT_EQ(material.GetColor(FastPropertyName("_Color")),
                       ColorRGBAf(242.0f / 255.0f, 184.0f / 255.0f, 68.0f / 255.0f, 1.0f));
@@ -240,14 +253,7 @@ TEST(GIDebugTextures, APreviewDrawsItsFrameThenTheTextureWithTheTypesMaterialVal
         EXPECT_EQ(material.GetFloat(FastPropertyName("_StaticUV1")), 1.0f) << "a baked view reads the first UVs";
         EXPECT_EQ(material.GetFloat(FastPropertyName("_ConvertToLinearSpace")), 0.0f);
     }
-    for (Object* material : materials)
-        DestroySingleObject(material);
     DestroySingleObject(texture);
-    for (Shader* shader : shaders)
-        ShaderTest::DestroyShader(shader);
-    SetManagerPtrInContext(kScriptMapper, nullptr);
-    DestroySingleObject(mapper);
-    DestroyGlobalShaderPassContext();
 }
 } // namespace
 
@@ -256,22 +262,11 @@ namespace
 // At a positive scale a mesh renderer's UV layout goes over the preview: each of its sub-meshes
 // drawn in wireframe with the UV material, for its baked or its realtime UVs; an unscaled
 // preview draws no layout.
-TEST(GIDebugTextures, APreviewDrawsAMeshRenderersUVLayoutInWireframe)
+TEST_F(GIDebugDrawingTest, APreviewDrawsAMeshRenderersUVLayoutInWireframe)
 {
-    ScopedMainRecordingDevice device;
-    CreateGlobalShaderPassContext();
+    ScopedMainRecordingDevice& device = m_Device;
     SetCurrentResolution(640, 480);
-    auto* mapper = static_cast<ScriptMapper*>(
-        Object::Produce(nullptr, ScriptMapper::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    SetManagerPtrInContext(kScriptMapper, mapper);
-    std::vector<Shader*> shaders;
-    for (const char* name : {"Unlit/Color", "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions"})
-    {
-        shaders.push_back(ShaderTest::BuildShader(
-            ShaderTest::ShaderOf(name, {ShaderTest::SubShaderOf({ShaderTest::NormalPass("Main", nullptr)})})));
-        mapper->GetShaders().Add(shaders.back()->GetInstanceID(), EngineString(name));
-    }
-    mapper->GetShaders().RebuildIndex();
+    AddShaders({"Unlit/Color", "Hidden/GIDebug/TextureUV", "Hidden/GIDebug/UV1sAsPositions"});
     auto* mesh = static_cast<Mesh*>(
         Object::Produce(nullptr, Mesh::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -316,17 +311,8 @@ TEST(GIDebugTextures, APreviewDrawsAMeshRenderersUVLayoutInWireframe)
         EXPECT_EQ(drawsInWireframe, c.layout ? 2 : 0) << "scale " << c.scale << " uv mode " << c.uvMode;
     }
 
-    dynamic_array<Object*> materials(kMemTempAlloc);
-    Object::FindObjectsOfType(Material::GetClassType(), materials, true);
-    for (Object* material : materials)
-        DestroySingleObject(material);
     DestroySingleObject(texture);
     DestroySingleObject(renderer);
     DestroySingleObject(mesh);
-    for (Shader* shader : shaders)
-        ShaderTest::DestroyShader(shader);
-    SetManagerPtrInContext(kScriptMapper, nullptr);
-    DestroySingleObject(mapper);
-    DestroyGlobalShaderPassContext();
 }
 } // namespace
