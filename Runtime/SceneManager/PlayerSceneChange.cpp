@@ -4,6 +4,9 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -51,11 +54,27 @@ void UnloadCurrentScene()
     PrintToConsole("UnloadTime: %f ms\n", MachTimeToMilliseconds(GetMachTime() - start));
 }
 
+namespace
+{
+AfterSceneLoadHooks g_AfterSceneLoadHooks;
+} // namespace
+
+void SetAfterSceneLoadHooks(const AfterSceneLoadHooks& hooks) { g_AfterSceneLoadHooks = hooks; }
+
 void AfterSceneLoad()
 {
     GlobalCallbacks::Get().afterSceneLoad.Invoke();
+    if (g_AfterSceneLoadHooks.releaseUnusedTemporaryTextures != nullptr)
+        g_AfterSceneLoadHooks.releaseUnusedTemporaryTextures();
+    // The device forgets the state it cached for what was unloaded.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->InvalidateState();
+    // The loaded renderers are brought up to date as the frame's renderer update does.
+    PrepareSceneForRendering();
     if (GameManager* physics = GetManagerFromContext(kPhysicsManager))
         physics->OnCreatedOrLoaded(0);
     if (auto* delayed = static_cast<DelayedCallManager*>(GetManagerFromContext(kDelayedCallManager)))
         delayed->RunDueCalls(kRunAfterSceneLoad);
+    if (g_AfterSceneLoadHooks.applyCurrentQualityLevel != nullptr)
+        g_AfterSceneLoadHooks.applyCurrentQualityLevel();
 }

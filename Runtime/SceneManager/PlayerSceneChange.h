@@ -16,6 +16,18 @@ bool IsRootOrLooseGameObject(GameObject& gameObject);
 // is neither persistent nor kept and lets the scene manager release its scenes; afterSceneUnload
 // runs then.
 void UnloadCurrentScene();
-// When a scene has finished loading: afterSceneLoad runs first, then the physics manager takes the
-// scene's bodies, and the delayed calls that wait for a scene load run.
+// The steps of the refresh after a scene load that belong to units above the scene manager,
+// installed by the player's start-up (null: skipped).
+struct AfterSceneLoadHooks
+{
+    // The temporary render textures nobody holds are destroyed.
+    void (*releaseUnusedTemporaryTextures)() = nullptr;
+    // The quality settings apply their current level again.
+    void (*applyCurrentQualityLevel)() = nullptr;
+};
+void SetAfterSceneLoadHooks(const AfterSceneLoadHooks& hooks);
+// When a scene has finished loading: afterSceneLoad runs first; the unused temporary render
+// textures go, the device state is invalidated and the renderers are updated; then the physics
+// manager takes the scene's bodies, the delayed calls that wait for a scene load run and the
+// current quality level is applied again.
 void AfterSceneLoad();

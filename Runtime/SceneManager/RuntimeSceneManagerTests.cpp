@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TimeManager.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Misc/ObjectLifetime/ObjectLifetimeTestClasses.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/PlayerSceneChange.h"
 #include "Runtime/SceneManager/UnloadSceneOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
@@ -458,5 +460,45 @@ TEST_F(RuntimeSceneManagerTest, ASingleLoadCollectsTheAssetsNothingUsesAnyMore)
     EXPECT_NE(LookUpRegistered(unused), nullptr);
     m_Scenes->LoadScene(paths, GUID(), kSceneLoadSingle, false);
     EXPECT_EQ(LookUpRegistered(unused), nullptr);
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string>& RefreshSteps()
+{
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+// The refresh after a scene load runs the scene's list first, the release of unused temporary
+// textures next, and applies the quality level last, after the calls delayed until the load.
+TEST_F(RuntimeSceneManagerTest, TheRefreshAfterASceneLoadRunsItsStepsInOrder)
+{
+    auto* delayed = static_cast<DelayedCallManager*>(Object::Produce(
+        nullptr, DelayedCallManager::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    SetManagerPtrInContext(kDelayedCallManager, delayed);
+    delayed->CallDelayed(
+        [](Object*, void*) -> int32_t
+        {
+            RefreshSteps().push_back("delayed");
+            return 0;
+        },
+        delayed->GetInstanceID(), nullptr, nullptr, 0.0f, 0.0f, kRunAfterSceneLoad);
+    auto list = [] { RefreshSteps().push_back("list"); };
+    GlobalCallbacks::Get().afterSceneLoad.Register(list);
+    SetAfterSceneLoadHooks(
+        AfterSceneLoadHooks{[] { RefreshSteps().push_back("textures"); }, [] { RefreshSteps().push_back("quality"); }});
+    RefreshSteps().clear();
+    AfterSceneLoad();
+    EXPECT_EQ(RefreshSteps(), (std::vector<std::string>{"list", "textures", "delayed", "quality"}));
+
+    SetAfterSceneLoadHooks(AfterSceneLoadHooks{});
+    RefreshSteps().clear();
+    AfterSceneLoad();
+    EXPECT_EQ(RefreshSteps(), (std::vector<std::string>{"list"})) << "no hooks, nothing but the list";
+    GlobalCallbacks::Get().afterSceneLoad.Unregister(list);
+    SetManagerPtrInContext(kDelayedCallManager, nullptr);
+    DestroySingleObject(delayed);
 }
 } // namespace

@@ -6,6 +6,7 @@ namespace
 {
 std::atomic<IAssetBundle*> g_AssetBundleInterface{nullptr};
 std::atomic<IEnlighten*> g_EnlightenInterface{nullptr};
+std::atomic<RealtimeGIUpdater*> g_RealtimeGIUpdater{nullptr};
 std::atomic<TextRendering::ITextRendering*> g_TextRenderingInterface{nullptr};
 std::atomic<CanvasManagerInterface*> g_CanvasManagerInterface{nullptr};
 std::atomic<IIMGUI*> g_IMGUI{nullptr};
@@ -55,6 +56,8 @@ void SetIAssetBundle(IAssetBundle* assetBundle)
 
 IEnlighten* GetIEnlighten() { return g_EnlightenInterface.load(std::memory_order_acquire); }
 void SetIEnlighten(IEnlighten* enlighten) { g_EnlightenInterface.store(enlighten, std::memory_order_release); }
+RealtimeGIUpdater* GetRealtimeGIUpdater() { return g_RealtimeGIUpdater.load(std::memory_order_acquire); }
+void SetRealtimeGIUpdater(RealtimeGIUpdater* updater) { g_RealtimeGIUpdater.store(updater, std::memory_order_release); }
 
 IIMGUI* GetIIMGUI() { return g_IMGUI.load(std::memory_order_acquire); }
 void SetIIMGUI(IIMGUI* imgui) { g_IMGUI.store(imgui, std::memory_order_release); }

@@ -15,6 +15,7 @@ class IAudio;
 class IPhysics;
 class IAssetBundle;
 class IEnlighten;
+class RealtimeGIUpdater;
 class IAnimation;
 class IParticleSystem;
 class IRaycast;
@@ -52,6 +53,9 @@ void SetIAssetBundle(IAssetBundle* assetBundle);
 // The realtime global illumination interface, published by its set-up.
 IEnlighten* GetIEnlighten();
 void SetIEnlighten(IEnlighten* enlighten);
+// The realtime global illumination module's update object; null while the module has none.
+RealtimeGIUpdater* GetRealtimeGIUpdater();
+void SetRealtimeGIUpdater(RealtimeGIUpdater* updater);
 
 // The immediate-mode GUI module's interface, published when the module loads and cleared when it
 // unloads.

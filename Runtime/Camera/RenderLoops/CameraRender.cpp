@@ -41,7 +41,9 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/RealtimeGIUpdater.h"
 
 #include <cstdio>
 
@@ -118,6 +120,11 @@ void RenderCamera(Camera& camera, CullResults& results, RenderNodeData& renderNo
         SendCameraMessage(camera, kOnPostRender);
         if (const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt())
             FireManaged(core->Camera_FireOnPostRender, camera);
+    }
+    if ((flags & CameraRender::kRenderEvenIfDisabled) != 0 || camera.GetEnabled())
+    {
+        if (RealtimeGIUpdater* updater = GetRealtimeGIUpdater())
+            updater->Update();
     }
     CameraStereo::EndStereo(camera, passContext, flags);
     GetGfxDevice().SetUserBackfaceMode(false);

@@ -32,6 +32,8 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
+#include "Runtime/Utilities/RealtimeGIUpdater.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <cstdio>
@@ -748,3 +750,45 @@ TEST_F(CameraRenderTest, ACamerasBatchIsGoneOnceTheWalkHasRenderedIt)
     RenderManager::SetCalls(saved);
 }
 } // namespace
+
+namespace
+{
+class CountingGIUpdater : public RealtimeGIUpdater
+{
+  public:
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+} // namespace
+
+// The GI module's update object runs after an enabled camera's render or a forced one, and not
+// when a disabled camera is rendered without the force flag.
+TEST_F(CameraRenderTest, TheRealtimeGIUpdaterRunsAfterEnabledOrForcedRenders)
+{
+    struct Case
+    {
+        bool enabled;
+        uint32_t flags;
+        int updates;
+    };
+    const Case cases[] = {
+        {true, CameraRender::kRenderApplyViewport, 1},
+        {false, CameraRender::kRenderApplyViewport | CameraRender::kRenderEvenIfDisabled, 1},
+        {false, CameraRender::kRenderApplyViewport, 0},
+        {true, CameraRender::kRenderApplyViewport | CameraRender::kRenderNoScriptCallbacks, 1},
+    };
+    Camera& camera = MakeCamera();
+    RenderFrame(camera);
+    CountingGIUpdater updater;
+    SetRealtimeGIUpdater(&updater);
+    for (const Case& c : cases)
+    {
+        updater.updates = 0;
+        camera.SetEnabled(c.enabled);
+        CullResults results;
+        Camera::Cull(camera, results, kCullEvenWhenDisabled);
+        CameraRender::Render(camera, results, GetGlobalShaderPassContext(), c.flags, nullptr);
+        EXPECT_EQ(updater.updates, c.updates) << "enabled " << c.enabled << " flags " << c.flags;
+    }
+    SetRealtimeGIUpdater(nullptr);
+}

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/LightShaderData.h"
+#include "Runtime/Lighting/LightmapBindings.h"
 #include "Runtime/Lighting/ShadowKeywords.h"
 #include "Runtime/Lighting/ShadowMapCache/ShadowMapCache.h"
 #include "Runtime/Lighting/SharedLightData.h"
@@ -166,6 +167,8 @@ void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLigh
     const SharedLightData& light = *visible.light;
 
     SetupLightTypeKeywords(light, passContext);
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    SetupLightShadowMaskKeywords(quality == nullptr || quality->GetCurrent().shadowmaskMode == 0, visible, passContext);
     SetBuiltinMatrixByName(device, "vorun_WorldToLight", GetDeferredLightCookieMatrix(visible));
     SetLightCookieTexture(visible, material);
     const bool asQuad = IsDeferredLightDrawnAsQuad(visible);

@@ -236,3 +236,27 @@ TEST(DeferredShadowedLightsTest, NonEmptyReceiverBoundsGrowAndLightsWithoutAShad
     SetManagerPtrInContext(kQualitySettings, nullptr);
 }
 } // namespace
+
+// Each deferred light selects its shadowmask channel before it is drawn: a mixed light in
+// shadowmask mode its own, any other light channel 0.
+TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowmaskChannel)
+{
+    const int32_t selector = OcclusionMaskSelectorIndex();
+    ASSERT_GE(selector, 0);
+    Tier().renderingPath = 3;
+    Level().shadows = 0;
+    for (const ShadowmaskChannelCase& c : kShadowmaskChannelCases)
+    {
+        ResetResults();
+        SetUpScene({"DEFERRED", "SHADOWCASTER"});
+        VisibleLight& light = Data().visibleLights.lights[0];
+        light.lightmapBakeType = c.bakeType;
+        light.mixedLightingMode = c.mixedMode;
+        light.occlusionMaskChannel = c.channel;
+        m_Device->GetBuiltinParamValuesForWrite().vectors[selector] = Vector4f(9.0f, 9.0f, 9.0f, 9.0f);
+        Run(false);
+        m_Stack.reset();
+        EXPECT_EQ(m_Device->GetBuiltinParamValues().vectors[selector], c.expected)
+            << "bake type " << c.bakeType << " mixed mode " << c.mixedMode;
+    }
+}

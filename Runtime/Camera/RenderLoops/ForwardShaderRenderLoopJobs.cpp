@@ -141,9 +141,22 @@ void ApplyReflectionProbes(ForwardJobState& state, const RenderLoopContext& cont
     state.reflectionProbes.Set(sample);
 }
 
+// A light's shadowmask channel and keywords, with the node's shadow mask bound when the loop has
+// lightmap data.
+void SetUpLightShadowMask(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch& scratch,
+                          const VisibleLight& light, const RenderNode& node)
+{
+    if (loop.lightmapData != nullptr)
+        SetupMixedLight(scratch.shadowmask, light, *loop.lightmapData, node.lightmapIndex, node.realtimeLightmapIndex,
+                        scratch.passContext);
+    else
+        SetupLightShadowMaskKeywords(scratch.shadowmask, light, scratch.passContext);
+}
+
 void DrawAdditiveLights(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch& scratch,
                         RenderNodeBatcher& batcher, const ForwardPassEntry& entry, const RenderObjectData& object,
-                        const SharedMaterialData& material, const ForwardLightsBlock& lights, bool receivesShadows)
+                        const RenderNode& node, const SharedMaterialData& material, const ForwardLightsBlock& lights,
+                        bool receivesShadows)
 {
     GfxDevice& device = batcher.GetDevice();
     const Rectf viewport(float(loop.context->renderRectangle.x), float(loop.context->renderRectangle.y),
@@ -157,6 +170,7 @@ void DrawAdditiveLights(const ForwardShaderRenderLoop& loop, ForwardShaderRender
         const float fade = k == lights.additionalLightCount - 1 ? lights.lastAddLightBlendFade : 1.0f;
         SetupForwardAddLight(light, scratch.passContext, light.m_CookieBinding, loop.defaultCookie, loop.attenuation,
                              occlusions[k] * fade);
+        SetUpLightShadowMask(loop, scratch, visible, node);
         const bool directional = light.m_Type == kLightDirectional;
         const ForwardShadowedLight* shadowed =
             receivesShadows && light.m_Shadows.m_Type != 0 ? FindForwardShadowedLight(loop, &visible) : nullptr;
@@ -268,14 +282,20 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
 
     if (additive)
     {
-        DrawAdditiveLights(loop, scratch, batcher, entry, object, *material, lights, receivesShadows);
+        DrawAdditiveLights(loop, scratch, batcher, entry, object, node, *material, lights, receivesShadows);
         return;
     }
     if (changed)
     {
         SetUpPassLights(loop, scratch, batcher, passType, lights);
         if (passType == kForwardPassForwardBase)
+        {
             SetUpBaseShadows(loop, scratch, batcher, lights, receivesShadows);
+            if (lights.mainLight != nullptr)
+                SetUpLightShadowMask(loop, scratch, *lights.mainLight, node);
+            else
+                scratch.passContext.keywords.Disable(kShaderKeywordShadowsShadowmask);
+        }
         if (loop.lightmapData != nullptr)
             BindLightmaps(*loop.lightmapData, node.lightmapIndex, node.realtimeLightmapIndex, scratch.passContext);
         batcher.ApplyPass(scratch.passContext, *material, object.shader, *entry.pass, entry.GetPassIndex(),

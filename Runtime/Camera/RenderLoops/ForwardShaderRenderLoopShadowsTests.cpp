@@ -222,3 +222,62 @@ TEST_F(ForwardShadowsTest, APointLightFartherThanItsRangeInsideTheShadowDistance
     GetGfxDevice().ReleaseAsyncCommandArg(loop);
 }
 } // namespace
+
+namespace
+{
+// The light's shadowmask channel selector as each draw of the receiver saw it.
+std::vector<Vector4f>& SelectorsAtDraws()
+{
+    static std::vector<Vector4f> selectors;
+    return selectors;
+}
+
+void RecordSelectorDraw(const RenderNodeQueue&, uint32_t, uint32_t, int32_t)
+{
+    SelectorsAtDraws().push_back(GetGfxDevice().GetBuiltinParamValues().vectors[OcclusionMaskSelectorIndex()]);
+}
+} // namespace
+
+// The base pass selects the main light's shadowmask channel and each additive pass its own light's;
+// only a mixed light in shadowmask mode keeps its channel, every other light reads channel 0.
+TEST_F(ForwardShadowsTest, EachLitPassSelectsItsLightsShadowmaskChannel)
+{
+    const Vector4f untouched(9.0f, 9.0f, 9.0f, 9.0f);
+    Level().pixelLightCount = 4;
+    for (const ShadowmaskChannelCase& c : kShadowmaskChannelCases)
+    {
+        for (const bool additive : {false, true})
+        {
+            ResetResults();
+            Shader& shader = MakePassShader({"FORWARDBASE", "FORWARDADD"});
+            Results();
+            VisibleLight sun = MakeLight(kLightDirectional, Vector3f(0.0f, 5.0f, 0.0f), kPointingDown, 0);
+            VisibleLight point = MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, 18.0f), Quaternionf::identity, 0);
+            for (VisibleLight* light : {&sun, &point})
+            {
+                light->cullingMask = ~0u;
+                light->lightmapBakeType = 4;
+                light->occlusionMaskChannel = 0;
+            }
+            VisibleLight& tested = additive ? point : sun;
+            tested.lightmapBakeType = c.bakeType;
+            tested.mixedLightingMode = c.mixedMode;
+            tested.occlusionMaskChannel = c.channel;
+            Data().visibleLights.lights.push_back(sun);
+            Data().visibleLights.mainLightFlag = 1;
+            if (additive)
+                Data().visibleLights.lights.push_back(point);
+            AddReceiver(shader);
+            Data().queue.GetNode(0).drawCallback = &RecordSelectorDraw;
+            LightEveryNode();
+            m_Device->GetBuiltinParamValuesForWrite().vectors[OcclusionMaskSelectorIndex()] = untouched;
+            SelectorsAtDraws().clear();
+            Run();
+            ASSERT_EQ(SelectorsAtDraws().size(), additive ? 2u : 1u)
+                << "bake type " << c.bakeType << " additive " << additive;
+            EXPECT_EQ(SelectorsAtDraws().back(), c.expected)
+                << "bake type " << c.bakeType << " mixed mode " << c.mixedMode << " channel " << c.channel
+                << " additive " << additive;
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Culling/CameraCullingSnapshotFromCamera.h"
 #include "Runtime/Culling/ShadowCullingParameters.h"
 #include "Runtime/Culling/VisibleLights.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Math/Quaternion.h"
@@ -58,6 +59,29 @@ class ShadowTestRenderer : public BaseRenderer
     AABB m_Bounds;
     std::vector<RenderNodeMaterial> m_Slots;
 };
+
+// A light's baking (bake type, mixed lighting mode, occlusion-mask channel) and the channel
+// selector "vorun_OcclusionMaskSelector" that its lit passes read: only a mixed light in
+// shadowmask mode keeps its channel.
+struct ShadowmaskChannelCase
+{
+    int32_t bakeType;
+    int32_t mixedMode;
+    int32_t channel;
+    Vector4f expected;
+};
+inline const ShadowmaskChannelCase kShadowmaskChannelCases[] = {
+    {1, 2, 1, Vector4f(0.0f, 1.0f, 0.0f, 0.0f)}, {1, 2, 2, Vector4f(0.0f, 0.0f, 1.0f, 0.0f)},
+    {1, 2, 3, Vector4f(0.0f, 0.0f, 0.0f, 1.0f)}, {4, 2, 2, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
+    {1, 1, 3, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)}, {2, 2, 1, Vector4f(1.0f, 0.0f, 0.0f, 0.0f)},
+};
+
+inline int32_t OcclusionMaskSelectorIndex()
+{
+    int32_t index = -1;
+    FindBuiltinVector("vorun_OcclusionMaskSelector", index);
+    return index;
+}
 
 class ShadowMapTest : public RenderLoopTest
 {

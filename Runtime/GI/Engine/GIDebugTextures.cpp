@@ -2,11 +2,27 @@
 
 #include "Platform/Enlighten/EnlightenDebug.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
+#include "Runtime/Camera/RenderLoops/ScreenSpaceProjections.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshDrawHelpers.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/SpookyHash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +104,29 @@ bool FillInputPoints(EnlightenRuntimeManager& manager, const DebugSource& source
     }
     return true;
 }
+// Lines and wireframes of the debug views.
+const ColorRGBAf kDebugBoundsColor(125.0f / 255.0f, 176.0f / 255.0f, 250.0f / 255.0f, 95.0f / 255.0f);
+
+// The debug material of the shader, made on first use (hidden, not saved) and kept by instance
+// id; null while no shader has the name.
+Material* GetDebugMaterial(const char* shaderName, InstanceID& cached)
+{
+    if (Object* object = cached != kInstanceIDNone ? LookUpRegistered(cached) : nullptr)
+        return static_cast<Material*>(object);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, Material::kHideAndDontSave);
+    cached = material->GetInstanceID();
+    return material;
+}
+// The material's first pass of its active subshader: the vertex channels it reads, or -1.
+int32_t SetDebugPass(Material& material)
+{
+    Shader* shader = material.GetShader();
+    return material.SetPass(0, GetGlobalShaderPassContext(), shader != nullptr ? shader->GetActiveSubShaderIndex() : 0);
+}
 } // namespace
 
 void GetInputPointsTextureSize(int32_t pointCount, int32_t& width, int32_t& height)
@@ -157,4 +196,221 @@ InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& i
     }
     texture->Apply(false, false);
     return texture->GetInstanceID();
+}
+
+Hash128 DebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type)
+{
+    uint64_t halves[2];
+    std::memcpy(halves, inputSystemHash.bytes, sizeof(halves));
+    auto chain = [&halves](int32_t value) { SpookyHash::Hash128(&value, sizeof(value), &halves[0], &halves[1]); };
+    chain(type);
+    switch (type)
+    {
+    case kGITextureAlbedo:
+    case kGITextureEmissive: chain(manager.GetAlbedoOverrunCount()); break;
+    case kGITextureIrradiance:
+    case kGITextureDirectionality:
+    case kGITextureInputWorkspace: chain(manager.GetPreviousAlbedoRenderQueueLength()); break;
+    default: break;
+    }
+    Hash128 key;
+    std::memcpy(key.bytes, halves, sizeof(halves));
+    return key;
+}
+
+int32_t DrawSystemBounds(const float centreAndExtent[6])
+{
+    static InstanceID s_ColorMaterial = kInstanceIDNone;
+    Material* material = GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+    if (material == nullptr)
+        return -1;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedWorld = device.GetWorldMatrix();
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    static const FastPropertyName kColor("_Color");
+    material->SetColor(kColor, kDebugBoundsColor);
+    const int32_t channels = SetDebugPass(*material);
+    if (channels >= 0)
+    {
+        const Vector3f centre(centreAndExtent[0], centreAndExtent[1], centreAndExtent[2]);
+        const Vector3f half = Vector3f(centreAndExtent[3], centreAndExtent[4], centreAndExtent[5]) * 1.01f;
+        // Corner i has the maximum on axis k when bit k of i is set; an edge joins corners that
+        // differ in one bit.
+        auto corner = [&](int32_t i)
+        {
+            return Vector3f(centre.x + ((i & 1) != 0 ? half.x : -half.x), centre.y + ((i & 2) != 0 ? half.y : -half.y),
+                            centre.z + ((i & 4) != 0 ? half.z : -half.z));
+        };
+        device.ImmediateBegin(kPrimitiveLines, uint32_t(channels));
+        for (int32_t i = 0; i < 8; ++i)
+        {
+            for (int32_t bit = 1; bit < 8; bit <<= 1)
+            {
+                if ((i & bit) != 0)
+                    continue;
+                for (const Vector3f& point : {corner(i), corner(i | bit)})
+                    device.ImmediateVertex(point.x, point.y, point.z);
+            }
+        }
+        device.ImmediateEnd();
+    }
+    device.SetWorldMatrix(savedWorld);
+    return 0;
+}
+
+void GetGITexturePreviewSize(int32_t textureWidth, int32_t textureHeight, int32_t screenWidth, int32_t screenHeight,
+                             float scale, int32_t& width, int32_t& height)
+{
+    width = textureWidth;
+    height = textureHeight;
+    if (scale <= 0.0f || textureWidth <= 0 || textureHeight <= 0)
+        return;
+    const float boxWidth = (float(screenWidth) - 10.0f + 0.5f) * scale;
+    const float boxHeight = (float(screenHeight) - 10.0f + 0.5f) * scale;
+    const float fit = std::min(boxWidth / float(textureWidth), boxHeight / float(textureHeight));
+    width = int32_t(float(textureWidth) * fit);
+    height = int32_t(float(textureHeight) * fit);
+}
+
+namespace
+{
+const ColorRGBAf kPreviewFrameColor(242.0f / 255.0f, 184.0f / 255.0f, 68.0f / 255.0f, 1.0f);
+
+// Whether the material's pass could be set up and the quad drawn.
+bool DrawPixelQuad(GfxDevice& device, Material& material, const Rectf& rect)
+{
+    const int32_t channels = SetDebugPass(material);
+    if (channels < 0)
+        return false;
+    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    device.ImmediateBegin(kPrimitiveQuads, uint32_t(channels));
+    for (const auto& corner : corners)
+    {
+        device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
+        device.ImmediateVertex(rect.x + corner[0] * rect.width, rect.y + corner[1] * rect.height, 0.0f);
+    }
+    device.ImmediateEnd();
+    return true;
+}
+
+// "_Decode_HDR" of the preview: RGBM irradiance decodes with range 5, the baked view with the
+// lightmaps' own values.
+Vector4f PreviewDecodeValues(int32_t type)
+{
+    Vector4f decode(-1.0f, 1.0f, 0.0f, 0.0f);
+    if (type == kGITextureIrradiance)
+    {
+        if (const EnlightenRuntimeManager* manager = GetRealtimeGIManager(); manager && !manager->IsIrradianceRGB9E5())
+            decode.x = 5.0f;
+    }
+    else if (type == kGITextureBaked)
+    {
+        if (const LightmapSettings* settings = GetLightmapSettings())
+            decode = settings->GetLightmapDecodeValues();
+    }
+    return decode;
+}
+
+void SetPreviewScaleOffsets(GfxDevice& device, const Vector4f& scaleOffset)
+{
+    BuiltinParamValues& builtins = device.GetBuiltinParamValuesForWrite();
+    for (const char* name : {"vorun_LightmapST", "vorun_DynamicLightmapST"})
+    {
+        int32_t index = -1;
+        if (FindBuiltinVector(name, index))
+            builtins.vectors[index] = scaleOffset;
+    }
+    builtins.changed = 1;
+}
+
+// Where the renderer's UVs of the mode lie in the previewed texture.
+Vector4f UVLayoutScaleOffset(const Renderer& renderer, int32_t uvMode)
+{
+    if (uvMode == 1)
+    {
+        LightmapSettings* settings = GetLightmapSettings();
+        const EnlightenRendererInformation* information =
+            settings != nullptr ? settings->GetEnlightenSceneMapping().FindRendererInformation(renderer.GetInstanceID())
+                                : nullptr;
+        if (information != nullptr)
+            return GetRendererDynamicLightmapST(&renderer, *information);
+    }
+    else if (uvMode == 0 && renderer.GetLightmapIndex() < 0xFFFE)
+        return renderer.GetLightmapScaleOffset();
+    return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+}
+
+void DrawUVLayout(GfxDevice& device, const MeshRenderer& renderer, int32_t uvMode)
+{
+    static InstanceID s_UVMaterial = kInstanceIDNone;
+    Material* material = GetDebugMaterial("Hidden/GIDebug/UV1sAsPositions", s_UVMaterial);
+    Mesh* mesh = renderer.GetCachedMesh();
+    if (material == nullptr || mesh == nullptr)
+        return;
+    static const FastPropertyName kColor("_Color");
+    static const FastPropertyName kStaticUV1("_StaticUV1");
+    material->SetColor(kColor, kDebugBoundsColor);
+    material->SetFloat(kStaticUV1, uvMode == 0 ? 1.0f : 0.0f);
+    SetPreviewScaleOffsets(device, UVLayoutScaleOffset(renderer, uvMode));
+    const int32_t channels = SetDebugPass(*material);
+    if (channels < 0)
+        return;
+    device.SetWireframe(true);
+    for (uint32_t subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
+        DrawMesh(uint32_t(channels), *mesh, int32_t(subMesh), nullptr);
+    device.SetWireframe(false);
+}
+
+bool UsesStaticUV(int32_t type)
+{
+    switch (type)
+    {
+    case kGITextureBaked:
+    case kGITextureBakedDirectionality:
+    case 8:
+    case kGITextureBakedAlbedo:
+    case kGITextureBakedEmissive:
+    case kGITextureBakedCharting:
+    case kGITextureBakedTexelValidity:
+    case kGITextureBakedUVOverlap: return true;
+    default: return false;
+    }
+}
+} // namespace
+
+void DrawGITexturePreview(Texture2D& texture, int32_t type, const Renderer* renderer, int32_t uvMode, float scale)
+{
+    static InstanceID s_ColorMaterial = kInstanceIDNone;
+    static InstanceID s_TextureMaterial = kInstanceIDNone;
+    Material* color = GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+    Material* preview = GetDebugMaterial("Hidden/GIDebug/TextureUV", s_TextureMaterial);
+    if (color == nullptr || preview == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    DeviceMVPMatricesState savedMatrices(device);
+    const ScreenManager& screen = GetScreenManager();
+    int32_t width = 0, height = 0;
+    GetGITexturePreviewSize(texture.GetDataWidth(), texture.GetDataHeight(), screen.GetWidth(), screen.GetHeight(),
+                            scale, width, height);
+    LoadPixelMatrix(Rectf(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight())), device, true);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+
+    static const FastPropertyName kColor("_Color");
+    color->SetColor(kColor, scale > 0.0f ? ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f) : kPreviewFrameColor);
+    DrawPixelQuad(device, *color, Rectf(4.0f, 4.0f, float(width + 2), float(height + 2)));
+
+    static const FastPropertyName kMainTex("_MainTex");
+    static const FastPropertyName kStaticUV1("_StaticUV1");
+    static const FastPropertyName kDecodeHDR("_Decode_HDR");
+    static const FastPropertyName kConvertToLinearSpace("_ConvertToLinearSpace");
+    preview->SetTexture(kMainTex, texture.GetInstanceID());
+    preview->SetFloat(kStaticUV1, UsesStaticUV(type) ? 1.0f : 0.0f);
+    preview->SetVector(kDecodeHDR, PreviewDecodeValues(type));
+    const bool gamma = GetActiveColorSpace() != kLinearColorSpace;
+    preview->SetFloat(kConvertToLinearSpace,
+                      gamma && (type == kGITextureEmissive || type == kGITextureIrradiance) ? 1.0f : 0.0f);
+    SetPreviewScaleOffsets(device, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    const bool drawn = DrawPixelQuad(device, *preview, Rectf(5.0f, 5.0f, float(width), float(height)));
+    if (drawn && renderer != nullptr && scale > 0.0f && renderer->Is(MeshRenderer::GetClassType()))
+        DrawUVLayout(device, *static_cast<const MeshRenderer*>(renderer), uvMode);
 }

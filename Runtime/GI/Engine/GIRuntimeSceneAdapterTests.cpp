@@ -10,11 +10,14 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,9 @@ class GIEngineEnvironment : public testing::Environment
                 RegisterLightProbesClasses(registry);
                 RegisterLightClass(registry);
                 RegisterMeshRendererClass(registry);
+                RegisterShaderClasses(registry);
+                RegisterMaterialClasses(registry);
+                RegisterMeshClass(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

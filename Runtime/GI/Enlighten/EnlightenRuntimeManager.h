@@ -241,6 +241,8 @@ class EnlightenRuntimeManager final : public IEnlighten
     // The frames whose albedo renders overran their budget since the rest of the frame update last
     // ran through such a frame.
     int32_t GetAlbedoOverrunCount() const { return m_AlbedoOverruns; }
+    // The albedo render queue's length at the previous frame update.
+    int32_t GetPreviousAlbedoRenderQueueLength() const { return m_PreviousAlbedoRenderQueueLength; }
     // The monotonic clock, in milliseconds, that the frame update's budgets read.
     using Clock = int64_t (*)();
     void SetClock(Clock clock) { m_Clock = clock; }

@@ -487,27 +487,11 @@ TEST(EnlightenRuntimeManager, TheAlbedoRenderQueueQueuesRenderedSystemsForUpdate
     EXPECT_EQ(manager.GetAlbedoUpdateQueue().size(), 2u) << "each system is queued once";
 }
 
-// A clock that runs 100 ms a read: every albedo render overruns its budget.
-int64_t RushingClock()
-{
-    static int64_t now = 0;
-    return now += 100;
-}
-
 TEST(EnlightenRuntimeManager, AnOverrunningAlbedoQueueHoldsTheUpdateBackUntilItsFifthFrameUnlessItShrinks)
 {
-    std::vector<std::pair<Hash128, uint64_t>> written;
-    std::vector<Hash128> hashes;
-    for (uint8_t i = 1; i <= 4; ++i)
-    {
-        written.push_back({MakeHash(i), i});
-        hashes.push_back(MakeHash(i));
-    }
-    Runtime runtime(written);
+    Runtime runtime(Runtime::SystemsUpTo(4));
+    runtime.SyncWithRushingClock(4);
     EnlightenRuntimeManager& manager = runtime.manager;
-    manager.SyncSystems(hashes, true);
-    manager.SetClock(&RushingClock);
-    runtime.scene.environmentHash = MakeHash(9);
 
     // Each frame renders one system of the queue; whether the rest of the update ran shows in
     // an environment capture (the stored hash is invalidated before every frame).

@@ -232,6 +232,13 @@ inline int64_t SteppingClock()
     return ++now;
 }
 
+// 100 ms a read: every albedo render overruns its budget.
+inline int64_t RushingClock()
+{
+    static int64_t now = 0;
+    return now += 100;
+}
+
 // Written systems (id: the kit identifier's halves) loaded into the runtime's store and the
 // update manager made; with load off only written.
 struct Runtime
@@ -253,6 +260,25 @@ struct Runtime
         EXPECT_GE(LoadSystemsData(manager.GetDataStore(), directory.Path(), hashes, kGILoadWithoutLimit), 0);
         EXPECT_TRUE(manager.CreateUpdateManager(1, 1));
         manager.GetDataStore().CommitLoaded();
+    }
+
+    // Systems 1..count written, loaded and synchronised, the clock rushing: each frame update
+    // renders one queued albedo and overruns its budget.
+    static std::vector<std::pair<Hash128, uint64_t>> SystemsUpTo(uint8_t count)
+    {
+        std::vector<std::pair<Hash128, uint64_t>> written;
+        for (uint8_t i = 1; i <= count; ++i)
+            written.push_back({MakeHash(i), i});
+        return written;
+    }
+    void SyncWithRushingClock(uint8_t count)
+    {
+        std::vector<Hash128> hashes;
+        for (uint8_t i = 1; i <= count; ++i)
+            hashes.push_back(MakeHash(i));
+        manager.SyncSystems(hashes, true);
+        manager.SetClock(&RushingClock);
+        scene.environmentHash = MakeHash(9);
     }
 
     GIKit kit;

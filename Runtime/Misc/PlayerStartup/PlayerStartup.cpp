@@ -53,6 +53,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PlayerSceneChange.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/FormerClassIDTable.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/BuiltinTimeValues.h"
@@ -106,6 +107,18 @@ template <typename Predicate> void DeleteObjectsWhere(Predicate predicate)
         }
     }
 }
+
+void ReleaseUnusedTemporaryTextures()
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(0);
+}
+
+void ApplyCurrentQualityLevel()
+{
+    if (QualitySettings* quality = GetQualitySettingsIfExists())
+        quality->ApplySettings(quality->GetCurrentIndex(), false);
+}
 } // namespace
 
 void SetFailingPlayerStartupStage(PlayerStartupStage stage) { g_FailingStage = stage; }
@@ -121,6 +134,8 @@ bool InitializeEngineNoGraphics()
     // Registration, numbering, the execution order table, message tables and the classes'
     // initialise callbacks.
     InitializeObjectModel(&RegisterPlayerClasses);
+    // Files that store a class under one of its former ids load it as its current class.
+    BuildFormerClassIDTable();
     CreateAsyncReadManager();
     CreateAsyncUploadManager();
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdate;
@@ -128,6 +143,7 @@ bool InitializeEngineNoGraphics()
     // before the other objects.
     PreloadManager::SetStepCallback(&AsyncUploadTimeSlicedUpdate);
     LoadIntegrationQueues::SetUploadStateQuery(&GetTextureUploadState);
+    SetAfterSceneLoadHooks(AfterSceneLoadHooks{&ReleaseUnusedTemporaryTextures, &ApplyCurrentQualityLevel});
     // Broken joints go through the high-level destroy, which sits above the physics module.
     PhysicsManager::SetBrokenJointDestroyFunction(&DestroyObjectHighLevel);
     RegisterModulesOnce(GetModuleRegistry());
@@ -330,6 +346,7 @@ bool PlayerCleanup(bool forceQuit)
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = nullptr;
     PreloadManager::SetStepCallback(nullptr);
     LoadIntegrationQueues::SetUploadStateQuery(nullptr);
+    SetAfterSceneLoadHooks(AfterSceneLoadHooks{});
     PhysicsManager::SetBrokenJointDestroyFunction(nullptr);
     DestroyAsyncUploadManager();
     DestroyAsyncReadManager();
@@ -357,6 +374,7 @@ void CleanupEngine()
     UnloadAllObjects();
     LightmapSettings::UnregisterSceneCallbacks();
     DestroyRuntimeSceneManager();
+    ClearFormerClassIDTable();
     CleanupObjectModel();
     RegisterModulesOnce(GetModuleRegistry());
     GetModuleRegistry().cleanup.Invoke();

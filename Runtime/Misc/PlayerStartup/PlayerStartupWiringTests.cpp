@@ -18,6 +18,7 @@
 #include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Misc/PlayerStartup/PlayerStartup.h"
 #include "Runtime/Misc/PreloadManager/LoadIntegrationQueues.h"
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
@@ -159,5 +160,29 @@ TEST(PlayerStartupWiring, TheEngineStartsTheJobSystemAndCleanupFinishesItsQueued
     EXPECT_EQ(GetJobQueue(), nullptr);
     EXPECT_EQ(GetBackgroundJobQueue(), nullptr);
     EXPECT_EQ(GetFrameTimingManager(), nullptr);
+}
+// After a scene load the start-up's hook applies the current quality level again (the texture
+// limits here); shutdown takes the hook away.
+TEST(PlayerStartupWiring, TheRefreshAfterASceneLoadAppliesTheCurrentQualityLevelAgain)
+{
+    ASSERT_TRUE(InitializeEngineNoGraphics());
+    const int32_t savedLimit = Texture::GetMasterTextureLimit();
+    QualitySettings& quality = ProduceForUnload<QualitySettings>();
+    QualitySetting level;
+    level.textureQuality = 2;
+    level.anisotropicTextures = 2;
+    quality.GetLevelsForWrite().clear();
+    quality.GetLevelsForWrite().push_back(level);
+    quality.SetCurrentIndexNoApply(0);
+    SetManagerPtrInContext(kQualitySettings, &quality);
+    Texture::SetMasterTextureLimit(1, false);
+    Texture::SetAnisotropicFilteringMode(0, false);
+    AfterSceneLoad();
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 2);
+    EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), 2);
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    DestroySingleObject(&quality);
+    EXPECT_TRUE(PlayerCleanup(true));
+    Texture::SetMasterTextureLimit(savedLimit, false);
 }
 } // namespace

@@ -82,6 +82,8 @@ void* PreloadManager::ThreadLoop(void* userData)
         if (manager.m_Thread.IsQuitSignaled())
             return nullptr;
         manager.PerformNextOperation(true);
+        // The loading thread's temporary stack gets back a buffer it lost while the load ran.
+        GetMemoryManager().ThreadTempFrameMaintenance();
     }
 }
 
