@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Vintral/ClipEvaluation.h"
 #include "Runtime/Animation/Vintral/ClipMotion.h"
 #include "Runtime/Animation/Vintral/ClipSampling.h"
+#include "Runtime/Animation/Vintral/StateMachineRecords.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/Animation/Vintral/ValueFills.h"
 
@@ -39,6 +40,8 @@ ValueBindingIndices IndicesOf(const ClipBindingEntry& entry)
 
 // How far before its start an entering clip's previous time is put.
 constexpr float kEnteringOffset = 1e-6f;
+// A state's exit this close to the clip's stop time is at the stop time.
+constexpr float kExitAtStop = 1e-6f;
 
 // Velocities become the step's deltas, which mix linearly, unless the Animator blends
 // velocities; then the gravity weight: the animated one, else by the clip's vertical loop blend
@@ -384,7 +387,8 @@ void AnimationClipPlayable::GatherClipStates(dynamic_array<ClipState>& list, flo
         state.stateLoop = stateLoop;
         state.clipInstanceId = clip->GetInstanceID();
         state.weight = weight;
-        state.speed = clipSpeed;
+        // The state's speed parameter, which the state machine writes with the state's timing.
+        state.speed = clipSpeed * (stateTiming != nullptr ? stateSpeed[3] : 1.0f);
         state.reachesCycleEnd = 1;
 
         const float length = ClipLength();
@@ -397,11 +401,12 @@ void AnimationClipPlayable::GatherClipStates(dynamic_array<ClipState>& list, flo
         float currentCycle = 0.0f;
         const float offset = clipConstant->m_CycleOffset + cycleOffset;
         const bool backwards = time < 0.0;
+        // Mapped as the clip is sampled; the speed parameter's sign already runs the time backwards.
         float previous = ComputeClipTime(clipConstant->m_LoopTime, u, previousCycle, backwards, previousNormalized,
-                                         clipConstant->m_StartTime, clipConstant->m_StopTime, offset, state.speed)
+                                         clipConstant->m_StartTime, clipConstant->m_StopTime, offset, clipSpeed)
                              .time;
         float current = ComputeClipTime(clipConstant->m_LoopTime, u, currentCycle, backwards, currentNormalized,
-                                        clipConstant->m_StartTime, clipConstant->m_StopTime, offset, state.speed)
+                                        clipConstant->m_StartTime, clipConstant->m_StopTime, offset, clipSpeed)
                             .time;
         // Whole cycles passed between the two times carry the current time past the wrap.
         if (currentCycle > previousCycle && state.speed > 0.0f)
@@ -411,10 +416,41 @@ void AnimationClipPlayable::GatherClipStates(dynamic_array<ClipState>& list, flo
         // An event at the very start is crossed by a clip that starts playing.
         if (entering)
             previous -= std::copysign(kEnteringOffset, state.speed);
+        if (leaving)
+            ClampToStateExit(state, length, previous, current);
         state.previousTime = previous;
         state.currentTime = current;
     }
     AnimationPlayable::GatherClipStates(list, weight);
+}
+
+void AnimationClipPlayable::ClampToStateExit(ClipState& state, float length, float& previous, float& current) const
+{
+    if (!clipConstant->m_LoopTime || stateTiming == nullptr)
+        return;
+    // The transition that took the state away started at its exit time and lasted its duration,
+    // in seconds when fixed, else in passes through the state.
+    float u = 0.0f;
+    float cycle = 0.0f;
+    float exit =
+        ComputeClipTime(true, u, cycle, time < 0.0, stateTiming->m_TransitionStartTime, clipConstant->m_StartTime,
+                        clipConstant->m_StopTime, clipConstant->m_CycleOffset + cycleOffset, clipSpeed)
+            .time;
+    // An exit on a whole pass is the end of that pass, not the start of the next.
+    if (cycle != 0.0f && u == 0.0f)
+        exit += length;
+    exit +=
+        stateTiming->m_FixedTransition ? stateTiming->m_TransitionDuration : stateTiming->m_TransitionDuration * length;
+    if (std::fabs(exit - clipConstant->m_StopTime) < kExitAtStop)
+        exit = clipConstant->m_StopTime;
+    if (exit > current)
+        return;
+    current = exit;
+    const float passes = exit / (length != 0.0f ? length : 1.0f);
+    if (passes == std::trunc(passes))
+        state.reachesCycleEnd = 0;
+    if (current < previous)
+        previous = current;
 }
 
 Object* AnimationClipPlayable::GetAnimatedObject() const { return clip; }

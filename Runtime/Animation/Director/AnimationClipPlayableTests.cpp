@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Director/AnimationPlayableTestSupport.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
 #include "Runtime/Animation/Vintral/ClipEvaluation.h"
+#include "Runtime/Animation/Vintral/StateMachineRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,63 @@ TEST_F(AnimationClipPlayableTest, ClipStatesReportTimesAcrossEntryAndWholeCycles
         EXPECT_EQ(states[0].weight, c.weight);
         EXPECT_FLOAT_EQ(states[0].previousTime, c.previous);
         EXPECT_FLOAT_EQ(states[0].currentTime, c.current);
+        playable.Unbind();
+    }
+}
+
+TEST_F(AnimationClipPlayableTest, ClipStatesFollowTheStatesSpeedParameterAndWhereALoopingStateWasLeft)
+{
+    struct Case
+    {
+        const char* name;
+        bool loop, timed;
+        float speedParameter;
+        float previousWeight, weight;
+        double previousTime, time;
+        // The transition that left the state: exit time, duration, fixed (seconds).
+        float exitTime, duration;
+        bool fixed;
+        float speed, previous, current;
+        uint8_t reachesCycleEnd;
+    };
+    // Looping clips of length 2 unless said otherwise.
+    const Case cases[] = {
+        {"a negative speed parameter wraps backwards", true, true, -0.5f, 1, 1, 2.2, 1.8, 0, 0, false, -0.5f, 0.2f,
+         -0.2f, 1},
+        {"without timing the parameter is not read", true, false, 0.0f, 1, 1, 1.0, 1.2, 0, 0, false, 1.0f, 1.0f, 1.2f,
+         1},
+        {"left after a normalized transition", true, true, 1.0f, 1, 0, 1.2, 1.7, 0.5f, 0.25f, false, 1.0f, 1.2f, 1.5f,
+         1},
+        {"left after a fixed transition", true, true, 1.0f, 1, 0, 1.2, 1.7, 0.5f, 0.3f, true, 1.0f, 1.2f, 1.3f, 1},
+        {"an exit before the previous time takes it along", true, true, 1.0f, 1, 0, 1.2, 1.7, 0.25f, 0.1f, true, 1.0f,
+         0.6f, 0.6f, 1},
+        {"an exit on a whole pass ends that pass", true, true, 1.0f, 1, 0, 1.8, 2.4, 1.0f, 0.0f, false, 1.0f, 1.8f,
+         2.0f, 0},
+        {"an exit not reached yet", true, true, 1.0f, 1, 0, 1.2, 1.7, 0.5f, 0.5f, false, 1.0f, 1.2f, 1.7f, 1},
+        {"a clip that does not loop", false, true, 1.0f, 1, 0, 1.2, 1.7, 0.5f, 0.25f, false, 1.0f, 1.2f, 1.7f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayableGraph& graph = NewGraph();
+        AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+        BindClip(playable, NewClip(2.0f, c.loop));
+        StateMachineRuntimeState timing;
+        timing.m_TransitionStartTime = c.exitTime;
+        timing.m_TransitionDuration = c.duration;
+        timing.m_FixedTransition = c.fixed;
+        playable.stateTiming = c.timed ? &timing : nullptr;
+        playable.stateSpeed[3] = c.speedParameter;
+        playable.previousWeight = c.previousWeight;
+        playable.previousTime = c.previousTime;
+        playable.time = c.time;
+        dynamic_array<ClipState> states(kMemTempAlloc);
+        playable.GatherClipStates(states, c.weight);
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_FLOAT_EQ(states[0].speed, c.speed);
+        EXPECT_FLOAT_EQ(states[0].previousTime, c.previous);
+        EXPECT_FLOAT_EQ(states[0].currentTime, c.current);
+        EXPECT_EQ(states[0].reachesCycleEnd, c.reachesCycleEnd);
         playable.Unbind();
     }
 }

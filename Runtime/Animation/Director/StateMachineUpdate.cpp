@@ -208,7 +208,8 @@ void GiveDefaultPose(AnimationPlayable& sideMixer, StateMachineOutput& output, b
 
 // Drives the clip playables of one evaluated input.
 void PlaceClip(AnimationClipPlayable& clip, const StateConstant& state, const StateMachineWorkspace& workspace,
-               const StateMachineInput& input, float stateTime, float previousTime, const SideFields& fields)
+               const StateMachineInput& input, const StateMachineRuntimeState& runtimeState, float stateTime,
+               float previousTime, const SideFields& fields)
 {
     clip.applyFootIK = state.m_IKOnFeet ? 1 : 0;
     float time = stateTime;
@@ -230,6 +231,7 @@ void PlaceClip(AnimationClipPlayable& clip, const StateConstant& state, const St
     const float length = clip.clip->GetDuration();
     clip.SetTime(double(time) * length);
     clip.previousTime = double(previousTime) * length;
+    clip.stateTiming = &runtimeState;
     clip.writeDefaults = state.m_WriteDefaultValues ? 1 : 0;
     clip.stateSpeed[0] = stateTime;
     clip.stateSpeed[1] = fields.duration;
@@ -290,7 +292,7 @@ void UpdateState(const StateMachineConstant& constant, const StateConstant& stat
             if (clip == nullptr || clip->clip == nullptr)
                 continue;
             anyWeight |= sideMixer->GetInputWeight(k) > 0.0f;
-            PlaceClip(*clip, state, workspace, input, time, fields.previousTime, fields);
+            PlaceClip(*clip, state, workspace, input, runtimeState, time, fields.previousTime, fields);
         }
         GiveDefaultPose(*sideMixer, output, !anyWeight && !state.m_WriteDefaultValues);
     }
