@@ -69,7 +69,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void LinkDependencies(UserLinkNode& list) override;
     void AfterEvaluate(const AnimationEvalConstants& constants, vintral::AnimationPoseBuffer& buffer) override;
     // Per layer of non-zero weight, the clips of the current and next side of its state-machine
-    // mixer; a clip input of weight 0 only carries the weight over to the next frame.
+    // mixer; a clip input of weight 0 only carries the weight over to the next frame, and the
+    // clips of a state the step left report at weight 0, as leaving.
     void GatherClipStates(dynamic_array<ClipState>& list, float weight) override;
     // Finds the parameters that clip curves drive among the Animator's float values and makes
     // the default values with the controller's parameter values in those entries.

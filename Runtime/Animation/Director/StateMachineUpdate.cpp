@@ -400,9 +400,12 @@ void BlendSides(const StateMachineConstant& constant, const StateMachineOutput& 
     }
 }
 
-void CompleteTransitionState(StateMachineOutput& output, StateMachineRuntimeState& runtimeState)
+void CompleteTransitionState(StateMachineOutput& output, StateMachineRuntimeState& runtimeState,
+                             StateMachineWorkspace& workspace)
 {
     output.m_Completed = true;
+    // The former current state still stands at mixer input 0 until the next update rewires.
+    workspace.m_SideFlags[0] |= StateMachineWorkspace::kSideStateLeft;
     runtimeState.m_ExitStateIndex = runtimeState.m_CurrentStateIndex;
     runtimeState.m_ExitStatePreviousTime = runtimeState.m_CurrentStatePreviousTime;
     runtimeState.m_ExitStateDuration = runtimeState.m_CurrentStateDuration;
@@ -492,6 +495,8 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
                         StateMachineWorkspace& workspace)
 {
     output.m_Interrupted = false;
+    workspace.m_SideFlags[0] = 0;
+    workspace.m_SideFlags[1] = 0;
     const StateConstant* current = StateAt(constant, runtimeState.m_CurrentStateIndex);
     if (current == nullptr)
     {
@@ -577,6 +582,8 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
     // empty otherwise and the destination would only fade in after completing.
     if (jumpStarted || transitionStarted || runtimeState.m_ResetPlayableGraph)
         BindStateMotions(constant, input, output, runtimeState, kNextSide);
+    if (jumpStarted || transitionStarted)
+        workspace.m_SideFlags[1] |= StateMachineWorkspace::kSideStateEntered;
 
     runtimeState.m_TransitionTime += TransitionIncrement(constant, input, runtimeState, fired);
     // Speeds, durations or a jump's times that are not finite end the transition rather than
@@ -591,6 +598,6 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
     BlendSides(constant, output, runtimeState);
 
     if (runtimeState.m_TransitionTime >= 1.0f)
-        CompleteTransitionState(output, runtimeState);
+        CompleteTransitionState(output, runtimeState, workspace);
 }
 } // namespace vintral
