@@ -265,10 +265,12 @@ TEST_F(AnimatorStateMachineBehavioursTest, UnknownIdsAreReportedPerEnabledBehavi
         behaviour.SetEnabled(enabled);
         LogCapture log;
         ScriptCalls().clear();
-        EXPECT_FALSE(SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, &idle, 3));
+        EXPECT_FALSE(
+            SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, &idle, 3));
         EXPECT_EQ(log.CountMessage("Unknow Message ID: 3"), enabled ? 1u : 0u);
         // A known id reaches only an enabled behaviour.
-        EXPECT_EQ(SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, &idle, kStateMessageEnter),
+        EXPECT_EQ(SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, &idle,
+                                                   kStateMessageEnter),
                   enabled);
         EXPECT_EQ(ScriptCalls().size(), enabled ? 1u : 0u);
     }
@@ -295,13 +297,15 @@ TEST_F(AnimatorStateMachineBehavioursTest, OnlyMessagesTakingTheirListedTypesAre
     for (const auto& c : cases)
     {
         ScriptCalls().clear();
-        EXPECT_EQ(SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, &idle, c.id), c.called)
+        EXPECT_EQ(
+            SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, &idle, c.id),
+            c.called)
             << c.id;
         EXPECT_EQ(ScriptCalls().size(), c.called ? 1u : 0u) << c.id;
     }
     ScriptCalls().clear();
-    EXPECT_FALSE(
-        SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, nullptr, kStateMachineMessageEnter));
+    EXPECT_FALSE(SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, nullptr,
+                                                  kStateMachineMessageEnter));
     EXPECT_TRUE(ScriptCalls().empty());
 }
 } // namespace

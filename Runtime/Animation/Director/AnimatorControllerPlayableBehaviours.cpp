@@ -31,8 +31,6 @@ bool IsSharedBetweenAnimators(ScriptingClassPtr klass)
 constexpr uint8_t kPlaying = kStateMessageUpdate | kStateMessageMove | kStateMessageIK;
 } // namespace
 
-Object* AnimatorControllerPlayable::GetBehaviourAnimator() const { return ResolvePPtr(m_BehaviourAnimator); }
-
 const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourVectorDescription() const
 {
     return m_Controller != nullptr ? &m_Controller->GetBehaviourVectorDescription() : nullptr;
@@ -98,7 +96,7 @@ void AnimatorControllerPlayable::DestroyBehaviours()
     }
 }
 
-void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t kind)
+void StateMachineBehaviourContext::SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t kind)
 {
     SendStateMachineBehaviourMessage(*this, fullPathID, layerIndex, nullptr, kind);
 }
