@@ -7,11 +7,13 @@
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
+#include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
 #include "Runtime/Animation/Assets/AnimationEventTestFixture.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -307,5 +309,35 @@ TEST_F(AnimatorStateMachineBehavioursTest, OnlyMessagesTakingTheirListedTypesAre
     EXPECT_FALSE(SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, nullptr,
                                                   kStateMachineMessageEnter));
     EXPECT_TRUE(ScriptCalls().empty());
+}
+TEST_F(AnimatorStateMachineBehavioursTest, NewScriptClassesLearnWhetherTheyAreBehavioursSharedBetweenAnimators)
+{
+    const struct
+    {
+        const char* name;
+        ScriptingClassPtr klass;
+        bool behaviour, shared;
+    } cases[] = {
+        {"behaviour", RecorderClass("StateRecorder", false), true, false},
+        {"shared behaviour", RecorderClass("SharedStateRecorder", true), true, true},
+        {"other script", LoggingScriptClass(), false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& behaviour = Make<MonoBehaviour>();
+        behaviour.AssignScriptClass(c.klass);
+        const MonoScriptCache* cache = behaviour.GetScriptCache();
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->DerivesFromStateMachineBehaviour(), c.behaviour);
+        EXPECT_EQ(cache->HasSharedBetweenAnimatorsAttribute(), c.shared);
+    }
+    // Without the module nobody tells a new class: a shared class then plays as a clone.
+    CleanupAnimationModule();
+    MonoScriptCacheHandle unflagged = CreateMonoScriptCache(RecorderClass("LateSharedRecorder", true));
+    InitializeAnimationModule();
+    EXPECT_FALSE(unflagged->DerivesFromStateMachineBehaviour() || unflagged->HasSharedBetweenAnimatorsAttribute());
+    MonoScriptCacheHandle flagged = CreateMonoScriptCache(RecorderClass("LateSharedRecorder", true));
+    EXPECT_TRUE(flagged->DerivesFromStateMachineBehaviour() && flagged->HasSharedBetweenAnimatorsAttribute());
 }
 } // namespace
