@@ -381,6 +381,9 @@ void Animator::EvaluatePass(bool motion)
     input.valuesRequested = 1;
     input.evalMask = mask;
     input.currentValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
+    if (avatarData.input != nullptr)
+        avatarData.input->m_LinearVelocityBlending = m_LinearVelocityBlending ? 1 : 0;
+    input.motionSettings = avatarData.input;
     // Outputs blend by their weights; a single one of weight 1 evaluates straight into the buffer.
     dynamic_array<WeightedAnimationPlayable> outputs(kMemTempJobAlloc);
     for (const AnimatorOutputBinding& recorded : boundOutputs)

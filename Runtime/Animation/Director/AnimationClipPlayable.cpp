@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
 #include "Runtime/Animation/Vintral/ClipDeltaFills.h"
 #include "Runtime/Animation/Vintral/ClipEvaluation.h"
@@ -50,7 +51,7 @@ void FinishClipMotion(const AnimationEvalConstants& c, const AnimationEvalInput&
                       const ClipMuscleConstant& constant, AnimationPoseBuffer& buffer)
 {
     MotionOutput& motion = *buffer.m_Motion;
-    if (c.linearVelocityBlending == 0)
+    if (input.motionSettings == nullptr || input.motionSettings->m_LinearVelocityBlending == 0)
     {
         motion.velocity = motion.velocity * motion.deltaTime;
         motion.angularVelocity = motion.angularVelocity * motion.deltaTime;
@@ -70,7 +71,7 @@ AnimationClipPlayable::~AnimationClipPlayable() { AnimationClipPlayable::Unbind(
 
 float AnimationClipPlayable::ClipLength() const { return clip != nullptr ? clip->GetDuration() : 0.0f; }
 
-ClipSampleInput AnimationClipPlayable::SampleInput() const
+ClipSampleInput AnimationClipPlayable::SampleInput(const AnimationEvalInput& evalInput) const
 {
     const float length = ClipLength();
     ClipSampleInput input;
@@ -79,6 +80,7 @@ ClipSampleInput AnimationClipPlayable::SampleInput() const
     input.speed = clipSpeed;
     input.mirror = mirror;
     input.cycleOffset = cycleOffset;
+    input.accumulateCycles = evalInput.motionSettings != nullptr ? evalInput.motionSettings->m_AccumulateCycles : 0;
     input.relativeToStart = relativeToStart;
     return input;
 }
@@ -187,7 +189,7 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
     buffer.m_MotionFlag = buffer.m_MotionFlag || hasRootCurves != 0;
     if (clipConstant != nullptr)
     {
-        const ClipSampleInput sampleInput = SampleInput();
+        const ClipSampleInput sampleInput = SampleInput(input);
         // Root motion compares the clip at the previous time with the clip now.
         ClipSampleBuffer* previous =
             c.MotionOrHuman() ? CreateClipSampleBuffer(*clipConstant->m_Clip, allocator) : nullptr;
@@ -301,7 +303,7 @@ void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input
     HumanPose* pose = buffer.m_HumanPoses[0];
     if (pose == nullptr)
         return;
-    EvaluateClipHumanPose(*clipConstant, SampleInput(), clipOutput->m_Values, *motionCache, *pose);
+    EvaluateClipHumanPose(*clipConstant, SampleInput(input), clipOutput->m_Values, *motionCache, *pose);
     if (!input.additive)
         return;
     // The reference stands at the pose's root, so only the body-relative difference remains.

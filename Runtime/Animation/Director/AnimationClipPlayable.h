@@ -73,7 +73,8 @@ class AnimationClipPlayable : public AnimationPlayable
 
   private:
     float ClipLength() const;
-    vintral::ClipSampleInput SampleInput() const;
+    // With the motion settings' cycle flag.
+    vintral::ClipSampleInput SampleInput(const AnimationEvalInput& input) const;
     // Samples at the normalized time; answers the clip time value.
     float Sample(float normalizedTime);
     // The values the clip does not animate take these.
