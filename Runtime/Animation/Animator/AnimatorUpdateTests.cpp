@@ -191,12 +191,12 @@ TEST_F(AnimatorUpdateTest, APoseCaptureIsTakenAtTheNextFramesMotionPass)
     ASSERT_NE(pose->storedPose, nullptr);
     // A marker that the capture overwrites with the layer's last pose.
     const uint32_t hips = 0;
-    pose->storedPose->m_Values->m_PositionValues[hips] = vintral::float3(9.0f, 9.0f, 9.0f);
+    pose->storedPose->values->m_PositionValues[hips] = vintral::float3(9.0f, 9.0f, 9.0f);
     pose->captureRequested = 1;
     Frame(animator);
     EXPECT_EQ(pose->captureRequested, 0);
     EXPECT_EQ(playable->needsStateMachineUpdate, 0) << "taken by the motion pass";
-    EXPECT_NE(pose->storedPose->m_Values->m_PositionValues[hips].x, 9.0f);
+    EXPECT_NE(pose->storedPose->values->m_PositionValues[hips].x, 9.0f);
 }
 
 TEST_F(AnimatorUpdateTest, DisablingKeepsTheStateMachinesStateOnlyWhenAskedTo)

@@ -50,16 +50,16 @@ constexpr float kExitAtStop = 1e-6f;
 void FinishClipMotion(const AnimationEvalConstants& c, const AnimationEvalInput& input,
                       const ClipMuscleConstant& constant, AnimationPoseBuffer& buffer)
 {
-    MotionOutput& motion = *buffer.m_Motion;
+    MotionOutput& motion = *buffer.motion;
     if (input.motionSettings == nullptr || input.motionSettings->m_LinearVelocityBlending == 0)
     {
         motion.velocity = motion.velocity * motion.deltaTime;
         motion.angularVelocity = motion.angularVelocity * motion.deltaTime;
     }
     const int32_t gravity = c.gravityWeightIndex;
-    if (gravity >= 0 && input.valuesRequested && uint32_t(gravity) < buffer.m_Values->m_FloatCount &&
-        buffer.m_Flags->m_FloatValues[uint32_t(gravity)] != 0)
-        motion.gravityWeight = buffer.m_Values->m_FloatValues[uint32_t(gravity)];
+    if (gravity >= 0 && input.valuesRequested && uint32_t(gravity) < buffer.values->m_FloatCount &&
+        buffer.mask->m_FloatValues[uint32_t(gravity)] != 0)
+        motion.gravityWeight = buffer.values->m_FloatValues[uint32_t(gravity)];
     else if (c.humanRequested != 0 || (c.avatarConstant != nullptr && c.avatarConstant->m_RootMotionBoneIndex >= 0))
         motion.gravityWeight = constant.m_LoopBlendPositionY ? 1.0f : 0.0f;
     else
@@ -128,10 +128,10 @@ void AnimationClipPlayable::CorrectMotionValues(const AnimationEvalConstants& c,
         FillTransformFromClipDeltas(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *clipConstant, indices,
                                     nullptr, start, stop, reference);
         if (input.additive)
-            SubtractTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, reference, *buffer.m_Values);
+            SubtractTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, reference, *buffer.values);
         if (LoopBlends())
             AddWeightedTransformDifference(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, start, stop,
-                                           *buffer.m_Values, lastNormalizedTime);
+                                           *buffer.values, lastNormalizedTime);
     }
     if (!input.valuesRequested)
         return;
@@ -142,9 +142,9 @@ void AnimationClipPlayable::CorrectMotionValues(const AnimationEvalConstants& c,
     {
         FillFloatValuesFromClipDeltas(*clipConstant, indices, input.evalMask, *start, *stop, *reference);
         if (input.additive)
-            SubtractMaskedFloats(*reference, *buffer.m_Flags, *buffer.m_Values);
+            SubtractMaskedFloats(*reference, *buffer.mask, *buffer.values);
         if (LoopBlends())
-            AddWeightedDifferenceFloats(*start, *stop, *buffer.m_Flags, *buffer.m_Values, lastNormalizedTime);
+            AddWeightedDifferenceFloats(*start, *stop, *buffer.mask, *buffer.values, lastNormalizedTime);
     }
     FreeValueArray(start, allocator);
     FreeValueArray(stop, allocator);
@@ -164,7 +164,7 @@ void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, c
     {
         // The transform values and the floats this pass wrote; the floats the motion pass wrote
         // (outside this pass's mask) were corrected there.
-        CopyFlags(*buffer.m_Flags, *transforms);
+        CopyFlags(*buffer.mask, *transforms);
         for (uint32_t i = 0; input.evalMask != nullptr && i < transforms->m_FloatCount; ++i)
             if (i >= input.evalMask->m_FloatCount || input.evalMask->m_FloatValues[i] == 0)
                 transforms->m_FloatValues[i] = 0;
@@ -172,9 +172,9 @@ void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, c
             transforms->m_IntValues[i] = 0;
         FillValuesFromClipDeltas(*clipConstant, IndicesOf(*clipBinding), input.evalMask, *start, *stop, *reference);
         if (input.additive)
-            SubtractMasked(*reference, *transforms, *buffer.m_Values);
+            SubtractMasked(*reference, *transforms, *buffer.values);
         if (LoopBlends())
-            AddWeightedDifference(*start, *stop, *transforms, *buffer.m_Values, lastNormalizedTime);
+            AddWeightedDifference(*start, *stop, *transforms, *buffer.values, lastNormalizedTime);
     }
     FreeValueArray(start, allocator);
     FreeValueArray(stop, allocator);
@@ -186,7 +186,7 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
                                                AnimationPoseBuffer& buffer)
 {
     motionPassDone = 1;
-    buffer.m_MotionFlag = buffer.m_MotionFlag || hasRootCurves != 0;
+    buffer.hasRootMotion = buffer.hasRootMotion || hasRootCurves != 0;
     if (clipConstant != nullptr)
     {
         const ClipSampleInput sampleInput = SampleInput(input);
@@ -205,44 +205,42 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
             const ValueArray& fallback = *Fallback(input, input.Defaults(c));
             const ValueBindingIndices indices = IndicesOf(*clipBinding);
             const uint8_t defaultFlag = writeDefaults ? 0 : 1;
-            ClearFlags(*buffer.m_Flags);
+            ClearFlags(*buffer.mask);
             FillTransformValuesFromCurves(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, fallback,
-                                          clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
-                                          defaultFlag);
+                                          clipOutput->m_Values, indices, *buffer.values, *buffer.mask, defaultFlag);
             if (input.valuesRequested)
-                FillFloatValuesFromCurves(fallback, clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
+                FillFloatValuesFromCurves(fallback, clipOutput->m_Values, indices, *buffer.values, *buffer.mask,
                                           defaultFlag, input.evalMask);
         }
         if (c.hasRootTransformValues || input.valuesRequested)
             CorrectMotionValues(c, input, buffer);
         if (previous != nullptr)
         {
-            EvaluateClipMotion(*clipConstant, sampleInput, previous->m_Values, clipOutput->m_Values, *buffer.m_Motion,
+            EvaluateClipMotion(*clipConstant, sampleInput, previous->m_Values, clipOutput->m_Values, *buffer.motion,
                                c.humanRequested != 0);
             DestroyClipSampleBuffer(previous, allocator);
             FinishClipMotion(c, input, *clipConstant, buffer);
         }
         // Additive layers never contribute root motion.
         if (c.MotionOrHuman() && input.additive)
-            buffer.m_Motion->Reset();
+            buffer.motion->Reset();
         if (c.MotionOrHuman() && motionCache != nullptr)
-            motionCache->CopyMasked(*buffer.m_Motion, true, true, FullHumanPoseMask());
+            motionCache->CopyMasked(*buffer.motion, true, true, FullHumanPoseMask());
         return;
     }
     ResetPlayableMotion(buffer);
     if (!c.hasRootTransformValues && !input.valuesRequested)
         return;
-    ClearFlags(*buffer.m_Flags);
-    SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags,
-                      writeDefaults ? 0 : 1);
+    ClearFlags(*buffer.mask);
+    SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.mask, writeDefaults ? 0 : 1);
     if (writeDefaults || input.currentValues == nullptr)
         return;
     CopyTransformValues(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *input.currentValues,
-                        *buffer.m_Values);
+                        *buffer.values);
     if (input.valuesRequested && input.evalMask != nullptr)
     {
-        CopyFloatFlags(*input.evalMask, *buffer.m_Flags);
-        CopyMaskedFloats(*input.currentValues, *buffer.m_Values, *input.evalMask);
+        CopyFloatFlags(*input.evalMask, *buffer.mask);
+        CopyMaskedFloats(*input.currentValues, *buffer.values, *input.evalMask);
     }
 }
 
@@ -260,23 +258,23 @@ void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
         // This pass completes from the Animator's defaults, never from an override.
         const ValueArray& fallback = *Fallback(input, c.defaultValues);
         FillValuesFromCurves(fallback, clipOutput->m_Values, IndicesOf(*clipBinding), uint32_t(c.referenceStride),
-                             *buffer.m_Values, *buffer.m_Flags, writeDefaults ? 0 : 1, input.evalMask);
+                             *buffer.values, *buffer.mask, writeDefaults ? 0 : 1, input.evalMask);
         CorrectPoseValues(c, input, buffer);
     }
     else
     {
         if (writeDefaults)
         {
-            ClearFlags(*buffer.m_Flags);
+            ClearFlags(*buffer.mask);
         }
         else
         {
-            SetAllFlags(*buffer.m_Flags, 1);
-            ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags);
+            SetAllFlags(*buffer.mask, 1);
+            ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.mask);
             if (input.evalMask != nullptr)
-                CopyFloatFlags(*input.evalMask, *buffer.m_Flags);
+                CopyFloatFlags(*input.evalMask, *buffer.mask);
             if (input.currentValues != nullptr)
-                CopyMaskedValues(*input.currentValues, *buffer.m_Values, *buffer.m_Flags);
+                CopyMaskedValues(*input.currentValues, *buffer.values, *buffer.mask);
         }
     }
     if (c.humanRequested)
@@ -289,7 +287,7 @@ void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input
     bufferRef.footIKApplied |= applyFootIK;
     bufferRef.playableIKApplied |= applyPlayableIK;
     AnimationPoseBuffer& buffer = *bufferRef.buffer;
-    buffer.m_HumanPosesFlag = buffer.m_HumanPosesFlag || hasHumanCurves != 0;
+    buffer.humanPoseWritten = buffer.humanPoseWritten || hasHumanCurves != 0;
     if (clipConstant == nullptr)
     {
         ResetPlayableMotion(buffer);
@@ -298,9 +296,9 @@ void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input
     }
     if (motionCache == nullptr)
         return;
-    if (buffer.m_Motion != nullptr)
-        buffer.m_Motion->CopyMasked(*motionCache, false, true, FullHumanPoseMask());
-    HumanPose* pose = buffer.m_HumanPoses[0];
+    if (buffer.motion != nullptr)
+        buffer.motion->CopyMasked(*motionCache, false, true, FullHumanPoseMask());
+    HumanPose* pose = buffer.humanPose;
     if (pose == nullptr)
         return;
     EvaluateClipHumanPose(*clipConstant, SampleInput(input), clipOutput->m_Values, *motionCache, *pose);

@@ -77,21 +77,21 @@ TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRes
         AnimationPoseBuffer* motion = layout.NewBuffer();
         playable.EvaluateMotionPass(layout.constants, input, *motion);
         // An additive layer takes the clip's reference value (its start, 0.75) away.
-        EXPECT_EQ(motion->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[0], 1);
-        EXPECT_EQ(motion->m_Values->m_FloatValues[1], c.fallbackBase + 1.0f);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[1], c.fallbackFlag);
-        EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, c.fallbackBase);
-        EXPECT_EQ(motion->m_Flags->m_PositionValues[1], 0) << "the child belongs to the pose pass";
+        EXPECT_EQ(motion->values->m_FloatValues[0], c.additive ? 0.0f : 0.75f);
+        EXPECT_EQ(motion->mask->m_FloatValues[0], 1);
+        EXPECT_EQ(motion->values->m_FloatValues[1], c.fallbackBase + 1.0f);
+        EXPECT_EQ(motion->mask->m_FloatValues[1], c.fallbackFlag);
+        EXPECT_EQ(motion->values->m_PositionValues[0].x, c.fallbackBase);
+        EXPECT_EQ(motion->mask->m_PositionValues[1], 0) << "the child belongs to the pose pass";
 
         AnimationPoseBuffer* posed = layout.NewBuffer();
         AnimationPoseBufferRef ref{posed};
         playable.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_EQ(posed->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f)
+        EXPECT_EQ(posed->values->m_FloatValues[0], c.additive ? 0.0f : 0.75f)
             << "the pose pass corrects the floats it writes";
-        EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, c.fallbackBase);
-        EXPECT_EQ(posed->m_Flags->m_PositionValues[1], c.fallbackFlag);
-        EXPECT_EQ(posed->m_Values->m_IntValues[0], c.fallbackBase == 10.0f ? 7 : 4) << "integer defaults are 7";
+        EXPECT_EQ(posed->values->m_PositionValues[1].x, c.fallbackBase);
+        EXPECT_EQ(posed->mask->m_PositionValues[1], c.fallbackFlag);
+        EXPECT_EQ(posed->values->m_IntValues[0], c.fallbackBase == 10.0f ? 7 : 4) << "integer defaults are 7";
     }
     playable.Unbind();
     EXPECT_EQ(playable.clipConstant, nullptr);
@@ -125,7 +125,7 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveFloatIsCorrectedOnceByThePassWhoseMa
         AnimationPoseBufferRef ref{buffer};
         playable.EvaluatePosePass(layout.constants, input, ref);
         // The clip's 0.75 less its reference value 0.75, neither left whole nor taken away twice.
-        EXPECT_EQ(buffer->m_Values->m_FloatValues[0], 0.0f);
+        EXPECT_EQ(buffer->values->m_FloatValues[0], 0.0f);
     }
 }
 
@@ -139,13 +139,13 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveInputCarriesNoRootMotion)
     for (const uint8_t additive : {uint8_t(0), uint8_t(1)})
     {
         AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, false, false, layout.blob);
-        buffer->m_Motion->velocity = float4(1.0f, 2.0f, 3.0f, 0.0f);
+        buffer->motion->velocity = float4(1.0f, 2.0f, 3.0f, 0.0f);
         AnimationEvalInput input;
         input.additive = additive;
         playable.EvaluateMotionPass(layout.constants, input, *buffer);
         if (additive)
-            EXPECT_EQ(buffer->m_Motion->velocity.y, 0.0f);
-        EXPECT_EQ(playable.motionCache->velocity, buffer->m_Motion->velocity) << "kept for the pose pass";
+            EXPECT_EQ(buffer->motion->velocity.y, 0.0f);
+        EXPECT_EQ(playable.motionCache->velocity, buffer->motion->velocity) << "kept for the pose pass";
     }
     playable.Unbind();
 }
@@ -271,21 +271,21 @@ TEST_F(AnimationClipPlayableTest, ClipPlayableWithoutAClipKeepsTheSceneValuesUnl
         const uint8_t kept = writeDefaults ? 0 : 1;
         AnimationPoseBuffer* motion = layout.NewBuffer();
         clip.EvaluateMotionPass(layout.constants, input, *motion);
-        EXPECT_EQ(motion->m_Flags->m_PositionValues[0], kept);
-        EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, kept ? 7.0f : 0.0f);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[0], kept);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[1], 0);
+        EXPECT_EQ(motion->mask->m_PositionValues[0], kept);
+        EXPECT_EQ(motion->values->m_PositionValues[0].x, kept ? 7.0f : 0.0f);
+        EXPECT_EQ(motion->mask->m_FloatValues[0], kept);
+        EXPECT_EQ(motion->mask->m_FloatValues[1], 0);
 
         AnimationPoseBuffer* posed = layout.NewBuffer();
-        SetAllFlags(*posed->m_Flags, 1);
+        SetAllFlags(*posed->mask, 1);
         AnimationPoseBufferRef ref{posed};
         clip.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_EQ(posed->m_Flags->m_PositionValues[0], 0);
-        EXPECT_EQ(posed->m_Flags->m_PositionValues[1], kept);
-        EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, kept ? 7.0f : 0.0f);
-        EXPECT_EQ(posed->m_Flags->m_IntValues[0], kept);
-        EXPECT_EQ(posed->m_Values->m_IntValues[0], kept ? 4 : 0);
-        EXPECT_EQ(posed->m_Flags->m_FloatValues[1], 0);
+        EXPECT_EQ(posed->mask->m_PositionValues[0], 0);
+        EXPECT_EQ(posed->mask->m_PositionValues[1], kept);
+        EXPECT_EQ(posed->values->m_PositionValues[1].x, kept ? 7.0f : 0.0f);
+        EXPECT_EQ(posed->mask->m_IntValues[0], kept);
+        EXPECT_EQ(posed->values->m_IntValues[0], kept ? 4 : 0);
+        EXPECT_EQ(posed->mask->m_FloatValues[1], 0);
         EXPECT_EQ(clip.motionPassDone, 0);
     }
 }
@@ -325,8 +325,8 @@ TEST_F(AnimationClipPlayableTest, ObjectReferenceCurvesReadTheClipsTableBySample
         AnimationPoseBufferRef ref{posed};
         playable.motionPassDone = 0;
         playable.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
-        EXPECT_EQ(posed->m_Values->m_IntValues[0], c.expected);
-        EXPECT_EQ(posed->m_Flags->m_IntValues[0], 1);
+        EXPECT_EQ(posed->values->m_IntValues[0], c.expected);
+        EXPECT_EQ(posed->mask->m_IntValues[0], 1);
     }
     playable.Unbind();
 }
@@ -365,9 +365,9 @@ TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOn
         input.additive = c.additive;
         AnimationPoseBufferRef ref{buffer};
         playable.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_TRUE(buffer->m_HumanPosesFlag);
-        EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], c.muscle);
-        EXPECT_NEAR(buffer->m_HumanPoses[0]->m_GoalArray[0].m_X.t.x, c.goalX, 1e-6f);
+        EXPECT_TRUE(buffer->humanPoseWritten);
+        EXPECT_FLOAT_EQ(buffer->humanPose->m_DoFArray[0], c.muscle);
+        EXPECT_NEAR(buffer->humanPose->m_GoalArray[0].m_X.t.x, c.goalX, 1e-6f);
     }
     playable.Unbind();
 }

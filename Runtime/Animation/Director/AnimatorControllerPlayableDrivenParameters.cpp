@@ -105,13 +105,13 @@ void AnimatorControllerPlayable::EvaluateMotionPass(const AnimationEvalConstants
     {
         MarkDrivenParameters(input, 1);
         own.valuesRequested = 1;
-        if (buffer.m_Values != nullptr)
-            CopyDrivenParameters(*buffer.m_Values, true);
+        if (buffer.values != nullptr)
+            CopyDrivenParameters(*buffer.values, true);
         own.defaultValuesOverride = m_ParameterValues;
     }
     AnimationPlayable::EvaluateMotionPass(constants, own, buffer);
-    if (!m_ParameterValueIndex.empty() && buffer.m_Values != nullptr)
-        CopyDrivenParameters(*buffer.m_Values, false);
+    if (!m_ParameterValueIndex.empty() && buffer.values != nullptr)
+        CopyDrivenParameters(*buffer.values, false);
 }
 
 void AnimatorControllerPlayable::EvaluatePosePass(const AnimationEvalConstants& constants,
