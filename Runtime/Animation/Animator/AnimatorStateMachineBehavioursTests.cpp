@@ -128,6 +128,31 @@ ScriptingClassPtr LifecycleRecorderClass()
                                              });
 }
 
+// Records the sub-state machine messages it receives.
+struct MachineRecorder : Api::StateMachineBehaviour
+{
+    void OnStateMachineEnter(Api::Animator* animator, int32_t key)
+    {
+        ScriptCalls().push_back("machine enter " + std::to_string(key) +
+                                (animator != nullptr ? " of an animator" : ""));
+    }
+    void OnStateMachineExit(Api::Animator*, int32_t key, Api::Animations::AnimatorControllerPlayable playable)
+    {
+        ScriptCalls().push_back("machine exit " + std::to_string(key) +
+                                (playable.m_Handle.m_Handle != nullptr ? " with playable" : ""));
+    }
+};
+
+ScriptingClassPtr MachineRecorderClass()
+{
+    return BehaviourClass<MachineRecorder>("MachineRecorder",
+                                           [](TorvicClassBuilder<MachineRecorder>& b)
+                                           {
+                                               b.Method<&MachineRecorder::OnStateMachineEnter>("OnStateMachineEnter");
+                                               b.Method<&MachineRecorder::OnStateMachineExit>("OnStateMachineExit");
+                                           });
+}
+
 ScriptingClassPtr RecorderClass(const char* name, bool shared)
 {
     return BehaviourClass<StateRecorder>(
@@ -339,5 +364,32 @@ TEST_F(AnimatorStateMachineBehavioursTest, NewScriptClassesLearnWhetherTheyAreBe
     EXPECT_FALSE(unflagged->DerivesFromStateMachineBehaviour() || unflagged->HasSharedBetweenAnimatorsAttribute());
     MonoScriptCacheHandle flagged = CreateMonoScriptCache(RecorderClass("LateSharedRecorder", true));
     EXPECT_TRUE(flagged->DerivesFromStateMachineBehaviour() && flagged->HasSharedBetweenAnimatorsAttribute());
+}
+TEST_F(AnimatorStateMachineBehavioursTest, TheBehaviourContextCarriesSubStateMachineMessagesToTheBehaviours)
+{
+    auto& behaviour = Make<MonoBehaviour>();
+    behaviour.AssignScriptClass(MachineRecorderClass());
+    TestController& played = ControllerWith(behaviour);
+    // A sub-state machine of full path id 7 on layer 0 holds the behaviour too.
+    auto& ranges = played.m_Behaviours.m_StateMachineBehaviourRanges;
+    ranges.push_back({{7, 0}, {0, 1}});
+    std::sort(ranges.begin(), ranges.end(),
+              [](const StateBehaviourRange& a, const StateBehaviourRange& b)
+              {
+                  return a.first.m_StateID != b.first.m_StateID ? a.first.m_StateID < b.first.m_StateID
+                                                                : a.first.m_LayerIndex < b.first.m_LayerIndex;
+              });
+    Animator& animator = MakeHero(false, &played);
+    Frame(animator);
+    StateMachineBehaviourContext& context = animator.GetControllerPlayable()->GetBehaviourContext();
+    ASSERT_TRUE(context.IsControllerValid());
+    ASSERT_TRUE(context.HasStateMachineBehaviours());
+    EXPECT_EQ(ResolvePPtr(context.animator), &animator);
+    ScriptCalls().clear();
+    context.SendStateMachineMessage(7, 0, vintral::ControllerBehaviourContext::kEntryMessage);
+    context.SendStateMachineMessage(7, 0, vintral::ControllerBehaviourContext::kExitMessage);
+    context.SendStateMachineMessage(7, 1, vintral::ControllerBehaviourContext::kEntryMessage);
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"machine enter 7", "machine exit 7 with playable"}))
+        << "nothing for another layer";
 }
 } // namespace

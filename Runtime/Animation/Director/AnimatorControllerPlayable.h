@@ -141,7 +141,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachin
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
 
     // The record the state machines send their behaviour messages through.
-    const StateMachineBehaviourContext& GetBehaviourContext() const { return m_BehaviourContext; }
+    StateMachineBehaviourContext& GetBehaviourContext() { return m_BehaviourContext; }
     // The Animator the behaviours' messages name; set by the Animator before SetController.
     void SetBehaviourAnimator(InstanceID animator) { m_BehaviourContext.animator = animator; }
     // One instance per behaviour of the controller, parallel to its list: a clone with hide
