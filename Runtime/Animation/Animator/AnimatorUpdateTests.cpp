@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Director/AnimationPosePlayable.h"
 #include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/HumanTestRig.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
@@ -53,6 +54,41 @@ class AnimatorUpdateTest : public WrittenHeroTest
     }
     static void Frame(Animator& animator) { animator.GetGraphHandle().Resolve()->EvaluateNow(0.1); }
 };
+
+// The walker whose Idle plays no clip.
+class AnimatorStillIdleTest : public AnimatorUpdateTest
+{
+  protected:
+    std::string Bundle() const override
+    {
+        std::string bundle = kWalkerBundle;
+        const std::string idle = R"({"name": "Idle", "clip": 0,)";
+        bundle.replace(bundle.find(idle), idle.size(), R"({"name": "Idle", "clip": -1,)");
+        return bundle;
+    }
+};
+
+TEST_F(AnimatorStillIdleTest, ACurrentStateWithoutMotionTakesTheMotionModeAway)
+{
+    Animator& animator = MakeHero(true);
+    Frame(animator);
+    vintral::AvatarEvalInput* settings = animator.GetAvatarData().input;
+    ASSERT_NE(settings, nullptr);
+    settings->m_MotionMode = 2;
+    Frame(animator);
+    EXPECT_EQ(settings->m_MotionMode, -1);
+}
+
+TEST_F(AnimatorUpdateTest, AMovingCurrentStateKeepsTheMotionMode)
+{
+    Animator& animator = MakeHero(true);
+    Frame(animator);
+    vintral::AvatarEvalInput* settings = animator.GetAvatarData().input;
+    ASSERT_NE(settings, nullptr);
+    settings->m_MotionMode = 2;
+    Frame(animator);
+    EXPECT_EQ(settings->m_MotionMode, 2);
+}
 
 TEST_F(AnimatorUpdateTest, FramesWriteTheSampledBonesAndBlendThroughTheTransition)
 {

@@ -187,6 +187,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachin
     template <typename T> int32_t ReadParameter(uint32_t id, uint32_t type, T& value) const;
     template <typename T> int32_t WriteParameter(uint32_t id, uint32_t type, T value);
     void MarkDrivenParameters(const AnimationEvalInput& input, uint8_t flag) const;
+    // The first state machine's current state has no motion for motion set 0.
+    bool CurrentStateHasNoMotion() const;
     // Where each state machine's states were before a step, and the messages the step leaves.
     struct MachineStates
     {
