@@ -53,6 +53,17 @@ class AnimatorUpdateTest : public WrittenHeroTest
         CleanupAnimationModule();
     }
     static void Frame(Animator& animator) { animator.GetGraphHandle().Resolve()->EvaluateNow(0.1); }
+    // The motion mode of the Animator's motion settings after a frame started with `mode`.
+    static int32_t MotionModeAfterAFrame(Animator& animator, int32_t mode)
+    {
+        Frame(animator);
+        vintral::AvatarEvalInput* settings = animator.GetAvatarData().input;
+        if (settings == nullptr)
+            return -2;
+        settings->m_MotionMode = mode;
+        Frame(animator);
+        return settings->m_MotionMode;
+    }
 };
 
 // The walker whose Idle plays no clip.
@@ -70,24 +81,12 @@ class AnimatorStillIdleTest : public AnimatorUpdateTest
 
 TEST_F(AnimatorStillIdleTest, ACurrentStateWithoutMotionTakesTheMotionModeAway)
 {
-    Animator& animator = MakeHero(true);
-    Frame(animator);
-    vintral::AvatarEvalInput* settings = animator.GetAvatarData().input;
-    ASSERT_NE(settings, nullptr);
-    settings->m_MotionMode = 2;
-    Frame(animator);
-    EXPECT_EQ(settings->m_MotionMode, -1);
+    EXPECT_EQ(MotionModeAfterAFrame(MakeHero(true), 2), -1);
 }
 
 TEST_F(AnimatorUpdateTest, AMovingCurrentStateKeepsTheMotionMode)
 {
-    Animator& animator = MakeHero(true);
-    Frame(animator);
-    vintral::AvatarEvalInput* settings = animator.GetAvatarData().input;
-    ASSERT_NE(settings, nullptr);
-    settings->m_MotionMode = 2;
-    Frame(animator);
-    EXPECT_EQ(settings->m_MotionMode, 2);
+    EXPECT_EQ(MotionModeAfterAFrame(MakeHero(true), 2), 2);
 }
 
 TEST_F(AnimatorUpdateTest, FramesWriteTheSampledBonesAndBlendThroughTheTransition)
