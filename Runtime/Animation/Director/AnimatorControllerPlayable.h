@@ -174,6 +174,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachin
     void CollectControllerClips();
     void FreeControllerData();
     void FreeControllerMemory();
+    // The clip playables' state timing follows the state machine memory when it moves.
+    void AimClipsAtStateMachineMemory();
     void RebuildGraph();
     void DestroyInternalGraph();
     void ApplyLayerSettings();

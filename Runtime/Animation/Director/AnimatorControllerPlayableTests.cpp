@@ -188,6 +188,9 @@ TEST_F(AnimatorControllerPlayableTest, AStateLeftByACompletedTransitionReportsIt
     }
     Step(playable, 0.1);
     ASSERT_FALSE(playable.IsInTransition(0));
+    // The state machine memory moves into one block; the clips follow it.
+    playable.PackMemory();
+    ASSERT_NE(playable.GetPackedMemory(), nullptr);
     const std::vector<ClipState> left = idleReports();
     ASSERT_EQ(left.size(), 1u) << "the state that was left";
     EXPECT_EQ(left[0].weight, 0.0f);
