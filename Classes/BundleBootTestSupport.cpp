@@ -24,7 +24,8 @@
 
 void WriteBundleOrExit(const std::string& description, const std::string& bundle)
 {
-    const std::string command = std::string(VORUN_DATA_WRITER) + " " + description + " " + bundle + " >/dev/null";
+    const std::string command =
+        std::string(VORUN_DATA_WRITER).append(" ").append(description).append(" ").append(bundle).append(" >/dev/null");
     if (std::system(command.c_str()) != 0)
         std::_Exit(2);
 }
@@ -47,8 +48,14 @@ std::string WriteSampleBundleOrExit(const ScopedTemporaryDirectory& folder, cons
                                     const std::string& options)
 {
     const std::string sample = folder / "sample";
-    const std::string command =
-        std::string(VORUN_DATA_WRITER) + " " + sampleOption + " " + sample + " " + options + " >/dev/null";
+    const std::string command = std::string(VORUN_DATA_WRITER)
+                                    .append(" ")
+                                    .append(sampleOption)
+                                    .append(" ")
+                                    .append(sample)
+                                    .append(" ")
+                                    .append(options)
+                                    .append(" >/dev/null");
     if (std::system(command.c_str()) != 0)
         std::_Exit(2);
     const std::string bundle = folder / "bundle";

@@ -137,6 +137,7 @@ bool VorunAppController::DidFinishLaunching()
     Print("-> applicationDidFinishLaunching()");
     DisplayManager::Initialize();
     InstallApplicationInfoSource();
+    InstallDeviceCapabilitySource();
     UIDevice::CurrentDevice().generatesDeviceOrientationNotifications = true;
     SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
     // The start-up debugger waits show the blocking alert; nothing runs beside it.

@@ -116,6 +116,35 @@ struct FrameChecks
 };
 FrameChecks g_Checks;
 
+// The particles born in an update of dt at the rate: its share of the rate, with the fraction
+// carried from the updates before.
+void CheckBorn(const std::set<uint32_t>& spawned, float dt, float rate, const std::string& at)
+{
+    int64_t born = 0;
+    for (uint32_t seed : spawned)
+        born += g_Checks.spawned.count(seed) == 0 ? 1 : 0;
+    const float total = dt * rate + g_Checks.remainder;
+    const auto due = static_cast<int64_t>(total);
+    g_Checks.remainder = total - static_cast<float>(due);
+    if (born != due)
+        g_Checks.Problem(at + std::to_string(born) + " born at the rate " + std::to_string(rate) + ", due " +
+                         std::to_string(due));
+}
+
+// The loaded scene's systems are updated once as the load ends, before the clip runs.
+void CheckSceneLoadUpdate()
+{
+    ParticleSystem* spawner = FindLoadedParticleSystem("Spawner");
+    ParticleSystem* sparks = FindLoadedParticleSystem("Sparks");
+    if (spawner == nullptr || sparks == nullptr)
+        return;
+    const std::set<uint32_t> spawned = Seeds(*spawner);
+    CheckBorn(spawned, GetTimeManager().GetDeltaTime(), spawner->GetModules().emissionModule.rateOverTime.scalar,
+              "scene load: ");
+    g_Checks.spawned = spawned;
+    g_Checks.sparks = Seeds(*sparks);
+}
+
 void CheckFrame()
 {
     g_Checks.endUpdateAll();
@@ -134,18 +163,10 @@ void CheckFrame()
                          " at " + std::to_string(g_Checks.time) + " s");
 
     const std::set<uint32_t> spawned = Seeds(*spawner);
-    int64_t born = 0, died = 0;
-    for (uint32_t seed : spawned)
-        born += g_Checks.spawned.count(seed) == 0 ? 1 : 0;
+    int64_t died = 0;
     for (uint32_t seed : g_Checks.spawned)
         died += spawned.count(seed) == 0 ? 1 : 0;
-    // The frame's share of the rate, with the fraction carried from the frames before.
-    const float total = dt * rate + g_Checks.remainder;
-    const auto due = static_cast<int64_t>(total);
-    g_Checks.remainder = total - static_cast<float>(due);
-    if (born != due)
-        g_Checks.Problem(at + std::to_string(born) + " born at the rate " + std::to_string(rate) + ", due " +
-                         std::to_string(due));
+    CheckBorn(spawned, dt, rate, at);
 
     const std::set<uint32_t> sparked = Seeds(*sparks);
     int64_t newSparks = 0;
@@ -158,7 +179,12 @@ void CheckFrame()
     g_Checks.sparks = sparked;
 }
 
-void HookParticleUpdate() { g_Checks.endUpdateAll = ReplaceParticleEndUpdate(&CheckFrame); }
+void HookParticleUpdate()
+{
+    g_Checks.endUpdateAll = ReplaceParticleEndUpdate(&CheckFrame);
+    // After the particle systems' own update of the load.
+    GlobalCallbacks::Get().afterSceneLoad.Register(&CheckSceneLoadUpdate);
+}
 
 void RunMeshTrailFrames()
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Input/InputKeyNames.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <chrono>
 #include <cmath>
@@ -300,6 +301,14 @@ void VorunUpdateJoystickData()
 
 bool VorunIsGyroAvailable() { return g_Sensors.motionManager != nullptr && g_Sensors.motionManager->IsGyroAvailable(); }
 bool VorunIsHeadingAvailable() { return false; }
+
+namespace
+{
+const DeviceCapabilitySource kCapabilitySource{&VorunIsGyroAvailable, &VorunIsHeadingAvailable,
+                                               &VorunIsMultiTouchEnabled, &VorunIsTouchPressureSupported};
+} // namespace
+
+void InstallDeviceCapabilitySource() { SetDeviceCapabilitySource(&kCapabilitySource); }
 
 void VorunRegisterFeatures()
 {

@@ -21,6 +21,8 @@ bool VorunIsGyroAvailable();
 bool VorunIsHeadingAvailable();
 // Before the application starts: the gyroscope and precise-stylus switches off.
 void VorunRegisterFeatures();
+// Hands the gyroscope, heading, engine-view touch and touch-pressure answers to the engine.
+void InstallDeviceCapabilitySource();
 
 // The accelerometer's x and y as the content in that orientation sees them; z is kept.
 void RotateAccelerationToOrientation(int32_t orientation, float& x, float& y);

@@ -1,4 +1,5 @@
 #include "Classes/Touches/AccelerationEvents.h"
+#include "Classes/Touches/ShellEngineView.h"
 #include "Classes/Touches/TouchInput.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,32 @@ TEST_F(SensorsTest, TheAccelerometerRunsAtThePlayersFrequencyAndNeverForZero)
     EXPECT_FALSE(VorunIsGyroAvailable());
     VorunCoreMotionStop();
     EXPECT_FALSE(VorunIsGyroAvailable());
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+}
+
+// The engine's capability queries reach the running motion manager and the engine view.
+TEST_F(SensorsTest, TheInstalledCapabilitiesAreTheMotionManagersAndTheEngineViews)
+{
+    PlayerSettings settings(kMemBaseObject);
+    settings.accelerometerFrequency = 60;
+    SetManagerPtrInContext(kPlayerSettings, &settings);
+    UIView view;
+    view.multipleTouchEnabled = true;
+    SetShellEngineView(&view);
+    CMMotionHardware::Shared().SetGyroAvailable(true);
+    EXPECT_FALSE(IsGyroAvailable());
+    EXPECT_FALSE(IsMultipleTouchEnabled());
+    InstallDeviceCapabilitySource();
+    EXPECT_FALSE(IsGyroAvailable()) << "no motion manager before the start";
+    VorunCoreMotionStart();
+    EXPECT_TRUE(IsGyroAvailable());
+    EXPECT_TRUE(IsMultipleTouchEnabled());
+    EXPECT_FALSE(IsCompassHeadingAvailable());
+    view.multipleTouchEnabled = false;
+    EXPECT_FALSE(IsMultipleTouchEnabled());
+    VorunCoreMotionStop();
+    SetDeviceCapabilitySource(nullptr);
+    SetShellEngineView(nullptr);
     SetManagerPtrInContext(kPlayerSettings, nullptr);
 }
 

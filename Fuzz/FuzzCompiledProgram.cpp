@@ -4,6 +4,7 @@
 // the input at the reported offset; every entry the table answers lies inside the data.
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderFormat/GpuPrograms/CompiledProgramReader.h"
 #include "Runtime/Shaders/ShaderFormat/ShaderPlatformBlob.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -20,7 +21,7 @@ constexpr uint32_t kMaxEntries = 64;
 void CheckRecord(const uint8_t* data, size_t size)
 {
     size_t codeOffset = 0;
-    std::vector<std::string> errors;
+    ShaderErrors errors;
     const std::unique_ptr<SerializedSubProgram> record = ReadCompiledProgram(data, size, codeOffset, &errors);
     if (record == nullptr)
         return;

@@ -16,15 +16,9 @@ template <TweenEngineClass C> void TweenEngineOf<C>::DefaultValues::InitializeSt
     defaultDuration = 1.0f;
     defaultDelay = 0.0f;
     defaultColorProperty = 0;
-    if constexpr (kHasScreenFade)
-        defaultLoopMode = static_cast<int32_t>(LoopMode::Once);
     defaultEasing = static_cast<int32_t>(EaseKind::SineInOut);
-    if constexpr (kHasScreenFade)
-        lookSpeed = 3.0f;
     defaultUseLocal = false;
     defaultSpace = static_cast<int32_t>(VorunEngine::Space::Self);
-    if constexpr (kHasScreenFade)
-        defaultOrientToPath = false;
     drawColor = VorunEngine::Color{1.0f, 1.0f, 1.0f, 1.0f};
     stepTimeFactor = 0.05f;
     stepTime = 0.05f;
@@ -467,15 +461,9 @@ template <class Engine, class Builder> void DescribeDefaultValues(Builder& c)
     c.StaticField("defaultDuration", &DefaultValues::defaultDuration);
     c.StaticField("defaultDelay", &DefaultValues::defaultDelay);
     c.StaticField("defaultColorProperty", &DefaultValues::defaultColorProperty);
-    if constexpr (Engine::kHasScreenFade)
-        c.StaticField("defaultLoopMode", &DefaultValues::defaultLoopMode);
     c.StaticField("defaultEasing", &DefaultValues::defaultEasing);
-    if constexpr (Engine::kHasScreenFade)
-        c.StaticField("lookSpeed", &DefaultValues::lookSpeed);
     c.StaticField("defaultUseLocal", &DefaultValues::defaultUseLocal);
     c.StaticField("defaultSpace", &DefaultValues::defaultSpace);
-    if constexpr (Engine::kHasScreenFade)
-        c.StaticField("defaultOrientToPath", &DefaultValues::defaultOrientToPath);
     c.StaticField("drawColor", &DefaultValues::drawColor);
     c.StaticField("stepTimeFactor", &DefaultValues::stepTimeFactor);
     c.StaticField("stepTime", &DefaultValues::stepTime);

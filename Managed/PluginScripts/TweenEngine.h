@@ -145,14 +145,9 @@ template <TweenEngineClass C> struct TweenEngineOf : VorunEngine::MonoBehaviour
         static inline float defaultDuration = 0.0f;
         static inline float defaultDelay = 0.0f;
         static inline int32_t defaultColorProperty = 0;
-        // The plug-in class's three extra defaults (defaultLoopMode, lookSpeed, defaultOrientToPath)
-        // are kept for its scripts; the engine itself reads none of them.
-        static inline int32_t defaultLoopMode = 0;
         static inline int32_t defaultEasing = 0;
-        static inline float lookSpeed = 0.0f;
         static inline bool defaultUseLocal = false;
         static inline int32_t defaultSpace = 0;
-        static inline bool defaultOrientToPath = false;
         static inline VorunEngine::Color drawColor{};
         static inline float stepTimeFactor = 0.0f;
         static inline float stepTime = 0.0f;

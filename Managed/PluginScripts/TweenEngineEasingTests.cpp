@@ -235,15 +235,17 @@ TEST_F(TweenEasingTest, TheTwoClassesKeepTheirOwnTypesAndDefaults)
     EXPECT_EQ(TweenEngine2::DefaultValues::defaultEasing, 16);
 }
 
-// The plug-in class's sixteen defaults, in declaration order, with their values.
+// The plug-in class's thirteen defaults, in declaration order, with their values: the other
+// class's and the screen-fade depth.
 TEST_F(TweenEasingTest, ThePluginClassDefaultsInDeclarationOrder)
 {
     using D = TweenEngine2::DefaultValues;
     torvic_class_init(TorvicClassOf<D>());
-    const char* kOrder[] = {"defaultDuration",     "defaultDelay", "defaultColorProperty", "defaultLoopMode",
-                            "defaultEasing",       "lookSpeed",    "defaultUseLocal",      "defaultSpace",
-                            "defaultOrientToPath", "drawColor",    "stepTimeFactor",       "stepTime",
-                            "screenFadeDepth",     "lookAhead",    "defaultUseRealTime",   "defaultUp"};
+    const char* kOrder[] = {"defaultDuration", "defaultDelay",    "defaultColorProperty",
+                            "defaultEasing",   "defaultUseLocal", "defaultSpace",
+                            "drawColor",       "stepTimeFactor",  "stepTime",
+                            "screenFadeDepth", "lookAhead",       "defaultUseRealTime",
+                            "defaultUp"};
     std::vector<std::string> names;
     for (const TorvicField* field : TorvicClassOf<D>()->fields)
         names.push_back(field->name);
@@ -253,11 +255,8 @@ TEST_F(TweenEasingTest, ThePluginClassDefaultsInDeclarationOrder)
     EXPECT_EQ(D::defaultDuration, 1.0f);
     EXPECT_EQ(D::defaultDelay, 0.0f);
     EXPECT_EQ(D::defaultColorProperty, 0);
-    EXPECT_EQ(D::defaultLoopMode, 0);
-    EXPECT_EQ(D::lookSpeed, 3.0f);
     EXPECT_FALSE(D::defaultUseLocal);
     EXPECT_EQ(D::defaultSpace, 1);
-    EXPECT_FALSE(D::defaultOrientToPath);
     EXPECT_EQ(D::drawColor.r + D::drawColor.g + D::drawColor.b + D::drawColor.a, 4.0f);
     EXPECT_EQ(D::stepTimeFactor, 0.05f);
     EXPECT_EQ(D::stepTime, 0.05f);

@@ -196,7 +196,9 @@ constexpr const char* kThreeDescriptions = R"(
 
 TEST_F(GcAchievementDescriptionTest, ImagesCompletingOutOfOrderFireTheCallbackOnceAfterTheLast)
 {
-    UseStore(std::string(R"({"imageOrder": [2, 0, 1], "achievementDescriptions": [)") + kThreeDescriptions + "]}");
+    UseStore(std::string(R"({"imageOrder": [2, 0, 1], "achievementDescriptions": [)")
+                 .append(kThreeDescriptions)
+                 .append("]}"));
     GameCenter::GcAchievementDescription::LoadAchievementDescriptions(m_Callback.Resolve());
     DeliverWithImages();
     EXPECT_EQ(GameCenterTestDeliveries(),
@@ -211,8 +213,9 @@ TEST_F(GcAchievementDescriptionTest, ImagesCompletingOutOfOrderFireTheCallbackOn
 TEST_F(GcAchievementDescriptionTest, OverlappingLoadsEachEndAfterTheirOwnImages)
 {
     // Two loads of three, their images completing interleaved: A0 B0 A1 B1 A2 B2.
-    UseStore(std::string(R"({"imageOrder": [0, 3, 1, 4, 2, 5], "achievementDescriptions": [)") + kThreeDescriptions +
-             "]}");
+    UseStore(std::string(R"({"imageOrder": [0, 3, 1, 4, 2, 5], "achievementDescriptions": [)")
+                 .append(kThreeDescriptions)
+                 .append("]}"));
     ScriptingGCHandle second;
     second.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("second")));
     GameCenter::GcAchievementDescription::LoadAchievementDescriptions(m_Callback.Resolve());

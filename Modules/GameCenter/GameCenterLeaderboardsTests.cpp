@@ -105,7 +105,7 @@ TEST_F(GcLeaderboardTest, AScoreListHoldsTheTopScoreDeliveredAtOnce)
         std::string delivered;
         const char* logged;
     } cases[] = {
-        {kStore, "all", std::string("Scores cb [") + kFirst + "]",
+        {kStore, "all", std::string("Scores cb [").append(kFirst).append("]"),
          "Nr 0: G:2 - 9000000000 pts - 1970-01-01 00:05:00 +0000\n"},
         {kStore, nullptr, "Scores cb []", nullptr},
         {R"({"errors": {"loadScores": "offline"}})", "all", "Scores cb []", "Failed to load scores offline\n"},
@@ -225,7 +225,8 @@ TEST_F(GcLeaderboardTest, BoardLoadsFillTheReceiverBeforeTheCallback)
         EXPECT_EQ(GameCenterTestDeliveries(), c.filled);
         EXPECT_FALSE(GameCenter::IsLeaderboardLoading(leaderboard));
         Deliver();
-        EXPECT_EQ(GameCenterTestDeliveries().back(), std::string("Leaderboard cb ") + (c.filled.empty() ? "0" : "1"));
+        EXPECT_EQ(GameCenterTestDeliveries().back(),
+                  std::string("Leaderboard cb ").append(c.filled.empty() ? "0" : "1"));
         if (c.logged != nullptr)
         {
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;

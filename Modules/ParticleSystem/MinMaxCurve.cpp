@@ -113,7 +113,9 @@ float MinMaxCurve::EvaluateCurve(const CurveRecord& record, float t) const
 {
     if (IsOptimized())
         return record.polynomial.Evaluate(t);
-    return record.curve.EvaluateWithoutCache(t) * scalar;
+    // A cache of the call's own keeps the record read-only for concurrent readers.
+    AnimationCurve::Cache cache;
+    return record.curve.Evaluate(t, &cache) * scalar;
 }
 
 float MinMaxCurve::Evaluate(float t, float r) const

@@ -40,9 +40,11 @@ inline FloatX4 SampleTwoPolynomialCurves(const PolynomialCurve& min, const Polyn
     return a + r * (b - a);
 }
 
-// The exact curves, lane by lane: max × scalar, blended with min × scalar in mode 2. A curve
-// without a max record (never a curve) samples its own constant mode; a mode-2 curve without
-// its min record takes the max for both ends. No record that does not exist is read.
+// The exact curves, lane by lane: max × scalar, blended with min × scalar in mode 2, each the
+// curve's full evaluation. The segment caches are this call's own, so the curves stay read-only
+// for concurrent jobs. A curve without a max record (never a curve) samples its own constant
+// mode; a mode-2 curve without its min record takes the max for both ends. No record that does
+// not exist is read.
 inline FloatX4 SampleGenericCurve(const MinMaxCurve& curve, FloatX4 t, FloatX4 r)
 {
     const CurveRecord* maxRecord = curve.GetMaxCurve();
@@ -50,14 +52,16 @@ inline FloatX4 SampleGenericCurve(const MinMaxCurve& curve, FloatX4 t, FloatX4 r
         return curve.GetMode() == kMinMaxCurveTwoConstants ? SampleTwoConstants(curve, r) : SampleConstant(curve);
     float times[4], hi[4];
     Store(times, t);
+    AnimationCurve::Cache maxCache;
     for (int lane = 0; lane < 4; ++lane)
-        hi[lane] = maxRecord->curve.EvaluateWithoutCache(times[lane]) * curve.scalar;
+        hi[lane] = maxRecord->curve.Evaluate(times[lane], &maxCache) * curve.scalar;
     const CurveRecord* minRecord = curve.GetMinCurve();
     if (curve.GetMode() != kMinMaxCurveTwoCurves || minRecord == nullptr)
         return Load(hi);
     float lo[4];
+    AnimationCurve::Cache minCache;
     for (int lane = 0; lane < 4; ++lane)
-        lo[lane] = minRecord->curve.EvaluateWithoutCache(times[lane]) * curve.scalar;
+        lo[lane] = minRecord->curve.Evaluate(times[lane], &minCache) * curve.scalar;
     const FloatX4 a = Load(lo);
     return a + r * (Load(hi) - a);
 }

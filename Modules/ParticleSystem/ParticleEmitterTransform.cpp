@@ -270,6 +270,20 @@ float ParticleSystem::LargestParticleSize(bool sizes3D, const ParticleRendererSt
     return largest;
 }
 
+uint64_t ParticleSystem::GetTransformChangeMask()
+{
+    ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists();
+    const int32_t system = manager != nullptr ? manager->GetTransformChangeSystem() : -1;
+    return system >= 0 ? uint64_t(1) << system : 0;
+}
+
+bool ParticleSystem::FollowsOwnTransformMoves() const
+{
+    const ShapeModule& shape = m_Modules->shapeModule;
+    return !(shape.enabled && (shape.type == 13 || shape.type == 14)) &&
+           m_MainSettings->moveWithTransform != kParticleSimulationSpaceCustom;
+}
+
 void ParticleSystem::SetTransformChangeInterest(bool interested)
 {
     GameObject* gameObject = GetGameObjectPtr();

@@ -30,3 +30,13 @@ void ExpectEveryTransferClamps(const char* name, void (*set)(Module&), bool (*ch
     EXPECT_TRUE(check(binary.module)) << name << " binary";
     EXPECT_TRUE(check(checked.module)) << name << " checked";
 }
+
+// The curve clamps also run when only the type tree is built from the module.
+template <typename Owner, typename Module>
+void ExpectTypeTreeBuildClamps(const char* name, void (*set)(Module&), bool (*check)(const Module&))
+{
+    Owner built;
+    set(built.module);
+    TransferTest::BuildTree(built);
+    EXPECT_TRUE(check(built.module)) << name << " type tree";
+}

@@ -1,6 +1,8 @@
 #pragma once
 // What the particle system asks of the particle renderer on its game object, installed by the
 // renderer class above the renderers; null members do nothing. Main thread.
+#include "Runtime/Utilities/EngineString.h"
+
 #include <cstdint>
 
 class ParticleSystem;
@@ -29,6 +31,9 @@ struct ParticleRendererCalls
     // The renderer's settings that the system's bounds and streams depend on; false without a
     // renderer.
     bool (*stepSettings)(const ParticleSystem& system, ParticleRendererStepSettings& settings) = nullptr;
+    // Adds a particle renderer to the system's game object through the engine's add-component
+    // check: the check's error text, empty once the renderer is there.
+    EngineString (*addRenderer)(ParticleSystem& system) = nullptr;
 };
 
 void SetParticleRendererCalls(const ParticleRendererCalls& calls);

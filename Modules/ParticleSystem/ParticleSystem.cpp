@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleLightCalls.h"
 #include "Modules/ParticleSystem/ParticleProceduralSupport.h"
+#include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <ctime>
@@ -25,6 +28,13 @@ template <typename T, typename... Args> T* NewRecord(MemLabelId label, Args&&...
 {
     void* memory = VORUN_MALLOC_ALIGNED(label, sizeof(T), 16);
     return new (memory) T(std::forward<Args>(args)...);
+}
+
+// A loaded scene's playing systems get their first update before it is drawn.
+void UpdateAllAfterSceneLoad()
+{
+    if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists(); manager != nullptr)
+        manager->UpdateAllImmediately();
 }
 
 void InitializeParticleSystemClass()
@@ -55,6 +65,9 @@ void InitializeParticleSystemClass()
     CreateParticleSystemUpdateManager(static_cast<uint32_t>(std::time(nullptr)));
     SetParticleSystemPlayerLoopSystems(true);
     RegisterParticleSystemPropertyBinding();
+    FixedCallbackList<>& afterSceneLoad = GlobalCallbacks::Get().afterSceneLoad;
+    if (!afterSceneLoad.IsRegistered(&UpdateAllAfterSceneLoad))
+        afterSceneLoad.Register(&UpdateAllAfterSceneLoad);
 }
 
 void CleanupParticleSystemClass()
@@ -126,6 +139,23 @@ void ParticleSystem::CheckConsistency()
     m_Modules->shapeModule.ClampMeshMaterialIndex();
     m_Modules->emissionModule.CheckConsistency(m_MainSettings->lengthInSec);
     m_Modules->uvModule.CheckConsistency();
+}
+
+void ParticleSystem::ContextualReset()
+{
+    if (const ParticleRendererCalls& calls = GetParticleRendererCalls();
+        calls.addRenderer != nullptr && GetGameObjectPtr() != nullptr &&
+        (GetParticleRendererStatus(*this) & kParticleRendererPresent) == 0)
+    {
+        const EngineString error = calls.addRenderer(*this);
+        if (!error.empty())
+            LogString(error.c_str());
+    }
+    CompletePendingJobs(false);
+    m_MainSettings->Reset();
+    if (ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists(); manager != nullptr)
+        m_MainSettings->randomSeed = static_cast<int32_t>(manager->NextRandomSeed());
+    m_Modules->Reset();
 }
 
 // The mesh's user list and the light copies belong to the main thread; the object itself may

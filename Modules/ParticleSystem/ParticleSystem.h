@@ -44,6 +44,9 @@ class ParticleSystem : public Vorun::Component
     void Deactivate(int32_t deactivationMode) override;
     // Leaves the shape mesh's users and releases the light copies.
     void CleanupOnMainThread() override;
+    // A new component: a particle renderer joins it on its game object, and the settings and
+    // modules start from their defaults with a fresh random seed.
+    void ContextualReset() override;
 
     // Starts (restarting from time 0 when needRestart is set) or resumes playback.
     void Play(bool allowPrewarm);
@@ -101,6 +104,12 @@ class ParticleSystem : public Vorun::Component
     Transform* GetSimulationSpaceTransform(Transform* own, int32_t& kind) const;
     // Whether moves of the system's transform update its emitter transform in the next frame.
     void SetTransformChangeInterest(bool interested);
+    // The bit of the particle systems' transform change system, which the particle renderers'
+    // transform handler watches besides its own; 0 while there is none.
+    static uint64_t GetTransformChangeMask();
+    // Whether a move of its own transform moves the emitter: not for a shape that emits from a
+    // renderer or a custom simulation space, which BeginUpdateAll follows every frame.
+    bool FollowsOwnTransformMoves() const;
     // The renderer's culling box, from the particles or from the settings alone.
     void UpdateBounds();
 

@@ -42,6 +42,9 @@ class ParticleSystemModules
     ParticleSystemModules(const ParticleSystemModules&) = delete;
     ParticleSystemModules& operator=(const ParticleSystemModules&) = delete;
 
+    // Every module back to its defaults, in block order.
+    void Reset();
+
     // Each module as one field named by its class, in the stored order.
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -69,6 +72,32 @@ class ParticleSystemModules
     LightsModule lightsModule;
     CustomDataModule customDataModule;
 };
+
+inline void ParticleSystemModules::Reset()
+{
+    initialModule.Reset();
+    shapeModule.Reset();
+    emissionModule.Reset();
+    sizeModule.Reset();
+    rotationModule.Reset();
+    colorModule.Reset();
+    uvModule.Reset();
+    velocityModule.Reset();
+    inheritVelocityModule.Reset();
+    forceModule.Reset();
+    externalForcesModule.Reset();
+    clampVelocityModule.Reset();
+    noiseModule.ResetToDefaults();
+    sizeBySpeedModule.Reset();
+    rotationBySpeedModule.Reset();
+    colorBySpeedModule.Reset();
+    collisionModule.Reset();
+    trailModule.Reset();
+    triggerModule.Reset();
+    subModule.Reset();
+    lightsModule.Reset();
+    customDataModule.Reset();
+}
 
 template <typename TransferFunction> void ParticleSystemModules::Transfer(TransferFunction& transfer)
 {

@@ -15,7 +15,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 using TransferTest::Bytes;
 
@@ -75,6 +77,66 @@ TEST(ParticleSystem, NewComponentHoldsItsRecordsAtTheirDefaults)
 }
 
 // A geometry job's reference keeps the store and modules after the component is gone.
+// The 22 modules' switches in block order.
+std::vector<bool> ModuleSwitches(ParticleSystemModules& m)
+{
+    std::vector<bool> out;
+    for (const ParticleSystemModule* module :
+         std::initializer_list<const ParticleSystemModule*>{&m.initialModule,
+                                                            &m.shapeModule,
+                                                            &m.emissionModule,
+                                                            &m.sizeModule,
+                                                            &m.rotationModule,
+                                                            &m.colorModule,
+                                                            &m.uvModule,
+                                                            &m.velocityModule,
+                                                            &m.inheritVelocityModule,
+                                                            &m.forceModule,
+                                                            &m.externalForcesModule,
+                                                            &m.clampVelocityModule,
+                                                            &m.noiseModule,
+                                                            &m.sizeBySpeedModule,
+                                                            &m.rotationBySpeedModule,
+                                                            &m.colorBySpeedModule,
+                                                            &m.collisionModule,
+                                                            &m.trailModule,
+                                                            &m.triggerModule,
+                                                            &m.subModule,
+                                                            &m.lightsModule,
+                                                            &m.customDataModule})
+        out.push_back(module->enabled);
+    return out;
+}
+
+// A component made from code starts from the defaults, every module's switch included, with a
+// seed of the manager's, each new one its own.
+TEST(ParticleSystem, ContextualResetRestoresTheDefaultsWithAFreshSeed)
+{
+    ProducedSystem fresh, first, second;
+    const std::vector<bool> defaults = ModuleSwitches(fresh.system.GetModules());
+    for (ProducedSystem* made : {&first, &second})
+    {
+        ParticleSystem& s = made->system;
+        s.GetMainSettings().lengthInSec = 2.0f;
+        s.GetMainSettings().looping = false;
+        s.GetMainSettings().randomSeed = 0;
+        ParticleSystemModules& m = s.GetModules();
+        m.shapeModule.type = 0;
+        m.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 50.0f);
+        for (ParticleSystemModule* module : std::initializer_list<ParticleSystemModule*>{
+                 &m.shapeModule, &m.emissionModule, &m.sizeModule, &m.velocityModule, &m.noiseModule,
+                 &m.collisionModule, &m.trailModule, &m.lightsModule, &m.customDataModule})
+            module->enabled = !module->enabled;
+        s.ContextualReset();
+        EXPECT_EQ(s.GetMainSettings().lengthInSec, 5.0f);
+        EXPECT_TRUE(s.GetMainSettings().looping);
+        EXPECT_EQ(m.shapeModule.type, 4);
+        EXPECT_EQ(m.emissionModule.rateOverTime.scalar, 10.0f);
+        EXPECT_EQ(ModuleSwitches(m), defaults);
+    }
+    EXPECT_NE(first.system.GetMainSettings().randomSeed, second.system.GetMainSettings().randomSeed);
+}
+
 TEST(ParticleSystem, TheLastReferenceFreesStoreAndModules)
 {
     ParticleStore* store;

@@ -202,7 +202,7 @@ void ParticleSystemUpdateManager::UpdateMovedEmitters()
         const Transform* transform = access.hierarchy->transforms[access.index];
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
-        if (system != nullptr)
+        if (system != nullptr && system->FollowsOwnTransformMoves())
             system->UpdateEmitterTransform();
     }
 }
@@ -231,10 +231,12 @@ void ParticleSystemUpdateManager::BeginUpdateAll()
 {
     // The update jobs write the stores that last frame's geometry jobs may still read.
     SyncGeometryJobs();
-    // Emitters follow their transforms' moves, then the particle renderers' bounds follow them.
-    UpdateMovedEmitters();
+    // The particle renderers' transform handler moves the emitters of the moved systems before
+    // their bounds; without particle renderers the manager follows the moves itself.
     if (const ParticleRendererCalls& calls = GetParticleRendererCalls(); calls.processTransformChanges != nullptr)
         calls.processTransformChanges();
+    else
+        UpdateMovedEmitters();
     for (ParticleSystem* system : m_Systems)
     {
         ParticlePlaybackState& state = system->GetState();

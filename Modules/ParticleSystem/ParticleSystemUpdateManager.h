@@ -88,7 +88,8 @@ class ParticleSystemUpdateManager
     // The rigid-body pushes and collision messages of every listed system's last step, after its
     // job completed.
     void ApplyCollisionResults();
-    // The emitter transforms of the systems whose transforms moved since the last frame.
+    // The emitter transforms of the systems whose transforms moved since the last frame, while no
+    // particle renderer handles the moves.
     void UpdateMovedEmitters();
 
     dynamic_array<ParticleSystem*> m_Systems;

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,22 @@ TEST_F(ParticleSystemUpdateTest, APlayingSystemFollowsItsMovedTransform)
     manager.UpdateAllImmediately();
     EXPECT_EQ(s.GetState().simulationToWorld.GetPosition(), Vector3f(2.0f, 0.0f, 0.0f));
     EXPECT_EQ(s.GetState().previousEmitterPosition, Vector3f(2.0f, 0.0f, 0.0f));
+}
+
+// A finished scene load steps every playing system once, through the one registration of the
+// class start-up.
+TEST_F(ParticleSystemUpdateTest, ASceneLoadStepsThePlayingSystemsOnce)
+{
+    ParticleSystemObject made;
+    Configure(made.system, 7);
+    made.system.Play(true);
+    AdvanceOneFrame();
+    const float dt = m_Time->GetDeltaTime();
+    ASSERT_GT(dt, 0.0f);
+    GlobalCallbacks::Get().afterSceneLoad.Invoke();
+    EXPECT_FALSE(made.system.HasPendingJob());
+    EXPECT_FLOAT_EQ(made.system.GetState().timeInCycle, dt);
+    EXPECT_GT(made.system.GetParticles().GetParticleCount(), 0u);
 }
 
 // A stop action that deactivates a child system reorders the list under the loop; every job is

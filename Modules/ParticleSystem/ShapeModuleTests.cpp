@@ -21,10 +21,10 @@ const MemLabelId kLabel(kMemParticles);
 // An older shape record: the fields named, each written only when given.
 struct OldShape
 {
-    int version;
+    int version = 0;
     int32_t type = 4;
-    std::optional<float> radiusThickness, boxX, boxY, boxZ, meshScale, radius, arc;
-    std::optional<bool> randomDirection;
+    std::optional<float> radiusThickness = {}, boxX = {}, boxY = {}, boxZ = {}, meshScale = {}, radius = {}, arc = {};
+    std::optional<bool> randomDirection = {};
     static const char* GetTypeString() { return "ShapeModule"; }
     template <typename T> void Transfer(T& transfer)
     {

@@ -2,8 +2,10 @@
 
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/PhysicsMeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysX/PxFoundation.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxScene.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -71,9 +73,17 @@ PhysicsManager::PhysicsManager(MemLabelId label) : GlobalGameManager(label)
     for (ListElement& list : m_OrderingLists)
         list.MakeEmptyHead();
     m_PendingWarnings.MakeEmptyHead();
+    if (CreateFastCooker(physx::PxGetFoundation()))
+        m_MeshCooker = GetFastCooker();
 }
 
-PhysicsManager::~PhysicsManager() { ClearRuntimeLists(); }
+PhysicsManager::~PhysicsManager()
+{
+    ClearRuntimeLists();
+    // The module's shutdown may have released it already.
+    if (m_MeshCooker != nullptr && GetFastCooker() == m_MeshCooker)
+        ReleaseFastCooker();
+}
 
 PhysicsManager* GetPhysicsManagerPtr()
 {

@@ -28,8 +28,9 @@ class Transform;
 
 namespace physx
 {
+class PxCooking;
 class PxScene;
-}
+} // namespace physx
 
 // A collider's configuration problem, logged once at the next step (as a warning when `warning`
 // is set, else as an error) with the collider's description, then unlinked.
@@ -266,6 +267,8 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     ListElement m_InterpolationList;
     ListElement m_OrderingLists[kOrderingDepths];
     ListElement m_PendingWarnings;
+    // The fast cooker when this manager made it (the first one made while the kit is loaded).
+    physx::PxCooking* m_MeshCooker = nullptr;
     EngineHashMap<InstanceID, int32_t> m_ColliderInterest{kMemPhysics};
     PhysicsQueryScratch m_QueryScratch;
     std::vector<TriggerReport> m_TriggerReports;

@@ -1,9 +1,12 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/PhysicsMeshCooking.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTestFixture.h"
+#include "Platform/PhysX/PxExtensions.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxScene.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -39,6 +42,47 @@ class PhysicsManagerTest : public PhysicsTest
     }
     static physx::PxMaterial& FirstKitMaterial() { return *GetFirstKitMaterial(); }
 };
+
+// The first manager made while the kit is loaded makes the fast cooker, apart from the module's
+// cooking object, and releases it; without the kit it reports the missing foundation.
+TEST_F(PhysicsManagerTest, TheFirstManagerOwnsTheFastCooker)
+{
+    physx::PxCooking* fast = GetFastCooker();
+    ASSERT_NE(fast, nullptr);
+    EXPECT_NE(fast, GetPhysicsCooking());
+    const physx::PxCookingParams& params = fast->getParams();
+    EXPECT_EQ(params.targetPlatform, 3u);
+    EXPECT_EQ(params.meshCookingHint, 1u);
+    EXPECT_EQ(params.areaTestEpsilon, 0.06f);
+    EXPECT_EQ(params.scale.mass, 1000.0f);
+    EXPECT_EQ(params.scale.speed, 10.0f);
+    const physx::PxCookingParams& module = GetPhysicsCooking()->getParams();
+    EXPECT_EQ(module.targetPlatform, 3u);
+    EXPECT_FLOAT_EQ(module.areaTestEpsilon, 0.06f);
+    EXPECT_EQ(module.meshCookingHint, 0u);
+
+    PhysicsManager& second = Produce<PhysicsManager>();
+    EXPECT_EQ(GetFastCooker(), fast);
+    DestroySingleObject(&second);
+    EXPECT_EQ(GetFastCooker(), fast) << "only its maker releases it";
+
+    DestroySingleObject(m_Manager);
+    m_Manager = nullptr;
+    EXPECT_EQ(GetFastCooker(), nullptr);
+    CleanupPhysicsModule();
+    {
+        LogCapture log;
+        PhysicsManager& withoutKit = Produce<PhysicsManager>();
+        EXPECT_EQ(GetFastCooker(), nullptr);
+        EXPECT_EQ(log.CountMessage("Could not initialize FastCooker because PxFoundation is null."), 1u);
+        DestroySingleObject(&withoutKit);
+    }
+    InitializePhysicsModule();
+    m_Manager = &Produce<PhysicsManager>();
+    m_Manager->Reset();
+    SetManagerPtrInContext(kPhysicsManager, m_Manager);
+    EXPECT_NE(GetFastCooker(), nullptr);
+}
 
 TEST_F(PhysicsManagerTest, ResetGivesTheDefaultsAndTheStoredFormIsVersionSevenInItsOrder)
 {

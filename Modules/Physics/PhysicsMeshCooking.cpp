@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Platform/PhysX/PxConvexMesh.h"
 #include "Platform/PhysX/PxExtensions.h"
+#include "Platform/PhysX/PxFoundation.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxTriangleMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -25,6 +26,7 @@ constexpr int32_t kOddNegativeScale = 4;
 constexpr uint32_t kCleaningOffFlag = physx::PxMeshPreprocessingFlag::eDISABLE_CLEAN_MESH;
 
 std::mutex g_CookingLock;
+physx::PxCooking* g_FastCooker = nullptr;
 
 struct ExtractedMesh
 {
@@ -117,7 +119,7 @@ physx::PxTriangleMeshDesc DescribeTriangles(const ExtractedMesh& extracted, int3
 bool CookMeshToStream(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& matrix, int32_t transformType,
                       physx::PxOutputStream& stream)
 {
-    physx::PxCooking* cooking = GetPhysicsCooking();
+    physx::PxCooking* cooking = GetFastCooker();
     ExtractedMesh extracted;
     if (cooking == nullptr || !ExtractCollisionMesh(mesh, extracted, false))
         return false;
@@ -165,12 +167,16 @@ std::string DescribeMesh(const Mesh& mesh)
     return std::string("Mesh asset path \"\" Mesh name \"") + mesh.GetName() + "\"";
 }
 
-void ApplyFastCookerParameters()
+bool CreateFastCooker(physx::PxFoundation* foundation)
 {
-    physx::PxCooking* cooking = GetPhysicsCooking();
-    if (cooking == nullptr)
-        return;
-    physx::PxCookingParams params(cooking->getParams().scale);
+    if (foundation == nullptr)
+    {
+        ErrorString("Could not initialize FastCooker because PxFoundation is null.");
+        return false;
+    }
+    if (g_FastCooker != nullptr)
+        return false;
+    physx::PxCookingParams params{physx::PxTolerancesScale()};
     params.targetPlatform = 3;
     params.skinWidth = 0.025f;
     params.areaTestEpsilon = 0.06f;
@@ -180,13 +186,23 @@ void ApplyFastCookerParameters()
     params.meshCookingHint = 1;
     params.meshWeldTolerance = 0.0f;
     params.meshSizePerformanceTradeOff = 0.55f;
-    cooking->setParams(params);
+    g_FastCooker = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *foundation, params);
+    return g_FastCooker != nullptr;
 }
+
+void ReleaseFastCooker()
+{
+    if (g_FastCooker != nullptr)
+        g_FastCooker->release();
+    g_FastCooker = nullptr;
+}
+
+physx::PxCooking* GetFastCooker() { return g_FastCooker; }
 
 void* CreatePhysicsMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& matrix, int32_t transformType,
                         float skinWidth)
 {
-    physx::PxCooking* cooking = GetPhysicsCooking();
+    physx::PxCooking* cooking = GetFastCooker();
     physx::PxPhysics* physics = GetPhysicsSDK();
     if (cooking == nullptr || physics == nullptr)
         return nullptr;
@@ -217,7 +233,7 @@ void* CreatePhysicsMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x
 
 bool CookPhysicsMeshToBuffer(Mesh& mesh, bool convex, bool inflate, bool platformFlag, dynamic_array<uint8_t>& bytes)
 {
-    physx::PxCooking* cooking = GetPhysicsCooking();
+    physx::PxCooking* cooking = GetFastCooker();
     bytes.clear();
     if (cooking == nullptr)
     {

@@ -14,9 +14,20 @@ class Mesh;
 // vertices as they are (no merging of identical positions).
 constexpr int32_t kDefaultCookingOptions = 14;
 
-// The fast cooker's parameters for this kit: platform 3, skin width 0.025, area test 0.06,
-// remap table kept, no adjacencies, no preprocessing, cooking hint 1, weld 0, trade-off 0.55.
-void ApplyFastCookerParameters();
+namespace physx
+{
+class PxCooking;
+class PxFoundation;
+} // namespace physx
+
+// The process-wide fast cooker that mesh colliders cook with, made and released by the physics
+// manager. Its parameters for this kit: platform 3, skin width 0.025, area test 0.06, remap table
+// kept, no adjacencies, no preprocessing, cooking hint 1, weld 0, trade-off 0.55, tolerances 1,
+// 1000 and 10. Without a foundation it logs and stays null; while one exists nothing is made.
+// True when this call made it.
+bool CreateFastCooker(physx::PxFoundation* foundation);
+void ReleaseFastCooker();
+physx::PxCooking* GetFastCooker();
 
 // A kit convex mesh (physx::PxConvexMesh) or triangle mesh (physx::PxTriangleMesh), or null. With
 // a transform type other than 0 the matrix is baked into the vertices; bit 4 of the type (odd

@@ -39,6 +39,8 @@ struct PhysicsModuleState
 
 PhysicsModuleState g_Physics;
 
+// The kit's ARM target for the module's cooking object.
+constexpr uint32_t kArmCookingPlatform = 3;
 constexpr float kFallbackFriction = 1.0f;
 constexpr float kFallbackRestitution = 0.01f;
 
@@ -144,10 +146,10 @@ void InitializePhysicsModule()
         if (!g_Physics.extensionsOpen)
             ErrorString("PxInitExtensions failed!");
         physx::PxCookingParams params(g_Physics.physics->getTolerancesScale());
+        params.targetPlatform = kArmCookingPlatform;
         params.skinWidth = 0.025f * params.scale.length;
         params.areaTestEpsilon = 0.06f * params.scale.length * params.scale.length;
         g_Physics.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *g_Physics.foundation, params);
-        ApplyFastCookerParameters();
         CreatePhysicsScene(PhysicsSceneSettings());
         if (g_Physics.scene != nullptr)
             CreateCharacterControllerManager(*g_Physics.scene);
@@ -164,6 +166,8 @@ void CleanupPhysicsModule()
         SetRaycastInterface(nullptr);
     if (GetIPhysics() == &GetPhysicsModuleInterface())
         SetIPhysics(nullptr);
+    // A physics manager outliving the module leaves the fast cooker to go with the foundation.
+    ReleaseFastCooker();
     if (g_Physics.physics == nullptr)
     {
         if (g_Physics.foundation != nullptr)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,31 @@ TEST_F(PhysicsModuleTest, StartUpMakesTheKitObjectsTheSceneAndTheFallbackMateria
                   (physx::PxErrorCode::eDEBUG_WARNING | physx::PxErrorCode::ePERF_WARNING),
               0u);
     EXPECT_FALSE(IsVisualDebuggerConnected());
+}
+
+// Interactive runs ask the kit for a debugger link and switch its transmissions on; the kit
+// gives no connection, so none is open either way.
+TEST_F(PhysicsModuleTest, OnlyInteractiveRunsAskForTheDebuggerLink)
+{
+    static const char* const kInteractive[] = {"player"};
+    static const char* const kBatch[] = {"player", "-batchmode"};
+    static const char* const kAutomated[] = {"player", "-automated"};
+    static const char* const kTests[] = {"player", "-runTests"};
+    const struct
+    {
+        const char* const* argv;
+        int argc;
+        uint32_t flags;
+    } cases[] = {{kInteractive, 1, 7u}, {kBatch, 2, 0u}, {kAutomated, 2, 0u}, {kTests, 2, 0u}};
+    for (const auto& c : cases)
+    {
+        CleanupPhysicsModule();
+        ParseCommandLineFlags(c.argc, c.argv);
+        InitializePhysicsModule();
+        EXPECT_EQ(GetPhysicsSDK()->getVisualDebugger()->getVisualDebuggerFlags(), c.flags) << c.argv[c.argc - 1];
+        EXPECT_FALSE(IsVisualDebuggerConnected());
+    }
+    ParseCommandLineFlags(0, nullptr);
 }
 
 TEST_F(PhysicsModuleTest, ASceneStepsThroughTheJobDispatcherAndTheCompletionTask)

@@ -46,7 +46,10 @@ uint32_t XRInputDeviceDefinition::AddFeature(const char* name, uint32_t usageHin
                       "VorunXRInputFeatureUsage.");
         return kInvalidFeature;
     }
-    m_Features.push_back({name, static_cast<int32_t>(usageHint), featureType});
+    XRInputFeature& feature = m_Features.emplace_back();
+    feature.m_Name.assign(name);
+    feature.m_Usage = static_cast<int32_t>(usageHint);
+    feature.m_Type = featureType;
     return static_cast<uint32_t>(m_Features.size() - 1);
 }
 
@@ -76,7 +79,7 @@ XRInputDeviceState::XRInputDeviceState(const XRInputDeviceDefinition& definition
         offset += XRInputFeatureSize(feature.m_Type);
     }
     m_BufferSize = offset;
-    m_Buffer.assign(offset, 0);
+    m_Buffer.resize_initialized(offset, 0);
 }
 
 int32_t XRInputDeviceState::Set(uint32_t feature, const void* value, uint32_t size)

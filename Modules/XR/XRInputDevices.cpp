@@ -31,6 +31,8 @@ XRInputSubsystem::XRInputSubsystem(IVorunXRInputProvider& provider, int32_t inde
 
 XRInputSubsystem::~XRInputSubsystem()
 {
+    for (XRInputDevice* device : m_Devices)
+        XRObjectDeleter()(device);
     DeleteQueueNodes(m_Pending);
     DeleteQueueNodes(m_Used);
 }
@@ -61,9 +63,9 @@ void XRInputSubsystem::ProcessConnectionEvents()
 
 XRInputDevice* XRInputSubsystem::FindDevice(uint32_t deviceNumber) const
 {
-    for (const auto& device : m_Devices)
+    for (XRInputDevice* device : m_Devices)
         if (static_cast<uint32_t>(device->definition.m_Id) == deviceNumber)
-            return device.get();
+            return device;
     return nullptr;
 }
 
@@ -74,37 +76,39 @@ void XRInputSubsystem::Connect(uint32_t deviceNumber)
     XRInputDeviceDefinition definition;
     definition.m_Id = (static_cast<uint64_t>(static_cast<uint32_t>(m_Index)) << 32) | deviceNumber;
     m_Provider.FillDeviceDefinition(deviceNumber, definition);
-    m_Devices.push_back(MakeXRObject<XRInputDevice>(definition));
-    XRInputDevices::Get().DeviceConnected(*m_Devices.back());
+    m_Devices.push_back(MakeXRObject<XRInputDevice>(definition).release());
+    GetXRInputDevices().DeviceConnected(*m_Devices.back());
 }
 
 void XRInputSubsystem::Disconnect(uint32_t deviceNumber)
 {
-    const auto found = std::find_if(m_Devices.begin(), m_Devices.end(),
-                                    [&](const auto& device)
-                                    { return static_cast<uint32_t>(device->definition.m_Id) == deviceNumber; });
+    XRInputDevice** const found = std::find_if(
+        m_Devices.begin(), m_Devices.end(),
+        [&](const XRInputDevice* device) { return static_cast<uint32_t>(device->definition.m_Id) == deviceNumber; });
     if (found == m_Devices.end())
         return;
-    XRInputDevices::Get().DeviceDisconnected(**found);
+    XRInputDevice* device = *found;
+    GetXRInputDevices().DeviceDisconnected(*device);
     m_Devices.erase(found);
+    XRObjectDeleter()(device);
 }
 
 void XRInputSubsystem::UpdateStates()
 {
-    for (const auto& device : m_Devices)
+    for (XRInputDevice* device : m_Devices)
         m_Provider.UpdateDeviceState(static_cast<uint32_t>(device->definition.m_Id), device->state);
 }
 
-XRInputDevices& XRInputDevices::Get()
+XRInputDevices& GetXRInputDevices()
 {
     if (!Registry())
     {
         Registry() = MakeXRObject<XRInputDevices>();
         XRCallbacks& hub = XRCallbacks::Get();
-        if (!hub.update.IsRegistered(&UpdateAll))
-            hub.update.Register(&UpdateAll);
-        if (!hub.frameStarted.IsRegistered(&UpdateAll))
-            hub.frameStarted.Register(&UpdateAll);
+        if (!hub.update.IsRegistered(&XRInputDevices::UpdateAll))
+            hub.update.Register(&XRInputDevices::UpdateAll);
+        if (!hub.frameStarted.IsRegistered(&XRInputDevices::UpdateAll))
+            hub.frameStarted.Register(&XRInputDevices::UpdateAll);
     }
     return *Registry();
 }
@@ -124,13 +128,13 @@ void XRInputDevices::SetSubsystem(int32_t index, XRInputSubsystem* subsystem)
     if (index < 0)
         return;
     if (m_Subsystems.size() <= static_cast<size_t>(index))
-        m_Subsystems.resize(static_cast<size_t>(index) + 1, nullptr);
+        m_Subsystems.resize_initialized(static_cast<size_t>(index) + 1, nullptr);
     m_Subsystems[static_cast<size_t>(index)] = subsystem;
 }
 
 void XRInputDevices::UpdateAll()
 {
-    for (XRInputSubsystem* subsystem : Get().m_Subsystems)
+    for (XRInputSubsystem* subsystem : GetXRInputDevices().m_Subsystems)
         if (subsystem != nullptr)
         {
             subsystem->ProcessConnectionEvents();
@@ -193,17 +197,17 @@ constexpr TrackingRow kTrackingTable[] = {{1, 2, 0}, {1, 3, 1}, {1, 4, 2}, {1, 6
 
 XRInputTracking::XRInputTracking()
 {
-    XRInputDevices& devices = XRInputDevices::Get();
+    XRInputDevices& devices = GetXRInputDevices();
     devices.AddListener(this);
     for (Slot& slot : m_Slots)
         slot = Slot();
-    const std::vector<uint64_t> ids = devices.DeviceIds();
+    const dynamic_array<uint64_t> ids = devices.DeviceIds();
     for (uint64_t id : ids)
         if (const XRInputDevice* device = devices.FindDevice(id))
             OnDeviceConnected(*device);
 }
 
-XRInputTracking::~XRInputTracking() { XRInputDevices::Get().RemoveListener(this); }
+XRInputTracking::~XRInputTracking() { GetXRInputDevices().RemoveListener(this); }
 
 void XRInputTracking::OnDeviceConnected(const XRInputDevice& device)
 {

@@ -10,16 +10,17 @@
 #include "Modules/XR/XRObjectAllocation.h"
 #include "Runtime/Threads/AtomicQueue.h"
 
-#include <cstdint>
-#include <memory>
-#include <vector>
+#include "Runtime/Allocator/dynamic_array.h"
 
+#include <cstdint>
+
+// A provider plugin: it sees a device through the plugin interfaces only.
 class IVorunXRInputProvider
 {
   public:
     virtual ~IVorunXRInputProvider() = default;
-    virtual void FillDeviceDefinition(uint32_t deviceNumber, XRInputDeviceDefinition& definition) = 0;
-    virtual int32_t UpdateDeviceState(uint32_t deviceNumber, XRInputDeviceState& state) = 0;
+    virtual void FillDeviceDefinition(uint32_t deviceNumber, IVorunXRInputDeviceDefinition& definition) = 0;
+    virtual int32_t UpdateDeviceState(uint32_t deviceNumber, IVorunXRInputDeviceState& state) = 0;
 };
 
 class IXRInputSubsystemListener
@@ -34,6 +35,7 @@ class XRInputSubsystem
 {
   public:
     XRInputSubsystem(IVorunXRInputProvider& provider, int32_t index);
+    // Destroys the devices still connected.
     ~XRInputSubsystem();
     XRInputSubsystem(const XRInputSubsystem&) = delete;
     XRInputSubsystem& operator=(const XRInputSubsystem&) = delete;
@@ -46,12 +48,13 @@ class XRInputSubsystem
     void UpdateStates();
     XRInputDevice* FindDevice(uint32_t deviceNumber) const;
     int32_t Index() const { return m_Index; }
-    const std::vector<XRObjectPtr<XRInputDevice>>& Devices() const { return m_Devices; }
+    const dynamic_array<XRInputDevice*>& Devices() const { return m_Devices; }
 
   private:
     IVorunXRInputProvider& m_Provider;
     int32_t m_Index;
-    std::vector<XRObjectPtr<XRInputDevice>> m_Devices;
+    // Owned, in connection order.
+    dynamic_array<XRInputDevice*> m_Devices{kMemVR};
     AtomicQueue m_Pending;
     AtomicQueue m_Used;
 };
@@ -59,7 +62,6 @@ class XRInputSubsystem
 class XRInputDevices
 {
   public:
-    static XRInputDevices& Get();
     static void Destroy();
 
     // Puts a subsystem at its index (tests and providers); null clears it.
@@ -70,13 +72,16 @@ class XRInputDevices
     void AddListener(IXRInputSubsystemListener* listener);
     void RemoveListener(IXRInputSubsystemListener* listener);
     XRInputDevice* FindDevice(uint64_t deviceId) const;
-    const std::vector<uint64_t>& DeviceIds() const { return m_DeviceIds; }
+    const dynamic_array<uint64_t>& DeviceIds() const { return m_DeviceIds; }
 
   private:
-    std::vector<XRInputSubsystem*> m_Subsystems;
-    std::vector<uint64_t> m_DeviceIds;
-    std::vector<IXRInputSubsystemListener*> m_Listeners;
+    dynamic_array<XRInputSubsystem*> m_Subsystems{kMemVR};
+    dynamic_array<uint64_t> m_DeviceIds{kMemVR};
+    dynamic_array<IXRInputSubsystemListener*> m_Listeners{kMemVR};
 };
+
+// The registry, made on first use.
+XRInputDevices& GetXRInputDevices();
 
 // Fills its six tracking slots from the connected devices by the tracking table.
 class XRInputTracking : public IXRInputSubsystemListener
@@ -105,23 +110,38 @@ class XRInputTracking : public IXRInputSubsystemListener
 class DefaultXRInputProvider : public IVorunXRInputProvider
 {
   public:
-    void FillDeviceDefinition(uint32_t, XRInputDeviceDefinition&) override {}
-    int32_t UpdateDeviceState(uint32_t, XRInputDeviceState&) override { return 0; }
+    void FillDeviceDefinition(uint32_t, IVorunXRInputDeviceDefinition&) override {}
+    int32_t UpdateDeviceState(uint32_t, IVorunXRInputDeviceState&) override { return 0; }
 };
 
-class DefaultXRCameraProvider
+class IVorunXRCameraProvider
 {
   public:
-    virtual ~DefaultXRCameraProvider() = default;
-    virtual int32_t GetFrame() { return 0; }
-    virtual void SetLightEstimationRequested() {}
-    virtual int32_t AcquireCameraImage() { return 0; }
+    virtual ~IVorunXRCameraProvider() = default;
+    virtual int32_t GetFrame() = 0;
+    virtual void SetLightEstimationRequested() = 0;
+    virtual int32_t AcquireCameraImage() = 0;
 };
 
-class DefaultXRExampleProvider
+class IXRExampleProvider
 {
   public:
-    virtual ~DefaultXRExampleProvider() = default;
-    virtual void Start() {}
-    virtual const char* GetName() { return ""; }
+    virtual ~IXRExampleProvider() = default;
+    virtual void Start() = 0;
+    virtual const char* GetName() = 0;
+};
+
+class DefaultXRCameraProvider : public IVorunXRCameraProvider
+{
+  public:
+    int32_t GetFrame() override { return 0; }
+    void SetLightEstimationRequested() override {}
+    int32_t AcquireCameraImage() override { return 0; }
+};
+
+class DefaultXRExampleProvider : public IXRExampleProvider
+{
+  public:
+    void Start() override {}
+    const char* GetName() override { return ""; }
 };

@@ -32,14 +32,14 @@ class TestProvider : public IVorunXRInputProvider
     std::vector<Feature> features;
     int updates = 0;
 
-    void FillDeviceDefinition(uint32_t deviceNumber, XRInputDeviceDefinition& definition) override
+    void FillDeviceDefinition(uint32_t deviceNumber, IVorunXRInputDeviceDefinition& definition) override
     {
         definition.SetName(("device " + std::to_string(deviceNumber)).c_str());
         definition.SetRole(role);
         for (const Feature& f : features)
             definition.AddFeature(f.name, f.usage, f.type);
     }
-    int32_t UpdateDeviceState(uint32_t, XRInputDeviceState& state) override
+    int32_t UpdateDeviceState(uint32_t, IVorunXRInputDeviceState& state) override
     {
         ++updates;
         const uint8_t pressed = 1;
@@ -54,12 +54,12 @@ class Listener : public IXRInputSubsystemListener
     std::thread::id thread;
     void OnDeviceConnected(const XRInputDevice& device) override
     {
-        events.push_back("connected " + device.definition.m_Name);
+        events.push_back(std::string("connected ") + device.definition.m_Name.c_str());
         thread = std::this_thread::get_id();
     }
     void OnDeviceDisconnected(const XRInputDevice& device) override
     {
-        events.push_back("disconnected " + device.definition.m_Name);
+        events.push_back(std::string("disconnected ") + device.definition.m_Name.c_str());
     }
 };
 
@@ -80,9 +80,9 @@ TEST(XRInputDevice, LaysOutFeaturesBackToBackAndRefusesWrongSizes)
     EXPECT_EQ(definition.AddFeature("hand", 1, 5), 1u);
     EXPECT_EQ(definition.AddFeature("custom", 2, 7), 2u);
     XRInputDeviceState state(definition);
-    EXPECT_EQ(state.m_Offsets, (std::vector<uint32_t>{0, 1, 29}));
+    EXPECT_EQ(std::vector<uint32_t>(state.m_Offsets.begin(), state.m_Offsets.end()), (std::vector<uint32_t>{0, 1, 29}));
     EXPECT_EQ(state.m_BufferSize, 29u);
-    EXPECT_EQ(state.m_Buffer, std::vector<uint8_t>(29, 0));
+    EXPECT_EQ(std::vector<uint8_t>(state.m_Buffer.begin(), state.m_Buffer.end()), std::vector<uint8_t>(29, 0));
     const uint8_t on = 1;
     const float values[7] = {1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(state.SetBinary(0, &on), 0);
@@ -101,7 +101,7 @@ TEST(XRInputDevice, RefusesBadProviderInputWithItsWarning)
     EXPECT_EQ(definition.SetName(std::string(127, 'n').c_str()), 0);
     EXPECT_EQ(definition.SetName(std::string(128, 'x').c_str()), 1);
     EXPECT_EQ(definition.SetName(nullptr), 1);
-    EXPECT_EQ(definition.m_Name, std::string(127, 'n'));
+    EXPECT_EQ(definition.m_Name.c_str(), std::string(127, 'n'));
     EXPECT_EQ(log.CountMessage("XRInput Plugin SDK: XRInputDeviceDefinition::SetName Failed. deviceName was invalid."),
               2u);
     EXPECT_EQ(definition.SetRole(3), 0);
@@ -127,7 +127,7 @@ TEST(XRInputDevice, RefusesBadProviderInputWithItsWarning)
 
 TEST_F(XRInputTest, TheHooksRunTheirEmptyLists)
 {
-    XRInputDevices::Get();
+    GetXRInputDevices();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     ASSERT_NE(callbacks.updateFunctions[kInitializationXREarlyUpdate], nullptr);
     ASSERT_NE(callbacks.frameStartedCallback, nullptr);
@@ -139,7 +139,7 @@ TEST_F(XRInputTest, TheHooksRunTheirEmptyLists)
     callbacks.postPresentCallback(0);
     EXPECT_EQ(XRCallbacks::Get().beforeFrameStarted.GetCount(), 0u);
     EXPECT_EQ(XRCallbacks::Get().update.GetCount(), 1u) << "the registry's update only";
-    EXPECT_TRUE(XRInputDevices::Get().DeviceIds().empty());
+    EXPECT_TRUE(GetXRInputDevices().DeviceIds().empty());
 
     static bool s_Paused = false;
     XRCallbacks::Get().pauseChange.Register([](bool paused) { s_Paused = paused; });
@@ -215,7 +215,7 @@ TEST_F(XRInputTest, ConnectionsPostedFromAnotherThreadArriveOnTheMainThread)
     TestProvider provider;
     provider.features = {{"trigger", 0, 0}, {"position", 4, 3}, {"pointer", 6, 4}, {"hand", 5, 5}};
     XRInputSubsystem subsystem(provider, 2);
-    XRInputDevices& devices = XRInputDevices::Get();
+    XRInputDevices& devices = GetXRInputDevices();
     devices.SetSubsystem(2, &subsystem);
     Listener listener;
     devices.AddListener(&listener);
@@ -233,7 +233,7 @@ TEST_F(XRInputTest, ConnectionsPostedFromAnotherThreadArriveOnTheMainThread)
     EXPECT_EQ(listener.events, std::vector<std::string>{"connected device 7"}) << "one device for a number";
     EXPECT_EQ(listener.thread, std::this_thread::get_id());
     const uint64_t id = (2ull << 32) | 7;
-    EXPECT_EQ(devices.DeviceIds(), std::vector<uint64_t>{id});
+    EXPECT_EQ(std::vector<uint64_t>(devices.DeviceIds().begin(), devices.DeviceIds().end()), std::vector<uint64_t>{id});
     ASSERT_NE(devices.FindDevice(id), nullptr);
     EXPECT_TRUE(GetMemoryManager().GetAllocatorForLabel(MemLabelId(kMemVR))->Owns(devices.FindDevice(id)))
         << "the device is one block under the VR label";

@@ -45,7 +45,7 @@ void DestroyObjects(void*)
 
 const RegisterRuntimeInitializeAndCleanup s_Callbacks([](void*) { XRCallbacks::Get(); },
                                                       [](void*) { XRCallbacks::Destroy(); }, -100);
-const RegisterRuntimeInitializeAndCleanup s_InputDevices([](void*) { XRInputDevices::Get(); },
+const RegisterRuntimeInitializeAndCleanup s_InputDevices([](void*) { GetXRInputDevices(); },
                                                          [](void*) { XRInputDevices::Destroy(); }, -1);
 const RegisterRuntimeInitializeAndCleanup s_Objects(&CreateObjects, &DestroyObjects, 0);
 } // namespace

@@ -107,7 +107,7 @@ TEST(XRRuntimeStatics, StartUpMakesTheObjectsAndCleanUpDestroysThem)
         EXPECT_NE(GetDefaultXRInputProvider(), nullptr);
         ASSERT_NE(GetXRInputTracking(), nullptr);
         for (const void* object :
-             {static_cast<const void*>(&XRCallbacks::Get()), static_cast<const void*>(&XRInputDevices::Get()),
+             {static_cast<const void*>(&XRCallbacks::Get()), static_cast<const void*>(&GetXRInputDevices()),
               static_cast<const void*>(GetXRSubsystemManager()), static_cast<const void*>(GetDefaultXRCameraProvider()),
               static_cast<const void*>(GetDefaultXRExampleProvider()),
               static_cast<const void*>(GetDefaultXRInputProvider()), static_cast<const void*>(GetXRInputTracking())})

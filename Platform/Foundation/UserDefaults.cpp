@@ -24,7 +24,7 @@ constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParse
 
 std::string StandardPath()
 {
-    const std::string library = PlatformLibraryDirectory().c_str();
+    const std::string library = VorunLibraryPath().c_str();
     if (library.empty())
         return std::string();
     char executable[PATH_MAX];

@@ -11,8 +11,15 @@ void PxCloseExtensions() {}
 
 namespace PxVisualDebuggerExt
 {
-PxVisualDebuggerConnection* createConnection(const char*, int, unsigned int) { return nullptr; }
-PxVisualDebuggerConnection* createConnection(const char*) { return nullptr; }
+PxVisualDebuggerConnection* createConnection(PxVisualDebuggerConnectionManager*, const char*, int, unsigned int,
+                                             uint32_t)
+{
+    return nullptr;
+}
+PxVisualDebuggerConnection* createConnection(PxVisualDebuggerConnectionManager*, const char*, uint32_t)
+{
+    return nullptr;
+}
 } // namespace PxVisualDebuggerExt
 
 void PxCooking::release() { PxDelete(this); }

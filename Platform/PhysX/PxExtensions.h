@@ -16,11 +16,12 @@ bool PxInitExtensions(PxPhysics& physics);
 void PxCloseExtensions();
 
 // The debugger link: the kit has no debugger to connect to, so every connection is null.
-class PxVisualDebuggerConnection;
 namespace PxVisualDebuggerExt
 {
-PxVisualDebuggerConnection* createConnection(const char* host, int port, unsigned int timeoutMilliseconds);
-PxVisualDebuggerConnection* createConnection(const char* filename);
+PxVisualDebuggerConnection* createConnection(PxVisualDebuggerConnectionManager* manager, const char* host, int port,
+                                             unsigned int timeoutMilliseconds, uint32_t connectionFlags);
+PxVisualDebuggerConnection* createConnection(PxVisualDebuggerConnectionManager* manager, const char* filename,
+                                             uint32_t connectionFlags);
 } // namespace PxVisualDebuggerExt
 
 namespace PxMeshPreprocessingFlag

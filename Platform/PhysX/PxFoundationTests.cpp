@@ -52,8 +52,11 @@ TEST(PxFoundationCreation, OneAtATimeAndOnlyForTheKitsVersion)
     ASSERT_NE(cooking, nullptr);
     EXPECT_EQ(cooking->getParams().scale.speed, 10.0f);
     EXPECT_TRUE(PxInitExtensions(*physics));
-    EXPECT_EQ(PxVisualDebuggerExt::createConnection("127.0.0.1", 5425, 100), nullptr);
-    EXPECT_EQ(PxVisualDebuggerExt::createConnection("file:/tmp/capture"), nullptr);
+    PxVisualDebuggerConnectionManager* debuggerConnections = physics->getPvdConnectionManager();
+    ASSERT_NE(debuggerConnections, nullptr);
+    EXPECT_EQ(PxVisualDebuggerExt::createConnection(debuggerConnections, "127.0.0.1", 5425, 100, 7), nullptr);
+    EXPECT_EQ(PxVisualDebuggerExt::createConnection(debuggerConnections, "/tmp/capture", 7), nullptr);
+    EXPECT_EQ(debuggerConnections->getCurrentConnection(), nullptr);
     PxCloseExtensions();
     cooking->release();
     physics->release();

@@ -27,6 +27,9 @@ PxPhysics::PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale) :
     gDeactivationTime = PxRigidDynamic::kDefaultWakeCounter;
 }
 
+// No connection is ever open here, so there is no debugger to send to.
+void PxVisualDebugger::updateCamera(const char*, const PxVec3&, const PxVec3&, const PxVec3&) {}
+
 PxPhysics::~PxPhysics()
 {
     while (!mScenes.empty())

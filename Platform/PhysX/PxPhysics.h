@@ -38,6 +38,56 @@ class PxPhysicsInsertionCallback
                                                std::vector<uint32_t> remap) = 0;
 };
 
+// The visual debugger's side of the physics object. A connection is what a debugger host
+// accepted; this kit is never accepted, so none exists and nothing is sent.
+namespace PxVisualDebuggerConnectionFlag
+{
+enum Enum : uint32_t
+{
+    eDEBUG = 1,
+    ePROFILE = 2,
+    eMEMORY = 4
+};
+}
+namespace PxVisualDebuggerFlag
+{
+enum Enum : uint32_t
+{
+    eTRANSMIT_CONTACTS = 1,
+    eTRANSMIT_SCENEQUERIES = 2,
+    eTRANSMIT_CONSTRAINTS = 4
+};
+}
+
+class PxVisualDebuggerConnection
+{
+  public:
+    virtual ~PxVisualDebuggerConnection() = default;
+    virtual bool isConnected() const = 0;
+    virtual void disconnect() = 0;
+    virtual void release() = 0;
+};
+
+class PxVisualDebuggerConnectionManager
+{
+  public:
+    // The connection the manager holds; this kit's holds none.
+    PxVisualDebuggerConnection* getCurrentConnection() const { return nullptr; }
+};
+
+class PxVisualDebugger
+{
+  public:
+    // What a connection transmits besides the scene (PxVisualDebuggerFlag bits).
+    void setVisualDebuggerFlags(uint32_t flags) { mFlags = flags; }
+    uint32_t getVisualDebuggerFlags() const { return mFlags; }
+    // Sends a camera to the debugger of the open connection; without one nothing is sent.
+    void updateCamera(const char* name, const PxVec3& origin, const PxVec3& up, const PxVec3& target);
+
+  private:
+    uint32_t mFlags = 0;
+};
+
 class PxPhysics : private PxPhysicsInsertionCallback
 {
   public:
@@ -71,6 +121,8 @@ class PxPhysics : private PxPhysicsInsertionCallback
     PxConvexMesh* createConvexMesh(PxInputStream& stream);
     uint32_t getNbConvexMeshes() const { return static_cast<uint32_t>(mConvexMeshes.size()); }
     PxPhysicsInsertionCallback& getPhysicsInsertionCallback() { return *this; }
+    PxVisualDebuggerConnectionManager* getPvdConnectionManager() { return &mPvdConnectionManager; }
+    PxVisualDebugger* getVisualDebugger() { return &mVisualDebugger; }
 
     void release();
 
@@ -99,6 +151,8 @@ class PxPhysics : private PxPhysicsInsertionCallback
     std::vector<uint16_t> mFreeMaterialIndices;
     uint32_t mMaterialCount = 0;
     uint32_t mShapeCount = 0;
+    PxVisualDebuggerConnectionManager mPvdConnectionManager;
+    PxVisualDebugger mVisualDebugger;
 };
 
 // Null when no foundation exists, a physics object already does, or the scale is invalid.

@@ -62,7 +62,10 @@ void SetCallingThreadName(const char* name)
     char hostName[kMaxSystemThreadNameLength + 1];
     strncpy(hostName, name, kMaxSystemThreadNameLength);
     hostName[kMaxSystemThreadNameLength] = '\0';
-    pthread_setname_np(pthread_self(), hostName);
+    // Looked up at each call; a host without it leaves the thread unnamed.
+    using NameSetter = int (*)(pthread_t thread, const char* name);
+    if (const auto setter = reinterpret_cast<NameSetter>(dlsym(RTLD_DEFAULT, "pthread_setname_np")))
+        setter(pthread_self(), hostName);
 }
 
 void GetCallingThreadName(char* buffer, size_t bufferSize)

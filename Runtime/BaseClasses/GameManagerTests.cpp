@@ -95,6 +95,11 @@ class ManagerContextTest : public testing::Test
     ManagerContext m_Saved;
 };
 
+TEST(ManagerContextStartup, TheClassesInitialiseCallbacksFindTheManagersClasses)
+{
+    EXPECT_EQ(GetTagManagerTypeAtClassInitialization(), TagManager::GetClassType());
+}
+
 TEST_F(ManagerContextTest, TypeSlotsHoldTheRegisteredClassOfTheirNameOnly)
 {
     struct Case

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistrationList.h"
 #include "Runtime/BaseClasses/ComponentClassSets.h"
 #include "Runtime/BaseClasses/ExecutionOrderTable.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -16,6 +17,8 @@ void InitializeObjectModel(ExtraClassRegistration registerExtraClasses)
     registry.Initialize();
     CreateExecutionOrderTable();
     GetMessageHandler().Initialize(Object::GetClassType());
+    // The classes' initialise callbacks may look the managers' classes up in the context.
+    InitializeManagerContext();
     registry.CallInitializeClass();
     // The graphics start-up callbacks run once the device exists (InitializeEngineGraphics).
     GetMessageHandler().ResolveCallbacks();

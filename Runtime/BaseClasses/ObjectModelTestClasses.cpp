@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
@@ -67,8 +68,16 @@ IMPLEMENT_OBJECT_CLASS_FULL(TestScriptReceiver, EditorExtension, "TestScriptRece
                             (TypeCallbacks{&TestScriptReceiver::InitializeClass, nullptr, nullptr}))
 IMPLEMENT_OBJECT_CLASS(TestSilentObject, EditorExtension, "Core", kFirstTestClassID + 115, kClassFlagsNone)
 
+namespace
+{
+const RuntimeType* g_TagManagerTypeAtClassInitialization = nullptr;
+} // namespace
+
+const RuntimeType* GetTagManagerTypeAtClassInitialization() { return g_TagManagerTypeAtClassInitialization; }
+
 void TestReceiver::InitializeClass()
 {
+    g_TagManagerTypeAtClassInitialization = GetManagerContext().types[kTagManager];
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnLayersChanged, &RecordCallback, nullptr);
     GetMessageHandler().SetMessageCallback(GetClassType(), kOnJointBreak, &RecordCallback, &BuiltinType::Float);
 }

@@ -93,6 +93,9 @@ class TestReceiver : public EditorExtension
     explicit TestReceiver(MemLabelId label) : EditorExtension(label) {}
     static void InitializeClass();
 };
+// The tag manager's class as the manager context held it while TestReceiver's initialise
+// callback ran.
+const RuntimeType* GetTagManagerTypeAtClassInitialization();
 
 // Registers nothing of its own.
 class TestDerivedReceiver : public TestReceiver

@@ -10,12 +10,18 @@ constexpr uint32_t kFileAttributeBackupClearBit = 0x8;
 // The extended attribute that marks a file as excluded from the backup.
 constexpr const char* kBackupExclusionAttribute = "com.apple.MobileBackup";
 
+// Marks the file as kept out of the device backup (exclude) or clears the mark; true when the
+// system call succeeded.
+bool VorunSetSkipBackup(const char* path, bool exclude);
+// The backup part of a file's flags: with the mask touching neither bit 0 nor bit 3, or only bit
+// 0 while the flags have neither, true without action; otherwise VorunSetSkipBackup, excluding
+// when the flags have bit 0 or 3.
+bool VorunSetFileFlags(const char* path, uint32_t mask, uint32_t flags);
+
 class LocalFileSystemiPhone : public LocalFileSystemPosix
 {
   public:
-    // When the mask touches bit 0 or bit 3 and either the mask has bit 3 or the values have bit
-    // 0 or 3, the backup attribute is set (values have bit 0 or 3) or removed (otherwise), and
-    // the answer is whether that worked. Any other call answers true.
+    // VorunSetFileFlags on the entry's path.
     bool SetAttributes(FileSystemEntry& entry, uint32_t mask, uint32_t values) override;
 
     // The bundle.

@@ -14,7 +14,7 @@ class LocalFileSystemiPhoneTest : public testing::Test
     void SetUp() override
     {
         m_PreviousHome = PlatformHomeFolder().to_std_string();
-        m_PreviousBundle = PlatformMainBundlePath().to_std_string();
+        m_PreviousBundle = VorunBundlePath().to_std_string();
         ASSERT_TRUE(SetPlatformHomeFolder((m_Directory / "home").c_str()));
         ASSERT_TRUE(SetPlatformMainBundlePath((m_Directory / "App.app").c_str()));
     }
@@ -37,7 +37,7 @@ TEST_F(LocalFileSystemiPhoneTest, FoldersComeFromTheBundleAndTheHome)
     EXPECT_EQ(m_Local.GetDataFolder().to_std_string(), m_Directory / "App.app/Data");
     EXPECT_EQ(m_Local.GetUserAppDataFolder().to_std_string(), m_Directory / "home/Library");
     EXPECT_EQ(m_Local.GetCachesFolder().to_std_string(), m_Directory / "home/Library/Caches");
-    EXPECT_EQ(PlatformDocumentsDirectory().to_std_string(), m_Directory / "home/Documents");
+    EXPECT_EQ(VorunDocumentsPath().to_std_string(), m_Directory / "home/Documents");
 
     const std::string tooLong(kFileSystemPathCapacity, 'x');
     EXPECT_FALSE(SetPlatformHomeFolder(tooLong.c_str()));

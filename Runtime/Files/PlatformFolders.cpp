@@ -57,7 +57,7 @@ bool SetPlatformHomeFolder(const char* path)
     return CopyPath(g_HomeFolder, path);
 }
 
-EngineString PlatformMainBundlePath()
+EngineString VorunBundlePath()
 {
     EnsureDefaults();
     return EngineString(g_MainBundlePath, kMemString);
@@ -69,8 +69,8 @@ EngineString PlatformHomeFolder()
     return EngineString(g_HomeFolder, kMemString);
 }
 
-EngineString PlatformDocumentsDirectory() { return UnderHome("Documents"); }
+EngineString VorunDocumentsPath() { return UnderHome("Documents"); }
 
-EngineString PlatformLibraryDirectory() { return UnderHome("Library"); }
+EngineString VorunLibraryPath() { return UnderHome("Library"); }
 
-EngineString PlatformCachesDirectory() { return UnderHome("Library/Caches"); }
+EngineString VorunCachesPath() { return UnderHome("Library/Caches"); }

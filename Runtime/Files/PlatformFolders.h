@@ -14,8 +14,8 @@
 bool SetPlatformMainBundlePath(const char* path);
 bool SetPlatformHomeFolder(const char* path);
 
-EngineString PlatformMainBundlePath();
+EngineString VorunBundlePath();
 EngineString PlatformHomeFolder();
-EngineString PlatformDocumentsDirectory();
-EngineString PlatformLibraryDirectory();
-EngineString PlatformCachesDirectory();
+EngineString VorunDocumentsPath();
+EngineString VorunLibraryPath();
+EngineString VorunCachesPath();

@@ -31,6 +31,6 @@ EngineString GetDataFolderPath() { return JoinPath(GetFileSystem().GetApplicatio
 
 EngineString GetStreamingAssetsPath() { return JoinPath(GetDataFolderPath(), "Raw"); }
 
-EngineString GetPersistentDataPath() { return ExistingOrCreatedFolder(PlatformDocumentsDirectory()); }
+EngineString GetPersistentDataPath() { return ExistingOrCreatedFolder(VorunDocumentsPath()); }
 
-EngineString GetTemporaryCachePath() { return ExistingOrCreatedFolder(PlatformCachesDirectory()); }
+EngineString GetTemporaryCachePath() { return ExistingOrCreatedFolder(VorunCachesPath()); }

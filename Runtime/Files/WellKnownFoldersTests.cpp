@@ -12,7 +12,7 @@ class WellKnownFoldersTest : public testing::Test
     void SetUp() override
     {
         m_PreviousHome = PlatformHomeFolder().to_std_string();
-        m_PreviousBundle = PlatformMainBundlePath().to_std_string();
+        m_PreviousBundle = VorunBundlePath().to_std_string();
         SetPlatformMainBundlePath((m_Directory / "Player.app").c_str());
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 // Shared device services: the cached dynamic buffer, default and quad buffers, the live-buffer
 // list, geometry jobs, dynamic batching, shared-data releases and frame maintenance.
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/BuiltinComputeShader.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuReleaseQueue.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace
 {
@@ -588,9 +590,42 @@ void DestroySubProgramOnDevice(GfxDevice& device, Qarn::SubProgram* subProgram)
 void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data) { ReleaseSharedGfxData(data); }
 void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data) { ReleaseSharedGfxData(data); }
 
-void GfxDevice::SkinOnGPUCompute(GfxBuffer*, GfxBuffer*, GfxBuffer*, GfxBuffer*, int32_t, int32_t, uint32_t)
+namespace
 {
-    // The built-in resources have no "internalskinning.compute", so there is nothing to dispatch.
+BuiltinComputeShaderLookup g_BuiltinComputeShaderLookup = nullptr;
+}
+
+BuiltinComputeShaderLookup SetBuiltinComputeShaderLookup(BuiltinComputeShaderLookup lookup)
+{
+    return std::exchange(g_BuiltinComputeShaderLookup, lookup);
+}
+
+BuiltinComputeShader* FindBuiltinComputeShader(const char* name)
+{
+    return g_BuiltinComputeShaderLookup != nullptr ? g_BuiltinComputeShaderLookup(name) : nullptr;
+}
+
+void GfxDevice::SkinOnGPUCompute(GfxBuffer* sourceVertices, GfxBuffer* skinBuffer, GfxBuffer* boneBuffer,
+                                 GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, uint32_t channels)
+{
+    BuiltinComputeShader* shader = FindBuiltinComputeShader("internalskinning.compute");
+    if (shader == nullptr)
+        return;
+    static const FastPropertyName bonesName("g_mBones");
+    static const FastPropertyName sourceName("g_SourceVBO");
+    static const FastPropertyName skinName("g_SourceSkin");
+    static const FastPropertyName outputName("g_MeshVertsOut");
+    static const FastPropertyName countName("g_VertCount");
+    // Positions are required; bit 1 adds normals, bit 2 tangents, nothing else is skinned.
+    if ((channels & 1u) == 0 || (channels & ~7u) != 0)
+        return;
+    shader->SetValue(countName, 4, &vertexCount, false);
+    const int32_t kernel = 4 * (bonesPerVertex / 2) + static_cast<int32_t>((channels >> 1) & 3u);
+    shader->SetBuffer(kernel, bonesName, boneBuffer, false);
+    shader->SetBuffer(kernel, sourceName, sourceVertices, false);
+    shader->SetBuffer(kernel, skinName, skinBuffer, false);
+    shader->SetBuffer(kernel, outputName, destination, false);
+    shader->Dispatch(kernel, (vertexCount + 63) / 64, 1, 1, nullptr);
 }
 
 void GfxDevice::UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin)

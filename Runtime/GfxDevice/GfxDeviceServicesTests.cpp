@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/BuiltinComputeShader.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -243,6 +247,99 @@ TEST_F(GfxDeviceServicesTest, SkinBonesAreWrittenIntoTheBoneBuffer)
     float x;
     std::memcpy(&x, bones->bytes.data() + 64 + 48, sizeof(x));
     EXPECT_EQ(x, 5.0f);
+}
+
+// Records what GPU skinning asks of the built-in compute shader.
+class RecordingSkinningShader final : public BuiltinComputeShader
+{
+  public:
+    bool SetValue(FastPropertyName name, int32_t byteCount, const void* source, bool) override
+    {
+        if (byteCount == 4)
+            std::memcpy(&values.emplace_back(name.GetName(), 0).second, source, 4);
+        return true;
+    }
+    bool SetBuffer(int32_t kernel, FastPropertyName name, GfxBuffer* buffer, bool) override
+    {
+        buffers.push_back({kernel, name.GetName(), buffer});
+        return true;
+    }
+    bool Dispatch(int32_t kernel, int32_t x, int32_t y, int32_t z, const ShaderPropertySheet*) override
+    {
+        dispatches.push_back({kernel, x, y, z});
+        return true;
+    }
+    struct Bound
+    {
+        int32_t kernel;
+        std::string name;
+        GfxBuffer* buffer;
+    };
+    std::vector<std::pair<std::string, int32_t>> values;
+    std::vector<Bound> buffers;
+    std::vector<std::array<int32_t, 4>> dispatches;
+};
+
+RecordingSkinningShader* g_SkinningShader = nullptr;
+std::string g_LookedUpName;
+
+BuiltinComputeShader* FindRecordingSkinningShader(const char* name)
+{
+    g_LookedUpName = name;
+    return g_SkinningShader;
+}
+
+TEST_F(GfxDeviceServicesTest, ComputeSkinningPicksTheKernelOfItsBonesAndChannels)
+{
+    struct Case
+    {
+        int32_t bonesPerVertex;
+        uint32_t channels;
+        int32_t vertexCount;
+        int32_t kernel; // -1: nothing is dispatched
+        int32_t groups;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 0, 1},   {1, 3, 64, 1, 1},  {1, 5, 65, 2, 2},  {1, 7, 128, 3, 2}, {2, 1, 200, 4, 4},
+        {2, 7, 10, 7, 1},  {4, 1, 10, 8, 1},  {4, 3, 10, 9, 1},  {4, 7, 10, 11, 1}, {4, 2, 10, -1, 0},
+        {4, 6, 10, -1, 0}, {4, 9, 10, -1, 0}, {1, 0, 10, -1, 0},
+    };
+    GfxBuffer* source = reinterpret_cast<GfxBuffer*>(uintptr_t(0x10));
+    GfxBuffer* skin = reinterpret_cast<GfxBuffer*>(uintptr_t(0x20));
+    GfxBuffer* bones = reinterpret_cast<GfxBuffer*>(uintptr_t(0x30));
+    GfxBuffer* out = reinterpret_cast<GfxBuffer*>(uintptr_t(0x40));
+    const BuiltinComputeShaderLookup previous = SetBuiltinComputeShaderLookup(&FindRecordingSkinningShader);
+    for (const Case& c : cases)
+    {
+        RecordingSkinningShader shader;
+        g_SkinningShader = &shader;
+        device.SkinOnGPUCompute(source, skin, bones, out, c.vertexCount, c.bonesPerVertex, c.channels);
+        const std::string where = std::to_string(c.bonesPerVertex) + " bones, channels " + std::to_string(c.channels);
+        EXPECT_EQ(g_LookedUpName, "internalskinning.compute");
+        if (c.kernel < 0)
+        {
+            EXPECT_TRUE(shader.dispatches.empty()) << where;
+            EXPECT_TRUE(shader.buffers.empty()) << where;
+            continue;
+        }
+        ASSERT_EQ(shader.dispatches.size(), 1u) << where;
+        EXPECT_EQ(shader.dispatches[0], (std::array<int32_t, 4>{c.kernel, c.groups, 1, 1})) << where;
+        ASSERT_EQ(shader.values.size(), 1u) << where;
+        EXPECT_EQ(shader.values[0], std::make_pair(std::string("g_VertCount"), c.vertexCount)) << where;
+        ASSERT_EQ(shader.buffers.size(), 4u) << where;
+        const std::pair<const char*, GfxBuffer*> expected[] = {
+            {"g_mBones", bones}, {"g_SourceVBO", source}, {"g_SourceSkin", skin}, {"g_MeshVertsOut", out}};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(shader.buffers[i].kernel, c.kernel) << where;
+            EXPECT_EQ(shader.buffers[i].name, expected[i].first) << where;
+            EXPECT_EQ(shader.buffers[i].buffer, expected[i].second) << where;
+        }
+    }
+    // Without the built-in shader nothing happens.
+    g_SkinningShader = nullptr;
+    device.SkinOnGPUCompute(source, skin, bones, out, 10, 4, 7);
+    SetBuiltinComputeShaderLookup(previous);
 }
 
 TEST_F(GfxDeviceServicesTest, ConstantBlocksAreUploadedThenFreed)

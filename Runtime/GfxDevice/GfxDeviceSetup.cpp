@@ -28,7 +28,7 @@ RealGfxDeviceCreator g_RealCreators[32] = {};
 ClientGfxDeviceCreator g_ClientCreator = &CreateGfxDeviceClient;
 PlayerLoopStepFunction g_EndGraphicsJobsLateStep = nullptr;
 GraphicsResourceReloader g_TextureReloader = nullptr;
-GraphicsResourceReloader g_RenderTextureReleaser = nullptr;
+RenderTextureDeviceHooks g_RenderTextureHooks;
 // The device of the render job running on this thread; null outside jobs.
 thread_local GfxDevice* t_RenderJobDevice = nullptr;
 thread_local bool t_ParallelRenderJob = false;
@@ -187,9 +187,13 @@ GfxDevice* CreateGfxDevice(int32_t shellApi)
         SetRealGfxDeviceThreadOwner(Platform::GetCurrentThreadId());
     }
     GetGraphicsCaps().Finalize(device->GetRenderer());
+    if (g_RenderTextureHooks.createDeviceRecord != nullptr)
+        g_RenderTextureHooks.createDeviceRecord();
     if (GetGraphicsCaps().hasGPUFences)
         CreateGpuReleaseQueue();
     DynamicScaleManager::Get();
+    if (g_RenderTextureHooks.activateBackBuffer != nullptr)
+        g_RenderTextureHooks.activateBackBuffer();
     g_EndGraphicsJobsLateStep = &EndGraphicsJobsLate;
     GfxDeviceCallbackLists::Get().setUp.Invoke();
     return device;
@@ -207,8 +211,10 @@ void DestroyGfxDevice()
     }
     g_EndGraphicsJobsLateStep = nullptr;
     DynamicScaleManager::Destroy();
-    CleanupGraphicsCaps();
+    GetGraphicsCaps().ClearStrings();
     DestroyTextureIdMap();
+    if (g_RenderTextureHooks.destroyDeviceRecord != nullptr)
+        g_RenderTextureHooks.destroyDeviceRecord();
     DestroyGpuReleaseQueue();
 }
 
@@ -266,10 +272,7 @@ GfxDeviceCallbackLists& GfxDeviceCallbackLists::Get()
 }
 
 void SetTextureReloader(GraphicsResourceReloader reloadEveryTexture) { g_TextureReloader = reloadEveryTexture; }
-void SetRenderTextureReleaser(GraphicsResourceReloader releaseEveryRenderTexture)
-{
-    g_RenderTextureReleaser = releaseEveryRenderTexture;
-}
+void SetRenderTextureDeviceHooks(const RenderTextureDeviceHooks& hooks) { g_RenderTextureHooks = hooks; }
 
 void ReloadGraphicsResources(int32_t flags)
 {
@@ -280,7 +283,7 @@ void ReloadGraphicsResources(int32_t flags)
     // The shader programs of a lost context cannot be rebuilt.
     if ((flags & 2) != 0)
         ErrorString("Cannot reload shaders on this platform");
-    if ((flags & 1) != 0 && g_RenderTextureReleaser != nullptr)
-        g_RenderTextureReleaser();
+    if ((flags & 1) != 0 && g_RenderTextureHooks.releaseEveryRenderTexture != nullptr)
+        g_RenderTextureHooks.releaseEveryRenderTexture();
     lists.setUp.Invoke();
 }

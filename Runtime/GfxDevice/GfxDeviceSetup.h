@@ -75,7 +75,8 @@ GfxDevice* CreateGfxDeviceForRenderer(GfxDeviceRenderer renderer, int32_t flags)
 // Once at start-up on the main thread: chooses the mode from the boot configuration, makes the
 // texture-id map and the device. Null when no device exists for the API (the shell then stops).
 GfxDevice* CreateGfxDevice(int32_t shellApi);
-// At quit: destroys the main device, then the texture-id map and the capabilities.
+// At quit: destroys the main device, empties the capabilities' strings, destroys the texture-id
+// map, the render-texture code's device record and the GPU release queue.
 void DestroyGfxDevice();
 // The render-thread worker's teardown of the real device.
 void DestroyRealGfxDevice();
@@ -103,7 +104,17 @@ struct GfxDeviceCallbackLists
 void ReloadGraphicsResources(int32_t flags);
 using GraphicsResourceReloader = void (*)();
 void SetTextureReloader(GraphicsResourceReloader reloadEveryTexture);
-void SetRenderTextureReleaser(GraphicsResourceReloader releaseEveryRenderTexture);
+// What the render-texture code does with the device: its per-device record is made once the
+// device is (CreateGfxDevice then makes the back buffer active) and destroyed with it; bit 0 of
+// ReloadGraphicsResources releases every render texture.
+struct RenderTextureDeviceHooks
+{
+    GraphicsResourceReloader createDeviceRecord = nullptr;
+    GraphicsResourceReloader activateBackBuffer = nullptr;
+    GraphicsResourceReloader destroyDeviceRecord = nullptr;
+    GraphicsResourceReloader releaseEveryRenderTexture = nullptr;
+};
+void SetRenderTextureDeviceHooks(const RenderTextureDeviceHooks& hooks);
 
 // The player-loop step "PreLateUpdate/EndGraphicsJobsLate", installed by CreateGfxDevice.
 void EndGraphicsJobsLate();

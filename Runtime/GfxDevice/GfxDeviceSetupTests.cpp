@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -111,6 +112,25 @@ TEST_F(GfxDeviceCreationTest, TheTextureIdMapOutlivesTheDevice)
     EXPECT_EQ(GetTextureIdMap()->Find(TextureID(40)), 0);
 }
 
+TEST_F(GfxDeviceCreationTest, DestructionEmptiesTheCapabilityStringsAndKeepsTheRest)
+{
+    GetBootConfigData().Set("force-gfx-direct", "");
+    ASSERT_NE(CreateGfxDevice(3), nullptr);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.deviceName = EngineString("test renderer");
+    caps.deviceVendor = EngineString("test vendor");
+    caps.driverVersionText = EngineString("1.2");
+    caps.deviceVersion = EngineString("ES 3.0");
+    caps.driverText = EngineString("driver");
+    caps.maxRenderTargets = 7;
+    DestroyGfxDevice();
+    for (const EngineString* text :
+         {&caps.deviceName, &caps.deviceVendor, &caps.driverVersionText, &caps.deviceVersion, &caps.driverText})
+        EXPECT_TRUE(text->empty());
+    EXPECT_EQ(caps.maxRenderTargets, 7);
+    CleanupGraphicsCaps();
+}
+
 TEST_F(GfxDeviceCreationTest, AnUnknownApiMakesNoDevice)
 {
     GetBootConfigData().Set("force-gfx-st", "");
@@ -182,6 +202,34 @@ TEST_F(GfxDeviceCreationTest, TheNotificationListsRunAtCreationAndAroundALostCon
     EXPECT_EQ(g_DeviceEvents, "reset set-up ");
     lists.setUp.Unregister(+setUp);
     lists.reset.Unregister(+reset);
+}
+
+TEST_F(GfxDeviceCreationTest, TheRenderTextureRecordLivesWithTheDeviceWhichStartsOnTheBackBuffer)
+{
+    RenderTextureDeviceHooks hooks;
+    hooks.createDeviceRecord = [] { g_DeviceEvents += IsGfxDevice() ? "record " : "record-without-device "; };
+    hooks.activateBackBuffer = [] { g_DeviceEvents += "back-buffer "; };
+    hooks.destroyDeviceRecord = [] { g_DeviceEvents += IsGfxDevice() ? "destroy-with-device " : "destroy "; };
+    hooks.releaseEveryRenderTexture = [] { g_DeviceEvents += "release "; };
+    SetRenderTextureDeviceHooks(hooks);
+    GfxDeviceCallbackLists& lists = GfxDeviceCallbackLists::Get();
+    auto setUp = [] { g_DeviceEvents += "set-up "; };
+    lists.setUp.Register(+setUp);
+    g_DeviceEvents.clear();
+    GetBootConfigData().Set("force-gfx-direct", "");
+    ASSERT_NE(CreateGfxDevice(3), nullptr);
+    EXPECT_EQ(g_DeviceEvents, "record back-buffer set-up ");
+    g_DeviceEvents.clear();
+    ReloadGraphicsResources(1);
+    EXPECT_EQ(g_DeviceEvents, "release set-up ");
+    g_DeviceEvents.clear();
+    DestroyGfxDevice();
+    EXPECT_EQ(g_DeviceEvents, "destroy ");
+    g_DeviceEvents.clear();
+    EXPECT_EQ(CreateGfxDevice(7), nullptr);
+    EXPECT_EQ(g_DeviceEvents, "");
+    lists.setUp.Unregister(+setUp);
+    SetRenderTextureDeviceHooks({});
 }
 
 TEST(DynamicScaleManager, UnscaledFactorsMakeNoDeviceCalls)

@@ -57,6 +57,9 @@ VorunShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure();
 bool KeywordSetHasReservedKeyword(const uint64_t* keywordSet);
 bool ExtensionHandlesVariantKind(uint32_t kind);
 bool ExtensionHandlesGpuProgramType(uint32_t programType);
+// The camera render loop brackets each stereo eye: the argument is the eye index.
+inline constexpr int32_t kExtensionEventAfterEye = 0;
+inline constexpr int32_t kExtensionEventBeforeEye = 1;
 void NotifyExtensionEvent(int32_t event, void* argument);
 // Mode 0: true when no callback answers bit 0; 1: true when any does; 2: notify only (false).
 bool QueryExtensions(int32_t query, int32_t mode);

@@ -16,6 +16,11 @@
 namespace
 {
 const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+const DeviceCapabilitySource* g_CapabilitySource = nullptr;
+bool g_TouchPressureSupported = false;
+
+bool Ask(bool (*query)()) { return query != nullptr && query(); }
 } // namespace
 
 EngineString GetOperatingSystem()
@@ -82,3 +87,17 @@ int32_t GetDeviceGeneration() { return VorunDeviceGeneration(); }
 const char* GetDeviceModel() { return VorunDeviceModel(); }
 const char* GetDeviceName() { return VorunDeviceName(); }
 const char* GetDeviceUniqueIdentifier() { return VorunDeviceIdentifier(); }
+
+void SetDeviceCapabilitySource(const DeviceCapabilitySource* source)
+{
+    g_CapabilitySource = source;
+    g_TouchPressureSupported = source != nullptr && Ask(source->touchPressureSupported);
+}
+
+bool IsGyroAvailable() { return g_CapabilitySource != nullptr && Ask(g_CapabilitySource->gyroAvailable); }
+bool IsCompassHeadingAvailable()
+{
+    return g_CapabilitySource != nullptr && Ask(g_CapabilitySource->compassHeadingAvailable);
+}
+bool IsMultipleTouchEnabled() { return g_CapabilitySource != nullptr && Ask(g_CapabilitySource->multipleTouchEnabled); }
+bool IsTouchPressureSupported() { return g_TouchPressureSupported; }

@@ -29,3 +29,21 @@ int32_t GetDeviceGeneration();
 const char* GetDeviceModel();
 const char* GetDeviceName();
 const char* GetDeviceUniqueIdentifier();
+
+// The device capabilities only the shell can answer, installed at launch. The touch-pressure
+// answer is asked once, when the source is installed; the others at each query. Without a
+// source every answer is false.
+struct DeviceCapabilitySource
+{
+    bool (*gyroAvailable)();
+    bool (*compassHeadingAvailable)();
+    // The engine view's.
+    bool (*multipleTouchEnabled)();
+    bool (*touchPressureSupported)();
+};
+// Null removes the source.
+void SetDeviceCapabilitySource(const DeviceCapabilitySource* source);
+bool IsGyroAvailable();
+bool IsCompassHeadingAvailable();
+bool IsMultipleTouchEnabled();
+bool IsTouchPressureSupported();

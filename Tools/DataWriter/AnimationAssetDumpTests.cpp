@@ -82,8 +82,9 @@ TEST(AnimationAssetDump, AControllerStatePrintsItsBehavioursAndSpeedParameter)
         "layers": [{"name": "L", "states": [{"name": "A", "behaviours": [1, 0], "speedParameter": "Rate"},
         {"name": "B"}]}, {"name": "M", "states": [{"name": "A", "behaviours": [2]}]}]})";
     ASSERT_EQ(Build(std::string(R"({"scenes": [{"path": "Assets/Scenes/A.vorun", "objects": [], "assets": [
-        {"class": "AnimatorController", "id": 2, "controller": )") +
-                        kController + "}]}]}",
+        {"class": "AnimatorController", "id": 2, "controller": )")
+                        .append(kController)
+                        .append("}]}]}"),
                     files),
               "");
     const rapidjson::Document dump =

@@ -15,8 +15,11 @@ std::string FontEntry(const std::string& extra)
 {
     return std::string(R"({"scenes": [{"path": "Assets/Scenes/A.vorun", "assets": [
         {"class": "PreloadData", "id": 2, "fields": {"m_Name": "before"}},
-        {"file": ")") +
-           kDejaVuSans + R"(", "as": "font-asset", "id": 10, "characters": "AVé" )" + extra + R"(}]}]})";
+        {"file": ")")
+        .append(kDejaVuSans)
+        .append(R"(", "as": "font-asset", "id": 10, "characters": "AVé" )")
+        .append(extra)
+        .append(R"(}]}]})");
 }
 
 bool Expand(const std::string& json, rapidjson::Document& expanded, std::string& error)

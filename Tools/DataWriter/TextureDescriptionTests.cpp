@@ -175,7 +175,7 @@ TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirF
         ASSERT_TRUE(SerializedFileWriter::WriteFile(folder / file.name, file.bytes));
         if (file.name == kGlobalAssetsFileName)
             assets = folder / file.name;
-        if (file.name == std::string(kGlobalAssetsFileName) + ".resS")
+        if (file.name == std::string(kGlobalAssetsFileName).append(".resS"))
             resource = file.bytes;
     }
     ASSERT_FALSE(resource.empty());

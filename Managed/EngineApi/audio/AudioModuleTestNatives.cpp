@@ -24,8 +24,10 @@ AudioClip* ClipOf(AudioSource* source)
 bool Ambisonic(AudioClip* clip) { return g_AmbisonicClips[clip]; }
 void PlayOneShotHelper(AudioSource*, AudioClip* clip, float volume)
 {
-    g_Calls.push_back(std::string("PlayOneShotHelper ") + (clip != nullptr ? "clip" : "null") + " " +
-                      std::to_string(volume));
+    g_Calls.push_back(std::string("PlayOneShotHelper ")
+                          .append(clip != nullptr ? "clip" : "null")
+                          .append(" ")
+                          .append(std::to_string(volume)));
 }
 TorvicString* SpatializerName() { return Text(g_SpatializerPlugin); }
 TorvicString* AmbisonicName() { return Text(g_AmbisonicPlugin); }

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,26 @@ TEST_F(AudioClipTest, ClipsLoadPlayAndUnloadThroughTheSoundLayer)
     EXPECT_EQ(clip.GetLoadState(), SoundHandle::kLoaded);
     clip.CleanupOnMainThread();
     EXPECT_EQ(Sounds().GetModifiedClipCount(), 0u);
+    EXPECT_EQ(Sounds().GetLoadedCount(), 0u);
+}
+
+// Leaving play mode undoes what scripts did to clips' data: a preloading clip that was unloaded
+// stops counting as modified (without a file it stays unloaded), a clip loaded on demand unloads.
+TEST_F(AudioClipTest, LeavingPlayModeSettlesEveryModifiedClip)
+{
+    AudioClip& unloaded = BankClip(0.25f);
+    unloaded.OnCreatedOrLoaded(0);
+    unloaded.UnloadAudioData();
+    AudioClip& onDemand = BankClip(0.25f);
+    onDemand.SetLoading(SampleClip::kDecompressOnLoad, false, false);
+    onDemand.LoadAudioData();
+    ASSERT_EQ(onDemand.GetLoadState(), SoundHandle::kLoaded);
+    ASSERT_EQ(Sounds().GetModifiedClipCount(), 2u);
+
+    GlobalCallbacks::Get().exitPlayMode.Invoke();
+    EXPECT_EQ(Sounds().GetModifiedClipCount(), 0u);
+    EXPECT_EQ(unloaded.GetLoadState(), SoundHandle::kNone);
+    EXPECT_EQ(onDemand.GetLoadState(), SoundHandle::kNone);
     EXPECT_EQ(Sounds().GetLoadedCount(), 0u);
 }
 

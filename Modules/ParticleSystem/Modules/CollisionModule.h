@@ -148,9 +148,10 @@ template <typename TransferFunction> void CollisionModule::Transfer(TransferFunc
     static const char* const kPlaneNames[kPlaneCount] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};
     for (int i = 0; i < kPlaneCount; ++i)
         transfer.TransferObjectReference(kPlaneNames[i], "PPtr<Transform>", planes[i]);
-    TransferCurve(transfer, "m_Dampen", m_Dampen);
-    TransferCurve(transfer, "m_Bounce", m_Bounce);
-    TransferCurve(transfer, "m_EnergyLossOnCollision", m_EnergyLossOnCollision);
+    using ParticleModuleTransferDetail::TransferCurveThen;
+    TransferCurveThen(transfer, "m_Dampen", m_Dampen, ClampMinMaxCurveUnit);
+    TransferCurveThen(transfer, "m_Bounce", m_Bounce, ClampMinMaxCurveToTwo);
+    TransferCurveThen(transfer, "m_EnergyLossOnCollision", m_EnergyLossOnCollision, ClampMinMaxCurveUnit);
     transfer.Transfer("minKillSpeed", minKillSpeed);
     transfer.Transfer("maxKillSpeed", maxKillSpeed);
     transfer.Transfer("radiusScale", radiusScale);

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleCollisionCache.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
+#include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
 #include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
@@ -96,6 +97,28 @@ TEST(CollisionModule, StoredFieldsInOrderAndClampedInEveryReader)
         EXPECT_EQ(r.voxelSize, 0.0001f);
         EXPECT_TRUE(r.collisionMessages);
         EXPECT_EQ(r.planes[2], InstanceID(42));
+    }
+}
+
+TEST(CollisionModule, BuildingTheTypeTreeClampsTheCurves)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(CollisionModule&);
+        bool (*check)(const CollisionModule&);
+    };
+    const Case cases[] = {
+        {"dampen", [](CollisionModule& m) { m.m_Dampen.Reset(kMinMaxCurveConstant, 1.5f); },
+         [](const CollisionModule& m) { return m.m_Dampen.scalar == 1.0f; }},
+        {"bounce", [](CollisionModule& m) { m.m_Bounce.Reset(kMinMaxCurveTwoConstants, 3.0f); },
+         [](const CollisionModule& m) { return m.m_Bounce.scalar == 2.0f && m.m_Bounce.minScalar == 2.0f; }},
+        {"energy loss", [](CollisionModule& m) { m.m_EnergyLossOnCollision.Reset(kMinMaxCurveConstant, -1.0f); },
+         [](const CollisionModule& m) { return m.m_EnergyLossOnCollision.scalar == 0.0f; }},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectTypeTreeBuildClamps<Owner>(c.name, c.set, c.check);
     }
 }
 

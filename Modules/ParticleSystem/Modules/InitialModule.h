@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 #include "Modules/ParticleSystem/Modules/ParticleModuleTables.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleInheritedProperties.h"
 #include "Modules/ParticleSystem/ParticleSystemModule.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 class ParticleStore;
@@ -99,22 +101,27 @@ class InitialModulePropertyBindings final : public ModulePropertyTable
 
 template <typename TransferFunction> void InitialModule::Transfer(TransferFunction& transfer)
 {
-    constexpr bool kClamps = !TransferFunction::IsBuildingTypeTree();
+    using ParticleModuleTransferDetail::TransferCurveThen;
     transfer.SetVersion(3);
     // The main module is always on.
     enabled = true;
     ParticleSystemModule::Transfer(transfer);
-    transfer.Transfer("startLifetime", startLifetime);
-    transfer.Transfer("startSpeed", startSpeed);
+    TransferCurveThen(transfer, "startLifetime", startLifetime,
+                      [](MinMaxCurve& c)
+                      {
+                          c.UpdatePolynomialFlag();
+                          c.ClampScalars(0.0001f, std::numeric_limits<float>::infinity());
+                      });
+    TransferSignedCurve(transfer, "startSpeed", startSpeed);
     transfer.Transfer("startColor", startColor);
-    transfer.Transfer("startSize", startSize);
-    transfer.Transfer("startSizeY", startSizeY);
-    transfer.Transfer("startSizeZ", startSizeZ);
-    transfer.Transfer("startRotationX", startRotationX);
-    transfer.Transfer("startRotationY", startRotationY);
-    transfer.Transfer("startRotation", startRotation);
-    transfer.Transfer("randomizeRotationDirection", randomizeRotationDirection);
-    transfer.Transfer("maxNumParticles", maxNumParticles);
+    TransferSizeCurve(transfer, "startSize", startSize);
+    TransferSizeCurve(transfer, "startSizeY", startSizeY);
+    TransferSizeCurve(transfer, "startSizeZ", startSizeZ);
+    TransferCurve(transfer, "startRotationX", startRotationX);
+    TransferCurve(transfer, "startRotationY", startRotationY);
+    TransferCurve(transfer, "startRotation", startRotation);
+    TransferUnitFloat(transfer, "randomizeRotationDirection", randomizeRotationDirection);
+    TransferNonNegativeInt(transfer, "maxNumParticles", maxNumParticles);
     transfer.Transfer("size3D", size3D);
     transfer.Transfer("rotation3D", rotation3D);
     transfer.Align();
@@ -126,16 +133,6 @@ template <typename TransferFunction> void InitialModule::Transfer(TransferFuncti
             transfer.Transfer("inheritVelocity", inheritVelocity);
     }
     // Up to version 2 gravity was one float, taken as it is.
-    const bool gravityFromFloat = TransferCurveOrOldFloat(transfer, 2, "gravityModifier", gravityModifier);
-    if constexpr (kClamps)
-    {
-        if (gravityFromFloat)
-        {
-            const float modifier = gravityModifier.scalar;
-            Clamp();
-            gravityModifier.Reset(kMinMaxCurveConstant, modifier);
-        }
-        else
-            Clamp();
-    }
+    if (!TransferCurveOrOldFloat(transfer, 2, "gravityModifier", gravityModifier))
+        ClampMinMaxCurveSigned(gravityModifier);
 }

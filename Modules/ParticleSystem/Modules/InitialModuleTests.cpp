@@ -182,6 +182,32 @@ TEST(InitialModule, TransfersClampEveryField)
     }
 }
 
+TEST(InitialModule, BuildingTheTypeTreeClampsTheCurves)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(InitialModule&);
+        bool (*check)(const InitialModule&);
+    };
+    const Case cases[] = {
+        {"lifetime", [](InitialModule& m) { m.startLifetime.Reset(kMinMaxCurveConstant, -1.0f); },
+         [](const InitialModule& m) { return m.startLifetime.scalar == 0.0001f; }},
+        {"speed", [](InitialModule& m) { m.startSpeed.Reset(kMinMaxCurveConstant, 1e9f); },
+         [](const InitialModule& m) { return m.startSpeed.scalar == 100000.0f; }},
+        {"size", [](InitialModule& m) { m.startSize.Reset(kMinMaxCurveConstant, -2.0f); },
+         [](const InitialModule& m) { return m.startSize.scalar == 0.0f; }},
+        {"size z", [](InitialModule& m) { m.startSizeZ.Reset(kMinMaxCurveTwoConstants, 1e6f); },
+         [](const InitialModule& m) { return m.startSizeZ.minScalar == 100000.0f; }},
+        {"gravity", [](InitialModule& m) { m.gravityModifier.Reset(kMinMaxCurveConstant, -2e5f); },
+         [](const InitialModule& m) { return m.gravityModifier.scalar == -100000.0f; }},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectTypeTreeBuildClamps<Owner>(c.name, c.set, c.check);
+    }
+}
+
 // The oldest layouts: the inherited velocity (version 1) and gravity as one float (up to 2).
 struct OldInitialModule
 {

@@ -206,6 +206,7 @@ NoiseModule::NoiseModule(MemLabelId label)
 
 void NoiseModule::ResetToDefaults()
 {
+    enabled = false;
     for (MinMaxCurve* c : {&strength, &strengthY, &strengthZ, &positionAmount})
         c->Reset(kMinMaxCurveConstant, 1.0f);
     for (MinMaxCurve* c : {&scrollSpeed, &rotationAmount, &sizeAmount})

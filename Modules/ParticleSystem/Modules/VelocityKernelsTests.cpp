@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -318,7 +319,8 @@ TYPED_TEST(OrbitalVelocityKernelTest, SelectionReachesTheKernelOfTheGrid)
     const auto apply = [](MinMaxCurve& curve, const StateFlag& s)
     {
         const bool curveMode = s.state != 0 && s.state != 3;
-        curve.Reset(curveMode ? (s.state == 2 ? kMinMaxCurveTwoCurves : kMinMaxCurveCurve) : s.state, 1.0f);
+        const uint16_t mode = s.state == 2 ? kMinMaxCurveTwoCurves : kMinMaxCurveCurve;
+        curve.Reset(curveMode ? mode : s.state, 1.0f);
         if (curveMode && !s.flag)
         {
             SetKeys(curve.GetOrCreateMaxCurve(),
@@ -421,6 +423,40 @@ TYPED_TEST(OrbitalVelocityKernelTest, SamplersGiveTheWorkedValues)
     EXPECT_EQ(TypeParam::Generic(constants, 0.4f, 0.5f), 3.0f);
     constants.m_MinMaxState = kMinMaxCurveConstant;
     EXPECT_EQ(TypeParam::Generic(constants, 0.4f, 0.5f), 4.0f);
+}
+
+// Generic sampling is the curve's full evaluation times the scalar, bit for bit, edges included: a
+// curve whose last key lies at infinity samples as 0.
+TYPED_TEST(OrbitalVelocityKernelTest, GenericSamplingIsTheCurvesEvaluation)
+{
+    const auto sloped = [](float time, float value, float in, float out)
+    {
+        Keyframe k(time, value);
+        k.inSlope = in;
+        k.outSlope = out;
+        return k;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<Keyframe>> curves = {
+        {sloped(0.0f, 0.3f, 0.0f, 2.7f), sloped(0.37f, 1.9f, -1.3f, -1.3f), sloped(1.0f, -0.6f, 4.1f, 0.0f)},
+        {sloped(0.1f, 5.0f, 0.0f, -7.3f), sloped(0.55f, 0.25f, 3.3f, 0.9f), sloped(0.8f, 2.0f, 0.0f, 0.0f)},
+        {sloped(0.0f, 1.0f, 0.0f, 0.0f), sloped(inf, 2.0f, 0.0f, 0.0f)},
+    };
+    for (size_t c = 0; c < curves.size(); ++c)
+    {
+        MinMaxCurve curve(kLabel);
+        curve.Reset(kMinMaxCurveCurve, 1.5f);
+        SetKeys(curve.GetOrCreateMaxCurve(), curves[c]);
+        curve.UpdatePolynomialFlag();
+        for (int step = 0; step <= 40; ++step)
+        {
+            const float t = static_cast<float>(step) * 0.0271f;
+            AnimationCurve reference = curve.GetMaxCurve()->curve;
+            const float expected = reference.Evaluate(t) * 1.5f;
+            EXPECT_EQ(std::bit_cast<uint32_t>(TypeParam::Generic(curve, t, 0.5f)), std::bit_cast<uint32_t>(expected))
+                << "curve " << c << " t " << t;
+        }
+    }
 }
 
 Matrix3x3f Identity3()

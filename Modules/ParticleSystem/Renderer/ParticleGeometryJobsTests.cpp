@@ -62,7 +62,7 @@ class ParticleGeometryJobsTest : public testing::Test
     {
         GameObject& gameObject = objects.MakeGameObject("particles");
         ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
-        ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+        ParticleSystemRenderer& renderer = *gameObject.QueryComponent<ParticleSystemRenderer>();
         ParticleStore& store = system.GetParticles();
         store.Resize(count);
         for (size_t i = 0; i < count; ++i)
@@ -235,7 +235,7 @@ TEST_F(ParticleGeometryJobsTest, ABurstOfSortedParticlesDrawsAsOneChunkBackToFro
 {
     GameObject& gameObject = objects.MakeGameObject("burst");
     ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
-    ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+    ParticleSystemRenderer& renderer = *gameObject.QueryComponent<ParticleSystemRenderer>();
     ParticleSystemMainSettings& main = system.GetMainSettings();
     main.playOnAwake = false;
     main.autoRandomSeed = false;

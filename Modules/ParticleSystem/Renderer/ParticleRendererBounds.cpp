@@ -50,29 +50,41 @@ ParticleRendererBounds ComputeParticleRendererBounds(const Vector3f& min, const 
 
 namespace
 {
+const GameObject* GameObjectOf(const TransformAccess& access)
+{
+    const Transform* transform = access.hierarchy->transforms[access.index];
+    return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+}
+
 ParticleSystemRenderer* FindParticleRenderer(const RendererUpdateJobData& data, const TransformAccess& access)
 {
     if (const FiledRenderer* filed = FindFiledEntry(data, access, kRendererTypeParticle))
         return static_cast<ParticleSystemRenderer*>(filed->renderer);
-    const Transform* transform = access.hierarchy->transforms[access.index];
-    const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    const GameObject* gameObject = GameObjectOf(access);
     return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
 }
 } // namespace
 
-void UpdateParticleRendererTransforms(RendererUpdateJobData& data, const TransformAccess* accesses, const uint64_t*,
-                                      uint32_t count)
+void UpdateParticleRendererTransforms(RendererUpdateJobData& data, const TransformAccess* accesses,
+                                      const uint64_t* changedMasks, uint32_t count)
 {
+    const uint64_t systemBit = ParticleSystem::GetTransformChangeMask();
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransformAccess& access = accesses[i];
         ParticleSystemRenderer* renderer = FindParticleRenderer(data, access);
+        const GameObject* gameObject = renderer != nullptr ? &renderer->GetGameObject() : GameObjectOf(access);
+        ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+        // The system's own move, also without a renderer (its interest bit is taken here). A
+        // running update job reads the emitter: its system keeps the previous one.
+        if (system != nullptr && changedMasks != nullptr && (changedMasks[i] & systemBit) != 0 &&
+            system->FollowsOwnTransformMoves() && !system->HasPendingJob())
+            system->UpdateEmitterTransform();
         if (renderer == nullptr)
             continue;
         const int32_t index = static_cast<int32_t>(access.index);
         const Matrix4x4f world = CalculateLocalToWorldMatrix(*access.hierarchy, index);
         ParticleRendererBounds bounds{AABB(world.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f)), AABB::zero};
-        ParticleSystem* system = renderer->GetGameObject().QueryComponent<ParticleSystem>();
         // A system whose bounds were never computed has none yet.
         const ParticlePlaybackState* state = system != nullptr ? &system->GetState() : nullptr;
         if (state != nullptr && state->boundsMin.x <= state->boundsMax.x && state->boundsMin.y <= state->boundsMax.y &&

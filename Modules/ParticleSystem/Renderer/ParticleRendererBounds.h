@@ -21,9 +21,10 @@ ParticleRendererBounds ComputeParticleRendererBounds(const Vector3f& min, const 
 struct RendererUpdateJobData;
 struct TransformAccess;
 
-// The renderer update manager's handler of renderer type 8: each changed transform's particle
-// renderer takes the transform's matrix and its world and local bounds from the particle system's
-// bounds (the zero box at the transform without a system), keeping last frame's matrix as the
-// previous one.
+// The renderer update manager's handler of renderer type 8: a particle system whose own
+// transform moved (its interest bit in the changed mask) first updates its emitter transform;
+// then each changed transform's particle renderer takes the transform's matrix and its world and
+// local bounds from the particle system's bounds (the zero box at the transform without a
+// system), keeping last frame's matrix as the previous one.
 void UpdateParticleRendererTransforms(RendererUpdateJobData& data, const TransformAccess* accesses,
                                       const uint64_t* changedMasks, uint32_t count);

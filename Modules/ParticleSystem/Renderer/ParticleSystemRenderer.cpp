@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -65,6 +66,13 @@ void SetRendererVisible(ParticleSystem& system, bool visible)
 {
     if (ParticleSystemRenderer* renderer = RendererOf(system))
         renderer->SetVisible(visible);
+}
+
+EngineString AddRenderer(ParticleSystem& system)
+{
+    EngineString error;
+    AddComponent(system.GetGameObject(), ParticleSystemRenderer::GetClassType(), nullptr, &error);
+    return error;
 }
 
 void ProcessRendererTransformChanges()
@@ -222,14 +230,16 @@ void ParticleSystemRenderer::InitializeClass()
         Mesh::GetClassType());
     RendererUpdateManager::Create();
     GetRendererUpdateManager().RegisterRendererType(
-        kRendererTypeParticle, 0, &UpdateParticleRendererTransforms, &RendererUpdateManager::CreateDefaultJobDataForAll,
-        &RendererUpdateManager::CreateDefaultJobDataForOne, &RendererUpdateManager::FreeDefaultJobData);
+        kRendererTypeParticle, ParticleSystem::GetTransformChangeMask(), &UpdateParticleRendererTransforms,
+        &RendererUpdateManager::CreateDefaultJobDataForAll, &RendererUpdateManager::CreateDefaultJobDataForOne,
+        &RendererUpdateManager::FreeDefaultJobData);
     ParticleRendererCalls rendererCalls;
     rendererCalls.status = &RendererStatus;
     rendererCalls.markTransformChanged = &MarkRendererTransformChanged;
     rendererCalls.setVisible = &SetRendererVisible;
     rendererCalls.processTransformChanges = &ProcessRendererTransformChanges;
     rendererCalls.stepSettings = &RendererStepSettings;
+    rendererCalls.addRenderer = &AddRenderer;
     SetParticleRendererCalls(rendererCalls);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     RegisterCallback(

@@ -12,8 +12,10 @@
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
@@ -161,6 +163,34 @@ TEST_F(ParticleSystemRendererTest, StartsWithTheDefaultSettings)
     EXPECT_EQ(renderer.GetMeshBoundsMin().x, std::numeric_limits<float>::infinity());
     // A new renderer gets the particle and the trail material slots.
     EXPECT_EQ(renderer.GetMaterialCount(), 2);
+}
+
+// A system added from code brings its renderer along, unless its game object already has one,
+// whether it is added as engine code adds it or through the checked addition of scripts.
+TEST_F(ParticleSystemRendererTest, AnAddedSystemHasOneRenderer)
+{
+    for (const bool checked : {false, true})
+        for (const bool rendererFirst : {false, true})
+        {
+            GameObject& gameObject = objects.MakeGameObject("added");
+            if (rendererFirst)
+                objects.Add<ParticleSystemRenderer>(gameObject);
+            if (!checked)
+                objects.Add<ParticleSystem>(gameObject);
+            else
+            {
+                EngineString error;
+                ASSERT_NE(AddComponent(gameObject, ParticleSystem::GetClassType(), nullptr, &error), nullptr);
+                EXPECT_TRUE(error.empty()) << error.c_str();
+                for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                    if (!gameObject.GetComponentAtIndex(i).Is(Transform::GetClassType()))
+                        objects.Remember(gameObject.GetComponentAtIndex(i));
+            }
+            int renderers = 0;
+            for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+                renderers += gameObject.GetComponentAtIndex(i).Is(ParticleSystemRenderer::GetClassType()) ? 1 : 0;
+            EXPECT_EQ(renderers, 1) << checked << rendererFirst;
+        }
 }
 
 TEST_F(ParticleSystemRendererTest, CheckConsistencyRepairsSizesAndNormalDirection)
@@ -453,7 +483,9 @@ TEST_F(ParticleSystemRendererTest, TheRendererUpdateGivesTheBoundsOfTheSystem)
             system.GetState().boundsMin = c.boundsMin;
             system.GetState().boundsMax = c.boundsMax;
         }
-        ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+        // The system's reset adds its renderer.
+        ParticleSystemRenderer& renderer = c.withSystem ? *gameObject.QueryComponent<ParticleSystemRenderer>()
+                                                        : objects.Add<ParticleSystemRenderer>(gameObject);
         renderer.SetRenderAlignment(c.alignment);
         renderer.MarkTransformChanged();
         ASSERT_TRUE(renderer.IsRegistered());
@@ -466,6 +498,30 @@ TEST_F(ParticleSystemRendererTest, TheRendererUpdateGivesTheBoundsOfTheSystem)
     }
 }
 
+// A playing system's move reaches its emitter through the particle renderers' transform handler,
+// before the renderer's bounds are taken from it: the bounds follow the move at once. A system
+// without a renderer follows its move there too.
+TEST_F(ParticleSystemRendererTest, TheTransformHandlerMovesTheEmitterBeforeTheBounds)
+{
+    for (const bool withRenderer : {true, false})
+    {
+        GameObject& gameObject = objects.MakeGameObject("moved");
+        ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+        ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>();
+        if (!withRenderer)
+            DestroyObjectHighLevel(renderer);
+        system.GetMainSettings().playOnAwake = false;
+        system.Play(true);
+        system.GetState().boundsMin = Vector3f(-1, -1, -1);
+        system.GetState().boundsMax = Vector3f(1, 1, 1);
+        gameObject.QueryTransform()->SetPosition(Vector3f(7, 0, 0));
+        GetRendererUpdateManager().UpdateRendererType(kRendererTypeParticle, GetRendererScene());
+        EXPECT_EQ(system.GetState().simulationToWorld.GetPosition(), Vector3f(7, 0, 0)) << withRenderer;
+        if (withRenderer)
+            ExpectBox(renderer->GetWorldAABB(), Vector3f(7, 0, 0), Vector3f(1, 1, 1), "world", 0);
+    }
+}
+
 // A playing procedural system whose renderer no camera saw is culled after its step; the
 // renderer's sight resumes it. A finished system's renderer leaves the scene, and particles set
 // by a script bring it back.
@@ -473,7 +529,7 @@ TEST_F(ParticleSystemRendererTest, TheRenderersVisibilityCullsAndResumesTheSyste
 {
     GameObject& gameObject = objects.MakeGameObject("seen");
     ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
-    ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+    ParticleSystemRenderer& renderer = *gameObject.QueryComponent<ParticleSystemRenderer>();
     system.Play(true);
     ASSERT_TRUE(system.GetState().supportsProcedural);
     system.SimulateStep(0, 0, 0.1f);
@@ -606,9 +662,12 @@ TEST_F(ParticleSystemRendererTest, TheSystemsBoundsCoverWhatItsRendererDraws)
             system.GetModules().sizeModule.enabled = true;
             system.GetModules().sizeModule.curve.Reset(kMinMaxCurveConstant, c.sizeOverLifetime);
         }
-        if (c.renderer)
+        ParticleSystemRenderer* added = gameObject.QueryComponent<ParticleSystemRenderer>();
+        if (!c.renderer)
+            DestroyObjectHighLevel(added);
+        else
         {
-            ParticleSystemRenderer& renderer = objects.Add<ParticleSystemRenderer>(gameObject);
+            ParticleSystemRenderer& renderer = *added;
             renderer.SetRenderMode(c.mode);
             renderer.SetPivot(c.pivot);
             StoredRendererScales scales;
@@ -639,7 +698,6 @@ TEST_F(ParticleSystemRendererTest, PreparingTheSceneCompletesTheSystemsJobsFirst
     registry.initialize.Invoke();
     GameObject& gameObject = objects.MakeGameObject("pending");
     ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
-    objects.Add<ParticleSystemRenderer>(gameObject);
     system.Play(true);
     system.MarkJobPending();
     PrepareSceneForRendering();

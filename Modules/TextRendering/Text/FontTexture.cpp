@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace TextRendering
@@ -120,9 +121,20 @@ bool FontCore::ResetCachedTexture()
         if (!cpuImage)
             texture->Apply(false, false);
     }
-    dynamic_array<uint8_t> zeros(kMemTempAlloc);
-    zeros.resize_initialized(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    Upload(*texture, zeros.data(), 0, 0, width, height);
+    // The zeros come from the stack for a small texture, else from temporary memory.
+    constexpr size_t kStackZeroBytes = 2000;
+    const size_t zeroBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
+    uint8_t stackZeros[kStackZeroBytes];
+    dynamic_array<uint8_t> tempZeros(kMemTempAlloc);
+    uint8_t* zeros = stackZeros;
+    if (zeroBytes < kStackZeroBytes)
+        std::memset(stackZeros, 0, zeroBytes);
+    else
+    {
+        tempZeros.resize_initialized(zeroBytes, 0);
+        zeros = tempZeros.data();
+    }
+    Upload(*texture, zeros, 0, 0, width, height);
     if (cpuImage)
         texture->Apply(false, false);
     m_Packing.ResetPages(m_Owner.GetFontSize());

@@ -96,6 +96,10 @@ void CollectDeviceDetails(DeviceDetails& details)
     details.screenHeight = static_cast<uint32_t>(std::max(resolution.height, 0));
     details.dpi = static_cast<uint32_t>(std::max(screen.GetDPI(), 0.0f));
     SensorFacts sensors;
+    sensors.gyroscope = IsGyroAvailable();
+    sensors.compassHeading = IsCompassHeadingAvailable();
+    sensors.multipleTouch = IsMultipleTouchEnabled();
+    sensors.platformCapability = IsTouchPressureSupported();
     sensors.model = details.model.c_str();
     details.sensors = SensorBits(sensors);
     details.appName = GetBundleIdentifier();

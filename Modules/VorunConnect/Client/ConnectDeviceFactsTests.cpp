@@ -3,6 +3,7 @@
 #include "Runtime/Camera/VRDevice.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,47 @@ TEST(ConnectDeviceFactsTest, TheDetailsDescribeTheScreenAtItsCurrentSize)
         // The host's model is in no density table.
         EXPECT_EQ(details.dpi, 0u);
     }
+}
+
+// What the shell answers of the device's capabilities, for the sensor bits.
+bool g_Gyro = false;
+bool g_Heading = false;
+bool g_MultipleTouch = false;
+bool g_Pressure = false;
+const DeviceCapabilitySource kCapabilities{[] { return g_Gyro; }, [] { return g_Heading; },
+                                           [] { return g_MultipleTouch; }, [] { return g_Pressure; }};
+
+TEST(ConnectDeviceFactsTest, TheSensorBitsCarryTheShellsCapabilityAnswers)
+{
+    // Bits 1, 2 and 7 always; the host's model is no phone (bit 5).
+    constexpr uint32_t kAlways = 0x86u;
+    struct Case
+    {
+        bool installed, gyro, heading, multipleTouch, pressure;
+        uint32_t sensors;
+    } cases[] = {
+        {false, true, true, true, true, kAlways},           {true, false, false, false, false, kAlways},
+        {true, true, false, false, false, kAlways | 0x01u}, {true, false, true, false, false, kAlways | 0x08u},
+        {true, false, false, true, false, kAlways | 0x10u}, {true, false, false, false, true, kAlways | 0x40u},
+        {true, true, true, true, true, kAlways | 0x59u},
+    };
+    for (const Case& c : cases)
+    {
+        g_Gyro = c.gyro;
+        g_Heading = c.heading;
+        g_MultipleTouch = c.multipleTouch;
+        g_Pressure = c.pressure;
+        SetDeviceCapabilitySource(c.installed ? &kCapabilities : nullptr);
+        DeviceDetails details;
+        CollectDeviceDetails(details);
+        EXPECT_EQ(details.sensors, c.sensors) << c.gyro << c.heading << c.multipleTouch << c.pressure;
+    }
+    // The touch-pressure answer is the one given at installation.
+    g_Pressure = false;
+    DeviceDetails details;
+    CollectDeviceDetails(details);
+    EXPECT_EQ(details.sensors & 0x40u, 0x40u);
+    SetDeviceCapabilitySource(nullptr);
 }
 // A headset that tells analytics about itself; the stereo rendering calls answer nothing.
 class DescribedHeadset : public VRDevice

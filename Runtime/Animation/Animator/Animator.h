@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 #include "Runtime/Animation/Animator/AnimatorOutputBinding.h"
+#include "Runtime/Animation/Animator/AnimatorOutputEvaluation.h"
 #include "Runtime/Animation/Animator/AvatarPlayback.h"
 #include "Runtime/Animation/Director/AnimationClipState.h"
 #include "Runtime/Animation/Director/AnimationEvalRecords.h"
@@ -236,11 +237,15 @@ class Animator : public Behaviour
     bool EnsureInitialized();
     // The controller playable plays at `speed`.
     void ApplySpeedToControllerPlayable();
-    // One evaluation pass of every bound output into the pose buffer; the motion pass takes the
+    // The records of one half: one per Animator that evaluates, with the {weight, animation
+    // playable} entries of its outputs; the humanoids also into `humans` (second half).
+    static void CollectJobs(const dynamic_array<PlayableOutput*>& outputs, dynamic_array<AnimatorJobRecord>& list,
+                            dynamic_array<AnimatorJobRecord>* humans, bool first, bool forced);
+    // One evaluation pass of the record's outputs into the pose buffer; the motion pass takes the
     // root values and the gravity weight only, the pose pass everything else.
-    void EvaluatePass(bool motion);
+    void EvaluatePass(const AnimatorJobRecord& record, bool motion);
     void BindDirtyPlayables();
-    // Job i: the pass of Animator i of an AnimatorPassBatch; the writes of group i of an
+    // Job i: the pass of record i of an AnimatorPassBatch; the writes of group i of an
     // AnimatorWriteGroups. Job threads.
     static void EvaluatePassJob(void* batch, uint32_t index);
     static void WritePoseJob(void* groups, uint32_t index);
@@ -248,16 +253,18 @@ class Animator : public Behaviour
     // for; then the root transform's animated values.
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
-    // The clip states of the bound outputs evaluated this frame, for the events (job).
-    void GatherClipStates();
-    // The events of the gathered clip states, delivered to the scripts of the game object; the
-    // list is emptied.
-    void FireAnimationEvents();
+    // The clip states of the record's outputs evaluated this frame into its list, for the events
+    // (job).
+    void GatherClipStates(AnimatorJobRecord& record);
+    // The events of the record's gathered clip states, delivered to the scripts of the game
+    // object; the list is emptied.
+    void FireAnimationEvents(AnimatorJobRecord& record);
     // The state messages of `mask` that the last step left, to the behaviours of the states of
     // every controller playable; whether a delivery completed. Runs script code.
     bool SendStateMachineMessages(uint32_t mask, int32_t onlyLayer = -1);
     // The clips hand on the step's root motion deltas; unless velocities were blended, they
-    // become velocities again over the graph's delta (0 for a zero delta).
+    // become velocities again over the frame's delta (0 for a zero delta). Job, after the motion
+    // pass.
     void ConvertMotionDeltas();
     // Without root motion a humanoid's body moves in its pose by the frame's motion.
     void CarryBodyMotion();
@@ -283,8 +290,6 @@ class Animator : public Behaviour
     void PostUpdate();
 
     int32_t isVisible = 1;
-    // The update call that last listed the Animator.
-    uint32_t listStamp = 0;
     vintral::memory::VintralAllocator allocator{kMemAnimation};
     AnimatorAvatarData avatarData;
     AnimatorBindings bindings;
@@ -312,8 +317,6 @@ class Animator : public Behaviour
     int32_t maxLayerCount = 0;
     // The objects that follow the Animator's changes.
     UserLinkNode users;
-    // Gathered by the first half's job, fired and emptied on the main thread after it.
-    dynamic_array<ClipState> clipStates{kMemAnimation};
     // Never set up: this player neither records nor plays back.
     AvatarPlayback recorder{kMemAnimation};
 };

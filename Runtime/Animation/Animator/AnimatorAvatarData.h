@@ -68,9 +68,6 @@ struct AnimatorBindings
     // Chosen when the bind output was built.
     uint8_t rootMotion = 0;
     uint8_t human = 0;
-    // Whether anything reads the motion pass (root values, root motion, a human pose, the gravity
-    // weight, a parameter a clip drives); set when the playables bind.
-    uint8_t motionPassRead = 1;
     // The storage of the passes' evaluation mask, refilled by each pass, and the layout it was
     // made for. Used by the Animator's pass jobs, one at a time.
     vintral::ValueFlagArray* passMask = nullptr;

@@ -299,13 +299,6 @@ void Animator::BindPlayables()
     }
     dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
     CollectControllerPlayables(controllers);
-    const bool drivenParameters =
-        std::any_of(controllers.begin(), controllers.end(),
-                    [](const AnimatorControllerPlayable* c) { return c->DrivesParameters(); });
-    bindings.motionPassRead = evalConstants.hasRootTransformValues != 0 || evalConstants.MotionOrHuman() ||
-                                      evalConstants.gravityWeightIndex >= 0 || drivenParameters
-                                  ? 1
-                                  : 0;
     hasStateMachineBehaviours = std::any_of(controllers.begin(), controllers.end(),
                                             [](const AnimatorControllerPlayable* c) { return c->HasBehaviours(); });
 }

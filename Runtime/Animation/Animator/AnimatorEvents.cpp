@@ -2,32 +2,32 @@
 // the window it played through, with the state and clip it played for. The states are gathered by
 // the first half's job; the events fire on the main thread, between the two halves of the update.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorOutputEvaluation.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Assets/AnimationEventDelivery.h"
 #include "Runtime/Animation/Director/AnimationClipState.h"
-#include "Runtime/Director/Core/PlayableOutput.h"
 
-void Animator::GatherClipStates()
+void Animator::GatherClipStates(AnimatorJobRecord& record)
 {
     // The list being fired stays as it is.
     if ((guardFlags & kGuardEvents) != 0)
         return;
-    clipStates.clear();
+    record.clipStates.clear();
     if (!fireEvents)
         return;
-    for (const AnimatorOutputBinding& recorded : boundOutputs)
-        if (PlayableOutput* output = recorded.output.Resolve(); output != nullptr)
-            if (AnimationPlayable* playable = FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)))
-                playable->GatherClipStates(clipStates, output->weight);
+    // The output weights do not scale the states: each output plays its clips whole.
+    for (const AnimatorOutputEntry& entry : record.outputs)
+        if (auto* playable = dynamic_cast<AnimationPlayable*>(entry.source.Resolve()))
+            playable->GatherClipStates(record.clipStates, 1.0f);
 }
 
-void Animator::FireAnimationEvents()
+void Animator::FireAnimationEvents(AnimatorJobRecord& record)
 {
     // An event's script may evaluate the Animator again.
     if ((guardFlags & kGuardEvents) != 0 || !fireEvents)
         return;
     guardFlags |= kGuardEvents;
-    for (const ClipState& state : clipStates)
+    for (const ClipState& state : record.clipStates)
     {
         // A script may have torn the Animator down.
         if (avatarData.ready == 0)
@@ -44,6 +44,6 @@ void Animator::FireAnimationEvents()
         window.speed = state.speed;
         state.clip->FireAnimationEvents(window, &FireAnimationEvent, this);
     }
-    clipStates.clear();
+    record.clipStates.clear();
     guardFlags &= ~kGuardEvents;
 }

@@ -1,7 +1,8 @@
 // The Animator's own root motion: the frame's motion handed to the components of its game object
 // ("OnAnimatorMoveBuiltin", which a rigid body carries out), else applied to its transform; without
 // root motion a humanoid's body carries it in the pose.
-// Main thread, between the two halves of the update.
+// Main thread, between the two halves of the update; the deltas become velocities in the motion
+// pass's job.
 #include "Modules/Animation/RootMotionData.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Vintral/AvatarEvaluationSteps.h"
@@ -10,20 +11,19 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
-#include "Runtime/Director/Core/PlayableGraph.h"
 
 void Animator::ConvertMotionDeltas()
 {
     vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
-    const PlayableGraph* graph = graphHandle.Resolve();
-    if (bindings.rootMotion == 0 || buffer == nullptr || buffer->motion == nullptr || graph == nullptr)
+    if (avatarData.ready == 0 || bindings.rootMotion == 0 || buffer == nullptr || buffer->motion == nullptr ||
+        avatarData.input == nullptr)
         return;
     // A humanoid's body moves in units of its body scale.
     if (bindings.human != 0 && avatarData.avatarConstant != nullptr)
         buffer->motion->velocity = buffer->motion->velocity * vintral::HumanScale(*avatarData.avatarConstant);
     if (m_LinearVelocityBlending)
         return;
-    const auto delta = float(graph->lastDeltaTime);
+    const float delta = avatarData.input->m_DeltaTime;
     const float scale = delta != 0.0f ? 1.0f / delta : 0.0f;
     buffer->motion->velocity = buffer->motion->velocity * scale;
     buffer->motion->angularVelocity = buffer->motion->angularVelocity * scale;

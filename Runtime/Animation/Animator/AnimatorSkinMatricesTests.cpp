@@ -59,7 +59,7 @@ class AnimatorSkinMatricesTest : public ::testing::Test
         std::memcpy(m_Nodes, nodes, sizeof(nodes));
         m_Pose.m_Count = 4;
         m_Pose.m_X = m_Nodes;
-        std::memset(&m_Record, 0, sizeof(m_Record));
+        m_Record = {};
         m_Record.skeletonIndices = m_Indices;
         m_Record.boneCount = kBoneCount;
         m_Record.output = m_Storage + 1;

@@ -5,9 +5,10 @@
 // Animator and the transform writes as one job per transform hierarchy, each batch waited for
 // before the main thread goes on.
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorOutputEvaluation.h"
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 #include "Runtime/Animation/Bindings/SkeletonTransformBinding.h"
-#include "Runtime/Animation/Director/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Director/AnimationPassSteps.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
@@ -38,32 +39,26 @@ Animator* TargetOf(PlayableOutput* output)
     return animation->GetTarget();
 }
 
-struct HierarchyEntry
-{
-    TransformHierarchy* hierarchy;
-    Animator* animator;
-};
-
 struct AnimatorPassBatch
 {
-    Animator* const* animators;
+    AnimatorJobRecord* records;
     bool motion;
 };
 
-// Animators of one transform hierarchy, consecutive in the sorted list.
+// Records of one transform hierarchy, consecutive in the sorted list.
 struct AnimatorWriteGroups
 {
-    dynamic_array<Animator*> animators{kMemTempAlloc};
-    // Group i is animators[starts[i]] up to animators[starts[i + 1]].
+    dynamic_array<AnimatorJobRecord*> records{kMemTempAlloc};
+    // Group i is records[starts[i]] up to records[starts[i + 1]].
     dynamic_array<uint32_t> starts{kMemTempAlloc};
     uint32_t Count() const { return starts.empty() ? 0 : uint32_t(starts.size() - 1); }
 };
 
-// One step of every Animator of the list.
+// One step of every record of the list.
 struct AnimatorStepBatch
 {
-    Animator* const* animators;
-    void (*step)(Animator&);
+    AnimatorJobRecord* records;
+    void (*step)(AnimatorJobRecord&);
 };
 
 void RunBatch(ParallelJobFunction function, void* data, uint32_t count)
@@ -73,43 +68,42 @@ void RunBatch(ParallelJobFunction function, void* data, uint32_t count)
     CompleteFence(fence);
 }
 
-TransformHierarchy* HierarchyOf(Animator& animator)
-{
-    Transform* transform = animator.GetGameObject().QueryTransform();
-    return transform != nullptr ? transform->GetTransformAccess().hierarchy : nullptr;
-}
-
 // No two jobs write into one transform hierarchy: one group per hierarchy, in address order.
-AnimatorWriteGroups GroupByHierarchy(const dynamic_array<Animator*>& animators)
+AnimatorWriteGroups GroupJobsByHierarchy(dynamic_array<AnimatorJobRecord>& list)
 {
-    dynamic_array<HierarchyEntry> byHierarchy(kMemTempAlloc);
-    for (Animator* animator : animators)
-        byHierarchy.push_back({HierarchyOf(*animator), animator});
-    std::stable_sort(byHierarchy.begin(), byHierarchy.end(),
-                     [](const HierarchyEntry& a, const HierarchyEntry& b)
-                     { return std::less<>()(a.hierarchy, b.hierarchy); });
     AnimatorWriteGroups groups;
-    for (size_t i = 0; i < byHierarchy.size(); ++i)
-    {
-        if (i == 0 || byHierarchy[i].hierarchy != byHierarchy[i - 1].hierarchy)
+    for (AnimatorJobRecord& record : list)
+        groups.records.push_back(&record);
+    std::stable_sort(groups.records.begin(), groups.records.end(),
+                     [](const AnimatorJobRecord* a, const AnimatorJobRecord* b)
+                     { return std::less<>()(a->hierarchy, b->hierarchy); });
+    for (size_t i = 0; i < groups.records.size(); ++i)
+        if (i == 0 || groups.records[i]->hierarchy != groups.records[i - 1]->hierarchy)
             groups.starts.push_back(uint32_t(i));
-        groups.animators.push_back(byHierarchy[i].animator);
-    }
-    groups.starts.push_back(uint32_t(byHierarchy.size()));
+    groups.starts.push_back(uint32_t(groups.records.size()));
     return groups;
 }
 
 void RunStep(void* data, uint32_t index)
 {
     const auto& batch = *static_cast<const AnimatorStepBatch*>(data);
-    batch.step(*batch.animators[index]);
+    batch.step(batch.records[index]);
 }
 
-void RunSteps(const dynamic_array<Animator*>& animators, void (*step)(Animator&))
+void RunSteps(dynamic_array<AnimatorJobRecord>& list, void (*step)(AnimatorJobRecord&))
 {
-    AnimatorStepBatch batch{animators.data(), step};
-    if (!animators.empty())
-        RunBatch(&RunStep, &batch, uint32_t(animators.size()));
+    AnimatorStepBatch batch{list.data(), step};
+    if (!list.empty())
+        RunBatch(&RunStep, &batch, uint32_t(list.size()));
+}
+
+// The record of the Animator in the list, when one was made.
+AnimatorJobRecord* FindRecord(dynamic_array<AnimatorJobRecord>& list, const Animator& animator)
+{
+    for (AnimatorJobRecord& record : list)
+        if (record.animator == &animator)
+            return &record;
+    return nullptr;
 }
 
 // The mask of one pass: the root values and the gravity weight for the motion pass, every other
@@ -143,22 +137,13 @@ bool Animator::EnsureInitialized()
     return avatarData.ready != 0;
 }
 
-void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool first, bool second, bool forced)
+void Animator::CollectJobs(const dynamic_array<PlayableOutput*>& outputs, dynamic_array<AnimatorJobRecord>& list,
+                           dynamic_array<AnimatorJobRecord>* humans, bool first, bool forced)
 {
-    // Each Animator once, in the order of its first output.
-    dynamic_array<Animator*> animators(kMemTempAlloc);
-    // An Animator is listed when its stamp is this call's (main thread only).
-    static uint32_t s_ListStamp = 0;
-    const uint32_t stamp = ++s_ListStamp;
     for (PlayableOutput* output : outputs)
     {
         Animator* animator = TargetOf(output);
-        if (animator == nullptr)
-            continue;
-        // An Animator that dropped its controller playable makes it again.
-        if (output->GetSourcePlayable() == nullptr && first)
-            animator->EnsureInitialized();
-        if (output->GetSourcePlayable() == nullptr)
+        if (animator == nullptr || output->GetSourcePlayable() == nullptr)
             continue;
         if (!forced && !animator->IsManagerRegistered())
             continue;
@@ -167,46 +152,72 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         const bool culled = animator->isVisible == 0;
         if (first && culled && animator->m_CullingMode == kCullCompletely && animator->avatarData.forceEvaluate == 0)
             continue;
-        if (second && !first && culled)
+        if (!first && culled)
             continue;
-        if (animator->listStamp != stamp)
+        AnimationPlayable* playable = FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output));
+        if (playable == nullptr)
+            continue;
+        const AnimatorOutputEntry entry{output->weight, playable->GetHandle()};
+        const bool controller = playable == animator->controllerPlayable.Resolve();
+        const auto add = [&](dynamic_array<AnimatorJobRecord>& records)
         {
-            animator->listStamp = stamp;
-            animators.push_back(animator);
+            AnimatorJobRecord* record = animator->boundOutputs.size() > 1 ? FindRecord(records, *animator) : nullptr;
+            if (record != nullptr)
+                record->AddOutput(entry, controller);
+            else
+                records.emplace_back(*animator, entry);
+        };
+        add(list);
+        if (humans != nullptr && animator->IsHumanoid())
+        {
+            add(*humans);
+            animator->avatarData.ikRequest = AnimatorIKRequest{1, 0, 0};
         }
     }
-    const auto count = uint32_t(animators.size());
+}
+
+void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool first, bool second, bool forced)
+{
     if (first)
     {
-        for (Animator* animator : animators)
+        // An Animator that dropped its controller playable makes it again.
+        for (PlayableOutput* output : outputs)
+            if (Animator* animator = TargetOf(output); animator != nullptr && output->GetSourcePlayable() == nullptr)
+                animator->EnsureInitialized();
+        dynamic_array<AnimatorJobRecord> motion(kMemTempAlloc);
+        CollectJobs(outputs, motion, nullptr, true, forced);
+        for (AnimatorJobRecord& record : motion)
         {
+            Animator* animator = record.animator;
             CompleteFence(animator->jobFence);
             animator->avatarData.poseWritten = 0;
+            // The graph runs on unscaled time for an Animator that asks for it.
+            if (animator->avatarData.input != nullptr)
+                animator->avatarData.input->m_DeltaTime = animator->GraphDeltaTime();
             if (Transform* transform = animator->GetGameObject().QueryTransform())
                 animator->avatarData.animatorX = GlobalXformOf(*transform);
             animator->BindDirtyPlayables();
         }
-        // Only the Animators whose motion pass something reads evaluate it; the clips of the
-        // others are sampled by the pose pass. Every one gathers the clip states its events fire for.
-        RunSteps(animators,
-                 [](Animator& animator)
+        RunSteps(motion,
+                 [](AnimatorJobRecord& record)
                  {
-                     if (animator.bindings.motionPassRead != 0)
-                         animator.EvaluatePass(true);
-                     animator.GatherClipStates();
+                     record.animator->EvaluatePass(record, true);
+                     record.animator->ConvertMotionDeltas();
+                     record.animator->GatherClipStates(record);
                  });
         // The list is walked on after the scripts: none of its Animators may go away at once.
         const uint32_t restrictions = SetExecutionRestrictions(kExecutionRestrictionNoImmediateDestroy);
-        for (Animator* animator : animators)
+        for (AnimatorJobRecord& record : motion)
         {
-            if (animator->avatarData.ready != 0)
-                animator->FireAnimationEvents();
-            if (animator->avatarData.ready != 0)
-                animator->SendStateMachineMessages(kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
+            if (record.animator->avatarData.ready != 0)
+                record.animator->FireAnimationEvents(record);
+            if (record.animator->avatarData.ready != 0)
+                record.animator->SendStateMachineMessages(kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
         }
         SetExecutionRestrictions(restrictions);
-        for (Animator* animator : animators)
+        for (AnimatorJobRecord& record : motion)
         {
+            Animator* animator = record.animator;
             if (AnimatorControllerPlayable* playable = animator->GetControllerPlayable())
                 playable->MarkStarted();
             if (animator->avatarData.ready != 0)
@@ -221,36 +232,39 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
     }
     if (!second)
         return;
-    AnimatorPassBatch pose{animators.data(), false};
-    RunBatch(&Animator::EvaluatePassJob, &pose, count);
-    dynamic_array<Animator*> humans(kMemTempAlloc);
+    dynamic_array<AnimatorJobRecord> pose(kMemTempAlloc);
+    dynamic_array<AnimatorJobRecord> humans(kMemTempAlloc);
+    CollectJobs(outputs, pose, &humans, false, forced);
+    AnimatorWriteGroups groups = GroupJobsByHierarchy(pose);
+    AnimatorWriteGroups humanGroups = GroupJobsByHierarchy(humans);
+    AnimatorPassBatch posePass{pose.data(), false};
+    RunBatch(&Animator::EvaluatePassJob, &posePass, uint32_t(pose.size()));
     int32_t ikLayers = 0;
-    for (Animator* animator : animators)
+    for (AnimatorJobRecord& record : pose)
     {
-        animator->avatarData.poseToWrite = 1;
-        if (!animator->IsHumanoid())
-            continue;
-        humans.push_back(animator);
+        record.animator->avatarData.poseToWrite = 1;
+        ikLayers = std::max(ikLayers, record.animator->GetIKLayerCount());
+    }
+    for (AnimatorJobRecord& record : humans)
+    {
+        Animator* animator = record.animator;
         // The human pose is placed, and its goals set, in the space of the transform's globals.
         if (Transform* transform = animator->GetGameObject().QueryTransform())
             animator->avatarData.animatorX = GlobalXformOf(*transform);
         animator->avatarData.state->m_AvatarX =
             vintral::Compose(animator->avatarData.animatorX, animator->avatarData.bodyMotionX);
-        animator->avatarData.ikRequest = AnimatorIKRequest{1, 0, 0};
-        ikLayers = std::max(ikLayers, animator->GetIKLayerCount());
     }
-    AnimatorWriteGroups groups = GroupByHierarchy(animators);
     if (!humans.empty())
     {
-        AnimatorWriteGroups humanGroups = GroupByHierarchy(humans);
-        RunSteps(humans, [](Animator& animator) { animator.RetargetHumanPose(); });
-        RunSteps(humans, [](Animator& animator) { animator.SolveIK(); });
+        RunSteps(humans, [](AnimatorJobRecord& record) { record.animator->RetargetHumanPose(); });
+        RunSteps(humans, [](AnimatorJobRecord& record) { record.animator->SolveIK(); });
         RunBatch(&Animator::WritePoseJob, &humanGroups, humanGroups.Count());
         // Each IK layer's callbacks set goals that a solve and a write then take to the bones.
         for (int32_t layer = 0; layer < ikLayers; ++layer)
         {
-            for (Animator* animator : humans)
+            for (AnimatorJobRecord& record : humans)
             {
+                Animator* animator = record.animator;
                 if (animator->avatarData.ready == 0)
                     continue;
                 const uint8_t pass = animator->LayerHasIKPass(layer) ? 1 : 0;
@@ -258,26 +272,28 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
                     animator->SendIKCallbacks(layer);
                 animator->avatarData.ikRequest = AnimatorIKRequest{0, pass, pass};
             }
-            RunSteps(humans, [](Animator& animator) { animator.SolveIK(); });
+            RunSteps(humans, [](AnimatorJobRecord& record) { record.animator->SolveIK(); });
             RunBatch(&Animator::WritePoseJob, &humanGroups, humanGroups.Count());
         }
     }
     RunBatch(&Animator::WritePoseJob, &groups, groups.Count());
-    for (Animator* animator : animators)
-        animator->PostUpdate();
+    const uint32_t restrictions = SetExecutionRestrictions(kExecutionRestrictionNoImmediateDestroy);
+    for (AnimatorJobRecord& record : pose)
+        record.animator->PostUpdate();
+    SetExecutionRestrictions(restrictions);
 }
 
 void Animator::EvaluatePassJob(void* data, uint32_t index)
 {
     const auto& batch = *static_cast<const AnimatorPassBatch*>(data);
-    batch.animators[index]->EvaluatePass(batch.motion);
+    batch.records[index].animator->EvaluatePass(batch.records[index], batch.motion);
 }
 
 void Animator::WritePoseJob(void* data, uint32_t index)
 {
     const auto& groups = *static_cast<const AnimatorWriteGroups*>(data);
     for (uint32_t i = groups.starts[index]; i < groups.starts[index + 1]; ++i)
-        groups.animators[i]->WritePose();
+        groups.records[i]->animator->WritePose();
 }
 
 bool Animator::IsHumanoid() const
@@ -363,10 +379,11 @@ void Animator::BindDirtyPlayables()
         BindPlayables();
 }
 
-void Animator::EvaluatePass(bool motion)
+void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
 {
     vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
-    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr)
+    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr ||
+        evalConstants.valueConstant == nullptr)
         return;
     // Job-temporary: the passes run on job threads.
     vintral::memory::VintralAllocator scratch(kMemTempJobAlloc);
@@ -378,47 +395,54 @@ void Animator::EvaluatePass(bool motion)
         return;
     FillPassMask(evalConstants, motion, *mask);
     AnimationEvalInput input;
-    input.valuesRequested = 1;
+    // The motion pass reads floats only for the gravity weight and the parameters clips drive.
+    input.valuesRequested =
+        !motion || evalConstants.gravityWeightIndex >= 0 ||
+                std::any_of(controllerPlayables.begin(), controllerPlayables.end(),
+                            [](const AnimatorControllerPlayable* playable) { return playable->DrivesParameters(); })
+            ? 1
+            : 0;
     input.evalMask = mask;
     input.currentValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
     if (avatarData.input != nullptr)
         avatarData.input->m_LinearVelocityBlending = m_LinearVelocityBlending ? 1 : 0;
     input.motionSettings = avatarData.input;
-    // Outputs blend by their weights; a single one of weight 1 evaluates straight into the buffer.
-    dynamic_array<WeightedAnimationPlayable> outputs(kMemTempJobAlloc);
-    for (const AnimatorOutputBinding& recorded : boundOutputs)
-    {
-        PlayableOutput* output = recorded.output.Resolve();
-        AnimationPlayable* playable =
-            output != nullptr ? FindAnimationInputOfOutput(MakeAnimatorOutputBinding(*output)) : nullptr;
-        if (playable != nullptr && output->weight > 0.0f)
-            outputs.push_back({playable, output->weight});
-    }
-    // A state machine that moved lets its pose playables take the layers' last results first.
-    if (motion)
-    {
-        vintral::AnimationPoseBuffer noBuffer;
-        for (const WeightedAnimationPlayable& entry : outputs)
-            if (entry.playable->needsStateMachineUpdate != 0)
-                entry.playable->AfterEvaluate(evalConstants, noBuffer);
-    }
+    AnimatorPassContext context;
+    context.constants = &evalConstants;
+    context.input = &input;
+    context.weights = vintral::NewValueWeightArray(*evalConstants.valueConstant, scratch);
+    context.sceneValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
     AnimationPoseBufferRef reference;
     reference.buffer = buffer;
-    if (!outputs.empty() && motion)
-        BlendMotionPasses(outputs, evalConstants, input, *buffer, scratch);
-    else if (!outputs.empty())
+    const AnimatorPassSteps steps = motion ? MotionPassSteps(context) : PosePassSteps(context);
+    const AnimatorOutputsEvaluated evaluated =
+        context.weights != nullptr
+            ? EvaluateAnimatorOutputs(record.outputs, evalConstants, input, reference, steps,
+                                      motion ? AnimatorPass::kMotion : AnimatorPass::kPose, scratch)
+            : AnimatorOutputsEvaluated::kNothing;
+    // Without an output nothing of the last frame stays: no values marked, no motion.
+    if (evaluated == AnimatorOutputsEvaluated::kNothing && motion)
+        animation_pass::MotionPass{evalConstants, input}.Empty(*buffer);
+    else if (evaluated == AnimatorOutputsEvaluated::kNothing)
+        animation_pass::PosePass{evalConstants, input, reference}.Empty(*buffer);
+    // Blended outputs whose weights leave a value below 1 complete it from the default values.
+    else if (evaluated == AnimatorOutputsEvaluated::kBlended && motion)
+        animation_pass::MotionPass{evalConstants, input}.Complete(*buffer, *context.weights, context.totalWeight);
+    else if (evaluated == AnimatorOutputsEvaluated::kBlended)
+        animation_pass::PosePass{evalConstants, input, reference}.Complete(*buffer, *context.weights,
+                                                                           context.totalWeight);
+    if (!motion && evaluated != AnimatorOutputsEvaluated::kNothing)
     {
-        BlendPosePasses(outputs, evalConstants, input, reference, scratch);
         avatarData.ikPassRequested = reference.playableIKApplied;
         avatarData.footIK = reference.footIKApplied;
     }
+    vintral::FreeValueWeightArray(context.weights, scratch);
     if (ownMask)
         vintral::FreeValueFlagArray(mask, scratch);
 }
 
 void Animator::ApplyRootMotion()
 {
-    ConvertMotionDeltas();
     // A script that handles "OnAnimatorMove" moves the object itself.
     if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr)
     {

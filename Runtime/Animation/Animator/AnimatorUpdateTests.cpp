@@ -275,7 +275,7 @@ TEST_F(AnimatorUpdateTest, UnscaledTimeAdvancesWhileTheTimeScaleIsZero)
     for (const Case c : {Case{kAnimatorUpdateNormal, 0.0f}, Case{kAnimatorUpdateUnscaledTime, 0.3f}})
     {
         SCOPED_TRACE(c.updateMode);
-        MakeHero(false, nullptr, c.updateMode);
+        Animator& animator = MakeHero(false, nullptr, c.updateMode);
         DirectorManager& director = GetDirectorManager();
         director.ProcessCommands();
         // The player loop's frame: the times, the graphs' preparation, then both halves.
@@ -288,6 +288,8 @@ TEST_F(AnimatorUpdateTest, UnscaledTimeAdvancesWhileTheTimeScaleIsZero)
             director.RunPhaseCallbacks(phases.secondHalf);
         }
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, c.idleAt), 1e-4f);
+        // The avatar's stages take the frame's time as the Animator ran it.
+        EXPECT_NEAR(animator.GetAvatarData().input->m_DeltaTime, c.idleAt / 3.0f, 1e-6f);
     }
 }
 TEST_F(AnimatorUpdateTest, AnimatorsOfOneBatchAndOneHierarchyAreEachEvaluatedAndWritten)
@@ -518,7 +520,7 @@ TEST_F(AnimatorUpdateTest, OutputsBlendByTheirWeights)
         ASSERT_TRUE(second->SetSourcePlayable(clipPlayable));
         second->weight = c.secondWeight;
         animator.GetOutputHandle().Resolve()->weight = c.controllerWeight;
-        animator.AddOutput(*second);
+        second->SetTarget(&animator);
         Frame(animator);
         EXPECT_NEAR(hips->GetLocalPosition().x, c.hips.x, 1e-4f);
         EXPECT_NEAR(hips->GetLocalPosition().y, c.hips.y, 1e-4f);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 #include "Runtime/Animation/Bindings/TransformPathRecords.h"
+#include "Runtime/Animation/SkinnedMeshRootBone.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -126,12 +127,24 @@ SkeletonTransformBinding* BuildExposedTransformBinding(Transform& root, const vi
     const vintral::Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
     const uint32_t nodes = skeleton != nullptr ? skeleton->m_Count : 0;
     const TransformHierarchy* hierarchy = root.GetTransformAccessUnsynced().hierarchy;
-    // The root is the Animator's transform, which the others are relative to.
+    // The root is the Animator's transform, which the others are relative to. A skinned mesh
+    // follows the node of the root bone it names.
     dynamic_array<ExposedTransform> found(kMemTempAlloc);
     for (const TransformPathRecord& record : records)
-        if (record.transform != &root && record.skeletonIndex >= 0 && uint32_t(record.skeletonIndex) < nodes &&
-            record.transform->GetTransformAccessUnsynced().hierarchy == hierarchy)
-            found.push_back({record.transform, record.skeletonIndex, record.skeletonIndex});
+    {
+        if (record.transform == &root || record.transform->GetTransformAccessUnsynced().hierarchy != hierarchy)
+            continue;
+        int32_t node = record.skeletonIndex;
+        const GameObject* gameObject = record.transform->GetGameObjectPtr();
+        const uint32_t rootBone =
+            SkinnedMeshRootBoneHash != nullptr && gameObject != nullptr ? SkinnedMeshRootBoneHash(*gameObject) : 0;
+        if (const int32_t named =
+                rootBone != 0 && skeleton != nullptr ? vintral::FindNodeById(*skeleton, rootBone) : -1;
+            named >= 0)
+            node = named;
+        if (node >= 0 && uint32_t(node) < nodes)
+            found.push_back({record.transform, record.skeletonIndex, node});
+    }
 
     SkeletonTransformBinding* binding = NewBinding(root, 0, allocator);
     if (binding == nullptr)

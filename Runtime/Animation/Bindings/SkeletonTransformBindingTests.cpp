@@ -2,13 +2,17 @@
 
 #include "Runtime/Animation/Bindings/NamedTransformTest.h"
 #include "Runtime/Animation/Bindings/TransformPathRecords.h"
+#include "Runtime/Animation/SkinnedMeshRootBone.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/Skeleton.h"
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
+#include "Runtime/BaseClasses/GameObject.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -69,16 +73,9 @@ TEST_F(SkeletonTransformBindingTest, AHumanoidBindsItsBonesWithTheirAncestorsAnd
     }
 }
 
-TEST_F(SkeletonTransformBindingTest, AnOptimisedHierarchyExposesTheTransformsTheSkeletonNamesAndForgetsDestroyedOnes)
+// A chain Character, Hips, Spine whose nodes the avatar names by those names.
+vintral::AvatarConstant* NamedChainAvatar(vintral::memory::ChainedAllocator& blob)
 {
-    // Character with Spine and Hips flattened below it (Spine first), Prop unnamed, and a Hips
-    // below Prop whose path is no name.
-    Transform& root = Named("Character", nullptr);
-    Transform& spine = Named("Spine", &root);
-    Transform& hips = Named("Hips", &root);
-    Transform& prop = Named("Prop", &root);
-    Named("Hips", &prop);
-    vintral::memory::ChainedAllocator blob(kMemAnimation);
     auto* avatar = vintral::NewBlobRecord<vintral::AvatarConstant>(blob);
     vintral::Skeleton* skeleton = vintral::MakeSkeleton(3, 0, blob);
     auto* names = vintral::NewBlobArray<uint32_t>(blob, 3);
@@ -91,6 +88,20 @@ TEST_F(SkeletonTransformBindingTest, AnOptimisedHierarchyExposesTheTransformsThe
     avatar->m_AvatarSkeleton.Set(skeleton);
     avatar->m_SkeletonNameIDCount = 3;
     avatar->m_SkeletonNameIDArray.Set(names);
+    return avatar;
+}
+
+TEST_F(SkeletonTransformBindingTest, AnOptimisedHierarchyExposesTheTransformsTheSkeletonNamesAndForgetsDestroyedOnes)
+{
+    // Character with Spine and Hips flattened below it (Spine first), Prop unnamed, and a Hips
+    // below Prop whose path is no name.
+    Transform& root = Named("Character", nullptr);
+    Transform& spine = Named("Spine", &root);
+    Transform& hips = Named("Hips", &root);
+    Transform& prop = Named("Prop", &root);
+    Named("Hips", &prop);
+    vintral::memory::ChainedAllocator blob(kMemAnimation);
+    vintral::AvatarConstant* avatar = NamedChainAvatar(blob);
 
     SkeletonTransformBinding* binding = BuildExposedTransformBinding(root, *avatar, blob);
     ASSERT_NE(binding, nullptr);
@@ -108,5 +119,38 @@ TEST_F(SkeletonTransformBindingTest, AnOptimisedHierarchyExposesTheTransformsThe
     DestroySkeletonTransformBinding(binding, blob);
     // A destroyed binding no longer follows its transforms.
     DestroySingleObject(&hips);
+}
+TEST_F(SkeletonTransformBindingTest, ASkinnedMeshFollowsTheNodeOfTheRootBoneItsMeshNames)
+{
+    // Character with Body (a skinned mesh naming Hips), Spine (a mesh naming a bone the skeleton
+    // lacks) and Prop (neither named nor skinned) flattened below it.
+    Transform& root = Named("Character", nullptr);
+    Transform& body = Named("Body", &root);
+    Transform& spine = Named("Spine", &root);
+    Named("Prop", &root);
+    vintral::memory::ChainedAllocator blob(kMemAnimation);
+    vintral::AvatarConstant* avatar = NamedChainAvatar(blob);
+    vintral::Skeleton& skeleton = *avatar->m_AvatarSkeleton;
+    skeleton.m_ID[1] = ChildPathHash(0, "Hips");
+    skeleton.m_ID[2] = ChildPathHash(skeleton.m_ID[1], "Spine");
+
+    const SkinnedMeshRootBoneHashFunction previous = SkinnedMeshRootBoneHash;
+    SkinnedMeshRootBoneHash = [](const GameObject& gameObject) -> uint32_t
+    {
+        if (std::strcmp(gameObject.GetName(), "Body") == 0)
+            return ChildPathHash(0, "Hips");
+        return std::strcmp(gameObject.GetName(), "Spine") == 0 ? 0x5eedu : 0u;
+    };
+    SkeletonTransformBinding* binding = BuildExposedTransformBinding(root, *avatar, blob);
+    SkinnedMeshRootBoneHash = previous;
+    ASSERT_NE(binding, nullptr);
+    ASSERT_EQ(binding->exposedCount, 2u);
+    EXPECT_EQ(binding->exposed[0].transform, &body);
+    EXPECT_EQ(binding->exposed[0].nameIndex, -1);
+    EXPECT_EQ(binding->exposed[0].skeletonIndex, 1);
+    EXPECT_EQ(binding->exposed[1].transform, &spine);
+    EXPECT_EQ(binding->exposed[1].nameIndex, 2);
+    EXPECT_EQ(binding->exposed[1].skeletonIndex, 2);
+    DestroySkeletonTransformBinding(binding, blob);
 }
 } // namespace

@@ -12,15 +12,6 @@ struct WeightedAnimationPlayable
     float weight;
 };
 
-// The playables' passes blended into the buffer by their weights as the mixer blends its inputs;
-// without playables the buffer's values are left unwritten. Scratch buffers come from `allocator`.
-void BlendMotionPasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
-                       const AnimationEvalInput& input, vintral::AnimationPoseBuffer& buffer,
-                       vintral::memory::Allocator& allocator);
-void BlendPosePasses(const dynamic_array<WeightedAnimationPlayable>& inputs, const AnimationEvalConstants& constants,
-                     const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef,
-                     vintral::memory::Allocator& allocator);
-
 class AnimationMixerPlayable : public AnimationPlayable
 {
   public:

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -57,6 +58,8 @@ Matrix4x4f WorldToCamera(const Matrix4x4f& view)
     return out;
 }
 
+// Extension events carry the eye index in place of a pointer.
+void* EyeArgument(int32_t eye) { return reinterpret_cast<void*>(static_cast<intptr_t>(eye)); }
 } // namespace
 
 // Renders the eye (or both) through the camera's render sequence with the matrices it holds.
@@ -210,11 +213,13 @@ void CameraStereo::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlag
     if (singlePass)
     {
         gfx.SetStereoEyeMask(eyes);
+        NotifyExtensionEvent(kExtensionEventBeforeEye, EyeArgument(0));
         device->BeginEye(0);
         camera.SetWorldToCameraMatrix(camera.GetStereoViewMatrix(0));
         camera.SetProjectionMatrix(camera.GetStereoProjectionMatrix(0));
         function(camera, results[0], flags | RenderFlagOfMode(mode));
         device->EndEye(0);
+        NotifyExtensionEvent(kExtensionEventAfterEye, EyeArgument(0));
     }
     else
     {
@@ -222,11 +227,13 @@ void CameraStereo::RenderStereo(Camera& camera, uint32_t flags, int32_t cullFlag
         {
             if ((eyes & (1 << eye)) == 0)
                 continue;
+            NotifyExtensionEvent(kExtensionEventBeforeEye, EyeArgument(eye));
             device->BeginEye(eye);
             camera.SetWorldToCameraMatrix(camera.GetStereoViewMatrix(eye));
             camera.SetProjectionMatrix(camera.GetStereoProjectionMatrix(eye));
             function(camera, results[once ? 0 : eye], flags);
             device->EndEye(eye);
+            NotifyExtensionEvent(kExtensionEventAfterEye, EyeArgument(eye));
             camera.m_NormalizedViewPortRect = viewport;
         }
     }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VRDevice.h"
+#include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/CallbackArray.h"
@@ -172,6 +173,44 @@ TEST_F(CameraStereoTest, BothEyesInOneSinglePassGetTheModesFlag)
     EXPECT_EQ(m_Eyes.calls[1].view, m_VR.GetEyeViewMatrix(1));
     GetGraphicsCaps().singlePassStereoMode = 0;
     GetGraphicsCaps().gles.hasMultiview = false;
+}
+
+std::vector<std::string>* g_EyeLog = nullptr;
+void LogExtensionEvent(int32_t event, void* argument)
+{
+    g_EyeLog->push_back("event " + std::to_string(event) + " eye " +
+                        std::to_string(reinterpret_cast<intptr_t>(argument)));
+}
+
+TEST_F(CameraStereoTest, ExtensionsHearOfEachEyeBeforeAndAfterItRenders)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    g_EyeLog = &m_VR.log;
+    dynamic_array<ExtensionEventEntry>& extensions = GetExtensionEventList();
+    extensions.push_back({nullptr, &LogExtensionEvent, nullptr});
+    struct Case
+    {
+        int32_t singlePassMode;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {0,
+         {"shared culling", "event 1 eye 0", "begin 0", "end 0", "event 0 eye 0", "event 1 eye 1", "begin 1", "end 1",
+          "event 0 eye 1"}},
+        {2, {"shared culling", "event 1 eye 0", "begin 0", "end 0", "event 0 eye 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        m_VR.log.clear();
+        GetGraphicsCaps().singlePassStereoMode = c.singlePassMode;
+        m_PlayerSettings->m_StereoRenderingPath = c.singlePassMode != 0 ? 1 : 0;
+        CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
+        EXPECT_EQ(m_VR.log, c.log) << "single-pass mode " << c.singlePassMode;
+    }
+    GetGraphicsCaps().singlePassStereoMode = 0;
+    extensions.clear();
+    g_EyeLog = nullptr;
 }
 
 TEST_F(CameraStereoTest, CallerViewsEqualToTheDevicesCountAsTheDevicesAndCullOnce)

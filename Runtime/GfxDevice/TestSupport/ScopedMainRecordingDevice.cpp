@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/BootConfigData.h"
 
 namespace
@@ -19,6 +20,8 @@ ScopedMainRecordingDevice::ScopedMainRecordingDevice(int32_t shellApi)
 ScopedMainRecordingDevice::~ScopedMainRecordingDevice()
 {
     DestroyGfxDevice();
+    // The next test starts from the capabilities' defaults.
+    CleanupGraphicsCaps();
     for (GfxDeviceRenderer renderer : kRecordedRenderers)
         SetRealGfxDeviceCreator(renderer, nullptr);
     GetBootConfigData().Clear();

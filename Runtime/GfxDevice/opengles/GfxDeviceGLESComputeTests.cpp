@@ -609,3 +609,149 @@ TEST_F(GfxDeviceGLESComputeTest, AReadAfterADispatchThatWroteTheBufferWaitsForTh
     device.DestroyComputeProgram(program);
 }
 } // namespace
+
+namespace
+{
+// A skinning kernel in the layout GPU skinning binds: bones, source, skin and output buffers in
+// that order; one bone is a uint index, two are two weights then two indices.
+std::string SkinningKernel(int32_t bones, bool normals)
+{
+    std::string source = "#version 310 es\n#define BONES " + std::to_string(bones) + "\n";
+    if (normals)
+        source += "#define NORMALS 1\n";
+    source += R"(layout(local_size_x = 64) in;
+layout(location = 0) uniform uint g_VertCount;
+layout(std430, binding = 0) readonly buffer Bones { mat4 g_mBones[]; };
+layout(std430, binding = 1) readonly buffer Source { float g_SourceVBO[]; };
+layout(std430, binding = 2) readonly buffer Skin { uint g_SourceSkin[]; };
+layout(std430, binding = 3) writeonly buffer Out { float g_MeshVertsOut[]; };
+#ifdef NORMALS
+const uint kStride = 6u;
+#else
+const uint kStride = 3u;
+#endif
+void main()
+{
+    uint v = gl_GlobalInvocationID.x;
+    if (v >= g_VertCount)
+        return;
+#if BONES == 1
+    mat4 m = g_mBones[g_SourceSkin[v]];
+#else
+    mat4 m = uintBitsToFloat(g_SourceSkin[v * 4u]) * g_mBones[g_SourceSkin[v * 4u + 2u]] +
+             uintBitsToFloat(g_SourceSkin[v * 4u + 1u]) * g_mBones[g_SourceSkin[v * 4u + 3u]];
+#endif
+    uint s = v * kStride;
+    vec4 p = m * vec4(g_SourceVBO[s], g_SourceVBO[s + 1u], g_SourceVBO[s + 2u], 1.0);
+    g_MeshVertsOut[s] = p.x;
+    g_MeshVertsOut[s + 1u] = p.y;
+    g_MeshVertsOut[s + 2u] = p.z;
+#ifdef NORMALS
+    vec4 n = m * vec4(g_SourceVBO[s + 3u], g_SourceVBO[s + 4u], g_SourceVBO[s + 5u], 0.0);
+    g_MeshVertsOut[s + 3u] = n.x;
+    g_MeshVertsOut[s + 4u] = n.y;
+    g_MeshVertsOut[s + 5u] = n.z;
+#endif
+}
+)";
+    return source;
+}
+
+ComputeShader* g_SkinningShader = nullptr;
+BuiltinComputeShader* FindSkinningShader(const char* name)
+{
+    return std::strcmp(name, "internalskinning.compute") == 0 ? g_SkinningShader : nullptr;
+}
+} // namespace
+
+TEST_F(GfxDeviceGLESComputeTest, SkinningByComputeRunsTheKernelOfItsBonesAndChannels)
+{
+    GfxDeviceGLES& device = Device();
+    RenderJobDeviceScope scope(device);
+    const auto id = [](const char* name) { return FastPropertyName(name).index; };
+    // Kernel 4 x (bones / 2) + normals and tangents: one bone at 0 to 3, two at 4 to 7.
+    ComputeShaderVariant variant{static_cast<int32_t>(device.GetRenderer()), GetGraphicsCaps().glLevel, {}, {}};
+    for (int32_t kernel = 0; kernel < 8; ++kernel)
+    {
+        ComputeShaderKernelDesc desc;
+        desc.name = id("CSMain");
+        desc.buffers = {
+            {id("g_mBones"), 0}, {id("g_SourceVBO"), 1}, {id("g_SourceSkin"), 2}, {id("g_MeshVertsOut"), 3}};
+        desc.looseParams = {{id("g_VertCount"), 5, 0, 1, 1, 1}};
+        const std::string code = SkinningKernel(kernel < 4 ? 1 : 2, (kernel & 1) != 0);
+        desc.code.assign(code.begin(), code.end());
+        variant.kernels.push_back(desc);
+    }
+    ComputeShader shader(kInstanceIDNone, {variant});
+    g_SkinningShader = &shader;
+    const BuiltinComputeShaderLookup previous = SetBuiltinComputeShaderLookup(&FindSkinningShader);
+
+    const auto buffer = [&](const void* data, size_t bytes)
+    {
+        GfxBufferDesc desc{};
+        desc.size = bytes;
+        desc.target = kGfxBufferTargetStructured;
+        desc.stride = 4;
+        return device.CreateBuffer(desc, data, 0);
+    };
+    Matrix4x4f bones[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    bones[0][12] = 10.0f; // bone 0 moves by +10 in x
+    bones[1][0] = 0.0f;   // bone 1 turns x into y
+    bones[1][1] = 1.0f;
+    bones[1][4] = -1.0f;
+    bones[1][5] = 0.0f;
+    GfxBuffer* boneBuffer = buffer(bones, sizeof(bones));
+    // 70 vertices: two thread groups.
+    constexpr int32_t kVertices = 70;
+    std::vector<float> source(kVertices * 6);
+    for (int32_t v = 0; v < kVertices; ++v)
+    {
+        const float vertex[6] = {float(v), 1.0f, 2.0f, 1.0f, 0.0f, 0.0f};
+        std::copy(vertex, vertex + 6, source.begin() + v * 6);
+    }
+    GfxBuffer* sourceBuffer = buffer(source.data(), source.size() * 4);
+    GfxBuffer* output = buffer(nullptr, source.size() * 4);
+
+    struct Case
+    {
+        int32_t bones;
+        uint32_t channels;
+        uint32_t skin[4];
+        // Vertex 69 after skinning: position, then the normal when skinned.
+        float expected[6];
+        size_t floats;
+    };
+    const float half = 0.5f;
+    uint32_t halfBits = 0;
+    std::memcpy(&halfBits, &half, 4);
+    const Case cases[] = {
+        {1, 1, {0}, {79, 1, 2}, 3},
+        {1, 1, {1}, {-1, 69, 2}, 3},
+        {2, 3, {halfBits, halfBits, 0, 1}, {39, 35, 2, 0.5f, 0.5f, 0}, 6},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t skinWords = c.bones == 1 ? 1 : 4;
+        std::vector<uint32_t> skin(kVertices * skinWords);
+        for (int32_t v = 0; v < kVertices; ++v)
+            std::copy(c.skin, c.skin + skinWords, skin.begin() + v * skinWords);
+        GfxBuffer* skinBuffer = buffer(skin.data(), skin.size() * 4);
+        const size_t stride = c.floats;
+        std::vector<float> packed(source.size());
+        for (int32_t v = 0; v < kVertices; ++v)
+            std::copy(source.begin() + v * 6, source.begin() + v * 6 + long(stride), packed.begin() + v * stride);
+        device.UpdateBuffer(sourceBuffer, packed.data(), 0);
+        device.SkinOnGPUCompute(sourceBuffer, skinBuffer, boneBuffer, output, kVertices, c.bones, c.channels);
+        std::vector<float> skinned(packed.size());
+        device.GetComputeBufferData(output, skinned.data(), skinned.size() * 4, 0);
+        for (size_t i = 0; i < c.floats; ++i)
+            EXPECT_NEAR(skinned[69 * stride + i], c.expected[i], 1e-5f) << c.bones << " bones, float " << i;
+        device.DeleteBuffer(skinBuffer);
+    }
+    EXPECT_TRUE(device.GetCallLayer().CheckErrors("compute skinning", "", 0));
+    SetBuiltinComputeShaderLookup(previous);
+    g_SkinningShader = nullptr;
+    device.DeleteBuffer(output);
+    device.DeleteBuffer(sourceBuffer);
+    device.DeleteBuffer(boneBuffer);
+}

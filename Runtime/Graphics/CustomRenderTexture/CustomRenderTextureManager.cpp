@@ -41,6 +41,13 @@ void UpdateCustomRenderTextures()
         g_CustomRenderTextureManager->Update(false);
 }
 
+// A device made or recovered from a lost context: the textures' GPU contents are made again.
+void ResetCustomRenderTextures()
+{
+    if (g_CustomRenderTextureManager != nullptr)
+        g_CustomRenderTextureManager->Reset();
+}
+
 RegisterRuntimeInitializeAndCleanup g_CustomRenderTextureManagerRegistration(
     [](void*)
     {
@@ -48,9 +55,13 @@ RegisterRuntimeInitializeAndCleanup g_CustomRenderTextureManagerRegistration(
             g_CustomRenderTextureManager = VORUN_NEW(CustomRenderTextureManager, kMemRenderer)();
         GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateCustomRenderTextures] =
             &UpdateCustomRenderTextures;
+        FixedCallbackList<>& setUp = GfxDeviceCallbackLists::Get().setUp;
+        if (!setUp.IsRegistered(&ResetCustomRenderTextures))
+            setUp.Register(&ResetCustomRenderTextures);
     },
     [](void*)
     {
+        GfxDeviceCallbackLists::Get().setUp.Unregister(&ResetCustomRenderTextures);
         GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateCustomRenderTextures] = nullptr;
         if (g_CustomRenderTextureManager != nullptr)
             VORUN_DELETE(g_CustomRenderTextureManager, kMemRenderer);

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -118,6 +119,25 @@ TEST_F(CustomRenderTextureTest, OneFrameStepPerFrameUnlessForced)
     Manager().UpdateFrame(1, 0.0f, true);
     EXPECT_EQ(texture.m_UpdateCount, 2);
     EXPECT_EQ(Draws().size(), 2u);
+}
+
+TEST_F(CustomRenderTextureTest, ARecoveredDeviceQueuesEveryTextureByItsModes)
+{
+    CustomRenderTexture& requested = MakeCustom("requested");
+    CustomRenderTexture& periodic = MakeCustom("periodic");
+    periodic.m_UpdateMode = CustomRenderTexture::kUpdatePeriodic;
+    periodic.m_UpdatePeriod = 100.0f;
+    Manager().AddTexture(requested);
+    Manager().AddTexture(periodic);
+    Manager().UpdateFrame(1, 0.0f, false);
+    ASSERT_EQ(requested.m_UpdateCount, 1);
+    Manager().UpdateFrame(2, 0.0f, false);
+    EXPECT_EQ(requested.m_UpdateCount, 1);
+    // The set-up list runs once a lost context is recovered.
+    ReloadGraphicsResources(0);
+    Manager().UpdateFrame(3, 0.0f, false);
+    EXPECT_EQ(requested.m_UpdateCount, 2);
+    EXPECT_EQ(periodic.m_UpdateCount, 0) << "a periodic texture waits for its period";
 }
 
 TEST_F(CustomRenderTextureTest, BatchesHoldAtMost16ZonesAndASwappingZoneStartsOne)

@@ -272,13 +272,20 @@ RenderTexture* RenderTexture::GetFirstListed() { return g_RenderTextureList; }
 
 void RenderTexture::InitializeClass()
 {
-    InitializeSurfaceMap();
-    SetRenderTextureReleaser(&ReleaseAll);
+    // A device made before the class is registered already exists: its record is made now.
+    if (IsGfxDevice())
+        InitializeSurfaceMap();
+    RenderTextureDeviceHooks hooks;
+    hooks.createDeviceRecord = &InitializeSurfaceMap;
+    hooks.activateBackBuffer = [] { SetActive(nullptr, 0, -1, 0, 0); };
+    hooks.destroyDeviceRecord = &CleanupSurfaceMap;
+    hooks.releaseEveryRenderTexture = &ReleaseAll;
+    SetRenderTextureDeviceHooks(hooks);
 }
 
 void RenderTexture::CleanupClass()
 {
-    SetRenderTextureReleaser(nullptr);
+    SetRenderTextureDeviceHooks({});
     CleanupSurfaceMap();
 }
 

@@ -97,7 +97,12 @@ GameObject& RendererTestObjects::MakeGameObject(const char* name, bool active)
 
 Vorun::Component* RendererTestObjects::AddComponentOfType(GameObject& gameObject, const RuntimeType* type)
 {
+    const size_t before = gameObject.GetComponentCount();
     Vorun::Component* component = AddComponentUnchecked(gameObject, type);
+    // With the components its reset added beside it.
+    for (size_t i = before; i < gameObject.GetComponentCount(); ++i)
+        if (&gameObject.GetComponentAtIndex(i) != component)
+            m_Made.push_back(gameObject.GetComponentAtIndex(i).GetInstanceID());
     m_Made.push_back(component->GetInstanceID());
     return component;
 }

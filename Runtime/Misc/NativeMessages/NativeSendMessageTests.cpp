@@ -187,9 +187,8 @@ TEST_F(NativeSendMessageTest, ArraysNestedDeeperThanTenLevelsConvertToNull)
         level->array.reset(new NativeMessageArgument[1]);
         level = &level->array[0];
     }
-    const std::string nine = "[[[[[[[[[";
-    const std::string closing = "]]]]]]]]]";
-    EXPECT_EQ(Describe(AsFake(ConvertNativeMessageArgument(root, kFakeBridge))), nine + "[null]" + closing);
+    EXPECT_EQ(Describe(AsFake(ConvertNativeMessageArgument(root, kFakeBridge))),
+              std::string(9, '[').append("[null]").append(9, ']'));
 }
 
 TEST_F(NativeSendMessageTest, MessagesReachTheScriptsOfTheNamedObjectInOrder)

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -135,6 +136,13 @@ void MarkMeshRenderer(const MeshRenderer& renderer, bool persistent, GenericSlow
     MarkInstanceIDReachable(renderer.GetAdditionalVertexStreamsID(), marker);
 }
 
+void MarkMaterial(const Material& material, GenericSlowGarbageCollector& marker)
+{
+    MarkInstanceIDReachable(material.GetShaderInstanceID(), marker);
+    for (const auto& [name, texEnv] : material.GetSavedProperties().m_TexEnvs)
+        MarkInstanceIDReachable(texEnv.m_Texture, marker);
+}
+
 void WalkFromHeldObject(ScriptingObjectPtr object, void* walk)
 {
     static_cast<ScriptingReachabilityWalk*>(walk)->WalkFromObject(object);
@@ -170,6 +178,11 @@ void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarba
     if (type == MeshRenderer::GetClassType())
     {
         MarkMeshRenderer(static_cast<MeshRenderer&>(object), persistent, marker);
+        return;
+    }
+    if (type == Material::GetClassType())
+    {
+        MarkMaterial(static_cast<Material&>(object), marker);
         return;
     }
     if (object.Is(MonoBehaviour::GetClassType()))

@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -112,6 +113,28 @@ TEST_F(CollectUnusedAssetsTest, AssetsReachedFromTheSceneStayAndGoOnceTheSceneIs
     CollectUnusedAssets(false);
     EXPECT_FALSE(IsLoaded(materialID));
     EXPECT_FALSE(IsLoaded(texture));
+}
+
+// A material reaches the textures of its saved properties, and nothing else keeps them.
+TEST_F(CollectUnusedAssetsTest, AMaterialKeepsItsSavedTexturesWhileItIsUsed)
+{
+    const InstanceID textures[] = {Make<DeletionProbe>().GetInstanceID(), Make<DeletionProbe>().GetInstanceID()};
+    Material& material = Make<Material>();
+    material.GetSavedProperties().m_TexEnvs[1].m_Texture = textures[0];
+    material.GetSavedProperties().m_TexEnvs[2].m_Texture = textures[1];
+    const InstanceID materialID = material.GetInstanceID();
+    GameObject& user = MakeUser(materialID);
+
+    CollectUnusedAssets(false);
+    EXPECT_TRUE(IsLoaded(materialID));
+    EXPECT_TRUE(IsLoaded(textures[0]));
+    EXPECT_TRUE(IsLoaded(textures[1]));
+
+    DestroyObjectHighLevel(&user);
+    CollectUnusedAssets(false);
+    EXPECT_FALSE(IsLoaded(materialID));
+    EXPECT_FALSE(IsLoaded(textures[0]));
+    EXPECT_FALSE(IsLoaded(textures[1]));
 }
 
 TEST_F(CollectUnusedAssetsTest, GlobalManagersStayAndASceneManagerSlotIsNoRoot)

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
+#include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,7 @@ class ObjectLifetimeEnvironment : public testing::Environment
             [](TypeRegistry& registry)
             {
                 RegisterMonoBehaviourClass(registry);
+                RegisterMaterialClasses(registry);
                 REGISTER_CLASS(DeletionProbe);
                 REGISTER_CLASS(LifetimeProbe);
                 REGISTER_CLASS(ProbeDependent);

@@ -130,8 +130,6 @@ bool InitializeEngineNoGraphics()
     LoadIntegrationQueues::SetUploadStateQuery(&GetTextureUploadState);
     // Broken joints go through the high-level destroy, which sits above the physics module.
     PhysicsManager::SetBrokenJointDestroyFunction(&DestroyObjectHighLevel);
-    // The manager context's slots know their classes by name once every class is registered.
-    InitializeManagerContext();
     RegisterModulesOnce(GetModuleRegistry());
     GetModuleRegistry().initialize.Invoke();
     if (GetRuntimeSceneManagerPtr() == nullptr)

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/Material/ComputeShader.h"
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/ComputeBuffer.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -37,6 +38,19 @@ int32_t ParamBytes(const ComputeShaderParam& param)
 std::set<std::string> g_ReportedUnsetProperties;
 // Every live compute shader, newest first.
 ComputeShader* g_FirstLiveComputeShader = nullptr;
+
+BuiltinComputeShader* FindLiveBuiltinComputeShader(const char* name)
+{
+    for (const BuiltinResourceManager::Resource& resource : GetBuiltinResourceManager().GetResources())
+    {
+        if (std::strcmp(resource.name, name) == 0)
+            return ComputeShader::FindByOwner(resource.instanceID);
+    }
+    return nullptr;
+}
+
+[[maybe_unused]] const bool g_BuiltinLookupInstalled =
+    (SetBuiltinComputeShaderLookup(&FindLiveBuiltinComputeShader), true);
 } // namespace
 
 ComputeShader::ComputeShader(InstanceID owner, std::vector<ComputeShaderVariant> variants)

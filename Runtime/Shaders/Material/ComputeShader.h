@@ -2,7 +2,9 @@
 // The runtime of a compute shader: per-platform variants with their kernels and constant buffers,
 // parameter values kept in the constant-buffer block with dirty bits, texture and buffer bindings
 // per kernel, values pending from a property sheet, validation and dispatch. No asset class makes
-// one here; code builds the variants. Main thread.
+// one here; code builds the variants. One made for the instance id of a built-in resource's entry
+// is that built-in (FindBuiltinComputeShader). Main thread.
+#include "Runtime/GfxDevice/BuiltinComputeShader.h"
 #include "Runtime/GfxDevice/ComputeShaderKernel.h"
 #include "Runtime/GfxDevice/ComputeShaderResources.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -44,7 +46,7 @@ struct ComputeShaderVariant
     std::vector<ComputeShaderConstantBuffer> constantBuffers;
 };
 
-class ComputeShader
+class ComputeShader final : public BuiltinComputeShader
 {
   public:
     static constexpr int32_t kCurrentDevice = 24;
@@ -61,16 +63,16 @@ class ComputeShader
     // The live compute shader made for that asset, or null; command buffers record assets by id.
     static ComputeShader* FindByOwner(InstanceID owner);
 
-    bool SetValue(FastPropertyName name, int32_t byteCount, const void* source, bool fromPending);
+    bool SetValue(FastPropertyName name, int32_t byteCount, const void* source, bool fromPending) override;
     bool SetTexture(int32_t kernel, FastPropertyName name, int32_t textureID, int32_t valueWord, bool fromPending);
-    bool SetBuffer(int32_t kernel, FastPropertyName name, GfxBuffer* buffer, bool fromPending);
+    bool SetBuffer(int32_t kernel, FastPropertyName name, GfxBuffer* buffer, bool fromPending) override;
     // A value that the next dispatch takes from its property source (kind 0 float, 1 vector,
     // 2 matrix), unless it is set directly before.
     void AddPendingValue(FastPropertyName name, int32_t kind, int32_t count);
     // kind 3 texture, 4 buffer.
     void AddPendingResource(int32_t kernel, FastPropertyName name, int32_t kind);
 
-    bool Dispatch(int32_t kernel, int32_t x, int32_t y, int32_t z, const ShaderPropertySheet* properties);
+    bool Dispatch(int32_t kernel, int32_t x, int32_t y, int32_t z, const ShaderPropertySheet* properties) override;
     bool DispatchIndirect(int32_t kernel, GfxBuffer* arguments, uint32_t byteOffset,
                           const ShaderPropertySheet* properties);
 

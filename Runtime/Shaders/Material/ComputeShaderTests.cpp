@@ -2,12 +2,16 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/ComputeBuffer.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -205,5 +209,35 @@ TEST_F(ComputeShaderTest, ComputeBuffersUseTheMainDeviceAndTakeOnlyTheirIdFromTh
         EXPECT_EQ(m_Device->CountCalls(call), 1u) << call;
         EXPECT_EQ(real.CountCalls(call), 0u) << call;
     }
+}
+TEST_F(ComputeShaderTest, TheSkinningBuiltinIsTheShaderMadeForItsResourceEntry)
+{
+    CreatePersistentManager();
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    RegisterBuiltinResources(resources);
+    InstanceID entry = kInstanceIDNone;
+    for (const BuiltinResourceManager::Resource& resource : resources.GetResources())
+    {
+        if (std::string(resource.name) == "internalskinning.compute")
+            entry = resource.instanceID;
+    }
+    ASSERT_NE(entry, kInstanceIDNone);
+    ComputeBuffer data(4, 16, 0);
+    const auto skin = [&] { m_Device->SkinOnGPUCompute(nullptr, nullptr, nullptr, nullptr, 10, 1, 1); };
+    {
+        // A shader of another owner is not the built-in.
+        ComputeShader other(entry + 2, {Variant(11, 0)});
+        skin();
+        EXPECT_EQ(m_Device->CountCalls("DispatchComputeProgram"), 0u);
+        ComputeShader builtin(entry, {Variant(11, 0)});
+        ASSERT_TRUE(builtin.SetBuffer(0, FastPropertyName("_CsData"), data.GetGpuBuffer(), false));
+        skin();
+        EXPECT_EQ(m_Device->CountCalls("DispatchComputeProgram"), 1u);
+    }
+    // Destroyed: nothing is dispatched.
+    skin();
+    EXPECT_EQ(m_Device->CountCalls("DispatchComputeProgram"), 1u);
+    DestroyBuiltinResources(resources);
+    DestroyPersistentManager();
 }
 } // namespace

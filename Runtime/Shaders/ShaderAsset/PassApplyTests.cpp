@@ -109,7 +109,6 @@ TEST_F(PassApplyTest, EveryChangeReachesTheNextApplication)
         {"another material where the last one was",
          [](auto& m, auto&)
          {
-             m.reset();
              m.emplace();
              FillMaterial(*m, 3.0f);
          }},
@@ -118,7 +117,6 @@ TEST_F(PassApplyTest, EveryChangeReachesTheNextApplication)
     };
     for (const Case& c : cases)
     {
-        material.reset();
         material.emplace();
         FillMaterial(*material, 1.0f);
         context.properties.Clear(true);

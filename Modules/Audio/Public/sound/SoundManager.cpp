@@ -8,6 +8,7 @@
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Primitives/CurrentThread.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -377,10 +378,15 @@ FMOD_RESULT CreateSoundInstance(SoundHandle::Instance** out, const char* name, F
 
 // ---- SoundManager
 
-SoundManager::SoundManager() { GlobalCallbacks::Get().beforeDomainUnload.Register(OnBeforeDomainUnloadStatic); }
+SoundManager::SoundManager()
+{
+    GlobalCallbacks::Get().exitPlayMode.Register(OnExitPlayModeStatic);
+    GlobalCallbacks::Get().beforeDomainUnload.Register(OnBeforeDomainUnloadStatic);
+}
 
 SoundManager::~SoundManager()
 {
+    GlobalCallbacks::Get().exitPlayMode.Unregister(OnExitPlayModeStatic);
     GlobalCallbacks::Get().beforeDomainUnload.Unregister(OnBeforeDomainUnloadStatic);
     while (!m_Loading.IsEmpty())
     {
@@ -589,6 +595,26 @@ void SoundManager::UnloadClip(SampleClip* clip)
     m_Loaded.ForEach(disposeClipSounds);
     FlushDisposedSounds();
     clip->GetModifiedClipNode().RemoveFromList();
+}
+
+void SoundManager::OnExitPlayModeStatic()
+{
+    SoundManager* manager = GetSoundManagerPtr();
+    if (!manager)
+        return;
+    manager->m_ModifiedClips.ForEach(
+        [](SampleClip* clip)
+        {
+            if (!clip->GetPreloadAudioData())
+            {
+                clip->UnloadAudioData();
+                return;
+            }
+            clip->GetModifiedClipNode().RemoveFromList();
+            PersistentManager* persistent = GetPersistentManager();
+            if (clip->IsPersistent() && persistent != nullptr)
+                persistent->ReloadFromDisk(*clip);
+        });
 }
 
 void SoundManager::OnBeforeDomainUnloadStatic()

@@ -153,6 +153,9 @@ class SoundManager
     // Disposes the clip's instances (and those of its data without a live clip) and waits for
     // their release.
     void UnloadClip(SampleClip* clip);
+    // On leaving play mode: modified preloading clips leave the list and are read again from
+    // their file when they have one; the other modified clips unload their data.
+    static void OnExitPlayModeStatic();
     // Before the managed domain unloads: clips of loaded sounds let go of what scripts made.
     static void OnBeforeDomainUnloadStatic();
 

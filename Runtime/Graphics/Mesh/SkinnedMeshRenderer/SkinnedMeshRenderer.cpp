@@ -1,8 +1,10 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/SkinnedMeshRootBone.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Geometry/AABBTransform.h"
@@ -104,12 +106,19 @@ void SkinnedMeshRenderer::InitializeClass()
         { static_cast<SkinnedMeshRenderer*>(receiver)->MarkDirtyInManager(); },
         nullptr);
     RegisterBlendShapeAnimationBinding();
+    SkinnedMeshRootBoneHash = [](const GameObject& gameObject) -> uint32_t
+    {
+        const auto* renderer = gameObject.QueryComponent<SkinnedMeshRenderer>();
+        const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+        return mesh != nullptr ? mesh->GetRootBoneNameHash() : 0;
+    };
     InstallUpdateAllSkinnedMeshesSystem(true);
 }
 
 void SkinnedMeshRenderer::CleanupClass()
 {
     InstallUpdateAllSkinnedMeshesSystem(false);
+    SkinnedMeshRootBoneHash = nullptr;
     UnregisterBlendShapeAnimationBinding();
     SkinnedMeshRendererManager::Destroy();
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
 
+#include "Runtime/Animation/SkinnedMeshRootBone.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
@@ -127,6 +128,19 @@ void WriteSkinnedMeshSeed(const std::string& name, uint8_t mode, Mesh& mesh, Ski
     out.write(reinterpret_cast<const char*>(rendererBytes.data()), static_cast<std::streamsize>(rendererBytes.size()));
 }
 } // namespace
+
+TEST_F(SkinnedMeshRendererTest, AnAnimatorLearnsTheRootBoneTheRenderersMeshNames)
+{
+    ASSERT_NE(SkinnedMeshRootBoneHash, nullptr) << "set when the class initialises";
+    Mesh& mesh = MakeMesh();
+    const uint32_t bones[2] = {0x11u, 0x22u};
+    mesh.SetBoneNameHashes(bones, 2, 0x22u);
+    const SkinnedMeshRenderer& skinned = MakeRenderer(&mesh);
+    const SkinnedMeshRenderer& meshless = MakeRenderer(nullptr);
+    EXPECT_EQ(SkinnedMeshRootBoneHash(skinned.GetGameObject()), 0x22u);
+    EXPECT_EQ(SkinnedMeshRootBoneHash(meshless.GetGameObject()), 0u);
+    EXPECT_EQ(SkinnedMeshRootBoneHash(objects.MakeGameObject("Plain")), 0u);
+}
 
 TEST_F(SkinnedMeshRendererTest, DefaultsResetAndTheEffectiveBonesPerVertex)
 {

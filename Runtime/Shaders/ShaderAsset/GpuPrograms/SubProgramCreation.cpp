@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderFormat/GpuPrograms/CompiledProgramReader.h"
 #include "Runtime/Shaders/StereoConstantBuffers.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -179,7 +180,17 @@ std::unique_ptr<SubProgram> CreateSubProgram(const SerializedSubProgram& record,
             if (type != 0 && !CheckGpuProgramType(static_cast<int32_t>(type), shader))
                 return nullptr;
             size_t codeOffset = 0;
-            if (std::unique_ptr<SerializedSubProgram> fresh = ReadCompiledProgram(entry, length, codeOffset))
+            ShaderErrors errors;
+            std::unique_ptr<SerializedSubProgram> fresh = ReadCompiledProgram(entry, length, codeOffset, &errors);
+            // What the record's reader skipped is reported with the shader as context.
+            for (const ShaderErrors::Record& error : errors.GetErrors())
+            {
+                if (error.warning)
+                    WarningStringObject(error.message.c_str(), ShaderID(shader));
+                else
+                    ErrorStringObject(error.message.c_str(), ShaderID(shader));
+            }
+            if (fresh != nullptr)
             {
                 // The compiled record describes the variant; the parsed record's selection holds.
                 fresh->m_BlobIndex = kNoBlobIndex;

@@ -114,6 +114,8 @@ TEST(SubProgramCreation, CompiledEntriesSupplyCodeAndParameters)
     CompiledProgramGroup loose;
     loose.parameters.push_back({"_EntryColor", 0, 1, 4, false, 0, 0});
     description.groups = {loose};
+    // An invalid channel pair is skipped and reported, once however often it appears.
+    description.channels = {{12, 5}, {5, 12}, {12, 5}};
     const std::vector<uint8_t> record = WriteCompiledProgram(description);
     const std::string plainText = "plain code";
     Shader* shader = ShaderWithEntries({record, std::vector<uint8_t>(plainText.begin(), plainText.end())});
@@ -121,7 +123,12 @@ TEST(SubProgramCreation, CompiledEntriesSupplyCodeAndParameters)
     std::vector<int32_t> used;
     SerializedSubProgram fromRecord = Variant({});
     fromRecord.m_BlobIndex = 0;
-    std::unique_ptr<Qarn::SubProgram> variant = Qarn::CreateSubProgram(fromRecord, used, shader);
+    std::unique_ptr<Qarn::SubProgram> variant;
+    {
+        LogCapture log;
+        variant = Qarn::CreateSubProgram(fromRecord, used, shader);
+        EXPECT_EQ(log.CountMessage("Invalid channel binding (12 to 5)"), 1u);
+    }
     ASSERT_NE(variant, nullptr);
     EXPECT_EQ(variant->GetParameters().GetValueParams().size(), 1u);
     EXPECT_TRUE(std::binary_search(used.begin(), used.end(), Name("_EntryColor").index));

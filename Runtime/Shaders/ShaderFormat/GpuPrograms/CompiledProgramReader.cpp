@@ -166,8 +166,7 @@ bool ReadResource(RecordCursor& cursor, SubProgramRecordBuilder& builder, uint32
     return true;
 }
 
-bool ReadRecord(RecordCursor& cursor, SerializedSubProgram& record, size_t& codeOffset,
-                std::vector<std::string>* errors)
+bool ReadRecord(RecordCursor& cursor, SerializedSubProgram& record, size_t& codeOffset, ShaderErrors* errors)
 {
     uint32_t version = 0, type = 0, unused = 0;
     if (!cursor.Word(version) || version < kCompiledProgramFirstVersion || version > kCompiledProgramLastVersion ||
@@ -239,7 +238,7 @@ uint32_t GetCompiledProgramType(const uint8_t* data, size_t length)
 }
 
 std::unique_ptr<SerializedSubProgram> ReadCompiledProgram(const uint8_t* data, size_t length, size_t& codeOffset,
-                                                          std::vector<std::string>* errors)
+                                                          ShaderErrors* errors)
 {
     auto record = std::make_unique<SerializedSubProgram>();
     RecordCursor cursor(data, length);

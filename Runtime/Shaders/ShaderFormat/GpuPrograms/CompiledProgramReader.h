@@ -4,6 +4,8 @@
 // resources, all little-endian 32-bit words. Reads never go past the given length.
 #include "Runtime/Shaders/ShaderFormat/SerializedSubProgram.h"
 
+class ShaderErrors;
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,4 +29,4 @@ uint32_t GetCompiledProgramType(const uint8_t* data, size_t length);
 // codeOffset receives the position of the first code byte. Invalid channel bindings are added
 // to errors (when given) and skipped.
 std::unique_ptr<SerializedSubProgram> ReadCompiledProgram(const uint8_t* data, size_t length, size_t& codeOffset,
-                                                          std::vector<std::string>* errors = nullptr);
+                                                          ShaderErrors* errors = nullptr);

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderFormat/GpuPrograms/CompiledProgramReader.h"
 
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderFormat/GpuPrograms/SubProgramRecordBuilder.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tools/DataWriter/CompiledProgramWriter.h"
@@ -49,7 +50,7 @@ TEST(CompiledProgramReader, ReadsEveryItemOfTheNewestVersion)
     WriteFuzzSeed("program-data", WriteProgramData({data, {1, 2, 3}, data}));
     EXPECT_EQ(GetCompiledProgramType(data.data(), data.size()), 4u);
     size_t codeOffset = 0;
-    std::vector<std::string> errors;
+    ShaderErrors errors;
     auto record = ReadCompiledProgram(data.data(), data.size(), codeOffset, &errors);
     ASSERT_NE(record, nullptr);
     // version, type, 4 words, count, two 8-byte keywords, then the code-length word.
@@ -59,8 +60,8 @@ TEST(CompiledProgramReader, ReadsEveryItemOfTheNewestVersion)
     EXPECT_TRUE(record->m_Keywords.IsEnabled(ShaderKeywords::GetOrCreateIndex("READER_A")));
     EXPECT_EQ(record->m_Keywords.Count(), 2);
     // (12, 5) is invalid: reported and skipped.
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Invalid channel binding (12 to 5)");
+    ASSERT_EQ(errors.GetErrors().size(), 1u);
+    EXPECT_STREQ(errors.GetErrors().begin()->message.c_str(), "Invalid channel binding (12 to 5)");
     ASSERT_EQ(record->m_Channels.m_Channels.size(), 2u);
     EXPECT_EQ(record->m_Channels.m_SourceMap, 0x5 | 0x1 | 0x8);
     ASSERT_EQ(record->m_VectorParams.size(), 1u);
@@ -144,15 +145,15 @@ TEST(SubProgramRecordBuilder, ChannelBindingsAreValidatedAndSourcesOutsideTheMap
 {
     SerializedSubProgram record;
     SubProgramRecordBuilder builder(record);
-    std::vector<std::string> errors;
+    ShaderErrors errors;
     builder.SetChannelBinding(5, 12, true, &errors);
     builder.SetChannelBinding(12, 5, true, &errors);
     builder.SetChannelBinding(3, -1, true, &errors);
     builder.SetChannelBinding(7, 12, true, &errors);
     builder.SetChannelBinding(40, 20, true, &errors);
     builder.SetChannelBinding(-3, 21, true, &errors);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Invalid channel binding (12 to 5)");
+    ASSERT_EQ(errors.GetErrors().size(), 1u);
+    EXPECT_STREQ(errors.GetErrors().begin()->message.c_str(), "Invalid channel binding (12 to 5)");
     ASSERT_EQ(record.m_Channels.m_Channels.size(), 3u);
     EXPECT_EQ(record.m_Channels.m_Channels[0].source, 7);
     EXPECT_EQ(record.m_Channels.m_Channels[0].target, 12);

@@ -1,5 +1,7 @@
 #include "Runtime/Shaders/ShaderFormat/GpuPrograms/SubProgramRecordBuilder.h"
 
+#include "Runtime/Shaders/ShaderErrors.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -125,8 +127,7 @@ bool SubProgramRecordBuilder::IsValidChannelBinding(int32_t source, int32_t targ
     return source >= 4 && source <= 11 && target >= 4 && target <= 12;
 }
 
-void SubProgramRecordBuilder::SetChannelBinding(int32_t source, int32_t target, bool validate,
-                                                std::vector<std::string>* errors)
+void SubProgramRecordBuilder::SetChannelBinding(int32_t source, int32_t target, bool validate, ShaderErrors* errors)
 {
     if (validate && !IsValidChannelBinding(source, target))
     {
@@ -134,7 +135,7 @@ void SubProgramRecordBuilder::SetChannelBinding(int32_t source, int32_t target, 
         {
             char text[64];
             std::snprintf(text, sizeof(text), "Invalid channel binding (%d to %d)", source, target);
-            errors->emplace_back(text);
+            errors->AddError(text, -1, false);
         }
         return;
     }

@@ -4,6 +4,8 @@
 // samplers and vertex input bindings. Every appended record's name index is -1.
 #include "Runtime/Shaders/ShaderFormat/SerializedSubProgram.h"
 
+class ShaderErrors;
+
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@ class SubProgramRecordBuilder
     void AddSampler(uint32_t sampler, int32_t bindPoint);
     // An invalid pair under validation adds "Invalid channel binding (%d to %d)" and changes
     // nothing. Only sources 0 ... 31 set their bit of the source map.
-    void SetChannelBinding(int32_t source, int32_t target, bool validate, std::vector<std::string>* errors);
+    void SetChannelBinding(int32_t source, int32_t target, bool validate, ShaderErrors* errors);
 
     static bool IsValidChannelBinding(int32_t source, int32_t target);
 

@@ -1,0 +1,3 @@
+#include "Runtime/Animation/SkinnedMeshRootBone.h"
+
+SkinnedMeshRootBoneHashFunction SkinnedMeshRootBoneHash = nullptr;
