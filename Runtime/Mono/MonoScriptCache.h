@@ -69,6 +69,15 @@ class MonoScriptCache
     // The script manager's map key: the complement of the class pointer.
     uint64_t GetKey() const { return m_Key; }
 
+    // Set by the animation module's script-cache callback when the cache is created.
+    bool DerivesFromStateMachineBehaviour() const { return m_DerivesFromStateMachineBehaviour; }
+    bool HasSharedBetweenAnimatorsAttribute() const { return m_HasSharedBetweenAnimatorsAttribute; }
+    void SetAnimationClassFlags(bool derivesFromStateMachineBehaviour, bool hasSharedBetweenAnimatorsAttribute)
+    {
+        m_DerivesFromStateMachineBehaviour = derivesFromStateMachineBehaviour;
+        m_HasSharedBetweenAnimatorsAttribute = hasSharedBetweenAnimatorsAttribute;
+    }
+
     // Empty unless the class is a script class; then kScriptMessageSlotCount fixed slots and one
     // slot per engine message, by message index. Null: not implemented.
     size_t GetMethodCount() const { return m_Methods.size(); }
@@ -109,6 +118,8 @@ class MonoScriptCache
     int32_t m_ScriptKind = kScriptKindNotYetClassified;
     uint64_t m_Key;
     int32_t m_ExecutionOrder;
+    bool m_DerivesFromStateMachineBehaviour = false;
+    bool m_HasSharedBetweenAnimatorsAttribute = false;
     // Mutable: publishing fills a slot of a record that transfers only see as const.
     mutable std::atomic<ManagedTransferCache*> m_TransferCache{nullptr};
 };

@@ -26,6 +26,7 @@ void RegisterAnimationModule()
 {
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&GetAnimationModuleClassList());
+    registry.reserved.Register(&EmptyModuleCallback);
     registry.initialize.Register(&InitializeAnimationModule);
     registry.cleanup.Register(&CleanupAnimationModule);
 }

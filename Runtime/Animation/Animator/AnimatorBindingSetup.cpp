@@ -273,7 +273,6 @@ void Animator::UpdateEvalConstants()
     evalConstants.rootTransformFlag = m_ApplyRootMotion ? 1 : 0;
     evalConstants.rootMotionRequested = bindings.rootMotion;
     evalConstants.humanRequested = bindings.human;
-    evalConstants.linearVelocityBlending = m_LinearVelocityBlending ? 1 : 0;
 }
 
 void Animator::BindPlayables()

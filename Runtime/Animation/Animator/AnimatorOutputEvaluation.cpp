@@ -57,12 +57,12 @@ animation_pass::MotionPass MotionOf(const AnimatorPassContext& c) { return {*c.c
 // The pass's mask is all the target keeps; the evaluated values go to the scene's values.
 void WriteEvaluatedValues(const AnimatorPassContext& c, vintral::AnimationPoseBuffer& target)
 {
-    if (target.m_Flags == nullptr || target.m_Values == nullptr)
+    if (target.mask == nullptr || target.values == nullptr)
         return;
     if (c.input->evalMask != nullptr)
-        vintral::IntersectFlags(*c.input->evalMask, *target.m_Flags);
-    if (c.sceneValues != nullptr && c.sceneValues != target.m_Values)
-        vintral::CopyMaskedValues(*target.m_Values, *c.sceneValues, *target.m_Flags);
+        vintral::IntersectFlags(*c.input->evalMask, *target.mask);
+    if (c.sceneValues != nullptr && c.sceneValues != target.values)
+        vintral::CopyMaskedValues(*target.values, *c.sceneValues, *target.mask);
 }
 } // namespace
 

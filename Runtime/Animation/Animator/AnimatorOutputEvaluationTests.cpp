@@ -28,7 +28,7 @@ class AnimatorOutputEvaluationTest : public AnimationPlayableFixture
   protected:
     AnimatorOutputEvaluationTest()
     {
-        TestValueLayout::SetAll(*buffer->m_Values, -1.0f, -1);
+        TestValueLayout::SetAll(*buffer->values, -1.0f, -1);
         input.valuesRequested = 1;
         input.evalMask = evalMask;
         context.constants = &layout.constants;
@@ -96,7 +96,7 @@ TEST_F(AnimatorOutputEvaluationTest, OneWholeOutputGoesStraightInAndOthersAreAdd
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TestValueLayout::SetAll(*buffer->m_Values, -1.0f, -1);
+        TestValueLayout::SetAll(*buffer->values, -1.0f, -1);
         vintral::ClearWeights(*context.weights);
         context.totalWeight = 0.0f;
         dynamic_array<AnimatorOutputEntry> outputs(kMemTempAlloc);
@@ -112,7 +112,7 @@ TEST_F(AnimatorOutputEvaluationTest, OneWholeOutputGoesStraightInAndOthersAreAdd
             EXPECT_EQ(playable->lastBuffer == buffer, c.intoCallersBuffer);
             EXPECT_EQ(playable->motionPasses + playable->posePasses, 1);
         }
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_FloatValues[0], c.firstFloat);
+        EXPECT_FLOAT_EQ(buffer->values->m_FloatValues[0], c.firstFloat);
         EXPECT_FLOAT_EQ(context.totalWeight, c.totalWeight);
     }
 }
@@ -206,8 +206,8 @@ TEST_F(AnimatorOutputEvaluationTest, AfterEachOutputOnlyThePassesValuesStayMarke
         dynamic_array<AnimatorOutputEntry> outputs(kMemTempAlloc);
         outputs.push_back({1.0f, playable.GetHandle()});
         Evaluate(outputs, c.pass);
-        EXPECT_EQ(buffer->m_Flags->m_FloatValues[0], c.restricted ? 0 : 1);
-        EXPECT_EQ(buffer->m_Flags->m_FloatValues[1], 1);
+        EXPECT_EQ(buffer->mask->m_FloatValues[0], c.restricted ? 0 : 1);
+        EXPECT_EQ(buffer->mask->m_FloatValues[1], 1);
         EXPECT_FLOAT_EQ(scene->m_FloatValues[0], 0.0f);
         EXPECT_FLOAT_EQ(scene->m_FloatValues[1], c.restricted ? 3.0f : 1.0f);
     }

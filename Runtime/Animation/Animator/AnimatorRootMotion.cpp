@@ -15,18 +15,18 @@
 void Animator::ConvertMotionDeltas()
 {
     vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
-    if (avatarData.ready == 0 || bindings.rootMotion == 0 || buffer == nullptr || buffer->m_Motion == nullptr ||
+    if (avatarData.ready == 0 || bindings.rootMotion == 0 || buffer == nullptr || buffer->motion == nullptr ||
         avatarData.input == nullptr)
         return;
     // A humanoid's body moves in units of its body scale.
     if (bindings.human != 0 && avatarData.avatarConstant != nullptr)
-        buffer->m_Motion->velocity = buffer->m_Motion->velocity * vintral::HumanScale(*avatarData.avatarConstant);
+        buffer->motion->velocity = buffer->motion->velocity * vintral::HumanScale(*avatarData.avatarConstant);
     if (m_LinearVelocityBlending)
         return;
     const float delta = avatarData.input->m_DeltaTime;
     const float scale = delta != 0.0f ? 1.0f / delta : 0.0f;
-    buffer->m_Motion->velocity = buffer->m_Motion->velocity * scale;
-    buffer->m_Motion->angularVelocity = buffer->m_Motion->angularVelocity * scale;
+    buffer->motion->velocity = buffer->motion->velocity * scale;
+    buffer->motion->angularVelocity = buffer->motion->angularVelocity * scale;
 }
 
 void Animator::ApplyBuiltinRootMotion()
@@ -34,9 +34,9 @@ void Animator::ApplyBuiltinRootMotion()
     const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
-    if (buffer == nullptr || buffer->m_Motion == nullptr || transform == nullptr)
+    if (buffer == nullptr || buffer->motion == nullptr || transform == nullptr)
         return;
-    const vintral::MotionOutput& motion = *buffer->m_Motion;
+    const vintral::MotionOutput& motion = *buffer->motion;
     const vintral::float4 delta = motion.DeltaPosition();
     const vintral::float4 turn = motion.DeltaRotation();
 
@@ -47,7 +47,7 @@ void Animator::ApplyBuiltinRootMotion()
     RootMotionData record;
     record.deltaPosition = RotateVectorByQuat(rotation, Vector3f(delta.x, delta.y, delta.z));
     record.targetRotation = NormalizeRotationSafe(rotation * Quaternionf(turn.x, turn.y, turn.z, turn.w));
-    record.gravityWeight = buffer->m_HumanPoses[0] != nullptr ? motion.gravityWeight : 0.0f;
+    record.gravityWeight = buffer->humanPose != nullptr ? motion.gravityWeight : 0.0f;
     MessageData data;
     data.type = &BuiltinType::RootMotionData;
     data.data = reinterpret_cast<intptr_t>(&record);
@@ -62,11 +62,11 @@ void Animator::ApplyBuiltinRootMotion()
 void Animator::CarryBodyMotion()
 {
     const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
-    if (bindings.human == 0 || bindings.rootMotion == 0 || buffer == nullptr || buffer->m_Motion == nullptr ||
+    if (bindings.human == 0 || bindings.rootMotion == 0 || buffer == nullptr || buffer->motion == nullptr ||
         avatarData.state == nullptr || avatarData.avatarConstant == nullptr)
         return;
     // The converted motion is at the body scale already, which the accumulation applies itself.
-    vintral::MotionOutput motion = *buffer->m_Motion;
+    vintral::MotionOutput motion = *buffer->motion;
     const float scale = vintral::HumanScale(*avatarData.avatarConstant);
     motion.velocity = scale != 0.0f ? motion.velocity * (1.0f / scale) : motion.velocity;
     vintral::AvatarRuntimeState& state = *avatarData.state;

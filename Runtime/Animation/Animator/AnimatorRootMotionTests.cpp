@@ -93,25 +93,31 @@ class AnimatorRootMotionTest : public WrittenHeroTest
 
 TEST_F(AnimatorRootMotionTest, BuiltinRootMotionMovesTheAnimatorAlongItsOwnFacing)
 {
-    Animator& animator = MakeHero(true);
-    // Facing +x: the clip's forward motion goes along world x.
-    const float half = std::sqrt(0.5f);
-    root->SetRotation(Quaternionf(0.0f, half, 0.0f, half));
-    root->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
-    for (int frame = 1; frame <= 5; ++frame)
+    // Blending velocities instead of the steps' deltas moves a single clip's Animator as far.
+    for (const bool linearVelocityBlending : {false, true})
     {
-        Frame(animator);
-        SCOPED_TRACE(frame);
-        const float travelled = Flat(0.0f, 1.0f, 1.0f, 0.1f * float(frame));
-        const Vector3f position = root->GetPosition();
-        EXPECT_NEAR(position.x, 2.0f + travelled, 1e-4f);
-        EXPECT_NEAR(position.z, 0.0f, 1e-4f);
-        EXPECT_NEAR(position.y, 0.0f, 1e-4f);
-        EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.1f * float(frame)), 1e-4f)
-            << "the bones still animate";
+        SCOPED_TRACE(linearVelocityBlending ? "velocities" : "deltas");
+        Animator& animator = MakeHero(true);
+        animator.m_LinearVelocityBlending = linearVelocityBlending;
+        // Facing +x: the clip's forward motion goes along world x.
+        const float half = std::sqrt(0.5f);
+        root->SetRotation(Quaternionf(0.0f, half, 0.0f, half));
+        root->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+        for (int frame = 1; frame <= 5; ++frame)
+        {
+            Frame(animator);
+            SCOPED_TRACE(frame);
+            const float travelled = Flat(0.0f, 1.0f, 1.0f, 0.1f * float(frame));
+            const Vector3f position = root->GetPosition();
+            EXPECT_NEAR(position.x, 2.0f + travelled, 1e-4f);
+            EXPECT_NEAR(position.z, 0.0f, 1e-4f);
+            EXPECT_NEAR(position.y, 0.0f, 1e-4f);
+            EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.1f * float(frame)), 1e-4f)
+                << "the bones still animate";
+        }
+        const Quaternionf rotation = root->GetRotation();
+        EXPECT_NEAR(std::fabs(rotation.y), half, 1e-4f) << "the clip does not turn";
     }
-    const Quaternionf rotation = root->GetRotation();
-    EXPECT_NEAR(std::fabs(rotation.y), half, 1e-4f) << "the clip does not turn";
 }
 
 TEST_F(AnimatorRootMotionTest, AComponentTakingTheBuiltinMessageMovesTheObjectInstead)

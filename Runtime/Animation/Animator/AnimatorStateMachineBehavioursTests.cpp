@@ -7,11 +7,13 @@
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
+#include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
 #include "Runtime/Animation/Assets/AnimationEventTestFixture.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -124,6 +126,31 @@ ScriptingClassPtr LifecycleRecorderClass()
                                                  b.Method<&LifecycleRecorder::OnDisable>("OnDisable");
                                                  b.Method<&LifecycleRecorder::OnDestroy>("OnDestroy");
                                              });
+}
+
+// Records the sub-state machine messages it receives.
+struct MachineRecorder : Api::StateMachineBehaviour
+{
+    void OnStateMachineEnter(Api::Animator* animator, int32_t key)
+    {
+        ScriptCalls().push_back("machine enter " + std::to_string(key) +
+                                (animator != nullptr ? " of an animator" : ""));
+    }
+    void OnStateMachineExit(Api::Animator*, int32_t key, Api::Animations::AnimatorControllerPlayable playable)
+    {
+        ScriptCalls().push_back("machine exit " + std::to_string(key) +
+                                (playable.m_Handle.m_Handle != nullptr ? " with playable" : ""));
+    }
+};
+
+ScriptingClassPtr MachineRecorderClass()
+{
+    return BehaviourClass<MachineRecorder>("MachineRecorder",
+                                           [](TorvicClassBuilder<MachineRecorder>& b)
+                                           {
+                                               b.Method<&MachineRecorder::OnStateMachineEnter>("OnStateMachineEnter");
+                                               b.Method<&MachineRecorder::OnStateMachineExit>("OnStateMachineExit");
+                                           });
 }
 
 ScriptingClassPtr RecorderClass(const char* name, bool shared)
@@ -265,10 +292,12 @@ TEST_F(AnimatorStateMachineBehavioursTest, UnknownIdsAreReportedPerEnabledBehavi
         behaviour.SetEnabled(enabled);
         LogCapture log;
         ScriptCalls().clear();
-        EXPECT_FALSE(SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, &idle, 3));
+        EXPECT_FALSE(
+            SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, &idle, 3));
         EXPECT_EQ(log.CountMessage("Unknow Message ID: 3"), enabled ? 1u : 0u);
         // A known id reaches only an enabled behaviour.
-        EXPECT_EQ(SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, &idle, kStateMessageEnter),
+        EXPECT_EQ(SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, &idle,
+                                                   kStateMessageEnter),
                   enabled);
         EXPECT_EQ(ScriptCalls().size(), enabled ? 1u : 0u);
     }
@@ -295,13 +324,72 @@ TEST_F(AnimatorStateMachineBehavioursTest, OnlyMessagesTakingTheirListedTypesAre
     for (const auto& c : cases)
     {
         ScriptCalls().clear();
-        EXPECT_EQ(SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, &idle, c.id), c.called)
+        EXPECT_EQ(
+            SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, &idle, c.id),
+            c.called)
             << c.id;
         EXPECT_EQ(ScriptCalls().size(), c.called ? 1u : 0u) << c.id;
     }
     ScriptCalls().clear();
-    EXPECT_FALSE(
-        SendStateMachineBehaviourMessage(playable, uint32_t(idle.fullPathID), 0, nullptr, kStateMachineMessageEnter));
+    EXPECT_FALSE(SendStateMachineBehaviourMessage(playable.GetBehaviourContext(), uint32_t(idle.fullPathID), 0, nullptr,
+                                                  kStateMachineMessageEnter));
     EXPECT_TRUE(ScriptCalls().empty());
+}
+TEST_F(AnimatorStateMachineBehavioursTest, NewScriptClassesLearnWhetherTheyAreBehavioursSharedBetweenAnimators)
+{
+    const struct
+    {
+        const char* name;
+        ScriptingClassPtr klass;
+        bool behaviour, shared;
+    } cases[] = {
+        {"behaviour", RecorderClass("StateRecorder", false), true, false},
+        {"shared behaviour", RecorderClass("SharedStateRecorder", true), true, true},
+        {"other script", LoggingScriptClass(), false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto& behaviour = Make<MonoBehaviour>();
+        behaviour.AssignScriptClass(c.klass);
+        const MonoScriptCache* cache = behaviour.GetScriptCache();
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->DerivesFromStateMachineBehaviour(), c.behaviour);
+        EXPECT_EQ(cache->HasSharedBetweenAnimatorsAttribute(), c.shared);
+    }
+    // Without the module nobody tells a new class: a shared class then plays as a clone.
+    CleanupAnimationModule();
+    MonoScriptCacheHandle unflagged = CreateMonoScriptCache(RecorderClass("LateSharedRecorder", true));
+    InitializeAnimationModule();
+    EXPECT_FALSE(unflagged->DerivesFromStateMachineBehaviour() || unflagged->HasSharedBetweenAnimatorsAttribute());
+    MonoScriptCacheHandle flagged = CreateMonoScriptCache(RecorderClass("LateSharedRecorder", true));
+    EXPECT_TRUE(flagged->DerivesFromStateMachineBehaviour() && flagged->HasSharedBetweenAnimatorsAttribute());
+}
+TEST_F(AnimatorStateMachineBehavioursTest, TheBehaviourContextCarriesSubStateMachineMessagesToTheBehaviours)
+{
+    auto& behaviour = Make<MonoBehaviour>();
+    behaviour.AssignScriptClass(MachineRecorderClass());
+    TestController& played = ControllerWith(behaviour);
+    // A sub-state machine of full path id 7 on layer 0 holds the behaviour too.
+    auto& ranges = played.m_Behaviours.m_StateMachineBehaviourRanges;
+    ranges.push_back({{7, 0}, {0, 1}});
+    std::sort(ranges.begin(), ranges.end(),
+              [](const StateBehaviourRange& a, const StateBehaviourRange& b)
+              {
+                  return a.first.m_StateID != b.first.m_StateID ? a.first.m_StateID < b.first.m_StateID
+                                                                : a.first.m_LayerIndex < b.first.m_LayerIndex;
+              });
+    Animator& animator = MakeHero(false, &played);
+    Frame(animator);
+    StateMachineBehaviourContext& context = animator.GetControllerPlayable()->GetBehaviourContext();
+    ASSERT_TRUE(context.IsControllerValid());
+    ASSERT_TRUE(context.HasStateMachineBehaviours());
+    EXPECT_EQ(ResolvePPtr(context.animator), &animator);
+    ScriptCalls().clear();
+    context.SendStateMachineMessage(7, 0, vintral::ControllerBehaviourContext::kEntryMessage);
+    context.SendStateMachineMessage(7, 0, vintral::ControllerBehaviourContext::kExitMessage);
+    context.SendStateMachineMessage(7, 1, vintral::ControllerBehaviourContext::kEntryMessage);
+    EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"machine enter 7", "machine exit 7 with playable"}))
+        << "nothing for another layer";
 }
 } // namespace

@@ -40,9 +40,9 @@ bool Animator::SendStateMachineMessages(uint32_t mask, int32_t onlyLayer)
                     AnimatorControllerPlayable::StateInfo state;
                     if (!playable->GetStateInfo(layer, slot, state))
                         continue;
-                    delivered =
-                        SendStateMachineBehaviourMessage(*playable, uint32_t(state.fullPathID), layer, &state, id) ||
-                        delivered;
+                    delivered = SendStateMachineBehaviourMessage(playable->GetBehaviourContext(),
+                                                                 uint32_t(state.fullPathID), layer, &state, id) ||
+                                delivered;
                 }
             }
     }

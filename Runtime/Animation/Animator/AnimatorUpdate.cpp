@@ -302,7 +302,7 @@ bool Animator::IsHumanoid() const
     const vintral::AvatarEvalOutput* workspace = avatarData.workspace;
     return bindings.human != 0 && avatarData.skeletonBinding != nullptr && avatarData.state != nullptr &&
            avatarData.humanPoses != nullptr && avatarData.humanPoses->m_Poses[0] != nullptr && buffer != nullptr &&
-           buffer->m_HumanPoses[0] != nullptr && workspace != nullptr && workspace->m_HumanPoses[0] != nullptr &&
+           buffer->humanPose != nullptr && workspace != nullptr && workspace->m_HumanPoses[0] != nullptr &&
            workspace->m_HumanPoses[1] != nullptr && workspace->m_Pose != nullptr &&
            vintral::AvatarHasHuman(*avatarData.avatarConstant);
 }
@@ -331,8 +331,8 @@ void Animator::RetargetHumanPose()
     // skeleton its muscles instead of this frame's.
     const bool reuse = avatarData.input->m_ReusePose;
     if (!reuse)
-        *workspace.m_HumanPoses[1] = *avatarData.poseBuffer->m_HumanPoses[0];
-    *workspace.m_HumanPoses[0] = *avatarData.poseBuffer->m_HumanPoses[0];
+        *workspace.m_HumanPoses[1] = *avatarData.poseBuffer->humanPose;
+    *workspace.m_HumanPoses[0] = *avatarData.poseBuffer->humanPose;
     vintral::SolveHumanStage(*avatarData.avatarConstant, *avatarData.input, workspace, *avatarData.state,
                              avatarData.stage, *avatarData.humanPoses, true);
 }
@@ -404,6 +404,9 @@ void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
             : 0;
     input.evalMask = mask;
     input.currentValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
+    if (avatarData.input != nullptr)
+        avatarData.input->m_LinearVelocityBlending = m_LinearVelocityBlending ? 1 : 0;
+    input.motionSettings = avatarData.input;
     AnimatorPassContext context;
     context.constants = &evalConstants;
     context.input = &input;
@@ -459,11 +462,11 @@ void Animator::ApplyRootMotion()
     const AnimatorBindOutput* output = bindings.bindOutput;
     const vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     Transform* root = bindings.bindRoot;
-    if (output == nullptr || buffer == nullptr || buffer->m_Values == nullptr || root == nullptr ||
+    if (output == nullptr || buffer == nullptr || buffer->values == nullptr || root == nullptr ||
         !HasRootTransformValues(*output, false))
         return;
     // Without root motion the root takes its animated values; with it only its scale.
-    WriteRootTransform(*output, *buffer->m_Values, *root, m_ApplyRootMotion, true);
+    WriteRootTransform(*output, *buffer->values, *root, m_ApplyRootMotion, true);
 }
 
 void Animator::WritePose()
@@ -472,7 +475,7 @@ void Animator::WritePose()
     if (avatarData.poseToWrite == 0)
         return;
     avatarData.poseToWrite = 0;
-    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr || buffer->m_Values == nullptr)
+    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr || buffer->values == nullptr)
         return;
     // The human skeleton onto the avatar's pose, its root the Animator's transform, which root
     // motion moves instead.
@@ -481,16 +484,16 @@ void Animator::WritePose()
         vintral::WriteHumanPoseToAvatar(*avatarData.avatarConstant, *avatarData.workspace, avatarData.animatorX,
                                         *avatarData.humanPoses);
     if (!m_HasTransformHierarchy)
-        WriteExposedPose(*buffer->m_Values, human);
+        WriteExposedPose(*buffer->values, human);
     else
     {
         if (human)
             WriteSkeletonPose(*avatarData.skeletonBinding, *avatarData.workspace->m_Pose, 1, 0);
         // The root's values were written with the first half.
-        WriteTransformValues(*bindings.bindOutput, *buffer->m_Values, bindings.bindRoot, 0);
+        WriteTransformValues(*bindings.bindOutput, *buffer->values, bindings.bindRoot, 0);
     }
     if (avatarData.workspace != nullptr && avatarData.workspace->m_Values != nullptr)
-        vintral::CopyValues(*buffer->m_Values, *avatarData.workspace->m_Values);
+        vintral::CopyValues(*buffer->values, *avatarData.workspace->m_Values);
 }
 
 void Animator::WriteExposedPose(const vintral::ValueArray& values, bool human)
@@ -545,13 +548,13 @@ void Animator::PostUpdate()
         return;
     // The property writes may reach scripts, which cannot set up or tear down the Animator now.
     guardFlags |= kGuardWriteBack;
-    if (bindings.bindOutput != nullptr && buffer != nullptr && buffer->m_Values != nullptr)
+    if (bindings.bindOutput != nullptr && buffer != nullptr && buffer->values != nullptr)
     {
-        WriteValueProperties(*bindings.bindOutput, *buffer->m_Values);
+        WriteValueProperties(*bindings.bindOutput, *buffer->values);
         if (avatarData.ready != 0)
         {
-            WriteObjectProperties(*bindings.bindOutput, *buffer->m_Values);
-            WriteIntegerProperties(*bindings.bindOutput, *buffer->m_Values);
+            WriteObjectProperties(*bindings.bindOutput, *buffer->values);
+            WriteIntegerProperties(*bindings.bindOutput, *buffer->values);
         }
         if (Transform* transform = gameObject->QueryTransform())
             transform->QueueChanges();

@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Director/AnimationPosePlayable.h"
 #include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/HumanTestRig.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
@@ -52,7 +53,41 @@ class AnimatorUpdateTest : public WrittenHeroTest
         CleanupAnimationModule();
     }
     static void Frame(Animator& animator) { animator.GetGraphHandle().Resolve()->EvaluateNow(0.1); }
+    // The motion mode of the Animator's motion settings after a frame started with `mode`.
+    static int32_t MotionModeAfterAFrame(Animator& animator, int32_t mode)
+    {
+        Frame(animator);
+        vintral::AvatarEvalInput* settings = animator.GetAvatarData().input;
+        if (settings == nullptr)
+            return -2;
+        settings->m_MotionMode = mode;
+        Frame(animator);
+        return settings->m_MotionMode;
+    }
 };
+
+// The walker whose Idle plays no clip.
+class AnimatorStillIdleTest : public AnimatorUpdateTest
+{
+  protected:
+    std::string Bundle() const override
+    {
+        std::string bundle = kWalkerBundle;
+        const std::string idle = R"({"name": "Idle", "clip": 0,)";
+        bundle.replace(bundle.find(idle), idle.size(), R"({"name": "Idle", "clip": -1,)");
+        return bundle;
+    }
+};
+
+TEST_F(AnimatorStillIdleTest, ACurrentStateWithoutMotionTakesTheMotionModeAway)
+{
+    EXPECT_EQ(MotionModeAfterAFrame(MakeHero(true), 2), -1);
+}
+
+TEST_F(AnimatorUpdateTest, AMovingCurrentStateKeepsTheMotionMode)
+{
+    EXPECT_EQ(MotionModeAfterAFrame(MakeHero(true), 2), 2);
+}
 
 TEST_F(AnimatorUpdateTest, FramesWriteTheSampledBonesAndBlendThroughTheTransition)
 {
@@ -191,12 +226,12 @@ TEST_F(AnimatorUpdateTest, APoseCaptureIsTakenAtTheNextFramesMotionPass)
     ASSERT_NE(pose->storedPose, nullptr);
     // A marker that the capture overwrites with the layer's last pose.
     const uint32_t hips = 0;
-    pose->storedPose->m_Values->m_PositionValues[hips] = vintral::float3(9.0f, 9.0f, 9.0f);
+    pose->storedPose->values->m_PositionValues[hips] = vintral::float3(9.0f, 9.0f, 9.0f);
     pose->captureRequested = 1;
     Frame(animator);
     EXPECT_EQ(pose->captureRequested, 0);
     EXPECT_EQ(playable->needsStateMachineUpdate, 0) << "taken by the motion pass";
-    EXPECT_NE(pose->storedPose->m_Values->m_PositionValues[hips].x, 9.0f);
+    EXPECT_NE(pose->storedPose->values->m_PositionValues[hips].x, 9.0f);
 }
 
 TEST_F(AnimatorUpdateTest, DisablingKeepsTheStateMachinesStateOnlyWhenAskedTo)

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 
+#include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Animator/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -11,12 +12,29 @@
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/Skeleton.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 VintralAnimation* g_VintralAnimation = nullptr;
+
+// Each new script class is told once whether it is a state machine behaviour and whether its
+// instances are shared by every Animator, so that no later query walks its bases or attributes.
+void SetAnimationClassFlags(MonoScriptCache* cache)
+{
+    const AnimationScriptingClasses* classes = GetAnimationScriptingClasses();
+    ScriptingClassPtr klass = cache->GetClass();
+    if (classes == nullptr || klass == nullptr)
+        return;
+    const bool behaviour =
+        classes->StateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes->StateMachineBehaviour);
+    const bool shared = classes->SharedBetweenAnimatorsAttribute != nullptr &&
+                        ScriptingClassHasAttribute(klass, classes->SharedBetweenAnimatorsAttribute);
+    cache->SetAnimationClassFlags(behaviour, shared);
+}
 
 Animator* AsAnimator(Vorun::Component* component)
 {
@@ -100,6 +118,7 @@ void InitializeAnimationModule()
     SetIAnimation(g_VintralAnimation);
     AnimatorSkinningJob = &RunAnimatorSkinningJob;
     SetAnimationOutputUpdateCallbacks(&Animator::UpdateFirstHalf, &Animator::UpdateSecondHalf);
+    GetScriptCacheCreatedCallbacks().Register(&SetAnimationClassFlags);
     RegisterStateMachineBehaviourMessages();
     // Controllers and avatars stored under former field names load into the current ones.
     vintral::RegisterAnimationRenamedFields();
@@ -107,6 +126,7 @@ void InitializeAnimationModule()
 
 void CleanupAnimationModule()
 {
+    GetScriptCacheCreatedCallbacks().Unregister(&SetAnimationClassFlags);
     if (GetIAnimation() == g_VintralAnimation)
         SetIAnimation(nullptr);
     if (AnimatorSkinningJob == &RunAnimatorSkinningJob)

@@ -3,11 +3,13 @@
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
 #include "Runtime/Animation/Vintral/ClipDeltaFills.h"
 #include "Runtime/Animation/Vintral/ClipEvaluation.h"
 #include "Runtime/Animation/Vintral/ClipMotion.h"
 #include "Runtime/Animation/Vintral/ClipSampling.h"
+#include "Runtime/Animation/Vintral/StateMachineRecords.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/Animation/Vintral/ValueFills.h"
 
@@ -39,6 +41,8 @@ ValueBindingIndices IndicesOf(const ClipBindingEntry& entry)
 
 // How far before its start an entering clip's previous time is put.
 constexpr float kEnteringOffset = 1e-6f;
+// A state's exit this close to the clip's stop time is at the stop time.
+constexpr float kExitAtStop = 1e-6f;
 
 // Velocities become the step's deltas, which mix linearly, unless the Animator blends
 // velocities; then the gravity weight: the animated one, else by the clip's vertical loop blend
@@ -46,16 +50,16 @@ constexpr float kEnteringOffset = 1e-6f;
 void FinishClipMotion(const AnimationEvalConstants& c, const AnimationEvalInput& input,
                       const ClipMuscleConstant& constant, AnimationPoseBuffer& buffer)
 {
-    MotionOutput& motion = *buffer.m_Motion;
-    if (c.linearVelocityBlending == 0)
+    MotionOutput& motion = *buffer.motion;
+    if (input.motionSettings == nullptr || input.motionSettings->m_LinearVelocityBlending == 0)
     {
         motion.velocity = motion.velocity * motion.deltaTime;
         motion.angularVelocity = motion.angularVelocity * motion.deltaTime;
     }
     const int32_t gravity = c.gravityWeightIndex;
-    if (gravity >= 0 && input.valuesRequested && uint32_t(gravity) < buffer.m_Values->m_FloatCount &&
-        buffer.m_Flags->m_FloatValues[uint32_t(gravity)] != 0)
-        motion.gravityWeight = buffer.m_Values->m_FloatValues[uint32_t(gravity)];
+    if (gravity >= 0 && input.valuesRequested && uint32_t(gravity) < buffer.values->m_FloatCount &&
+        buffer.mask->m_FloatValues[uint32_t(gravity)] != 0)
+        motion.gravityWeight = buffer.values->m_FloatValues[uint32_t(gravity)];
     else if (c.humanRequested != 0 || (c.avatarConstant != nullptr && c.avatarConstant->m_RootMotionBoneIndex >= 0))
         motion.gravityWeight = constant.m_LoopBlendPositionY ? 1.0f : 0.0f;
     else
@@ -67,7 +71,7 @@ AnimationClipPlayable::~AnimationClipPlayable() { AnimationClipPlayable::Unbind(
 
 float AnimationClipPlayable::ClipLength() const { return clip != nullptr ? clip->GetDuration() : 0.0f; }
 
-ClipSampleInput AnimationClipPlayable::SampleInput() const
+ClipSampleInput AnimationClipPlayable::SampleInput(const AnimationEvalInput& evalInput) const
 {
     const float length = ClipLength();
     ClipSampleInput input;
@@ -76,6 +80,7 @@ ClipSampleInput AnimationClipPlayable::SampleInput() const
     input.speed = clipSpeed;
     input.mirror = mirror;
     input.cycleOffset = cycleOffset;
+    input.accumulateCycles = evalInput.motionSettings != nullptr ? evalInput.motionSettings->m_AccumulateCycles : 0;
     input.relativeToStart = relativeToStart;
     return input;
 }
@@ -123,10 +128,10 @@ void AnimationClipPlayable::CorrectMotionValues(const AnimationEvalConstants& c,
         FillTransformFromClipDeltas(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *clipConstant, indices,
                                     nullptr, start, stop, reference);
         if (input.additive)
-            SubtractTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, reference, *buffer.m_Values);
+            SubtractTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, reference, *buffer.values);
         if (LoopBlends())
             AddWeightedTransformDifference(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, start, stop,
-                                           *buffer.m_Values, lastNormalizedTime);
+                                           *buffer.values, lastNormalizedTime);
     }
     if (!input.valuesRequested)
         return;
@@ -137,9 +142,9 @@ void AnimationClipPlayable::CorrectMotionValues(const AnimationEvalConstants& c,
     {
         FillFloatValuesFromClipDeltas(*clipConstant, indices, input.evalMask, *start, *stop, *reference);
         if (input.additive)
-            SubtractMaskedFloats(*reference, *buffer.m_Flags, *buffer.m_Values);
+            SubtractMaskedFloats(*reference, *buffer.mask, *buffer.values);
         if (LoopBlends())
-            AddWeightedDifferenceFloats(*start, *stop, *buffer.m_Flags, *buffer.m_Values, lastNormalizedTime);
+            AddWeightedDifferenceFloats(*start, *stop, *buffer.mask, *buffer.values, lastNormalizedTime);
     }
     FreeValueArray(start, allocator);
     FreeValueArray(stop, allocator);
@@ -159,7 +164,7 @@ void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, c
     {
         // The transform values and the floats this pass wrote; the floats the motion pass wrote
         // (outside this pass's mask) were corrected there.
-        CopyFlags(*buffer.m_Flags, *transforms);
+        CopyFlags(*buffer.mask, *transforms);
         for (uint32_t i = 0; input.evalMask != nullptr && i < transforms->m_FloatCount; ++i)
             if (i >= input.evalMask->m_FloatCount || input.evalMask->m_FloatValues[i] == 0)
                 transforms->m_FloatValues[i] = 0;
@@ -167,9 +172,9 @@ void AnimationClipPlayable::CorrectPoseValues(const AnimationEvalConstants& c, c
             transforms->m_IntValues[i] = 0;
         FillValuesFromClipDeltas(*clipConstant, IndicesOf(*clipBinding), input.evalMask, *start, *stop, *reference);
         if (input.additive)
-            SubtractMasked(*reference, *transforms, *buffer.m_Values);
+            SubtractMasked(*reference, *transforms, *buffer.values);
         if (LoopBlends())
-            AddWeightedDifference(*start, *stop, *transforms, *buffer.m_Values, lastNormalizedTime);
+            AddWeightedDifference(*start, *stop, *transforms, *buffer.values, lastNormalizedTime);
     }
     FreeValueArray(start, allocator);
     FreeValueArray(stop, allocator);
@@ -181,10 +186,10 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
                                                AnimationPoseBuffer& buffer)
 {
     motionPassDone = 1;
-    buffer.m_MotionFlag = buffer.m_MotionFlag || hasRootCurves != 0;
+    buffer.hasRootMotion = buffer.hasRootMotion || hasRootCurves != 0;
     if (clipConstant != nullptr)
     {
-        const ClipSampleInput sampleInput = SampleInput();
+        const ClipSampleInput sampleInput = SampleInput(input);
         // Root motion compares the clip at the previous time with the clip now.
         ClipSampleBuffer* previous =
             c.MotionOrHuman() ? CreateClipSampleBuffer(*clipConstant->m_Clip, allocator) : nullptr;
@@ -200,44 +205,42 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
             const ValueArray& fallback = *Fallback(input, input.Defaults(c));
             const ValueBindingIndices indices = IndicesOf(*clipBinding);
             const uint8_t defaultFlag = writeDefaults ? 0 : 1;
-            ClearFlags(*buffer.m_Flags);
+            ClearFlags(*buffer.mask);
             FillTransformValuesFromCurves(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, fallback,
-                                          clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
-                                          defaultFlag);
+                                          clipOutput->m_Values, indices, *buffer.values, *buffer.mask, defaultFlag);
             if (input.valuesRequested)
-                FillFloatValuesFromCurves(fallback, clipOutput->m_Values, indices, *buffer.m_Values, *buffer.m_Flags,
+                FillFloatValuesFromCurves(fallback, clipOutput->m_Values, indices, *buffer.values, *buffer.mask,
                                           defaultFlag, input.evalMask);
         }
         if (c.hasRootTransformValues || input.valuesRequested)
             CorrectMotionValues(c, input, buffer);
         if (previous != nullptr)
         {
-            EvaluateClipMotion(*clipConstant, sampleInput, previous->m_Values, clipOutput->m_Values, *buffer.m_Motion,
+            EvaluateClipMotion(*clipConstant, sampleInput, previous->m_Values, clipOutput->m_Values, *buffer.motion,
                                c.humanRequested != 0);
             DestroyClipSampleBuffer(previous, allocator);
             FinishClipMotion(c, input, *clipConstant, buffer);
         }
         // Additive layers never contribute root motion.
         if (c.MotionOrHuman() && input.additive)
-            buffer.m_Motion->Reset();
+            buffer.motion->Reset();
         if (c.MotionOrHuman() && motionCache != nullptr)
-            motionCache->CopyMasked(*buffer.m_Motion, true, true, FullHumanPoseMask());
+            motionCache->CopyMasked(*buffer.motion, true, true, FullHumanPoseMask());
         return;
     }
     ResetPlayableMotion(buffer);
     if (!c.hasRootTransformValues && !input.valuesRequested)
         return;
-    ClearFlags(*buffer.m_Flags);
-    SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags,
-                      writeDefaults ? 0 : 1);
+    ClearFlags(*buffer.mask);
+    SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.mask, writeDefaults ? 0 : 1);
     if (writeDefaults || input.currentValues == nullptr)
         return;
     CopyTransformValues(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *input.currentValues,
-                        *buffer.m_Values);
+                        *buffer.values);
     if (input.valuesRequested && input.evalMask != nullptr)
     {
-        CopyFloatFlags(*input.evalMask, *buffer.m_Flags);
-        CopyMaskedFloats(*input.currentValues, *buffer.m_Values, *input.evalMask);
+        CopyFloatFlags(*input.evalMask, *buffer.mask);
+        CopyMaskedFloats(*input.currentValues, *buffer.values, *input.evalMask);
     }
 }
 
@@ -255,23 +258,23 @@ void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
         // This pass completes from the Animator's defaults, never from an override.
         const ValueArray& fallback = *Fallback(input, c.defaultValues);
         FillValuesFromCurves(fallback, clipOutput->m_Values, IndicesOf(*clipBinding), uint32_t(c.referenceStride),
-                             *buffer.m_Values, *buffer.m_Flags, writeDefaults ? 0 : 1, input.evalMask);
+                             *buffer.values, *buffer.mask, writeDefaults ? 0 : 1, input.evalMask);
         CorrectPoseValues(c, input, buffer);
     }
     else
     {
         if (writeDefaults)
         {
-            ClearFlags(*buffer.m_Flags);
+            ClearFlags(*buffer.mask);
         }
         else
         {
-            SetAllFlags(*buffer.m_Flags, 1);
-            ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags);
+            SetAllFlags(*buffer.mask, 1);
+            ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.mask);
             if (input.evalMask != nullptr)
-                CopyFloatFlags(*input.evalMask, *buffer.m_Flags);
+                CopyFloatFlags(*input.evalMask, *buffer.mask);
             if (input.currentValues != nullptr)
-                CopyMaskedValues(*input.currentValues, *buffer.m_Values, *buffer.m_Flags);
+                CopyMaskedValues(*input.currentValues, *buffer.values, *buffer.mask);
         }
     }
     if (c.humanRequested)
@@ -284,7 +287,7 @@ void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input
     bufferRef.footIKApplied |= applyFootIK;
     bufferRef.playableIKApplied |= applyPlayableIK;
     AnimationPoseBuffer& buffer = *bufferRef.buffer;
-    buffer.m_HumanPosesFlag = buffer.m_HumanPosesFlag || hasHumanCurves != 0;
+    buffer.humanPoseWritten = buffer.humanPoseWritten || hasHumanCurves != 0;
     if (clipConstant == nullptr)
     {
         ResetPlayableMotion(buffer);
@@ -293,12 +296,12 @@ void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input
     }
     if (motionCache == nullptr)
         return;
-    if (buffer.m_Motion != nullptr)
-        buffer.m_Motion->CopyMasked(*motionCache, false, true, FullHumanPoseMask());
-    HumanPose* pose = buffer.m_HumanPoses[0];
+    if (buffer.motion != nullptr)
+        buffer.motion->CopyMasked(*motionCache, false, true, FullHumanPoseMask());
+    HumanPose* pose = buffer.humanPose;
     if (pose == nullptr)
         return;
-    EvaluateClipHumanPose(*clipConstant, SampleInput(), clipOutput->m_Values, *motionCache, *pose);
+    EvaluateClipHumanPose(*clipConstant, SampleInput(input), clipOutput->m_Values, *motionCache, *pose);
     if (!input.additive)
         return;
     // The reference stands at the pose's root, so only the body-relative difference remains.
@@ -384,7 +387,8 @@ void AnimationClipPlayable::GatherClipStates(dynamic_array<ClipState>& list, flo
         state.stateLoop = stateLoop;
         state.clipInstanceId = clip->GetInstanceID();
         state.weight = weight;
-        state.speed = clipSpeed;
+        // The state's speed parameter, which the state machine writes with the state's timing.
+        state.speed = clipSpeed * (stateTiming != nullptr ? stateSpeed[3] : 1.0f);
         state.reachesCycleEnd = 1;
 
         const float length = ClipLength();
@@ -397,11 +401,12 @@ void AnimationClipPlayable::GatherClipStates(dynamic_array<ClipState>& list, flo
         float currentCycle = 0.0f;
         const float offset = clipConstant->m_CycleOffset + cycleOffset;
         const bool backwards = time < 0.0;
+        // Mapped as the clip is sampled; the speed parameter's sign already runs the time backwards.
         float previous = ComputeClipTime(clipConstant->m_LoopTime, u, previousCycle, backwards, previousNormalized,
-                                         clipConstant->m_StartTime, clipConstant->m_StopTime, offset, state.speed)
+                                         clipConstant->m_StartTime, clipConstant->m_StopTime, offset, clipSpeed)
                              .time;
         float current = ComputeClipTime(clipConstant->m_LoopTime, u, currentCycle, backwards, currentNormalized,
-                                        clipConstant->m_StartTime, clipConstant->m_StopTime, offset, state.speed)
+                                        clipConstant->m_StartTime, clipConstant->m_StopTime, offset, clipSpeed)
                             .time;
         // Whole cycles passed between the two times carry the current time past the wrap.
         if (currentCycle > previousCycle && state.speed > 0.0f)
@@ -411,10 +416,41 @@ void AnimationClipPlayable::GatherClipStates(dynamic_array<ClipState>& list, flo
         // An event at the very start is crossed by a clip that starts playing.
         if (entering)
             previous -= std::copysign(kEnteringOffset, state.speed);
+        if (leaving)
+            ClampToStateExit(state, length, previous, current);
         state.previousTime = previous;
         state.currentTime = current;
     }
     AnimationPlayable::GatherClipStates(list, weight);
+}
+
+void AnimationClipPlayable::ClampToStateExit(ClipState& state, float length, float& previous, float& current) const
+{
+    if (!clipConstant->m_LoopTime || stateTiming == nullptr)
+        return;
+    // The transition that took the state away started at its exit time and lasted its duration,
+    // in seconds when fixed, else in passes through the state.
+    float u = 0.0f;
+    float cycle = 0.0f;
+    float exit =
+        ComputeClipTime(true, u, cycle, time < 0.0, stateTiming->m_TransitionStartTime, clipConstant->m_StartTime,
+                        clipConstant->m_StopTime, clipConstant->m_CycleOffset + cycleOffset, clipSpeed)
+            .time;
+    // An exit on a whole pass is the end of that pass, not the start of the next.
+    if (cycle != 0.0f && u == 0.0f)
+        exit += length;
+    exit +=
+        stateTiming->m_FixedTransition ? stateTiming->m_TransitionDuration : stateTiming->m_TransitionDuration * length;
+    if (std::fabs(exit - clipConstant->m_StopTime) < kExitAtStop)
+        exit = clipConstant->m_StopTime;
+    if (exit > current)
+        return;
+    current = exit;
+    const float passes = exit / (length != 0.0f ? length : 1.0f);
+    if (passes == std::trunc(passes))
+        state.reachesCycleEnd = 0;
+    if (current < previous)
+        previous = current;
 }
 
 Object* AnimationClipPlayable::GetAnimatedObject() const { return clip; }

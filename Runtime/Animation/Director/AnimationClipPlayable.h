@@ -13,6 +13,7 @@ struct ClipMuscleConstant;
 struct ClipSampleBuffer;
 struct ClipSampleInput;
 struct MotionOutput;
+struct StateMachineRuntimeState;
 } // namespace vintral
 
 class AnimationClipPlayable : public AnimationPlayable
@@ -56,7 +57,11 @@ class AnimationClipPlayable : public AnimationPlayable
     // Normalized times from a controller time parameter; -1 when not driven.
     float timeParameterPrevious = -1.0f;
     float timeParameterCurrent = -1.0f;
+    // The runtime state of the state machine whose state plays this clip: its speed modifier
+    // counts in the reported speed, and its transition tells where a looping state was left.
+    const vintral::StateMachineRuntimeState* stateTiming = nullptr;
     int32_t stateIds[4] = {};
+    // The state's normalized time, duration, speed and speed modifier.
     float stateSpeed[4] = {};
     int32_t stateLoop = 0;
     AnimationClip* clip = nullptr;
@@ -68,7 +73,8 @@ class AnimationClipPlayable : public AnimationPlayable
 
   private:
     float ClipLength() const;
-    vintral::ClipSampleInput SampleInput() const;
+    // With the motion settings' cycle flag.
+    vintral::ClipSampleInput SampleInput(const AnimationEvalInput& input) const;
     // Samples at the normalized time; answers the clip time value.
     float Sample(float normalizedTime);
     // The values the clip does not animate take these.
@@ -79,6 +85,8 @@ class AnimationClipPlayable : public AnimationPlayable
                              vintral::AnimationPoseBuffer& buffer);
     void CorrectPoseValues(const AnimationEvalConstants& constants, const AnimationEvalInput& input,
                            vintral::AnimationPoseBuffer& buffer);
+    // A looping clip whose state was left stops where the state's transition ended.
+    void ClampToStateExit(ClipState& state, float length, float& previous, float& current) const;
     // The clip's humanoid pose, relative to its reference pose on an additive input.
     void EvaluateHumanoidStep(const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef);
 };

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Director/AnimationPlayableTestSupport.h"
 #include "Runtime/Animation/Vintral/ClipBindingTable.h"
 #include "Runtime/Animation/Vintral/ClipEvaluation.h"
+#include "Runtime/Animation/Vintral/StateMachineRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -76,21 +77,21 @@ TEST_F(AnimationClipPlayableTest, ABoundClipWritesItsCurvesAndFallsBackForTheRes
         AnimationPoseBuffer* motion = layout.NewBuffer();
         playable.EvaluateMotionPass(layout.constants, input, *motion);
         // An additive layer takes the clip's reference value (its start, 0.75) away.
-        EXPECT_EQ(motion->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[0], 1);
-        EXPECT_EQ(motion->m_Values->m_FloatValues[1], c.fallbackBase + 1.0f);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[1], c.fallbackFlag);
-        EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, c.fallbackBase);
-        EXPECT_EQ(motion->m_Flags->m_PositionValues[1], 0) << "the child belongs to the pose pass";
+        EXPECT_EQ(motion->values->m_FloatValues[0], c.additive ? 0.0f : 0.75f);
+        EXPECT_EQ(motion->mask->m_FloatValues[0], 1);
+        EXPECT_EQ(motion->values->m_FloatValues[1], c.fallbackBase + 1.0f);
+        EXPECT_EQ(motion->mask->m_FloatValues[1], c.fallbackFlag);
+        EXPECT_EQ(motion->values->m_PositionValues[0].x, c.fallbackBase);
+        EXPECT_EQ(motion->mask->m_PositionValues[1], 0) << "the child belongs to the pose pass";
 
         AnimationPoseBuffer* posed = layout.NewBuffer();
         AnimationPoseBufferRef ref{posed};
         playable.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_EQ(posed->m_Values->m_FloatValues[0], c.additive ? 0.0f : 0.75f)
+        EXPECT_EQ(posed->values->m_FloatValues[0], c.additive ? 0.0f : 0.75f)
             << "the pose pass corrects the floats it writes";
-        EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, c.fallbackBase);
-        EXPECT_EQ(posed->m_Flags->m_PositionValues[1], c.fallbackFlag);
-        EXPECT_EQ(posed->m_Values->m_IntValues[0], c.fallbackBase == 10.0f ? 7 : 4) << "integer defaults are 7";
+        EXPECT_EQ(posed->values->m_PositionValues[1].x, c.fallbackBase);
+        EXPECT_EQ(posed->mask->m_PositionValues[1], c.fallbackFlag);
+        EXPECT_EQ(posed->values->m_IntValues[0], c.fallbackBase == 10.0f ? 7 : 4) << "integer defaults are 7";
     }
     playable.Unbind();
     EXPECT_EQ(playable.clipConstant, nullptr);
@@ -124,7 +125,7 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveFloatIsCorrectedOnceByThePassWhoseMa
         AnimationPoseBufferRef ref{buffer};
         playable.EvaluatePosePass(layout.constants, input, ref);
         // The clip's 0.75 less its reference value 0.75, neither left whole nor taken away twice.
-        EXPECT_EQ(buffer->m_Values->m_FloatValues[0], 0.0f);
+        EXPECT_EQ(buffer->values->m_FloatValues[0], 0.0f);
     }
 }
 
@@ -138,13 +139,13 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveInputCarriesNoRootMotion)
     for (const uint8_t additive : {uint8_t(0), uint8_t(1)})
     {
         AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, false, false, layout.blob);
-        buffer->m_Motion->velocity = float4(1.0f, 2.0f, 3.0f, 0.0f);
+        buffer->motion->velocity = float4(1.0f, 2.0f, 3.0f, 0.0f);
         AnimationEvalInput input;
         input.additive = additive;
         playable.EvaluateMotionPass(layout.constants, input, *buffer);
         if (additive)
-            EXPECT_EQ(buffer->m_Motion->velocity.y, 0.0f);
-        EXPECT_EQ(playable.motionCache->velocity, buffer->m_Motion->velocity) << "kept for the pose pass";
+            EXPECT_EQ(buffer->motion->velocity.y, 0.0f);
+        EXPECT_EQ(playable.motionCache->velocity, buffer->motion->velocity) << "kept for the pose pass";
     }
     playable.Unbind();
 }
@@ -195,6 +196,63 @@ TEST_F(AnimationClipPlayableTest, ClipStatesReportTimesAcrossEntryAndWholeCycles
     }
 }
 
+TEST_F(AnimationClipPlayableTest, ClipStatesFollowTheStatesSpeedParameterAndWhereALoopingStateWasLeft)
+{
+    struct Case
+    {
+        const char* name;
+        bool loop, timed;
+        float speedParameter;
+        float previousWeight, weight;
+        double previousTime, time;
+        // The transition that left the state: exit time, duration, fixed (seconds).
+        float exitTime, duration;
+        bool fixed;
+        float speed, previous, current;
+        uint8_t reachesCycleEnd;
+    };
+    // Looping clips of length 2 unless said otherwise.
+    const Case cases[] = {
+        {"a negative speed parameter wraps backwards", true, true, -0.5f, 1, 1, 2.2, 1.8, 0, 0, false, -0.5f, 0.2f,
+         -0.2f, 1},
+        {"without timing the parameter is not read", true, false, 0.0f, 1, 1, 1.0, 1.2, 0, 0, false, 1.0f, 1.0f, 1.2f,
+         1},
+        {"left after a normalized transition", true, true, 1.0f, 1, 0, 1.2, 1.7, 0.5f, 0.25f, false, 1.0f, 1.2f, 1.5f,
+         1},
+        {"left after a fixed transition", true, true, 1.0f, 1, 0, 1.2, 1.7, 0.5f, 0.3f, true, 1.0f, 1.2f, 1.3f, 1},
+        {"an exit before the previous time takes it along", true, true, 1.0f, 1, 0, 1.2, 1.7, 0.25f, 0.1f, true, 1.0f,
+         0.6f, 0.6f, 1},
+        {"an exit on a whole pass ends that pass", true, true, 1.0f, 1, 0, 1.8, 2.4, 1.0f, 0.0f, false, 1.0f, 1.8f,
+         2.0f, 0},
+        {"an exit not reached yet", true, true, 1.0f, 1, 0, 1.2, 1.7, 0.5f, 0.5f, false, 1.0f, 1.2f, 1.7f, 1},
+        {"a clip that does not loop", false, true, 1.0f, 1, 0, 1.2, 1.7, 0.5f, 0.25f, false, 1.0f, 1.2f, 1.7f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayableGraph& graph = NewGraph();
+        AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+        BindClip(playable, NewClip(2.0f, c.loop));
+        StateMachineRuntimeState timing;
+        timing.m_TransitionStartTime = c.exitTime;
+        timing.m_TransitionDuration = c.duration;
+        timing.m_FixedTransition = c.fixed;
+        playable.stateTiming = c.timed ? &timing : nullptr;
+        playable.stateSpeed[3] = c.speedParameter;
+        playable.previousWeight = c.previousWeight;
+        playable.previousTime = c.previousTime;
+        playable.time = c.time;
+        dynamic_array<ClipState> states(kMemTempAlloc);
+        playable.GatherClipStates(states, c.weight);
+        ASSERT_EQ(states.size(), 1u);
+        EXPECT_FLOAT_EQ(states[0].speed, c.speed);
+        EXPECT_FLOAT_EQ(states[0].previousTime, c.previous);
+        EXPECT_FLOAT_EQ(states[0].currentTime, c.current);
+        EXPECT_EQ(states[0].reachesCycleEnd, c.reachesCycleEnd);
+        playable.Unbind();
+    }
+}
+
 TEST_F(AnimationClipPlayableTest, ClipPlayableWithoutAClipKeepsTheSceneValuesUnlessItWritesDefaults)
 {
     PlayableGraph& graph = NewGraph();
@@ -213,21 +271,21 @@ TEST_F(AnimationClipPlayableTest, ClipPlayableWithoutAClipKeepsTheSceneValuesUnl
         const uint8_t kept = writeDefaults ? 0 : 1;
         AnimationPoseBuffer* motion = layout.NewBuffer();
         clip.EvaluateMotionPass(layout.constants, input, *motion);
-        EXPECT_EQ(motion->m_Flags->m_PositionValues[0], kept);
-        EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, kept ? 7.0f : 0.0f);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[0], kept);
-        EXPECT_EQ(motion->m_Flags->m_FloatValues[1], 0);
+        EXPECT_EQ(motion->mask->m_PositionValues[0], kept);
+        EXPECT_EQ(motion->values->m_PositionValues[0].x, kept ? 7.0f : 0.0f);
+        EXPECT_EQ(motion->mask->m_FloatValues[0], kept);
+        EXPECT_EQ(motion->mask->m_FloatValues[1], 0);
 
         AnimationPoseBuffer* posed = layout.NewBuffer();
-        SetAllFlags(*posed->m_Flags, 1);
+        SetAllFlags(*posed->mask, 1);
         AnimationPoseBufferRef ref{posed};
         clip.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_EQ(posed->m_Flags->m_PositionValues[0], 0);
-        EXPECT_EQ(posed->m_Flags->m_PositionValues[1], kept);
-        EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, kept ? 7.0f : 0.0f);
-        EXPECT_EQ(posed->m_Flags->m_IntValues[0], kept);
-        EXPECT_EQ(posed->m_Values->m_IntValues[0], kept ? 4 : 0);
-        EXPECT_EQ(posed->m_Flags->m_FloatValues[1], 0);
+        EXPECT_EQ(posed->mask->m_PositionValues[0], 0);
+        EXPECT_EQ(posed->mask->m_PositionValues[1], kept);
+        EXPECT_EQ(posed->values->m_PositionValues[1].x, kept ? 7.0f : 0.0f);
+        EXPECT_EQ(posed->mask->m_IntValues[0], kept);
+        EXPECT_EQ(posed->values->m_IntValues[0], kept ? 4 : 0);
+        EXPECT_EQ(posed->mask->m_FloatValues[1], 0);
         EXPECT_EQ(clip.motionPassDone, 0);
     }
 }
@@ -267,8 +325,8 @@ TEST_F(AnimationClipPlayableTest, ObjectReferenceCurvesReadTheClipsTableBySample
         AnimationPoseBufferRef ref{posed};
         playable.motionPassDone = 0;
         playable.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
-        EXPECT_EQ(posed->m_Values->m_IntValues[0], c.expected);
-        EXPECT_EQ(posed->m_Flags->m_IntValues[0], 1);
+        EXPECT_EQ(posed->values->m_IntValues[0], c.expected);
+        EXPECT_EQ(posed->mask->m_IntValues[0], 1);
     }
     playable.Unbind();
 }
@@ -307,9 +365,9 @@ TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOn
         input.additive = c.additive;
         AnimationPoseBufferRef ref{buffer};
         playable.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_TRUE(buffer->m_HumanPosesFlag);
-        EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], c.muscle);
-        EXPECT_NEAR(buffer->m_HumanPoses[0]->m_GoalArray[0].m_X.t.x, c.goalX, 1e-6f);
+        EXPECT_TRUE(buffer->humanPoseWritten);
+        EXPECT_FLOAT_EQ(buffer->humanPose->m_DoFArray[0], c.muscle);
+        EXPECT_NEAR(buffer->humanPose->m_GoalArray[0].m_X.t.x, c.goalX, 1e-6f);
     }
     playable.Unbind();
 }

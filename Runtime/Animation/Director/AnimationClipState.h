@@ -13,7 +13,7 @@ struct ClipState
     float previousTime = 0.0f;
     // Name id, path id, full path id and tag id of the state.
     int32_t stateIds[4] = {};
-    // Further state values; the third is the state's speed multiplier.
+    // The state's normalized time, duration, speed and speed multiplier.
     float stateSpeed[4] = {};
     int32_t stateLoop = 0;
     int32_t clipInstanceId = 0;

@@ -15,6 +15,7 @@ struct GenericBinding;
 namespace vintral
 {
 struct AvatarConstant;
+struct AvatarEvalInput;
 struct ClipBindingEntry;
 struct NodeValueBinding;
 } // namespace vintral
@@ -50,8 +51,6 @@ struct AnimationEvalConstants
     uint8_t humanRequested = 0;
     // Pose buffers get no second (base) humanoid pose.
     uint8_t skipBasePose = 0;
-    // Clips hand on root motion velocities to be mixed as they are, not the step's deltas.
-    uint8_t linearVelocityBlending = 0;
     // The owner.
     Animator* animator = nullptr;
 
@@ -64,6 +63,8 @@ struct AnimationEvalInput
     // The float values that evalMask marks are evaluated in this pass.
     uint8_t valuesRequested = 0;
     const vintral::ValueFlagArray* evalMask = nullptr;
+    // The Animator's per-frame motion settings; null for none (no motion mode, no flags).
+    vintral::AvatarEvalInput* motionSettings = nullptr;
     uint8_t additive = 0;
     // The body parts that humanoid blending may touch; null for all.
     const vintral::HumanPoseMask* humanMask = nullptr;

@@ -4,6 +4,9 @@
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 
+#include <initializer_list>
+#include <utility>
+
 using namespace vintral;
 
 namespace
@@ -60,25 +63,24 @@ struct MotionPass
     void Clear(AnimationPoseBuffer& buffer) const
     {
         ResetPlayableMotion(buffer);
-        ClearFlags(*buffer.m_Flags);
+        ClearFlags(*buffer.mask);
     }
     void SingleLayer(AnimationPoseBuffer& buffer, AnimationPoseBuffer& layer, const ValueFlagArray& layerMask,
                      const LayerSettings&) const
     {
         CopyPlayableMotion(buffer, layer, true, true, FullHumanPoseMask());
         if (c.hasRootTransformValues || input.valuesRequested)
-            IntersectFlags(layerMask, *buffer.m_Flags);
+            IntersectFlags(layerMask, *buffer.mask);
         if (c.hasRootTransformValues)
         {
-            CopyTransformValues(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Values,
-                                *layer.m_Values);
-            CopyTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags,
-                               *layer.m_Flags);
+            CopyTransformValues(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.values,
+                                *layer.values);
+            CopyTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.mask, *layer.mask);
         }
         if (input.valuesRequested)
         {
-            CopyFloatValues(*buffer.m_Values, *layer.m_Values);
-            CopyFloatFlags(*buffer.m_Flags, *layer.m_Flags);
+            CopyFloatValues(*buffer.values, *layer.values);
+            CopyFloatFlags(*buffer.mask, *layer.mask);
         }
     }
     void Layer(AnimationPoseBuffer& buffer, AnimationPoseBuffer& layer, const AnimationPoseBufferRef&,
@@ -86,17 +88,17 @@ struct MotionPass
     {
         const ValueArray& defaults = *input.Defaults(c);
         if (c.hasRootTransformValues || input.valuesRequested)
-            IntersectFlags(layerMask, *layer.m_Flags);
+            IntersectFlags(layerMask, *layer.mask);
         if (c.hasRootTransformValues)
-            BlendLayerTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, defaults, *layer.m_Values,
-                                *layer.m_Flags, settings.additive != 0, *buffer.m_Values, *buffer.m_Flags, weight);
+            BlendLayerTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, defaults, *layer.values,
+                                *layer.mask, settings.additive != 0, *buffer.values, *buffer.mask, weight);
         if (input.valuesRequested)
-            BlendLayerFloats(defaults, *layer.m_Values, *layer.m_Flags, settings.additive != 0, *buffer.m_Values,
-                             *buffer.m_Flags, weight);
-        if (layer.m_MotionFlag && !settings.additive && c.MotionOrHuman() && layer.m_Motion != nullptr)
-            buffer.m_Motion->LerpMasked(*layer.m_Motion, c.rootMotionRequested != 0 && rootMotion != 0,
-                                        c.humanRequested != 0, settings.humanMask, weight);
-        buffer.m_MotionFlag = buffer.m_MotionFlag || layer.m_MotionFlag;
+            BlendLayerFloats(defaults, *layer.values, *layer.mask, settings.additive != 0, *buffer.values, *buffer.mask,
+                             weight);
+        if (layer.hasRootMotion && !settings.additive && c.MotionOrHuman() && layer.motion != nullptr)
+            buffer.motion->LerpMasked(*layer.motion, c.rootMotionRequested != 0 && rootMotion != 0,
+                                      c.humanRequested != 0, settings.humanMask, weight);
+        buffer.hasRootMotion = buffer.hasRootMotion || layer.hasRootMotion;
     }
 };
 
@@ -114,18 +116,18 @@ struct PosePass
     }
     void Clear(AnimationPoseBuffer& buffer) const
     {
-        ClearFlags(*buffer.m_Flags);
+        ClearFlags(*buffer.mask);
         ResetPlayableHumanPoses(buffer);
     }
     void SingleLayer(AnimationPoseBuffer& buffer, AnimationPoseBuffer& layer, const ValueFlagArray& layerMask,
                      const LayerSettings& settings) const
     {
-        IntersectFlags(layerMask, *buffer.m_Flags);
-        CopyMaskedValues(*buffer.m_Values, *layer.m_Values, *buffer.m_Flags);
-        UniteFlags(*buffer.m_Flags, *layer.m_Flags);
+        IntersectFlags(layerMask, *buffer.mask);
+        CopyMaskedValues(*buffer.values, *layer.values, *buffer.mask);
+        UniteFlags(*buffer.mask, *layer.mask);
         if (!c.humanRequested)
             return;
-        for (HumanPose* pose : buffer.m_HumanPoses)
+        for (HumanPose* pose : {buffer.humanPose, buffer.baseHumanPose})
             if (pose != nullptr)
                 pose->ZeroUnmasked(settings.humanMask);
         CopyPlayableHumanPoses(buffer, layer, settings.humanMask);
@@ -133,24 +135,25 @@ struct PosePass
     void Layer(AnimationPoseBuffer& buffer, AnimationPoseBuffer& layer, const AnimationPoseBufferRef& layerRef,
                const ValueFlagArray& layerMask, uint8_t, const LayerSettings& settings, float weight) const
     {
-        IntersectFlags(layerMask, *layer.m_Flags);
-        BlendLayer(*input.Defaults(c), *layer.m_Values, *layer.m_Flags, settings.additive != 0, *buffer.m_Values,
-                   *buffer.m_Flags, weight);
-        if (c.humanRequested && layer.m_HumanPosesFlag)
+        IntersectFlags(layerMask, *layer.mask);
+        BlendLayer(*input.Defaults(c), *layer.values, *layer.mask, settings.additive != 0, *buffer.values, *buffer.mask,
+                   weight);
+        if (c.humanRequested && layer.humanPoseWritten)
         {
             ref.footIKApplied |= layerRef.footIKApplied;
             const HumanPoseMask mask = EffectiveHumanMask(c, settings.humanMask);
-            for (int k = 0; k < 2; ++k)
+            for (auto [to, from] :
+                 {std::pair{buffer.humanPose, layer.humanPose}, std::pair{buffer.baseHumanPose, layer.baseHumanPose}})
             {
-                if (buffer.m_HumanPoses[k] == nullptr || layer.m_HumanPoses[k] == nullptr)
+                if (to == nullptr || from == nullptr)
                     continue;
                 if (settings.additive)
-                    buffer.m_HumanPoses[k]->AddLayerMasked(*layer.m_HumanPoses[k], mask, weight);
+                    to->AddLayerMasked(*from, mask, weight);
                 else
-                    buffer.m_HumanPoses[k]->LerpMasked(*layer.m_HumanPoses[k], mask, weight);
+                    to->LerpMasked(*from, mask, weight);
             }
         }
-        buffer.m_HumanPosesFlag = buffer.m_HumanPosesFlag || layer.m_HumanPosesFlag;
+        buffer.humanPoseWritten = buffer.humanPoseWritten || layer.humanPoseWritten;
     }
 };
 } // namespace
@@ -277,7 +280,7 @@ void AnimationLayerMixerPlayable::Bind(const AnimationEvalConstants& c)
         const Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
         for (uint32_t i = 0; i < count; ++i)
         {
-            CopyValues(*c.defaultValues, *layerBuffers[i]->m_Values);
+            CopyValues(*c.defaultValues, *layerBuffers[i]->values);
             ValueFlagArray* mask = NewValueFlagArray(*c.valueConstant, allocator);
             SetAllFlags(*mask, 1);
             layerValueMasks[i] = mask;
@@ -352,7 +355,7 @@ template <class Pass> void AnimationLayerMixerPlayable::EvaluateLayers(const Pas
         AnimationEvalInput single = pass.input;
         single.additive = 0;
         single.humanMask = &layers[0].humanMask;
-        single.currentValues = layerBuffers[0]->m_Values;
+        single.currentValues = layerBuffers[0]->values;
         AnimationPoseBufferRef direct{&buffer};
         pass.Evaluate(*child, single, buffer, pass.CallerRef(direct));
         pass.SingleLayer(buffer, *layerBuffers[0], *layerValueMasks[0], layers[0]);
@@ -377,7 +380,7 @@ template <class Pass> void AnimationLayerMixerPlayable::EvaluateLayers(const Pas
         layerInput.additive = layers[j].additive;
         layerInput.humanMask = &layers[j].humanMask;
         layerInput.currentValues = baseValues;
-        CopyMaskedValues(*buffer.m_Values, *baseValues, *buffer.m_Flags);
+        CopyMaskedValues(*buffer.values, *baseValues, *buffer.mask);
         AnimationPoseBuffer& layer = *layerBuffers[j];
         AnimationPoseBufferRef layerRef{&layer};
         pass.Evaluate(*child, layerInput, layer, layerRef);

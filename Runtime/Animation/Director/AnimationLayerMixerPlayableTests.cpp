@@ -35,23 +35,23 @@ TEST_F(AnimationLayerMixerPlayableTest, OneOverridingLayerEvaluatesStraightIntoT
     ASSERT_EQ(mixer.layerBuffers.size(), 1u);
     AnimationPoseBuffer& layer0 = *mixer.layerBuffers[0];
     // Bound layer buffers start from the defaults.
-    EXPECT_EQ(layer0.m_Values->m_PositionValues[1].x, 10.0f);
+    EXPECT_EQ(layer0.values->m_PositionValues[1].x, 10.0f);
 
     AnimationPoseBuffer* buffer = EvaluatePose(mixer, AnimationEvalInput{});
     EXPECT_EQ(leaf.lastBuffer, buffer);
-    EXPECT_EQ(leaf.lastInput.currentValues, layer0.m_Values);
-    EXPECT_EQ(buffer->m_Values->m_PositionValues[1].x, 2.0f);
-    EXPECT_EQ(layer0.m_Values->m_PositionValues[1].x, 2.0f);
-    EXPECT_EQ(layer0.m_Values->m_IntValues[0], 6);
-    EXPECT_EQ(layer0.m_Flags->m_FloatValues[1], 1);
+    EXPECT_EQ(leaf.lastInput.currentValues, layer0.values);
+    EXPECT_EQ(buffer->values->m_PositionValues[1].x, 2.0f);
+    EXPECT_EQ(layer0.values->m_PositionValues[1].x, 2.0f);
+    EXPECT_EQ(layer0.values->m_IntValues[0], 6);
+    EXPECT_EQ(layer0.mask->m_FloatValues[1], 1);
 
     // Alone but additive, the layer takes the general path and adds onto the defaults.
     mixer.SetLayerAdditive(0, true);
     mixer.SetInputWeight(0, 0.5f);
     buffer = EvaluatePose(mixer, AnimationEvalInput{});
     EXPECT_EQ(leaf.lastBuffer, &layer0);
-    EXPECT_FLOAT_EQ(buffer->m_Values->m_PositionValues[1].x, 10.0f + 0.5f * 2.0f);
-    EXPECT_FLOAT_EQ(buffer->m_Values->m_FloatValues[0], 10.0f + 0.5f * 2.0f);
+    EXPECT_FLOAT_EQ(buffer->values->m_PositionValues[1].x, 10.0f + 0.5f * 2.0f);
+    EXPECT_FLOAT_EQ(buffer->values->m_FloatValues[0], 10.0f + 0.5f * 2.0f);
 }
 
 // Layer 0 holds base 1 (integer 5) at weight 1; layer 1 holds base 3 (integer 9) over it.
@@ -91,12 +91,12 @@ TEST_F(AnimationLayerMixerPlayableTest, UpperLayersBlendThroughTheirWeightAndSke
 
         AnimationPoseBuffer* buffer = EvaluatePose(mixer, AnimationEvalInput{});
         EXPECT_EQ(upper.lastBuffer, mixer.layerBuffers[1]);
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_PositionValues[0].x, c.rootX);
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_PositionValues[1].x, c.childX);
-        EXPECT_EQ(buffer->m_Flags->m_PositionValues[1], 1);
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_FloatValues[0], c.float0);
-        EXPECT_EQ(buffer->m_Values->m_IntValues[0], c.integer);
-        EXPECT_EQ(buffer->m_Flags->m_IntValues[0], c.integerWritten);
+        EXPECT_FLOAT_EQ(buffer->values->m_PositionValues[0].x, c.rootX);
+        EXPECT_FLOAT_EQ(buffer->values->m_PositionValues[1].x, c.childX);
+        EXPECT_EQ(buffer->mask->m_PositionValues[1], 1);
+        EXPECT_FLOAT_EQ(buffer->values->m_FloatValues[0], c.float0);
+        EXPECT_EQ(buffer->values->m_IntValues[0], c.integer);
+        EXPECT_EQ(buffer->mask->m_IntValues[0], c.integerWritten);
         mixer.Unbind();
     }
 }
@@ -116,10 +116,10 @@ TEST_F(AnimationLayerMixerPlayableTest, HumanoidPosesBlendUnderTheLayersBodyMask
     AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, true, layout.blob);
     AnimationPoseBufferRef ref{buffer};
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
-    EXPECT_TRUE(buffer->m_HumanPosesFlag);
+    EXPECT_TRUE(buffer->humanPoseWritten);
     EXPECT_EQ(ref.footIKApplied, 1);
-    EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], 0.5f * 1.0f + 0.5f * 3.0f);
-    EXPECT_EQ(buffer->m_HumanPoses[0]->m_LeftHandPose.m_DoFArray[0], 0.0f);
+    EXPECT_FLOAT_EQ(buffer->humanPose->m_DoFArray[0], 0.5f * 1.0f + 0.5f * 3.0f);
+    EXPECT_EQ(buffer->humanPose->m_LeftHandPose.m_DoFArray[0], 0.0f);
 
     // A layer whose body mask leaves the muscles out keeps the lower layers' muscles.
     HumanPoseMask rootOnly;
@@ -128,7 +128,7 @@ TEST_F(AnimationLayerMixerPlayableTest, HumanoidPosesBlendUnderTheLayersBodyMask
     mixer.Unbind();
     mixer.Bind(layout.constants);
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
-    EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], 1.0f);
+    EXPECT_FLOAT_EQ(buffer->humanPose->m_DoFArray[0], 1.0f);
     mixer.Unbind();
 }
 
@@ -145,8 +145,8 @@ TEST_F(AnimationLayerMixerPlayableTest, ALayerAtInputWeightZeroIsSkippedAndKeeps
     TestValueLayout::SetAll(*upper.values, 30.0f, 0);
     AnimationPoseBuffer* buffer = EvaluatePose(mixer, AnimationEvalInput{});
     EXPECT_EQ(upper.posePasses, 1);
-    EXPECT_EQ(mixer.layerBuffers[1]->m_Values->m_PositionValues[1].x, 3.0f);
-    EXPECT_EQ(buffer->m_Values->m_PositionValues[1].x, 1.0f);
+    EXPECT_EQ(mixer.layerBuffers[1]->values->m_PositionValues[1].x, 3.0f);
+    EXPECT_EQ(buffer->values->m_PositionValues[1].x, 1.0f);
 }
 
 // Clip states come from layers of positive layer weight, weighted by the input weights on the way.

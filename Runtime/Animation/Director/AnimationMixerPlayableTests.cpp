@@ -71,18 +71,18 @@ TEST_F(AnimationMixerPlayableTest, PosePassBlendsByWeightAndCompletesFromDefault
             inputs[i]->delay = c.delays[i];
         }
         AnimationPoseBuffer* buffer = layout.NewBuffer();
-        SetAllFlags(*buffer->m_Flags, 1);
+        SetAllFlags(*buffer->mask, 1);
         AnimationPoseBufferRef ref{buffer};
         mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
 
-        EXPECT_EQ(buffer->m_Flags->m_PositionValues[1] != 0, c.written);
-        EXPECT_EQ(buffer->m_Flags->m_FloatValues[1] != 0, c.written);
+        EXPECT_EQ(buffer->mask->m_PositionValues[1] != 0, c.written);
+        EXPECT_EQ(buffer->mask->m_FloatValues[1] != 0, c.written);
         if (!c.written)
             continue;
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_PositionValues[1].x, c.childX);
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_FloatValues[1], c.float1);
-        EXPECT_EQ(buffer->m_Values->m_IntValues[0], c.integer);
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_QuaternionValues[1].w, 1.0f);
+        EXPECT_FLOAT_EQ(buffer->values->m_PositionValues[1].x, c.childX);
+        EXPECT_FLOAT_EQ(buffer->values->m_FloatValues[1], c.float1);
+        EXPECT_EQ(buffer->values->m_IntValues[0], c.integer);
+        EXPECT_FLOAT_EQ(buffer->values->m_QuaternionValues[1].w, 1.0f);
     }
 }
 
@@ -101,13 +101,13 @@ TEST_F(AnimationMixerPlayableTest, MotionPassBlendsOnlyTheRootAndTheRequestedFlo
         AnimationEvalInput input;
         input.valuesRequested = valuesRequested;
         mixer.EvaluateMotionPass(layout.constants, input, *buffer);
-        EXPECT_EQ(buffer->m_Flags->m_PositionValues[0], 1);
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_PositionValues[0].x, 0.25f * 1.0f + 0.25f * 3.0f + 0.5f * 10.0f);
+        EXPECT_EQ(buffer->mask->m_PositionValues[0], 1);
+        EXPECT_FLOAT_EQ(buffer->values->m_PositionValues[0].x, 0.25f * 1.0f + 0.25f * 3.0f + 0.5f * 10.0f);
         // The child's values belong to the pose pass.
-        EXPECT_EQ(buffer->m_Flags->m_PositionValues[1], 0);
-        EXPECT_EQ(buffer->m_Values->m_PositionValues[1].x, 0.0f);
-        EXPECT_EQ(buffer->m_Flags->m_FloatValues[0], valuesRequested);
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_FloatValues[0], valuesRequested ? 0.25f + 0.75f + 5.0f : 0.0f);
+        EXPECT_EQ(buffer->mask->m_PositionValues[1], 0);
+        EXPECT_EQ(buffer->values->m_PositionValues[1].x, 0.0f);
+        EXPECT_EQ(buffer->mask->m_FloatValues[0], valuesRequested);
+        EXPECT_FLOAT_EQ(buffer->values->m_FloatValues[0], valuesRequested ? 0.25f + 0.75f + 5.0f : 0.0f);
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(AnimationMixerPlayableTest, AdditiveInputsAreNotCompletedAndAnOverrideRep
         input.defaultValuesOverride = c.defaults;
         AnimationPoseBufferRef ref{buffer};
         mixer.EvaluatePosePass(layout.constants, input, ref);
-        EXPECT_FLOAT_EQ(buffer->m_Values->m_PositionValues[1].x, c.expected) << int(c.additive);
+        EXPECT_FLOAT_EQ(buffer->values->m_PositionValues[1].x, c.expected) << int(c.additive);
     }
 }
 
@@ -150,11 +150,11 @@ TEST_F(AnimationMixerPlayableTest, HumanoidPosesAddUpByWeightAndTheFootIKOfAnyIn
     AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, false, layout.blob);
     AnimationPoseBufferRef ref{buffer};
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
-    EXPECT_TRUE(buffer->m_HumanPosesFlag);
+    EXPECT_TRUE(buffer->humanPoseWritten);
     EXPECT_EQ(ref.footIKApplied, 1);
-    EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_DoFArray[0], 0.25f * 1.0f + 0.5f * 3.0f);
+    EXPECT_FLOAT_EQ(buffer->humanPose->m_DoFArray[0], 0.25f * 1.0f + 0.5f * 3.0f);
     // The root rotation's missing weight is filled with the identity.
-    EXPECT_FLOAT_EQ(buffer->m_HumanPoses[0]->m_RootX.q.w, 1.0f);
+    EXPECT_FLOAT_EQ(buffer->humanPose->m_RootX.q.w, 1.0f);
 }
 
 // A playable of another kind between the mixer and its source is passed through at the port
@@ -182,7 +182,7 @@ TEST_F(AnimationMixerPlayableTest, OtherKindsArePassedThroughAtTheEdgesPort)
     AnimationPoseBuffer* buffer = layout.NewBuffer();
     AnimationPoseBufferRef ref{buffer};
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
-    EXPECT_EQ(buffer->m_Values->m_PositionValues[1].x, 3.0f);
+    EXPECT_EQ(buffer->values->m_PositionValues[1].x, 3.0f);
     EXPECT_EQ(first.posePasses, 0);
 }
 } // namespace

@@ -6,6 +6,9 @@
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace animation_pass
 {
 using namespace vintral;
@@ -28,44 +31,43 @@ struct MotionPass
     void Empty(AnimationPoseBuffer& buffer) const
     {
         if (c.hasRootTransformValues)
-            ClearRootFlags(c, *buffer.m_Flags);
+            ClearRootFlags(c, *buffer.mask);
         if (input.valuesRequested)
-            ClearFloatFlags(*buffer.m_Flags);
+            ClearFloatFlags(*buffer.mask);
         ResetPlayableMotion(buffer);
     }
     void Prepare(AnimationPoseBuffer& buffer) const
     {
         if (c.MotionOrHuman())
-            buffer.m_Motion->ResetForSum();
+            buffer.motion->ResetForSum();
         if (c.hasRootTransformValues)
-            ClearRootFlags(c, *buffer.m_Flags);
+            ClearRootFlags(c, *buffer.mask);
         if (input.valuesRequested)
-            ClearFloatFlags(*buffer.m_Flags);
+            ClearFloatFlags(*buffer.mask);
     }
     void Accumulate(const AnimationPoseBuffer& scratch, const AnimationPoseBufferRef&, AnimationPoseBuffer& buffer,
                     ValueWeightArray& weights, float weight) const
     {
-        buffer.m_MotionFlag = buffer.m_MotionFlag || scratch.m_MotionFlag;
+        buffer.hasRootMotion = buffer.hasRootMotion || scratch.hasRootMotion;
         if (c.MotionOrHuman())
-            buffer.m_Motion->AddWeighted(*scratch.m_Motion, c.rootMotionRequested != 0, c.humanRequested != 0,
-                                         input.HumanMask(), weight);
+            buffer.motion->AddWeighted(*scratch.motion, c.rootMotionRequested != 0, c.humanRequested != 0,
+                                       input.HumanMask(), weight);
         if (c.hasRootTransformValues)
-            AccumulateWeightedTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *scratch.m_Values,
-                                        *scratch.m_Flags, *buffer.m_Values, *buffer.m_Flags, weights, weight);
+            AccumulateWeightedTransform(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *scratch.values,
+                                        *scratch.mask, *buffer.values, *buffer.mask, weights, weight);
         if (input.valuesRequested)
-            AccumulateWeightedFloats(*scratch.m_Values, *scratch.m_Flags, *buffer.m_Values, *buffer.m_Flags, weights,
-                                     weight);
+            AccumulateWeightedFloats(*scratch.values, *scratch.mask, *buffer.values, *buffer.mask, weights, weight);
     }
     void Complete(AnimationPoseBuffer& buffer, const ValueWeightArray& weights, float total) const
     {
         const ValueArray* defaults = input.additive ? nullptr : input.Defaults(c);
         if (c.hasRootTransformValues)
             CompleteTransformWithDefaults(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, defaults,
-                                          *buffer.m_Flags, weights, *buffer.m_Values);
+                                          *buffer.mask, weights, *buffer.values);
         if (input.valuesRequested)
-            CompleteFloatsWithDefaults(defaults, *buffer.m_Flags, weights, *buffer.m_Values);
+            CompleteFloatsWithDefaults(defaults, *buffer.mask, weights, *buffer.values);
         if (c.MotionOrHuman())
-            buffer.m_Motion->FinishSum(c.rootMotionRequested != 0, c.humanRequested != 0, input.HumanMask(), &total);
+            buffer.motion->FinishSum(c.rootMotionRequested != 0, c.humanRequested != 0, input.HumanMask(), &total);
     }
 };
 
@@ -82,34 +84,35 @@ struct PosePass
     }
     void Empty(AnimationPoseBuffer& buffer) const
     {
-        ClearFlags(*buffer.m_Flags);
+        ClearFlags(*buffer.mask);
         ResetPlayableHumanPoses(buffer);
     }
     void Prepare(AnimationPoseBuffer& buffer) const
     {
-        ClearFlags(*buffer.m_Flags);
+        ClearFlags(*buffer.mask);
         if (c.humanRequested)
-            for (HumanPose* pose : buffer.m_HumanPoses)
+            for (HumanPose* pose : {buffer.humanPose, buffer.baseHumanPose})
                 if (pose != nullptr)
                     pose->ResetForSum();
     }
     void Accumulate(const AnimationPoseBuffer& scratch, const AnimationPoseBufferRef& scratchRef,
                     AnimationPoseBuffer& buffer, ValueWeightArray& weights, float weight) const
     {
-        AccumulateWeighted(*scratch.m_Values, *scratch.m_Flags, *buffer.m_Values, *buffer.m_Flags, weights, weight);
+        AccumulateWeighted(*scratch.values, *scratch.mask, *buffer.values, *buffer.mask, weights, weight);
         if (!c.humanRequested)
             return;
         ref.footIKApplied |= scratchRef.footIKApplied;
-        buffer.m_HumanPosesFlag = buffer.m_HumanPosesFlag || scratch.m_HumanPosesFlag;
-        for (int k = 0; k < 2; ++k)
-            if (buffer.m_HumanPoses[k] != nullptr && scratch.m_HumanPoses[k] != nullptr)
-                buffer.m_HumanPoses[k]->AddWeighted(*scratch.m_HumanPoses[k], weight);
+        buffer.humanPoseWritten = buffer.humanPoseWritten || scratch.humanPoseWritten;
+        for (auto [to, from] :
+             {std::pair{buffer.humanPose, scratch.humanPose}, std::pair{buffer.baseHumanPose, scratch.baseHumanPose}})
+            if (to != nullptr && from != nullptr)
+                to->AddWeighted(*from, weight);
     }
     void Complete(AnimationPoseBuffer& buffer, const ValueWeightArray& weights, float total) const
     {
-        CompleteWithDefaults(input.additive ? nullptr : input.Defaults(c), *buffer.m_Flags, weights, *buffer.m_Values);
+        CompleteWithDefaults(input.additive ? nullptr : input.Defaults(c), *buffer.mask, weights, *buffer.values);
         if (c.humanRequested)
-            for (HumanPose* pose : buffer.m_HumanPoses)
+            for (HumanPose* pose : {buffer.humanPose, buffer.baseHumanPose})
                 if (pose != nullptr)
                     pose->FinishSum(total);
     }

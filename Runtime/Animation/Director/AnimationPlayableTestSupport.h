@@ -89,12 +89,12 @@ class FixedPosePlayable : public AnimationPlayable
     {
         Write(*bufferRef.buffer);
         // A humanoid pose of one muscle and one left-hand muscle at the first value.
-        if (vintral::HumanPose* pose = bufferRef.buffer->m_HumanPoses[0])
+        if (vintral::HumanPose* pose = bufferRef.buffer->humanPose)
         {
             pose->SetIdentity();
             pose->m_DoFArray[0] = values->m_FloatValues[0];
             pose->m_LeftHandPose.m_DoFArray[0] = values->m_FloatValues[0];
-            bufferRef.buffer->m_HumanPosesFlag = true;
+            bufferRef.buffer->humanPoseWritten = true;
         }
         bufferRef.footIKApplied |= footIK;
         lastBuffer = bufferRef.buffer;
@@ -119,9 +119,9 @@ class FixedPosePlayable : public AnimationPlayable
   private:
     void Write(vintral::AnimationPoseBuffer& buffer) const
     {
-        vintral::ClearFlags(*buffer.m_Flags);
-        vintral::CopyMaskedValues(*values, *buffer.m_Values, *mask);
-        vintral::CopyFlags(*mask, *buffer.m_Flags);
+        vintral::ClearFlags(*buffer.mask);
+        vintral::CopyMaskedValues(*values, *buffer.values, *mask);
+        vintral::CopyFlags(*mask, *buffer.mask);
     }
 };
 

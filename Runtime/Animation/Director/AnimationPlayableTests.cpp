@@ -199,40 +199,40 @@ TEST_F(AnimationPlayableTest, PosePlayableWritesTheBufferItCaptured)
     AnimationPoseBuffer* untouched = layout.NewBuffer();
     AnimationPoseBufferRef untouchedRef{untouched};
     pose.EvaluatePosePass(layout.constants, input, untouchedRef);
-    EXPECT_EQ(untouched->m_Flags->m_FloatValues[0], 0);
+    EXPECT_EQ(untouched->mask->m_FloatValues[0], 0);
 
     pose.Bind(layout.constants);
     ASSERT_NE(pose.storedPose, nullptr);
     AnimationPoseBuffer* source = layout.NewBuffer();
-    TestValueLayout::SetAll(*source->m_Values, 4.0f, 3);
-    SetAllFlags(*source->m_Flags, 1);
-    source->m_Flags->m_PositionValues[0] = 0;
-    source->m_Flags->m_FloatValues[1] = 0;
+    TestValueLayout::SetAll(*source->values, 4.0f, 3);
+    SetAllFlags(*source->mask, 1);
+    source->mask->m_PositionValues[0] = 0;
+    source->mask->m_FloatValues[1] = 0;
     pose.AfterEvaluate(layout.constants, *source);
-    EXPECT_EQ(pose.storedPose->m_Flags->m_FloatValues[0], 0) << "nothing was requested";
+    EXPECT_EQ(pose.storedPose->mask->m_FloatValues[0], 0) << "nothing was requested";
 
     pose.captureRequested = 1;
     pose.AfterEvaluate(layout.constants, *source);
     EXPECT_EQ(pose.captureRequested, 0);
     // The root entries are stored as written.
-    EXPECT_EQ(pose.storedPose->m_Flags->m_PositionValues[0], 1);
+    EXPECT_EQ(pose.storedPose->mask->m_PositionValues[0], 1);
 
     AnimationPoseBuffer* motion = layout.NewBuffer();
     pose.EvaluateMotionPass(layout.constants, input, *motion);
-    EXPECT_EQ(motion->m_Flags->m_PositionValues[0], 1);
-    EXPECT_EQ(motion->m_Values->m_PositionValues[0].x, 4.0f);
-    EXPECT_EQ(motion->m_Flags->m_PositionValues[1], 0);
-    EXPECT_EQ(motion->m_Flags->m_FloatValues[0], 1);
-    EXPECT_EQ(motion->m_Flags->m_FloatValues[1], 0);
+    EXPECT_EQ(motion->mask->m_PositionValues[0], 1);
+    EXPECT_EQ(motion->values->m_PositionValues[0].x, 4.0f);
+    EXPECT_EQ(motion->mask->m_PositionValues[1], 0);
+    EXPECT_EQ(motion->mask->m_FloatValues[0], 1);
+    EXPECT_EQ(motion->mask->m_FloatValues[1], 0);
 
     AnimationPoseBuffer* posed = layout.NewBuffer();
     AnimationPoseBufferRef ref{posed};
     pose.EvaluatePosePass(layout.constants, input, ref);
-    EXPECT_EQ(posed->m_Flags->m_PositionValues[0], 0) << "the root belongs to the motion pass";
-    EXPECT_EQ(posed->m_Flags->m_PositionValues[1], 1);
-    EXPECT_EQ(posed->m_Values->m_PositionValues[1].x, 4.0f);
-    EXPECT_EQ(posed->m_Values->m_IntValues[0], 3);
-    EXPECT_EQ(posed->m_Flags->m_FloatValues[1], 0);
+    EXPECT_EQ(posed->mask->m_PositionValues[0], 0) << "the root belongs to the motion pass";
+    EXPECT_EQ(posed->mask->m_PositionValues[1], 1);
+    EXPECT_EQ(posed->values->m_PositionValues[1].x, 4.0f);
+    EXPECT_EQ(posed->values->m_IntValues[0], 3);
+    EXPECT_EQ(posed->mask->m_FloatValues[1], 0);
     pose.Unbind();
     EXPECT_EQ(pose.storedPose, nullptr);
 }

@@ -14,17 +14,16 @@ void AnimationPosePlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
     CopyPlayableMotion(*storedPose, buffer, c.rootMotionRequested != 0, c.humanRequested != 0, input.HumanMask());
     if (c.hasRootTransformValues)
     {
-        CopyTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->m_Flags,
-                           *buffer.m_Flags);
-        CopyTransformValues(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->m_Values,
-                            *buffer.m_Values);
+        CopyTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->mask, *buffer.mask);
+        CopyTransformValues(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->values,
+                            *buffer.values);
     }
     if (input.valuesRequested)
     {
-        UniteFloatFlags(*storedPose->m_Flags, *buffer.m_Flags);
-        CopyMaskedFloats(*storedPose->m_Values, *buffer.m_Values, *storedPose->m_Flags);
+        UniteFloatFlags(*storedPose->mask, *buffer.mask);
+        CopyMaskedFloats(*storedPose->values, *buffer.values, *storedPose->mask);
     }
-    buffer.m_MotionFlag = c.rootMotionRequested != 0;
+    buffer.hasRootMotion = c.rootMotionRequested != 0;
 }
 
 void AnimationPosePlayable::EvaluatePosePass(const AnimationEvalConstants& c, const AnimationEvalInput&,
@@ -33,14 +32,14 @@ void AnimationPosePlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
     if (storedPose == nullptr)
         return;
     AnimationPoseBuffer& buffer = *bufferRef.buffer;
-    UniteFlags(*storedPose->m_Flags, *buffer.m_Flags);
+    UniteFlags(*storedPose->mask, *buffer.mask);
     if (c.hasRootTransformValues)
-        ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.m_Flags);
-    CopyMaskedValues(*storedPose->m_Values, *buffer.m_Values, *storedPose->m_Flags);
+        ClearTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *buffer.mask);
+    CopyMaskedValues(*storedPose->values, *buffer.values, *storedPose->mask);
     if (!c.humanRequested)
         return;
     CopyPlayableHumanPoses(*storedPose, buffer, FullHumanPoseMask());
-    buffer.m_HumanPosesFlag = true;
+    buffer.humanPoseWritten = true;
     bufferRef.footIKApplied = carriedFootIK;
 }
 
@@ -50,7 +49,7 @@ void AnimationPosePlayable::AfterEvaluate(const AnimationEvalConstants& c, Anima
     {
         CopyAnimationPoseBuffer(buffer, *storedPose, true, true, FullHumanPoseMask(), true);
         if (c.hasRootTransformValues)
-            SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->m_Flags, 1);
+            SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->mask, 1);
         captureRequested = 0;
     }
     AnimationPlayable::AfterEvaluate(c, buffer);

@@ -252,7 +252,7 @@ void AnimatorControllerPlayable::FillStateMachineInput(uint32_t index, float del
     }
     input.m_MotionSetTimingWeights = m_MotionSetTimingWeights.data();
     input.m_FirstEval = m_ControllerMemory->m_FirstEval;
-    input.m_BehaviourContext = this;
+    input.m_BehaviourContext = &m_BehaviourContext;
 
     vintral::StateMachineWorkspace& workspace = *m_ControllerWorkspace->m_Workspaces[index];
     workspace.m_Parameters = constant.m_Values.Get();

@@ -7,6 +7,7 @@
 // requests. Main thread; the evaluation passes run where the graph is evaluated.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/Animation/Director/IStateMachineBehaviourSender.h"
 #include "Runtime/Animation/Vintral/ControllerWorkspace.h"
 #include "Runtime/Animation/Vintral/RuntimeStateRecords.h"
 #include "Runtime/Animation/Vintral/StateMachineInput.h"
@@ -20,7 +21,7 @@ class AnimationStateMachineMixerPlayable;
 class RuntimeAnimatorController;
 struct StateMachineBehaviourVectorDescription;
 
-class AnimatorControllerPlayable : public AnimationPlayable, public vintral::ControllerBehaviourContext
+class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {
   public:
     // Results of the parameter operations.
@@ -58,7 +59,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // The data, subgraph and behaviours of the same controller made again.
     void Rebuild();
     // The controller's constant and runtime data exist.
-    bool IsValid() const { return m_ControllerMemory != nullptr; }
+    bool IsValid() const override { return m_ControllerMemory != nullptr; }
 
     bool CanEvaluateInJob() const override { return m_MultiThreaded != 0; }
     void PrepareFrame(PlayableVisitContext& context) override;
@@ -69,7 +70,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void LinkDependencies(UserLinkNode& list) override;
     void AfterEvaluate(const AnimationEvalConstants& constants, vintral::AnimationPoseBuffer& buffer) override;
     // Per layer of non-zero weight, the clips of the current and next side of its state-machine
-    // mixer; a clip input of weight 0 only carries the weight over to the next frame.
+    // mixer; a clip input of weight 0 only carries the weight over to the next frame, and the
+    // clips of a state the step left report at weight 0, as leaving.
     void GatherClipStates(dynamic_array<ClipState>& list, float weight) override;
     // Finds the parameters that clip curves drive among the Animator's float values and makes
     // the default values with the controller's parameter values in those entries.
@@ -138,28 +140,22 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     // The state-machine mixer of a state machine's motion set; null outside the controller.
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
 
-    // The behaviour context the state machines report to.
-    bool IsControllerValid() const override { return IsValid(); }
-    bool HasStateMachineBehaviours() const override { return HasBehaviours(); }
-    // "OnStateMachineEnter" (kind 32) or "OnStateMachineExit" (64) to the behaviours of the
-    // sub-state machine; may run script code.
-    void SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t kind) override;
-
+    // The record the state machines send their behaviour messages through.
+    StateMachineBehaviourContext& GetBehaviourContext() { return m_BehaviourContext; }
     // The Animator the behaviours' messages name; set by the Animator before SetController.
-    void SetBehaviourAnimator(InstanceID animator) { m_BehaviourAnimator = animator; }
-    Object* GetBehaviourAnimator() const;
+    void SetBehaviourAnimator(InstanceID animator) { m_BehaviourContext.animator = animator; }
     // One instance per behaviour of the controller, parallel to its list: a clone with hide
     // flags 61, or the asset itself for a class marked "SharedBetweenAnimatorsAttribute". An id
     // that is no script behaviour stays as it is. Whether there are behaviours.
     bool InstantiateBehaviours();
     // Destroys the clones and empties the list.
     void DestroyBehaviours();
-    bool HasBehaviours() const { return !m_BehaviourIds.empty(); }
+    bool HasBehaviours() const override { return !m_BehaviourIds.empty(); }
     // Whether bound clips drive parameters, which the motion pass then evaluates.
     bool DrivesParameters() const { return !m_ParameterValueIndex.empty(); }
-    const dynamic_array<InstanceID>& GetBehaviourIds() const { return m_BehaviourIds; }
+    const dynamic_array<InstanceID>& GetBehaviourIds() const override { return m_BehaviourIds; }
     // The controller's ranges of behaviours by state; null without controller.
-    const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const;
+    const StateMachineBehaviourVectorDescription* GetBehaviourVectorDescription() const override;
 
     // The state messages of a layer's states left by the last step, by state slot (0 current,
     // 1 next, 2 exit, 3 interrupted; the slots of GetStateInfo): enter 1, exit 2, update 4,
@@ -178,6 +174,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     void CollectControllerClips();
     void FreeControllerData();
     void FreeControllerMemory();
+    // The clip playables' state timing follows the state machine memory when it moves.
+    void AimClipsAtStateMachineMemory();
     void RebuildGraph();
     void DestroyInternalGraph();
     void ApplyLayerSettings();
@@ -191,6 +189,8 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     template <typename T> int32_t ReadParameter(uint32_t id, uint32_t type, T& value) const;
     template <typename T> int32_t WriteParameter(uint32_t id, uint32_t type, T value);
     void MarkDrivenParameters(const AnimationEvalInput& input, uint8_t flag) const;
+    // The first state machine's current state has no motion for motion set 0.
+    bool CurrentStateHasNoMotion() const;
     // Where each state machine's states were before a step, and the messages the step leaves.
     struct MachineStates
     {
@@ -225,7 +225,7 @@ class AnimatorControllerPlayable : public AnimationPlayable, public vintral::Con
     dynamic_array<int32_t> m_ParameterValueIndex{kMemAnimation};
     vintral::ValueArray* m_ParameterValues = nullptr;
     uint8_t m_MultiThreaded = 1;
-    InstanceID m_BehaviourAnimator = kInstanceIDNone;
+    StateMachineBehaviourContext m_BehaviourContext{*this, *this};
     dynamic_array<MachineStates> m_MachineStates{kMemAnimation};
     dynamic_array<LayerStateMessages> m_StateMessages{kMemAnimation};
 };

@@ -1,12 +1,12 @@
 // The controller playable's state machine behaviours: one instance per behaviour of the
 // controller, the state messages each step leaves for the layers' states, and the sub-state
 // machine messages the state machines send while they step. Main thread.
-#include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Assets/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/StateMachineBehaviourMessages.h"
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -22,16 +22,16 @@ MonoBehaviour* ResolveScriptBehaviour(InstanceID id)
     return object != nullptr && object->IsScriptBehaviourQuery() ? static_cast<MonoBehaviour*>(object) : nullptr;
 }
 
-bool IsSharedBetweenAnimators(ScriptingClassPtr klass)
+// The animation module's script-cache callback tells each script class whether it carries
+// "SharedBetweenAnimatorsAttribute".
+bool IsSharedBetweenAnimators(const MonoBehaviour& behaviour)
 {
-    ScriptingClassPtr shared = GetAnimationScriptingClasses()->SharedBetweenAnimatorsAttribute;
-    return klass != nullptr && shared != nullptr && ScriptingClassHasAttribute(klass, shared);
+    const MonoScriptCache* cache = behaviour.GetScriptCache();
+    return cache != nullptr && cache->HasSharedBetweenAnimatorsAttribute();
 }
 
 constexpr uint8_t kPlaying = kStateMessageUpdate | kStateMessageMove | kStateMessageIK;
 } // namespace
-
-Object* AnimatorControllerPlayable::GetBehaviourAnimator() const { return ResolvePPtr(m_BehaviourAnimator); }
 
 const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourVectorDescription() const
 {
@@ -57,7 +57,7 @@ bool AnimatorControllerPlayable::InstantiateBehaviours()
             continue;
         }
         className = behaviour->GetScriptClassName();
-        if (IsSharedBetweenAnimators(klass))
+        if (IsSharedBetweenAnimators(*behaviour))
         {
             m_BehaviourIds.push_back(id);
             continue;
@@ -90,7 +90,7 @@ void AnimatorControllerPlayable::DestroyBehaviours()
         MonoBehaviour* behaviour = ResolveScriptBehaviour(id);
         // The shared ones are the controller's own assets. A copy goes as a behaviour without a
         // game object is destroyed: its OnDisable and OnDestroy first, which may destroy it.
-        if (behaviour == nullptr || IsSharedBetweenAnimators(behaviour->GetClass()))
+        if (behaviour == nullptr || IsSharedBetweenAnimators(*behaviour))
             continue;
         behaviour->OnBeforeDestroy();
         if (ResolveScriptBehaviour(id) == behaviour)
@@ -98,7 +98,7 @@ void AnimatorControllerPlayable::DestroyBehaviours()
     }
 }
 
-void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t kind)
+void StateMachineBehaviourContext::SendStateMachineMessage(uint32_t fullPathID, int32_t layerIndex, uint32_t kind)
 {
     SendStateMachineBehaviourMessage(*this, fullPathID, layerIndex, nullptr, kind);
 }

@@ -20,6 +20,8 @@ void AnimatorControllerPlayable::GatherClipStates(dynamic_array<ClipState>& list
         if (machineMixer == nullptr || layerWeight == 0.0f)
             continue;
         const float d = layerWeight * weight;
+        const vintral::StateMachineWorkspace& workspace =
+            *m_ControllerWorkspace->m_Workspaces[layer.m_StateMachineIndex];
         // Input 0 holds the frozen pose while an interruption plays.
         for (int32_t j = machineMixer->interruptSource == 0 ? 1 : 0; j < 2; ++j)
         {
@@ -27,6 +29,9 @@ void AnimatorControllerPlayable::GatherClipStates(dynamic_array<ClipState>& list
             if (side == nullptr || side->GetInputCount() <= 1)
                 continue;
             const float t = d * machineMixer->GetInputWeight(j);
+            const uint16_t g = workspace.m_SideFlags[j];
+            // A state left in this step reports its clips once more at weight 0, as leaving.
+            const bool left = (g & vintral::StateMachineWorkspace::kSideStateLeft) != 0;
             // The last input is the side's pose playable.
             for (int32_t k = 0; k + 1 < side->GetInputCount(); ++k)
             {
@@ -39,8 +44,8 @@ void AnimatorControllerPlayable::GatherClipStates(dynamic_array<ClipState>& list
                     if (t > 0.0f)
                         clip->SetPreviousWeight(t);
                 }
-                else if (const float v = t * u; v != 0.0f)
-                    clip->GatherClipStates(list, v);
+                else if (const float v = t * u; v != 0.0f || g != 0)
+                    clip->GatherClipStates(list, left ? 0.0f : v);
             }
         }
     }

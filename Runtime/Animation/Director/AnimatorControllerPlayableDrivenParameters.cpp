@@ -6,6 +6,8 @@
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/GenericBinding.h"
+#include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
+#include "Runtime/Animation/Vintral/StateMachineRecords.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 
@@ -105,13 +107,28 @@ void AnimatorControllerPlayable::EvaluateMotionPass(const AnimationEvalConstants
     {
         MarkDrivenParameters(input, 1);
         own.valuesRequested = 1;
-        if (buffer.m_Values != nullptr)
-            CopyDrivenParameters(*buffer.m_Values, true);
+        if (buffer.values != nullptr)
+            CopyDrivenParameters(*buffer.values, true);
         own.defaultValuesOverride = m_ParameterValues;
     }
     AnimationPlayable::EvaluateMotionPass(constants, own, buffer);
-    if (!m_ParameterValueIndex.empty() && buffer.m_Values != nullptr)
-        CopyDrivenParameters(*buffer.m_Values, false);
+    // A current state without motion leaves no clip time to take a root motion delta at.
+    if (input.motionSettings != nullptr && CurrentStateHasNoMotion())
+        input.motionSettings->m_MotionMode = -1;
+    if (!m_ParameterValueIndex.empty() && buffer.values != nullptr)
+        CopyDrivenParameters(*buffer.values, false);
+}
+
+bool AnimatorControllerPlayable::CurrentStateHasNoMotion() const
+{
+    if (!IsValid() || m_ControllerConstant->m_StateMachineCount == 0)
+        return false;
+    const vintral::StateMachineConstant& machine = *m_ControllerConstant->m_StateMachineArray[0];
+    const uint32_t current = m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStateIndex;
+    if (current >= machine.m_StateConstantCount)
+        return false;
+    const vintral::StateConstant& state = *machine.m_StateConstantArray[current];
+    return state.m_BlendTreeConstantIndexCount == 0 || vintral::GetStateBlendTree(state, 0) == nullptr;
 }
 
 void AnimatorControllerPlayable::EvaluatePosePass(const AnimationEvalConstants& constants,

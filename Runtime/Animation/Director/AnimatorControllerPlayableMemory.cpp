@@ -1,5 +1,6 @@
 // The controller playable's state machine memory as one packed block: a memory image whose
 // references are self-relative, so a copy of it restores the state machines anywhere.
+#include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Serialize/Transfer/OffsetBlobWriter.h"
@@ -21,6 +22,23 @@ void AnimatorControllerPlayable::FreeControllerMemory()
     m_PackedMemorySize = 0;
 }
 
+void AnimatorControllerPlayable::AimClipsAtStateMachineMemory()
+{
+    dynamic_array<AnimationPlayable*> clips(kMemTempAlloc);
+    for (uint32_t i = 0; i < m_StateMachineMixers.size(); ++i)
+    {
+        clips.clear();
+        for (uint32_t k = 0; k < m_StateMachineMixers[i].count; ++k)
+            if (AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(i, k))
+                mixer->CollectClipPlayables(clips);
+        // Only clips a state machine placed carry its runtime state.
+        for (AnimationPlayable* playable : clips)
+            if (auto* clip = dynamic_cast<AnimationClipPlayable*>(playable);
+                clip != nullptr && clip->stateTiming != nullptr)
+                clip->stateTiming = m_ControllerMemory->m_StateMachineMemory[i].Get();
+    }
+}
+
 void AnimatorControllerPlayable::PackMemory()
 {
     if (m_ControllerMemory == nullptr || m_PackedMemorySize != 0)
@@ -35,6 +53,7 @@ void AnimatorControllerPlayable::PackMemory()
     vintral::DestroyControllerRuntimeState(m_ControllerMemory, allocator);
     m_ControllerMemory = static_cast<vintral::ControllerRuntimeState*>(block);
     m_PackedMemorySize = image.size();
+    AimClipsAtStateMachineMemory();
 }
 
 void AnimatorControllerPlayable::RestoreMemory(const void* blob, uint64_t size)
@@ -51,6 +70,7 @@ void AnimatorControllerPlayable::RestoreMemory(const void* blob, uint64_t size)
         m_PackedMemorySize = size;
     }
     std::memcpy(static_cast<void*>(m_ControllerMemory), blob, size_t(size));
+    AimClipsAtStateMachineMemory();
     for (uint32_t i = 0; i < m_StateMachineMixers.size(); ++i)
     {
         vintral::StateMachineRuntimeState& memory = *m_ControllerMemory->m_StateMachineMemory[i];

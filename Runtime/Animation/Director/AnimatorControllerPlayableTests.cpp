@@ -3,6 +3,7 @@
 // and state queries, go-to-state requests and the warnings of bad requests.
 #include "Runtime/Animation/Assets/AnimationAssetsTestClasses.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
+#include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/Animation/Assets/AnimatorController.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationLayerMixerPlayable.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/WalkerControllerBundle.h"
 #include "Runtime/Animation/Director/WrittenAnimationData.h"
+#include "Runtime/Animation/Vintral/ClipBindingTable.h"
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -144,6 +146,58 @@ TEST_F(AnimatorControllerPlayableTest, TheSubgraphPlaysTheDefaultStateAndParamet
     EXPECT_TRUE(playable.IsInTransition(0));
     EXPECT_EQ(playable.GetBool(stop, value), AnimatorControllerPlayable::kParameterDone);
     EXPECT_FALSE(value);
+}
+
+TEST_F(AnimatorControllerPlayableTest, AStateLeftByACompletedTransitionReportsItsClipOnceWhereItWasLeft)
+{
+    AnimatorControllerPlayable& playable = MakePlayable(controller);
+    ASSERT_TRUE(playable.IsValid());
+    const vintral::ClipBindingTable& clipSet = *controller->GetAnimationSetBindings()->m_ClipSet;
+    AnimationEvalConstants constants;
+    constants.clipBindings = clipSet.m_Entries;
+    constants.clipBindingCount = clipSet.m_Count;
+    dynamic_array<AnimationPlayable*> clipPlayables(kMemTempAlloc);
+    playable.CollectClipPlayables(clipPlayables);
+    for (AnimationPlayable* clipPlayable : clipPlayables)
+        clipPlayable->Bind(constants);
+
+    // Idle's reports, one list per step.
+    auto idleReports = [&]
+    {
+        dynamic_array<ClipState> states(kMemTempAlloc);
+        playable.GatherClipStates(states, 1.0f);
+        std::vector<ClipState> reports;
+        for (const ClipState& state : states)
+            if (state.clip == idle)
+                reports.push_back(state);
+        return reports;
+    };
+    for (int update = 1; update <= 3; ++update)
+    {
+        Step(playable, 0.1);
+        ASSERT_EQ(idleReports().size(), 1u);
+    }
+    // Idle is left at 0.4 s by the fixed 0.25 s transition, which completes at its 0.7 s.
+    playable.SetFloat(speed, 1.0f);
+    for (int update = 4; update <= 6; ++update)
+    {
+        Step(playable, 0.1);
+        const std::vector<ClipState> reports = idleReports();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_GT(reports[0].weight, 0.0f) << "update " << update;
+    }
+    Step(playable, 0.1);
+    ASSERT_FALSE(playable.IsInTransition(0));
+    // The state machine memory moves into one block; the clips follow it.
+    playable.PackMemory();
+    ASSERT_NE(playable.GetPackedMemory(), nullptr);
+    const std::vector<ClipState> left = idleReports();
+    ASSERT_EQ(left.size(), 1u) << "the state that was left";
+    EXPECT_EQ(left[0].weight, 0.0f);
+    EXPECT_NEAR(left[0].previousTime, 0.6f, 1e-5f);
+    EXPECT_NEAR(left[0].currentTime, 0.65f, 1e-5f) << "not past where the transition ended";
+    Step(playable, 0.1);
+    EXPECT_TRUE(idleReports().empty());
 }
 
 TEST_F(AnimatorControllerPlayableTest, ParameterOperationsAnswerByTypeAndValidity)

@@ -108,9 +108,10 @@ void RegisterStateMachineBehaviourMessages()
             slot.slot, slot.id < kStateMachineMessageEnter ? &CheckStateMessage : &CheckStateMachineMessage, slot.name);
 }
 
-bool SendStateMachineBehaviourMessage(AnimatorControllerPlayable& sender, uint32_t key, int32_t layer,
+bool SendStateMachineBehaviourMessage(const StateMachineBehaviourContext& context, uint32_t key, int32_t layer,
                                       const AnimatorControllerPlayable::StateInfo* state, uint32_t messageId)
 {
+    const IStateMachineBehaviourSender& sender = *context.sender;
     const StateMachineBehaviourVectorDescription* description = sender.GetBehaviourVectorDescription();
     StateRange range;
     if (description == nullptr || !sender.HasBehaviours() || !FindRange(*description, key, layer, range))
@@ -144,7 +145,7 @@ bool SendStateMachineBehaviourMessage(AnimatorControllerPlayable& sender, uint32
             continue;
         ScriptingInvocation invocation(instance, method);
         invocation.logContext = behaviour->GetInstanceID();
-        invocation.arguments.AddObject(ScriptingWrapperForObject(sender.GetBehaviourAnimator()));
+        invocation.arguments.AddObject(ScriptingWrapperForObject(ResolvePPtr(context.animator)));
         if (state != nullptr)
         {
             invocation.arguments.AddStruct(&info);
@@ -152,7 +153,7 @@ bool SendStateMachineBehaviourMessage(AnimatorControllerPlayable& sender, uint32
         }
         else
             invocation.arguments.AddInt(int32_t(key));
-        HPlayable handle = sender.GetHandle();
+        HPlayable handle = context.playable->GetHandle();
         if (ScriptingMethodGetParamCount(method) == baseCount + 1)
             invocation.arguments.AddStruct(&handle);
         ScriptingObjectPtr exception = nullptr;

@@ -20,10 +20,10 @@ enum StateMachineMessageID : uint32_t
 // "OnStateEnter" … "OnStateMachineExit" in slots 22 to 28; before any script cache is built.
 void RegisterStateMachineBehaviourMessages();
 
-// One message id to the enabled behaviours of the range of {key, layer}: with `state` the state
-// messages' arguments (the Animator, the state, the layer), else the sub-state machine messages'
-// (the Animator, `key`). A method with one parameter more also gets the controller playable. Any
-// other id logs "Unknow Message ID: %x" per behaviour. True when a call completed without an
-// exception.
-bool SendStateMachineBehaviourMessage(AnimatorControllerPlayable& sender, uint32_t key, int32_t layer,
+// One message id to the enabled behaviours of the context's sender in the range of {key, layer},
+// while the sender stays valid: with `state` the state messages' arguments (the context's
+// Animator, the state, the layer), else the sub-state machine messages' (the Animator, `key`). A
+// method with one parameter more also gets the controller playable. Any other id logs "Unknow
+// Message ID: %x" per behaviour. True when a call completed without an exception.
+bool SendStateMachineBehaviourMessage(const StateMachineBehaviourContext& context, uint32_t key, int32_t layer,
                                       const AnimatorControllerPlayable::StateInfo* state, uint32_t messageId);

@@ -208,7 +208,8 @@ void GiveDefaultPose(AnimationPlayable& sideMixer, StateMachineOutput& output, b
 
 // Drives the clip playables of one evaluated input.
 void PlaceClip(AnimationClipPlayable& clip, const StateConstant& state, const StateMachineWorkspace& workspace,
-               const StateMachineInput& input, float stateTime, float previousTime, const SideFields& fields)
+               const StateMachineInput& input, const StateMachineRuntimeState& runtimeState, float stateTime,
+               float previousTime, const SideFields& fields)
 {
     clip.applyFootIK = state.m_IKOnFeet ? 1 : 0;
     float time = stateTime;
@@ -230,6 +231,7 @@ void PlaceClip(AnimationClipPlayable& clip, const StateConstant& state, const St
     const float length = clip.clip->GetDuration();
     clip.SetTime(double(time) * length);
     clip.previousTime = double(previousTime) * length;
+    clip.stateTiming = &runtimeState;
     clip.writeDefaults = state.m_WriteDefaultValues ? 1 : 0;
     clip.stateSpeed[0] = stateTime;
     clip.stateSpeed[1] = fields.duration;
@@ -290,7 +292,7 @@ void UpdateState(const StateMachineConstant& constant, const StateConstant& stat
             if (clip == nullptr || clip->clip == nullptr)
                 continue;
             anyWeight |= sideMixer->GetInputWeight(k) > 0.0f;
-            PlaceClip(*clip, state, workspace, input, time, fields.previousTime, fields);
+            PlaceClip(*clip, state, workspace, input, runtimeState, time, fields.previousTime, fields);
         }
         GiveDefaultPose(*sideMixer, output, !anyWeight && !state.m_WriteDefaultValues);
     }
@@ -398,9 +400,12 @@ void BlendSides(const StateMachineConstant& constant, const StateMachineOutput& 
     }
 }
 
-void CompleteTransitionState(StateMachineOutput& output, StateMachineRuntimeState& runtimeState)
+void CompleteTransitionState(StateMachineOutput& output, StateMachineRuntimeState& runtimeState,
+                             StateMachineWorkspace& workspace)
 {
     output.m_Completed = true;
+    // The former current state still stands at mixer input 0 until the next update rewires.
+    workspace.m_SideFlags[0] |= StateMachineWorkspace::kSideStateLeft;
     runtimeState.m_ExitStateIndex = runtimeState.m_CurrentStateIndex;
     runtimeState.m_ExitStatePreviousTime = runtimeState.m_CurrentStatePreviousTime;
     runtimeState.m_ExitStateDuration = runtimeState.m_CurrentStateDuration;
@@ -490,6 +495,8 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
                         StateMachineWorkspace& workspace)
 {
     output.m_Interrupted = false;
+    workspace.m_SideFlags[0] = 0;
+    workspace.m_SideFlags[1] = 0;
     const StateConstant* current = StateAt(constant, runtimeState.m_CurrentStateIndex);
     if (current == nullptr)
     {
@@ -575,6 +582,8 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
     // empty otherwise and the destination would only fade in after completing.
     if (jumpStarted || transitionStarted || runtimeState.m_ResetPlayableGraph)
         BindStateMotions(constant, input, output, runtimeState, kNextSide);
+    if (jumpStarted || transitionStarted)
+        workspace.m_SideFlags[1] |= StateMachineWorkspace::kSideStateEntered;
 
     runtimeState.m_TransitionTime += TransitionIncrement(constant, input, runtimeState, fired);
     // Speeds, durations or a jump's times that are not finite end the transition rather than
@@ -589,6 +598,6 @@ void UpdateStateMachine(const StateMachineConstant& constant, const StateMachine
     BlendSides(constant, output, runtimeState);
 
     if (runtimeState.m_TransitionTime >= 1.0f)
-        CompleteTransitionState(output, runtimeState);
+        CompleteTransitionState(output, runtimeState, workspace);
 }
 } // namespace vintral

@@ -3,6 +3,9 @@
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace vintral
 {
 AnimationPoseBuffer* CreateAnimationPoseBuffer(const ValueArrayConstant& constant, bool motion, bool human,
@@ -11,22 +14,22 @@ AnimationPoseBuffer* CreateAnimationPoseBuffer(const ValueArrayConstant& constan
     AnimationPoseBuffer* output = NewBlobRecord<AnimationPoseBuffer>(allocator);
     if (output == nullptr)
         return nullptr;
-    output->m_Values = NewValueArray(constant, allocator);
-    output->m_Flags = NewValueFlagArray(constant, allocator);
-    bool complete = output->m_Values != nullptr && output->m_Flags != nullptr;
+    output->values = NewValueArray(constant, allocator);
+    output->mask = NewValueFlagArray(constant, allocator);
+    bool complete = output->values != nullptr && output->mask != nullptr;
     if (complete && (motion || human))
     {
-        output->m_Motion = NewBlobRecord<MotionOutput>(allocator);
-        complete = output->m_Motion != nullptr;
+        output->motion = NewBlobRecord<MotionOutput>(allocator);
+        complete = output->motion != nullptr;
     }
     if (complete && human)
     {
-        output->m_HumanPoses[0] = NewBlobRecord<HumanPose>(allocator);
-        complete = output->m_HumanPoses[0] != nullptr;
+        output->humanPose = NewBlobRecord<HumanPose>(allocator);
+        complete = output->humanPose != nullptr;
         if (complete && !noSecondPose)
         {
-            output->m_HumanPoses[1] = NewBlobRecord<HumanPose>(allocator);
-            complete = output->m_HumanPoses[1] != nullptr;
+            output->baseHumanPose = NewBlobRecord<HumanPose>(allocator);
+            complete = output->baseHumanPose != nullptr;
         }
     }
     if (!complete)
@@ -41,10 +44,10 @@ void DestroyAnimationPoseBuffer(AnimationPoseBuffer* output, memory::Allocator& 
 {
     if (output == nullptr)
         return;
-    FreeValueArray(output->m_Values, allocator);
-    FreeValueFlagArray(output->m_Flags, allocator);
-    for (void* block : {static_cast<void*>(output->m_Motion), static_cast<void*>(output->m_HumanPoses[0]),
-                        static_cast<void*>(output->m_HumanPoses[1])})
+    FreeValueArray(output->values, allocator);
+    FreeValueFlagArray(output->mask, allocator);
+    for (void* block : {static_cast<void*>(output->motion), static_cast<void*>(output->humanPose),
+                        static_cast<void*>(output->baseHumanPose)})
         if (block != nullptr)
             allocator.Deallocate(block);
     allocator.Deallocate(output);
@@ -53,25 +56,26 @@ void DestroyAnimationPoseBuffer(AnimationPoseBuffer* output, memory::Allocator& 
 void CopyPlayableMotion(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
                         const HumanPoseMask& mask)
 {
-    if (source.m_Motion != nullptr && destination.m_Motion != nullptr)
-        destination.m_Motion->CopyMasked(*source.m_Motion, body, human, mask);
+    if (source.motion != nullptr && destination.motion != nullptr)
+        destination.motion->CopyMasked(*source.motion, body, human, mask);
 }
 
 void CopyPlayableHumanPoses(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination,
                             const HumanPoseMask& mask)
 {
-    for (int i = 0; i < 2; ++i)
-        if (source.m_HumanPoses[i] != nullptr && destination.m_HumanPoses[i] != nullptr)
-            destination.m_HumanPoses[i]->CopyMasked(*source.m_HumanPoses[i], mask);
+    for (auto [from, to] : {std::pair{source.humanPose, destination.humanPose},
+                            std::pair{source.baseHumanPose, destination.baseHumanPose}})
+        if (from != nullptr && to != nullptr)
+            to->CopyMasked(*from, mask);
 }
 
 void CopyAnimationPoseBuffer(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
                              const HumanPoseMask& mask, bool humanPoses)
 {
-    if (source.m_Values != nullptr && destination.m_Values != nullptr)
-        CopyValues(*source.m_Values, *destination.m_Values);
-    if (source.m_Flags != nullptr && destination.m_Flags != nullptr)
-        CopyFlags(*source.m_Flags, *destination.m_Flags);
+    if (source.values != nullptr && destination.values != nullptr)
+        CopyValues(*source.values, *destination.values);
+    if (source.mask != nullptr && destination.mask != nullptr)
+        CopyFlags(*source.mask, *destination.mask);
     CopyPlayableMotion(source, destination, body, human, mask);
     if (humanPoses)
         CopyPlayableHumanPoses(source, destination, mask);
@@ -79,16 +83,16 @@ void CopyAnimationPoseBuffer(const AnimationPoseBuffer& source, AnimationPoseBuf
 
 void ResetPlayableMotion(AnimationPoseBuffer& output)
 {
-    if (output.m_Motion != nullptr)
-        output.m_Motion->Reset();
-    output.m_MotionFlag = false;
+    if (output.motion != nullptr)
+        output.motion->Reset();
+    output.hasRootMotion = false;
 }
 
 void ResetPlayableHumanPoses(AnimationPoseBuffer& output)
 {
-    for (HumanPose* pose : output.m_HumanPoses)
+    for (HumanPose* pose : {output.humanPose, output.baseHumanPose})
         if (pose != nullptr)
             pose->SetIdentity();
-    output.m_HumanPosesFlag = false;
+    output.humanPoseWritten = false;
 }
 } // namespace vintral

@@ -12,14 +12,18 @@ namespace vintral
 {
 struct AnimationPoseBuffer
 {
-    ValueArray* m_Values = nullptr;
-    ValueFlagArray* m_Flags = nullptr;
-    MotionOutput* m_Motion = nullptr;
-    // Cleared by ResetPlayableMotion.
-    bool m_MotionFlag = false;
-    HumanPose* m_HumanPoses[2] = {};
-    // Cleared by ResetPlayableHumanPoses.
-    bool m_HumanPosesFlag = false;
+    ValueArray* values = nullptr;
+    // One flag per value: the value was written.
+    ValueFlagArray* mask = nullptr;
+    // With motion or human.
+    MotionOutput* motion = nullptr;
+    // This buffer carries root motion; cleared by ResetPlayableMotion.
+    bool hasRootMotion = false;
+    // With human; the base pose unless it is skipped.
+    HumanPose* humanPose = nullptr;
+    HumanPose* baseHumanPose = nullptr;
+    // A humanoid pose was written; cleared by ResetPlayableHumanPoses.
+    bool humanPoseWritten = false;
 };
 static_assert(sizeof(AnimationPoseBuffer) == 56);
 

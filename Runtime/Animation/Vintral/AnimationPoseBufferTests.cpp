@@ -33,18 +33,17 @@ TEST(AnimationPoseBuffer, CreationFollowsItsFlagsAndReleasesInOrder)
         ASSERT_NE(output, nullptr);
         EXPECT_EQ(allocator.requests[0].size, 56u);
         EXPECT_EQ(allocator.requests[0].alignment, 8u);
-        ASSERT_NE(output->m_Values, nullptr);
-        EXPECT_EQ(output->m_Values->m_FloatCount, 2u);
-        EXPECT_NE(output->m_Flags, nullptr);
-        EXPECT_EQ(output->m_Motion != nullptr, c.hasMotion);
-        EXPECT_EQ(output->m_HumanPoses[0] != nullptr, c.hasFirst);
-        EXPECT_EQ(output->m_HumanPoses[1] != nullptr, c.hasSecond);
-        EXPECT_FALSE(output->m_MotionFlag || output->m_HumanPosesFlag);
+        ASSERT_NE(output->values, nullptr);
+        EXPECT_EQ(output->values->m_FloatCount, 2u);
+        EXPECT_NE(output->mask, nullptr);
+        EXPECT_EQ(output->motion != nullptr, c.hasMotion);
+        EXPECT_EQ(output->humanPose != nullptr, c.hasFirst);
+        EXPECT_EQ(output->baseHumanPose != nullptr, c.hasSecond);
+        EXPECT_FALSE(output->hasRootMotion || output->humanPoseWritten);
 
-        std::vector<const void*> expected = {output->m_Values, output->m_Flags};
-        for (const void* block :
-             {static_cast<const void*>(output->m_Motion), static_cast<const void*>(output->m_HumanPoses[0]),
-              static_cast<const void*>(output->m_HumanPoses[1])})
+        std::vector<const void*> expected = {output->values, output->mask};
+        for (const void* block : {static_cast<const void*>(output->motion), static_cast<const void*>(output->humanPose),
+                                  static_cast<const void*>(output->baseHumanPose)})
             if (block != nullptr)
                 expected.push_back(block);
         expected.push_back(output);
@@ -71,36 +70,36 @@ TEST(AnimationPoseBuffer, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
     AnimationPoseBuffer* full = CreateAnimationPoseBuffer(*constant, true, true, false, allocator);
     AnimationPoseBuffer* bare = CreateAnimationPoseBuffer(*constant, false, false, false, allocator);
     ASSERT_TRUE(source && full && bare);
-    source->m_Values->m_FloatValues[1] = 2.5f;
-    source->m_Motion->gravityWeight = 0.75f;
-    source->m_HumanPoses[0]->m_DoFArray[3] = 0.5f;
-    source->m_HumanPoses[1]->m_DoFArray[3] = -0.5f;
+    source->values->m_FloatValues[1] = 2.5f;
+    source->motion->gravityWeight = 0.75f;
+    source->humanPose->m_DoFArray[3] = 0.5f;
+    source->baseHumanPose->m_DoFArray[3] = -0.5f;
     const HumanPoseMask mask = FullHumanPoseMask();
 
     CopyAnimationPoseBuffer(*source, *full, true, true, mask, false);
-    EXPECT_EQ(full->m_Values->m_FloatValues[1], 2.5f);
-    EXPECT_EQ(full->m_Motion->gravityWeight, 0.75f);
-    EXPECT_EQ(full->m_HumanPoses[0]->m_DoFArray[3], 0.0f);
+    EXPECT_EQ(full->values->m_FloatValues[1], 2.5f);
+    EXPECT_EQ(full->motion->gravityWeight, 0.75f);
+    EXPECT_EQ(full->humanPose->m_DoFArray[3], 0.0f);
     CopyAnimationPoseBuffer(*source, *full, true, true, mask, true);
-    EXPECT_EQ(full->m_HumanPoses[0]->m_DoFArray[3], 0.5f);
-    EXPECT_EQ(full->m_HumanPoses[1]->m_DoFArray[3], -0.5f);
+    EXPECT_EQ(full->humanPose->m_DoFArray[3], 0.5f);
+    EXPECT_EQ(full->baseHumanPose->m_DoFArray[3], -0.5f);
     // Without motion or poses of its own the destination takes only the values.
     CopyAnimationPoseBuffer(*source, *bare, true, true, mask, true);
-    EXPECT_EQ(bare->m_Values->m_FloatValues[1], 2.5f);
+    EXPECT_EQ(bare->values->m_FloatValues[1], 2.5f);
     ResetPlayableMotion(*bare);
     ResetPlayableHumanPoses(*bare);
 
-    full->m_MotionFlag = true;
-    full->m_HumanPosesFlag = true;
+    full->hasRootMotion = true;
+    full->humanPoseWritten = true;
     ResetPlayableMotion(*full);
-    EXPECT_FALSE(full->m_MotionFlag);
-    EXPECT_TRUE(full->m_HumanPosesFlag);
-    EXPECT_EQ(full->m_Motion->gravityWeight, 0.0f);
+    EXPECT_FALSE(full->hasRootMotion);
+    EXPECT_TRUE(full->humanPoseWritten);
+    EXPECT_EQ(full->motion->gravityWeight, 0.0f);
     ResetPlayableHumanPoses(*full);
-    EXPECT_FALSE(full->m_HumanPosesFlag);
-    EXPECT_EQ(full->m_HumanPoses[0]->m_DoFArray[3], 0.0f);
-    EXPECT_EQ(full->m_HumanPoses[1]->m_DoFArray[3], 0.0f);
-    EXPECT_EQ(full->m_HumanPoses[1]->m_RootX.q, float4(0, 0, 0, 1));
+    EXPECT_FALSE(full->humanPoseWritten);
+    EXPECT_EQ(full->humanPose->m_DoFArray[3], 0.0f);
+    EXPECT_EQ(full->baseHumanPose->m_DoFArray[3], 0.0f);
+    EXPECT_EQ(full->baseHumanPose->m_RootX.q, float4(0, 0, 0, 1));
 
     for (AnimationPoseBuffer* output : {source, full, bare})
         DestroyAnimationPoseBuffer(output, allocator);

@@ -15,17 +15,23 @@
 
 namespace vintral
 {
+// Also the motion settings the clip playables read in the motion pass.
 struct AvatarEvalInput
 {
     float m_DeltaTime = 0.0f;
-    int32_t m_Index = -1;
-    float m_Weight = 1.0f;
+    // The body part a root motion delta is re-expressed against; -1 for none.
+    int32_t m_MotionMode = -1;
+    // The normalized clip time the delta is sampled at.
+    float m_MotionTime = 1.0f;
     float m_PivotFactor = 1.0f;
     bool m_StabilizeFeet = false;
     bool m_ReusePose = false;
     bool m_ThirdFlag = false;
     bool m_FeetGoals = false;
-    int16_t m_Word = 0;
+    // Clips hand on root motion velocities to be mixed as they are, not the step's deltas.
+    uint8_t m_LinearVelocityBlending = 0;
+    // Clip root motion accumulates over the loop cycles passed.
+    uint8_t m_AccumulateCycles = 0;
 };
 static_assert(sizeof(AvatarEvalInput) == 24);
 

@@ -39,11 +39,11 @@ TEST(AvatarEvalRecords, InputStartsAtItsDefaults)
     EXPECT_EQ(allocator.requests[0].size, 24u);
     EXPECT_EQ(allocator.requests[0].alignment, 4u);
     EXPECT_EQ(input->m_DeltaTime, 0.0f);
-    EXPECT_EQ(input->m_Index, -1);
-    EXPECT_EQ(input->m_Weight, 1.0f);
+    EXPECT_EQ(input->m_MotionMode, -1);
+    EXPECT_EQ(input->m_MotionTime, 1.0f);
     EXPECT_EQ(input->m_PivotFactor, 1.0f);
     EXPECT_FALSE(input->m_StabilizeFeet || input->m_ReusePose || input->m_ThirdFlag || input->m_FeetGoals);
-    EXPECT_EQ(input->m_Word, 0);
+    EXPECT_EQ(input->m_LinearVelocityBlending | input->m_AccumulateCycles, 0);
     DestroyAvatarEvalInput(input, allocator);
     DestroyAvatarEvalInput(nullptr, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);

@@ -109,6 +109,11 @@ struct StateMachineWorkspace
     const ValueArrayConstant* m_Parameters = nullptr;
     uint8_t* m_TriggerResets = nullptr;
     int32_t m_BlendCapacity = 0;
+    // Per input of the state-machine mixers (0 the current side, 1 the next side), what the last
+    // update did to the state there; the clips of a state that was left report so once.
+    static constexpr uint16_t kSideStateEntered = 1;
+    static constexpr uint16_t kSideStateLeft = 2;
+    uint16_t m_SideFlags[2] = {};
 };
 static_assert(sizeof(StateMachineWorkspace) == 32);
 
