@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,24 @@ TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
     settings.GetLevelsForWrite()[2].maximumLODLevel = 3;
     settings.ApplySettings(-1, false);
     EXPECT_EQ(lodManager->GetMaximumLODLevel(), 3);
+    lodManager->SetLODBias(1.0f);
+    lodManager->SetMaximumLODLevel(0);
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+
+TEST_F(QualitySettingsTest, TheCurrentLevelIsAppliedAgainAfterEverySceneLoad)
+{
+    LODGroupManager* lodManager = GetLODGroupManager();
+    ASSERT_NE(lodManager, nullptr);
+    QualitySettings& settings = Make<QualitySettings>();
+    settings.Reset();
+    settings.SetCurrentIndexNoApply(2);
+    SetManagerPtrInContext(kQualitySettings, &settings);
+    lodManager->SetLODBias(1.0f);
+    GlobalCallbacks::Get().afterSceneLoad.Invoke();
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    EXPECT_FLOAT_EQ(lodManager->GetLODBias(), 0.7f);
     lodManager->SetLODBias(1.0f);
     lodManager->SetMaximumLODLevel(0);
     Texture::SetMasterTextureLimit(0, false);
