@@ -9,6 +9,15 @@ namespace
 {
 using RenderEventsContextTest = RenderTextureTest;
 
+// A buffer whose execution is one device clear.
+RenderingCommandBuffer* MakeClearingBuffer()
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    buffer->RecordClearRenderTarget(true, true, black, 1.0f);
+    return buffer;
+}
+
 TEST_F(RenderEventsContextTest, ListsHoldReferencesAndRemoveTakesEveryOccurrence)
 {
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
@@ -33,9 +42,7 @@ TEST_F(RenderEventsContextTest, ListsHoldReferencesAndRemoveTakesEveryOccurrence
 
 TEST_F(RenderEventsContextTest, ABufferAttachedTwiceRunsTwiceAndOneRemoveDropsBoth)
 {
-    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    buffer->RecordClearRenderTarget(true, true, black, 1.0f);
+    RenderingCommandBuffer* buffer = MakeClearingBuffer();
     RenderEventsContext events(2);
     events.Add(1, buffer, 1);
     events.Add(1, buffer, 1);
@@ -89,9 +96,7 @@ TEST_F(RenderEventsContextTest, AnEventRunsOnlyTheBuffersOfItsMask)
 
 TEST_F(RenderEventsContextTest, ACopyTakesOverTheBuffersAndLeavesFreshCopiesInTheContextCopiedFrom)
 {
-    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    buffer->RecordClearRenderTarget(true, true, black, 1.0f);
+    RenderingCommandBuffer* buffer = MakeClearingBuffer();
     {
         RenderEventsContext events(3);
         events.Add(1, buffer, 4);

@@ -158,6 +158,15 @@ TEST_F(QualitySettingsTest, LoadingTakesTheLevelFromThePlayerPreference)
 
 namespace
 {
+// What applying a level changes, back to the values the other tests expect.
+void RestoreAppliedValues(LODGroupManager& lodManager)
+{
+    lodManager.SetLODBias(1.0f);
+    lodManager.SetMaximumLODLevel(0);
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+
 TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
 {
     LODGroupManager* lodManager = GetLODGroupManager();
@@ -175,10 +184,7 @@ TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
     settings.GetLevelsForWrite()[2].maximumLODLevel = 3;
     settings.ApplySettings(-1, false);
     EXPECT_EQ(lodManager->GetMaximumLODLevel(), 3);
-    lodManager->SetLODBias(1.0f);
-    lodManager->SetMaximumLODLevel(0);
-    Texture::SetMasterTextureLimit(0, false);
-    Texture::SetAnisotropicFilteringMode(1, false);
+    RestoreAppliedValues(*lodManager);
 }
 
 TEST_F(QualitySettingsTest, TheCurrentLevelIsAppliedAgainAfterEverySceneLoad)
@@ -193,10 +199,7 @@ TEST_F(QualitySettingsTest, TheCurrentLevelIsAppliedAgainAfterEverySceneLoad)
     GlobalCallbacks::Get().afterSceneLoad.Invoke();
     SetManagerPtrInContext(kQualitySettings, nullptr);
     EXPECT_FLOAT_EQ(lodManager->GetLODBias(), 0.7f);
-    lodManager->SetLODBias(1.0f);
-    lodManager->SetMaximumLODLevel(0);
-    Texture::SetMasterTextureLimit(0, false);
-    Texture::SetAnisotropicFilteringMode(1, false);
+    RestoreAppliedValues(*lodManager);
 }
 
 TEST_F(QualitySettingsTest, ApplyingHandsTheUploadSliceAndBufferToTheUploadManager)
