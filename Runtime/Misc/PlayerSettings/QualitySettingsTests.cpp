@@ -32,7 +32,18 @@ class QualitySettingsEnvironment : public testing::Environment
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new QualitySettingsEnvironment);
 
-using QualitySettingsTest = TextureTest;
+class QualitySettingsTest : public TextureTest
+{
+  protected:
+    // The built-in levels, the given one current and not applied yet.
+    QualitySettings& MakeBuiltInSettings(int32_t current)
+    {
+        QualitySettings& settings = Make<QualitySettings>();
+        settings.Reset();
+        settings.SetCurrentIndexNoApply(current);
+        return settings;
+    }
+};
 
 TEST(QualityLevels, TheSixBuiltInLevels)
 {
@@ -171,9 +182,7 @@ TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
 {
     LODGroupManager* lodManager = GetLODGroupManager();
     ASSERT_NE(lodManager, nullptr);
-    QualitySettings& settings = Make<QualitySettings>();
-    settings.Reset();
-    settings.SetCurrentIndexNoApply(2);
+    QualitySettings& settings = MakeBuiltInSettings(2);
     settings.GetLevelsForWrite()[2].maximumLODLevel = 0;
     settings.SetStrippedMaximumLODLevel(2);
     // The world plays in the player: the stripped levels raise the maximum.
@@ -191,9 +200,7 @@ TEST_F(QualitySettingsTest, TheCurrentLevelIsAppliedAgainAfterEverySceneLoad)
 {
     LODGroupManager* lodManager = GetLODGroupManager();
     ASSERT_NE(lodManager, nullptr);
-    QualitySettings& settings = Make<QualitySettings>();
-    settings.Reset();
-    settings.SetCurrentIndexNoApply(2);
+    QualitySettings& settings = MakeBuiltInSettings(2);
     SetManagerPtrInContext(kQualitySettings, &settings);
     lodManager->SetLODBias(1.0f);
     GlobalCallbacks::Get().afterSceneLoad.Invoke();
@@ -205,9 +212,7 @@ TEST_F(QualitySettingsTest, TheCurrentLevelIsAppliedAgainAfterEverySceneLoad)
 TEST_F(QualitySettingsTest, ApplyingHandsTheUploadSliceAndBufferToTheUploadManager)
 {
     CreateAsyncUploadManager();
-    QualitySettings& settings = Make<QualitySettings>();
-    settings.Reset();
-    settings.SetCurrentIndexNoApply(2);
+    QualitySettings& settings = MakeBuiltInSettings(2);
     settings.GetLevelsForWrite()[2].asyncUploadTimeSlice = 5;
     settings.GetLevelsForWrite()[2].asyncUploadBufferSize = 16;
     settings.ApplySettings(-1, false);
