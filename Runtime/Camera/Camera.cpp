@@ -205,6 +205,8 @@ void Camera::AddToManager()
     m_Velocity = Vector3f(0.0f, 0.0f, 0.0f);
     InitializeViewProjectionHistory();
     m_CustomProjectionSet = false;
+    if (GetStereoEnabled())
+        m_CustomStereoProjectionSet[0] = m_CustomStereoProjectionSet[1] = false;
 }
 
 void Camera::RemoveFromManager()
@@ -226,18 +228,33 @@ void Camera::CleanupOnMainThread()
     Behaviour::CleanupOnMainThread();
 }
 
-void Camera::InitializeViewProjectionHistory()
+namespace
 {
-    // In the device's form, as the motion-vector loop stores it later.
-    Matrix4x4f projection = GetProjectionMatrix();
+// In the device's form, as the motion-vector loop stores it later.
+Matrix4x4f DeviceViewProjection(Matrix4x4f projection, const Matrix4x4f& view)
+{
     if (IsGfxDevice())
     {
         const bool glClip = GetGraphicsCaps().clipDepthMinusOneToOne;
         GetGfxDevice().CalculateDeviceProjectionMatrix(projection, glClip, !glClip);
     }
     Matrix4x4f viewProjection;
-    MultiplyMatrices4x4(&projection, &GetWorldToCameraMatrix(), &viewProjection);
-    m_CurrentViewProjection = m_PreviousViewProjection = viewProjection;
+    MultiplyMatrices4x4(&projection, &view, &viewProjection);
+    return viewProjection;
+}
+} // namespace
+
+void Camera::InitializeViewProjectionHistory()
+{
+    m_CurrentViewProjection = m_PreviousViewProjection =
+        DeviceViewProjection(GetProjectionMatrix(), GetWorldToCameraMatrix());
+    if (!GetStereoEnabled())
+        return;
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        m_CurrentStereoViewProjection[eye] = m_PreviousStereoViewProjection[eye] =
+            DeviceViewProjection(GetStereoProjectionMatrix(eye), GetStereoViewMatrix(eye));
+    }
 }
 
 void Camera::MarkProjectionsDirty()

@@ -333,10 +333,19 @@ class Camera : public Behaviour, public CameraState
     void GetNonJitteredProjectionWithNear(Matrix4x4f& out, float nearClip);
     const Matrix4x4f& GetProjectionMatrixForRendering();
     void SetCustomProjectionForRendering(const Matrix4x4f& matrix);
+    // The eye's custom projection for rendering while one is set, else its stereo projection.
+    const Matrix4x4f& GetStereoProjectionMatrixForRendering(int32_t eye);
+    void SetCustomStereoProjectionForRendering(int32_t eye, const Matrix4x4f& matrix);
+    void GetStereoProjectionWithNear(int32_t eye, Matrix4x4f& out, float nearClip);
+    // The motion vectors' view-projection history, mono and per eye.
     void SetCurrentViewProjection(const Matrix4x4f& matrix) { m_CurrentViewProjection = matrix; }
     const Matrix4x4f& GetCurrentViewProjection() const { return m_CurrentViewProjection; }
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
-    void StorePreviousViewProjection() { m_PreviousViewProjection = m_CurrentViewProjection; }
+    void SetCurrentStereoViewProjection(int32_t eye, const Matrix4x4f& matrix);
+    const Matrix4x4f& GetCurrentStereoViewProjection(int32_t eye) const;
+    const Matrix4x4f& GetPreviousStereoViewProjection(int32_t eye) const;
+    // Both eyes' current become their previous when the camera renders in stereo, else the mono pair.
+    void StorePreviousViewProjection();
     // Physics picking on the culling and event masks, layer 2 excluded; the layer-mask argument
     // is not consulted.
     GameObject* RaycastTry(const Ray& ray, float distance, int32_t layerMask);
@@ -405,6 +414,10 @@ class Camera : public Behaviour, public CameraState
     Matrix4x4f m_CustomProjectionForRendering;
     Matrix4x4f m_CurrentViewProjection;
     Matrix4x4f m_PreviousViewProjection;
+    Matrix4x4f m_CurrentStereoViewProjection[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_PreviousStereoViewProjection[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f m_CustomStereoProjectionForRendering[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    bool m_CustomStereoProjectionSet[2] = {false, false};
     float m_PreviousFieldOfView = 0.0f;
     uint32_t m_EventMask;
     Vector3f m_Velocity;

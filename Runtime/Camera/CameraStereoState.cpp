@@ -56,6 +56,52 @@ void Camera::SetStereoProjectionMatrix(int32_t eye, const Matrix4x4f& matrix)
     m_CustomStereoProjections = uint8_t(m_CustomStereoProjections | (1u << ClampEye(eye)));
 }
 
+const Matrix4x4f& Camera::GetStereoProjectionMatrixForRendering(int32_t eye)
+{
+    eye = ClampEye(eye);
+    return m_CustomStereoProjectionSet[eye] ? m_CustomStereoProjectionForRendering[eye]
+                                            : GetStereoProjectionMatrix(eye);
+}
+
+void Camera::SetCustomStereoProjectionForRendering(int32_t eye, const Matrix4x4f& matrix)
+{
+    eye = ClampEye(eye);
+    m_CustomStereoProjectionForRendering[eye] = matrix;
+    m_CustomStereoProjectionSet[eye] = true;
+}
+
+void Camera::GetStereoProjectionWithNear(int32_t eye, Matrix4x4f& out, float nearClip)
+{
+    out = GetStereoProjectionMatrix(eye);
+    out.AdjustDepthRange(nearClip, m_FarClip);
+}
+
+void Camera::SetCurrentStereoViewProjection(int32_t eye, const Matrix4x4f& matrix)
+{
+    m_CurrentStereoViewProjection[ClampEye(eye)] = matrix;
+}
+
+const Matrix4x4f& Camera::GetCurrentStereoViewProjection(int32_t eye) const
+{
+    return m_CurrentStereoViewProjection[ClampEye(eye)];
+}
+
+const Matrix4x4f& Camera::GetPreviousStereoViewProjection(int32_t eye) const
+{
+    return m_PreviousStereoViewProjection[ClampEye(eye)];
+}
+
+void Camera::StorePreviousViewProjection()
+{
+    if (!GetStereoEnabled())
+    {
+        m_PreviousViewProjection = m_CurrentViewProjection;
+        return;
+    }
+    m_PreviousStereoViewProjection[0] = m_CurrentStereoViewProjection[0];
+    m_PreviousStereoViewProjection[1] = m_CurrentStereoViewProjection[1];
+}
+
 bool Camera::StereoMatricesMatchDevice(Camera& camera)
 {
     const VRDevice* device = GetVRDevice();

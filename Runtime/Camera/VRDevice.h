@@ -32,6 +32,8 @@ class VRDevice
     virtual Vector2f GetEyeTextureSize() const = 0;
     virtual void BeginEye(int32_t eye) = 0;
     virtual void EndEye(int32_t eye) = 0;
+    // The eye between BeginEye and EndEye; 0 for a device that does not tell.
+    virtual int32_t GetRenderingEye() const { return 0; }
 
     // The device as analytics describes it; empty names, zero sizes and mirror mode 0 for what a
     // device does not tell.

@@ -449,5 +449,7 @@ void GfxDevice::BindRenderSurfaceProxy(RenderSurfaceHandle* handle, RenderSurfac
 void GfxDevice::FreeRenderSurfaceProxy(RenderSurfaceHandle*& handle) { handle = nullptr; }
 void GfxDevice::InsertGPUFenceRecord(GPUFenceRecord*, int32_t) {}
 void GfxDevice::WaitOnGPUFenceRecord(GPUFenceRecord*, int32_t) {}
+// The devices here submit everything on one queue, so the queue a command buffer asks for changes nothing.
+void GfxDevice::SetCommandQueueType(int32_t) {}
 bool GfxDevice::HasGPUFencePassed(uint64_t) { return true; }
 void GfxDevice::WaitOnGPUFence(uint64_t) {}

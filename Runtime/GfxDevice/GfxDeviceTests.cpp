@@ -17,7 +17,7 @@ namespace
 {
 TEST(GfxDeviceOperations, TheListHoldsEveryOperationInTableOrder)
 {
-    EXPECT_EQ(kGfxDeviceVirtualSlotCount, 268);
+    EXPECT_EQ(kGfxDeviceVirtualSlotCount, 269);
     EXPECT_EQ(CountAbstractGfxOperations(), 58);
     const GfxOperationInfo& first = kGfxOperationInfo[0];
     const GfxOperationInfo& last = kGfxOperationInfo[static_cast<int>(GfxOperation::Count) - 1];

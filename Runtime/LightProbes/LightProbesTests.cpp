@@ -408,4 +408,34 @@ TEST_F(LightProbesTest, TheCurrentProbesAreTheLightmapSettingsAsset)
     settings.SetLightProbesID(settings.GetInstanceID());
     EXPECT_EQ(GetCurrentLightProbes(), nullptr);
 }
+
+TEST_F(LightProbesTest, TheLightmapSettingsHaveProbesAndProbeDataOnlyWhenTheAssetHoldsThem)
+{
+    LightmapSettings& settings = Make<LightmapSettings>();
+    LightProbes& probes = Make<LightProbes>();
+    LightProbes& filled = FillDistinct(Make<LightProbes>());
+    LightProbes& positionsOnly = Make<LightProbes>();
+    positionsOnly.GetMutableData().m_Positions.push_back(Vector3f(1, 2, 3));
+    struct Case
+    {
+        const char* name;
+        InstanceID id;
+        bool hasProbes;
+        bool hasData;
+    };
+    const Case cases[] = {
+        {"no asset", kInstanceIDNone, false, false},
+        {"another kind of object", settings.GetInstanceID(), false, false},
+        {"an empty asset", probes.GetInstanceID(), false, false},
+        {"probes without cells", positionsOnly.GetInstanceID(), true, false},
+        {"probes and cells", filled.GetInstanceID(), true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        settings.SetLightProbesID(c.id);
+        EXPECT_EQ(settings.HasLightProbes(), c.hasProbes);
+        EXPECT_EQ(settings.HasLightProbeData(), c.hasData);
+    }
+}
 } // namespace

@@ -1,6 +1,7 @@
 // The light probes' stored form (class "LightProbes"), their registration, and the check of the
 // stored cells against the arrays they index.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
@@ -155,4 +156,19 @@ template <typename TransferFunction> void TransferLightProbesLayout(LightProbes&
 IMPLEMENT_OBJECT_CLASS(LightProbes, NamedObject, "Core", LightProbes::kClassID, kClassFlagsNone)
 IMPLEMENT_TRANSFER_FIELDS(LightProbes, NamedObject, TransferLightProbesLayout)
 
-void RegisterLightProbesClasses(TypeRegistry& registry) { REGISTER_CLASS(LightProbes); }
+void RegisterLightProbesClasses(TypeRegistry& registry)
+{
+    REGISTER_CLASS(LightProbes);
+    LightmapSettings::LightProbesQueries queries;
+    queries.probeCount = [](const Object& object)
+    {
+        const LightProbes* probes = dynamic_cast<const LightProbes*>(&object);
+        return probes != nullptr ? probes->GetProbeCount() : 0;
+    };
+    queries.hasData = [](const Object& object)
+    {
+        const LightProbes* probes = dynamic_cast<const LightProbes*>(&object);
+        return probes != nullptr && !probes->GetData().m_Tetrahedralization.m_Tetrahedra.empty();
+    };
+    LightmapSettings::SetLightProbesQueries(queries);
+}

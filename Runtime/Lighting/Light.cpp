@@ -51,6 +51,9 @@ SharedLightData& Light::MakeDataUnique()
     {
         SharedLightData* copy = SharedLightData::Create(m_LightData->GetMemoryLabel());
         copy->CopyFrom(*m_LightData);
+        // This light keeps the buffers scripts attached; the lights still sharing the old data
+        // run copies of their own.
+        copy->m_CommandBuffers.CopyFrom(m_LightData->m_CommandBuffers);
         m_LightData->Release();
         m_LightData = copy;
     }

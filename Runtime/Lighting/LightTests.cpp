@@ -37,6 +37,28 @@ TEST_F(LightComponentTest, AChangeWhileAJobHoldsTheDataLeavesTheJobsCopyAlone)
     EXPECT_EQ(&light.GetLightData(), own);
 }
 
+TEST_F(LightComponentTest, ALightMadeSoleOwnerOfItsDataKeepsTheCommandBuffersScriptsAttached)
+{
+    Light& light = MakeLight();
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    light.MakeDataUnique().m_CommandBuffers.Add(kLightEventAfterShadowMap, buffer, 1);
+    SharedLightData* held = light.AcquireLightData();
+    light.SetIntensity(2.0f);
+    ASSERT_NE(&light.GetLightData(), held);
+    const RenderEventsContext::EntryList* own =
+        light.GetLightData().m_CommandBuffers.GetEntries(kLightEventAfterShadowMap);
+    const RenderEventsContext::EntryList* other = held->m_CommandBuffers.GetEntries(kLightEventAfterShadowMap);
+    ASSERT_TRUE(own != nullptr && other != nullptr);
+    ASSERT_EQ(own->size(), 1u);
+    ASSERT_EQ(other->size(), 1u);
+    EXPECT_EQ((*own)[0].buffer, buffer);
+    EXPECT_EQ(buffer->GetRefCount(), 2);
+    EXPECT_NE((*other)[0].buffer, buffer);
+    EXPECT_EQ((*other)[0].buffer->GetRefCount(), 1);
+    held->Release();
+    buffer->Release();
+}
+
 TEST_F(LightComponentTest, SettersClampAndRecompute)
 {
     Light& light = MakeLight();

@@ -82,7 +82,7 @@ void SharedLightData::CopyFrom(const SharedLightData& other)
     m_WorldToLocal = other.m_WorldToLocal;
     m_BounceIntensity = other.m_BounceIntensity;
     m_Description = other.m_Description;
-    m_CommandBuffers.CopyFrom(other.m_CommandBuffers);
+    m_CommandBuffers.ShareFrom(other.m_CommandBuffers);
     if (other.m_FalloffTable != m_FalloffTable)
     {
         ReleaseFalloffTableRef(m_FalloffTable);

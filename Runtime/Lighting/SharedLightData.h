@@ -98,7 +98,8 @@ class SharedLightData
     MemLabelId GetMemoryLabel() const { return m_Label; }
 
     // Every setting and derived value of `other`; the count, label and falloff reference stay
-    // this record's own (the falloff reference is taken anew).
+    // this record's own (the falloff reference is taken anew). The command buffers are shared: a
+    // particle's copy of its template light runs the template's buffers and leaves them attached.
     void CopyFrom(const SharedLightData& other);
 
     void Reset();

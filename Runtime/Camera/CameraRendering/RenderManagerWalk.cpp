@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 #include "Runtime/Culling/CullResults.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
 namespace
 {
@@ -118,6 +119,7 @@ void RenderManagerWalk::RenderOffscreenCameras(RenderManager& manager)
 void RenderManagerWalk::RenderCameras(RenderManager& manager, int32_t displayIndex,
                                       RenderManagerCalls::RenderCallback callback)
 {
+    GetScreenManager().PrepareDisplay(displayIndex);
     if (RenderThroughPipeline(manager.GetOnscreenCameras(), false, displayIndex))
         return;
     RenderList(manager, manager.GetOnscreenCameras(), displayIndex, RenderManager::kRenderFlagsPerFrame, callback);

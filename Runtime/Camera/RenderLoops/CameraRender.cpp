@@ -440,6 +440,23 @@ uint8_t* FillCommandBufferBuiltinTargets(RenderTexture* (&targets)[RenderingComm
         targets[type] = CameraDepthTextures::GetRenderTexture(camera, type);
     return camera.GetMemorylessBuiltinFlags();
 }
+
+void NotifyRendererWillRender(BaseRenderer& renderer)
+{
+    const RenderManager* manager = GetRenderManager();
+    Camera* current = manager != nullptr ? dynamic_cast<Camera*>(manager->GetCurrentCamera()) : nullptr;
+    if (current == nullptr)
+        return;
+    Camera& camera = *current;
+    // Brings an implicit view up to date before the render data reads it.
+    camera.GetWorldToCameraMatrix();
+    CameraRenderData data;
+    CameraRenderData::FromCamera(data, camera, camera.GetWorldToClipMatrix());
+    BaseRenderer* const renderers[1] = {&renderer};
+    InvokeCallbacks<BaseRenderer* const*, int32_t, const CameraRenderData&>(
+        GlobalCallbacks::Get().numbered[GlobalCallbacks::kRendererTypeBeforeRender + renderer.GetRendererType()],
+        renderers, 1, data);
+}
 } // namespace
 
 void InstallCameraRenderCall()
@@ -457,4 +474,5 @@ void InstallCameraRenderCall()
     };
     RenderManager::SetCalls(calls);
     RenderingCommandBuffer::SetBuiltinTargetsSource(&FillCommandBufferBuiltinTargets);
+    BaseRenderer::SetWillRenderNotifier(&NotifyRendererWillRender);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
+#include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Billboard/BillboardParams.h"
@@ -38,6 +39,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -733,6 +735,36 @@ TEST_F(CameraRenderTest, AdditionsFromOnPreRenderAreRefusedOneErrorEach)
     EXPECT_EQ(GetSceneIntermediateRenderers()->GetCount(), 0u);
     EXPECT_FALSE(GetSceneIntermediateRenderers()->IsLocked());
     EXPECT_FALSE(camera.IsRendering());
+}
+
+std::vector<std::pair<BaseRenderer*, Matrix4x4f>> g_WillRender;
+void RecordWillRender(BaseRenderer* const* renderers, int32_t count, const CameraRenderData& camera)
+{
+    for (int32_t i = 0; i < count; ++i)
+        g_WillRender.emplace_back(renderers[i], camera.worldToCamera);
+}
+
+TEST_F(CameraRenderTest, ARendererAboutToRenderReachesItsTypesCallbacksAloneWhileACameraRenders)
+{
+    const RenderManagerCalls saved = RenderManager::GetCalls();
+    InstallCameraRenderCall();
+    Camera& camera = MakeCamera();
+    std::unique_ptr<IntermediateRenderer> renderer(MakeIntermediate());
+    CallbackListStorage& list =
+        GlobalCallbacks::Get()
+            .numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeDefault)];
+    RegisterCallback(list, &RecordWillRender);
+    g_WillRender.clear();
+    renderer->NotifyWillRender();
+    EXPECT_TRUE(g_WillRender.empty()) << "no camera renders";
+    GetRenderManager()->SetCurrentCamera(&camera);
+    renderer->NotifyWillRender();
+    GetRenderManager()->SetCurrentCamera(static_cast<CameraState*>(nullptr));
+    UnregisterCallback(list, &RecordWillRender);
+    ASSERT_EQ(g_WillRender.size(), 1u);
+    EXPECT_EQ(g_WillRender[0].first, renderer.get());
+    EXPECT_EQ(g_WillRender[0].second, camera.GetWorldToCameraMatrix());
+    RenderManager::SetCalls(saved);
 }
 
 TEST_F(CameraRenderTest, ACamerasBatchIsGoneOnceTheWalkHasRenderedIt)

@@ -4,9 +4,11 @@
 #include "Runtime/Camera/CameraRendering/RenderManagerWalk.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/CameraStereo.h"
+#include "Runtime/Camera/RenderLoops/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VRDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -57,10 +59,16 @@ class StereoTestDevice : public VRDevice
     float GetAspect(const Rectf&, int32_t, int32_t) const override { return 0.9f; }
     Rectf GetEyeRect(int32_t eye) const override { return Rectf(eye == 0 ? 0.0f : 0.5f, 0.0f, 0.5f, 1.0f); }
     Vector2f GetEyeTextureSize() const override { return Vector2f(200.0f, 100.0f); }
-    void BeginEye(int32_t eye) override { log.push_back("begin " + std::to_string(eye)); }
+    void BeginEye(int32_t eye) override
+    {
+        log.push_back("begin " + std::to_string(eye));
+        renderingEye = eye;
+    }
+    int32_t GetRenderingEye() const override { return renderingEye; }
     void EndEye(int32_t eye) override { log.push_back("end " + std::to_string(eye)); }
 
     bool combinedCulling = false;
+    int32_t renderingEye = 0;
     std::vector<std::string> log;
 };
 
@@ -119,6 +127,67 @@ TEST_F(CameraStereoTest, WithoutADeviceNothingIsStereo)
     CameraStereo::RenderStereo(camera, 4, 0, m_Eyes);
     EXPECT_TRUE(m_Eyes.calls.empty());
     EXPECT_EQ(g_Culls, 0);
+}
+
+Matrix4x4f Translation(float x)
+{
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(x, 0.0f, 0.0f));
+    return matrix;
+}
+
+TEST_F(CameraStereoTest, MotionVectorHistoryIsKeptPerEye)
+{
+    Camera& camera = MakeCamera();
+    camera.m_TargetEye = 3;
+    camera.RemoveFromManager();
+    camera.AddToManager();
+    // The history starts as each eye's own view-projection.
+    const Matrix4x4f eyes[2] = {CalculateNonJitteredViewProjection(camera, 0),
+                                CalculateNonJitteredViewProjection(camera, 1)};
+    EXPECT_NE(eyes[0], eyes[1]);
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        EXPECT_EQ(camera.GetPreviousStereoViewProjection(eye), eyes[eye]) << eye;
+        EXPECT_EQ(camera.GetCurrentStereoViewProjection(eye), eyes[eye]) << eye;
+    }
+    const Matrix4x4f mono = camera.GetPreviousViewProjection();
+
+    // Multi-pass: the pass of the eye being rendered reads and writes that eye alone.
+    m_VR.BeginEye(1);
+    MotionVectorRenderObject record{};
+    FillMotionVectorMatrices(camera, record);
+    EXPECT_EQ(record.previousViewProjection, eyes[1]);
+    EXPECT_EQ(record.nonJitteredViewProjection, eyes[1]);
+    record.nonJitteredViewProjection = Translation(5.0f);
+    StoreMotionVectorMatrices(camera, record);
+    EXPECT_EQ(camera.GetCurrentStereoViewProjection(1), Translation(5.0f));
+    EXPECT_EQ(camera.GetCurrentStereoViewProjection(0), eyes[0]);
+    camera.StorePreviousViewProjection();
+    EXPECT_EQ(camera.GetPreviousStereoViewProjection(1), Translation(5.0f));
+    EXPECT_EQ(camera.GetPreviousViewProjection(), mono);
+
+    // Single-pass: both eyes at once.
+    GetGfxDevice().SetSinglePassStereo(1);
+    FillMotionVectorMatrices(camera, record);
+    EXPECT_EQ(record.stereoPreviousViewProjection[0], eyes[0]);
+    EXPECT_EQ(record.stereoPreviousViewProjection[1], Translation(5.0f));
+    record.stereoNonJitteredViewProjection[0] = Translation(6.0f);
+    record.stereoNonJitteredViewProjection[1] = Translation(7.0f);
+    StoreMotionVectorMatrices(camera, record);
+    GetGfxDevice().SetSinglePassStereo(0);
+    camera.StorePreviousViewProjection();
+    EXPECT_EQ(camera.GetPreviousStereoViewProjection(0), Translation(6.0f));
+    EXPECT_EQ(camera.GetPreviousStereoViewProjection(1), Translation(7.0f));
+
+    // A custom eye projection for rendering holds until the camera is added again.
+    EXPECT_EQ(camera.GetStereoProjectionMatrixForRendering(1), m_VR.GetEyeProjectionMatrix(1));
+    camera.SetCustomStereoProjectionForRendering(1, Translation(8.0f));
+    EXPECT_EQ(camera.GetStereoProjectionMatrixForRendering(1), Translation(8.0f));
+    EXPECT_EQ(camera.GetStereoProjectionMatrixForRendering(0), m_VR.GetEyeProjectionMatrix(0));
+    camera.RemoveFromManager();
+    camera.AddToManager();
+    EXPECT_EQ(camera.GetStereoProjectionMatrixForRendering(1), m_VR.GetEyeProjectionMatrix(1));
 }
 
 TEST_F(CameraStereoTest, TheLeftEyeAloneIsCulledOnceAndRendered)

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderLoops/ScreenSpaceProjections.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/VRDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
@@ -175,15 +177,25 @@ bool MotionVectorsSupported()
 
 Matrix4x4f CalculateNonJitteredViewProjection(Camera& camera, int32_t eye)
 {
-    // The cameras of this system have no eyes of their own: every eye sees the mono view.
-    static_cast<void>(eye);
-    Matrix4x4f projection = camera.GetNonJitteredProjectionMatrix();
+    const bool mono = eye == kMonoEye;
+    Matrix4x4f projection = mono ? camera.GetNonJitteredProjectionMatrix() : camera.GetStereoProjectionMatrix(eye);
+    const Matrix4x4f view = mono ? camera.GetWorldToCameraMatrix() : camera.GetStereoViewMatrix(eye);
     const bool glClip = GetGraphicsCaps().clipDepthMinusOneToOne;
     GetGfxDevice().CalculateDeviceProjectionMatrix(projection, glClip, !glClip);
     Matrix4x4f result;
-    MultiplyMatrices4x4(&projection, &camera.GetWorldToCameraMatrix(), &result);
+    MultiplyMatrices4x4(&projection, &view, &result);
     return result;
 }
+
+namespace
+{
+// In multi-pass stereo the pass draws the eye the stereo device is rendering.
+int32_t RenderingEye()
+{
+    const VRDevice* device = GetVRDevice();
+    return device != nullptr ? device->GetRenderingEye() : 0;
+}
+} // namespace
 
 void FillMotionVectorMatrices(Camera& camera, MotionVectorRenderObject& record)
 {
@@ -191,9 +203,16 @@ void FillMotionVectorMatrices(Camera& camera, MotionVectorRenderObject& record)
     {
         for (int32_t eye = 0; eye < 2; ++eye)
         {
-            record.stereoPreviousViewProjection[eye] = camera.GetPreviousViewProjection();
+            record.stereoPreviousViewProjection[eye] = camera.GetPreviousStereoViewProjection(eye);
             record.stereoNonJitteredViewProjection[eye] = CalculateNonJitteredViewProjection(camera, eye);
         }
+        return;
+    }
+    if (camera.GetStereoEnabled())
+    {
+        const int32_t eye = RenderingEye();
+        record.previousViewProjection = camera.GetPreviousStereoViewProjection(eye);
+        record.nonJitteredViewProjection = CalculateNonJitteredViewProjection(camera, eye);
         return;
     }
     record.previousViewProjection = camera.GetPreviousViewProjection();
@@ -202,8 +221,15 @@ void FillMotionVectorMatrices(Camera& camera, MotionVectorRenderObject& record)
 
 void StoreMotionVectorMatrices(Camera& camera, const MotionVectorRenderObject& record)
 {
-    camera.SetCurrentViewProjection(IsSinglePassStereo() ? record.stereoNonJitteredViewProjection[0]
-                                                         : record.nonJitteredViewProjection);
+    if (!camera.GetStereoEnabled())
+        camera.SetCurrentViewProjection(record.nonJitteredViewProjection);
+    else if (IsSinglePassStereo())
+    {
+        for (int32_t eye = 0; eye < 2; ++eye)
+            camera.SetCurrentStereoViewProjection(eye, record.stereoNonJitteredViewProjection[eye]);
+    }
+    else
+        camera.SetCurrentStereoViewProjection(RenderingEye(), record.nonJitteredViewProjection);
 }
 
 Qarn::Pass* FindMotionVectorPass(const Shader* shader, int32_t& passIndex)

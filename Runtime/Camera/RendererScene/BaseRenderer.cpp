@@ -17,6 +17,8 @@ constexpr uint32_t kLow19Bits = (1u << 19) - 1;
 
 constexpr uint32_t kWorldDataBubbleSize = 64 * 1024;
 
+BaseRenderer::WillRenderNotifier g_WillRenderNotifier = nullptr;
+
 // The renderers' world-data records. It lives for the process: renderers are made before the
 // runtime starts and after it stops (tests, tools), and loading threads make them too.
 struct WorldDataPool
@@ -247,4 +249,12 @@ void BaseRenderer::ClearLightProbeUsage(RenderNode& node)
     node.rendererFlags &= ~(kRendererReflectionProbeMask | kRendererLightProbeMask);
     node.probes.probeSearchIndex[0] = -1;
     node.probes.probeSearchIndex[1] = -1;
+}
+
+void BaseRenderer::SetWillRenderNotifier(WillRenderNotifier notifier) { g_WillRenderNotifier = notifier; }
+
+void BaseRenderer::NotifyWillRender()
+{
+    if (g_WillRenderNotifier != nullptr)
+        g_WillRenderNotifier(*this);
 }

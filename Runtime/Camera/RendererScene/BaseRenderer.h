@@ -96,6 +96,9 @@ class BaseRenderer
 
     // Writes one node into the queue; its index, or -1 when nothing is drawn.
     virtual int32_t FillRenderNode(RenderNodeQueue& queue) = 0;
+    // Main thread: while a camera renders, the before-render callbacks of the renderer's type run
+    // for this renderer alone, with that camera's render data.
+    virtual void NotifyWillRender();
     virtual int32_t GetNodeUserValue() const { return 0; }
     virtual int32_t GetMaterialCount() const = 0;
     // The material's instance id (0 for an empty slot).
@@ -128,6 +131,9 @@ class BaseRenderer
     }
 
     uint32_t GetRendererType() const { return m_RendererFlags & kRendererTypeMask; }
+    // The camera library, above this one, does what NotifyWillRender asks of the current camera.
+    using WillRenderNotifier = void (*)(BaseRenderer& renderer);
+    static void SetWillRenderNotifier(WillRenderNotifier notifier);
     uint32_t GetFlags() const { return m_RendererFlags; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
     int32_t GetSceneHandle() const { return m_SceneHandle; }

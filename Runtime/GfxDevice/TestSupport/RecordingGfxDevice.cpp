@@ -362,6 +362,8 @@ void RecordingGfxDevice::WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t sta
     GfxThreadableDevice::WaitOnGPUFenceRecord(fence, stage);
 }
 
+void RecordingGfxDevice::SetCommandQueueType(int32_t queueType) { Record("SetCommandQueueType", std::tie(queueType)); }
+
 void RecordingGfxDevice::SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer)
 {
     const bool hasBuffer = buffer != nullptr;

@@ -208,6 +208,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
     void InsertGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
     void WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage) override;
+    void SetCommandQueueType(int32_t queueType) override;
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
     void InsertCustomMarkerCallbackAndData(VorunRenderingEventAndData callback, int32_t eventId, void* data,
                                            int32_t dataSize) override;

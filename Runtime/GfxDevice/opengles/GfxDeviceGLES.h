@@ -265,9 +265,11 @@ class GfxDeviceGLES : public GfxThreadableDevice
                                  int32_t layerCount);
     // Blits a multisampled source colour surface into the one-sample destination.
     void ResolveInto(RenderSurfaceGLES& destination, RenderSurfaceGLES& source);
-    // A resolved copy of a multisampled source, bound as read framebuffer; invalid when the source
-    // can be read as it is.
-    RenderSurfaceHandle ResolveToTemporary(RenderSurfaceGLES* source);
+    // A resolved copy of the source in the format of `other` (the destination, or the source
+    // itself), bound as read framebuffer; invalid when the source can be read as it is.
+    RenderSurfaceHandle ResolveToTemporary(RenderSurfaceGLES* source, const RenderSurfaceGLES* other);
+    // Ends a grab or readback: the draw binding back and the temporary, if any, released.
+    void FinishGrab(GLObjectHandle savedDraw, RenderSurfaceHandle temporary);
     // Random-write slots of draws; a buffer bound for shader storage, stamped when written; a
     // texture bound as image (through a linear view when it is sRGB).
     void BindRandomWriteTargets();

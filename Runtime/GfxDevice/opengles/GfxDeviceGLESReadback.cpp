@@ -18,12 +18,18 @@
 namespace
 {
 constexpr int32_t kFormatRGBA8 = 8;
+constexpr int32_t kFormatRGBA8SRGB = 4;
+constexpr int32_t kFormatB5G6R5 = 81;
 constexpr int32_t kFormatRGBAFloat = 52;
+constexpr int32_t kBackBufferColorKindRGB565 = 4;
+constexpr uint32_t kPixelBufferBarrier = 0x80;
+constexpr uint32_t kTextureUpdateBarrier = 0x100;
 constexpr uint32_t kFramebufferBarrier = 0x400;
 constexpr int32_t kReadColorAttachment0 = 3;
 constexpr int32_t kBlitColor = 0;
 constexpr int32_t kBlitDepth = 1;
 constexpr int32_t kReadBufferUnchanged = 1;
+constexpr int32_t kGrabShaderStage = 2;
 
 RenderSurfaceGLES* CurrentColorSurface(FramebufferGLES& framebuffer)
 {
@@ -31,11 +37,26 @@ RenderSurfaceGLES* CurrentColorSurface(FramebufferGLES& framebuffer)
     return bound.colorCount > 0 ? static_cast<RenderSurfaceGLES*>(bound.color[0]) : nullptr;
 }
 
+// Back buffers are made by the shell in the kind of colour the device reports, in its sRGB form
+// when the surface asks for one and the kind has one.
+int32_t BackBufferFormat(const RenderSurfaceGLES& surface)
+{
+    const bool rgb565 = GetGraphicsCaps().gles.backBufferColorKind == kBackBufferColorKindRGB565;
+    const int32_t linear = rgb565 ? kFormatB5G6R5 : kFormatRGBA8;
+    const int32_t srgb = rgb565 ? 0 : kFormatRGBA8SRGB;
+    return (surface.flags & kSurfaceSRGB) != 0 && srgb != 0 ? srgb : linear;
+}
+
 int32_t SurfaceFormat(const RenderSurfaceGLES* surface)
 {
-    return surface != nullptr && surface->format != 0 && !surface->backBuffer ? static_cast<int32_t>(surface->format)
-                                                                              : kFormatRGBA8;
+    if (surface == nullptr)
+        return kFormatRGBA8;
+    if (surface->backBuffer)
+        return BackBufferFormat(*surface);
+    return surface->format != 0 ? static_cast<int32_t>(surface->format) : kFormatRGBA8;
 }
+
+bool IsFloatFormat(int32_t format) { return IsGfxPixelFormatFloat(GfxPixelFormat(format)); }
 
 // Colour formats that are neither depth, stencil nor compressed.
 bool IsPlainColorFormat(int32_t format)
@@ -45,20 +66,48 @@ bool IsPlainColorFormat(int32_t format)
            !IsGfxPixelFormatCompressed(pixel);
 }
 
-bool NeedsResolve(const RenderSurfaceGLES* source)
+struct ChannelInfo
+{
+    uint32_t components = 0;
+    uint32_t bits = 0;
+};
+
+// Depth and stencil formats have no colour channels to copy.
+ChannelInfo FormatChannelInfo(int32_t format)
+{
+    const GfxPixelFormat pixel = GfxPixelFormat(format);
+    ChannelInfo info;
+    if (format <= 0 || IsGfxPixelFormatDepth(pixel) || IsGfxPixelFormatStencil(pixel))
+        return info;
+    info.components = GetGfxPixelFormatColorComponents(pixel) + GetGfxPixelFormatAlphaComponents(pixel);
+    if (info.components != 0 && !IsGfxPixelFormatCompressed(pixel))
+        info.bits = GetGfxPixelFormatBlockSize(pixel) * 8 / info.components;
+    return info;
+}
+
+// The source has at least the destination's channels, each at least as wide.
+bool ChannelsCover(int32_t from, int32_t to)
+{
+    const ChannelInfo source = FormatChannelInfo(from);
+    const ChannelInfo destination = FormatChannelInfo(to);
+    return source.components >= destination.components && source.bits >= destination.bits;
+}
+
+bool HasChannels(int32_t format) { return FormatChannelInfo(format).components != 0; }
+
+// A multisampled source is never read or copied from directly. With a destination that framebuffer
+// blits can reach, a source that differs from it in being float is converted through a resolve.
+bool NeedsResolve(CallLayerGLES& layer, const RenderSurfaceGLES* source, const RenderSurfaceGLES* destination)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!caps.hasMultisample || caps.hasMultisampleRenderToTexture || source == nullptr)
         return false;
-    return source->samples > 1;
+    if (source->samples > 1 || (source->backBuffer && layer.GetInteger(GL_SAMPLE_BUFFERS) > 0))
+        return true;
+    return destination != nullptr && caps.gles.hasBlitFramebuffer &&
+           IsFloatFormat(SurfaceFormat(source)) != IsFloatFormat(SurfaceFormat(destination));
 }
 
-void RequireFramebufferBarrier(CallLayerGLES& layer, GLESBarrierTracker& barriers, const GLTextureRecord& record)
-{
-    const int32_t kind = GLESBarrierTracker::KindOf(kFramebufferBarrier);
-    if (kind >= 0 && record.lastWriteStamp > barriers.lastIssued[kind])
-        barriers.IssueImmediate(layer, kFramebufferBarrier, record.lastWriteStamp);
-}
 } // namespace
 
 void GfxDeviceGLES::ResolveInto(RenderSurfaceGLES& destination, RenderSurfaceGLES& source)
@@ -101,7 +150,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
         PostLogMessage("RenderTexture: Resolving NULL buffers.", kLogModeAssert);
         return;
     }
-    RequireFramebufferBarrier(m_CallLayer, m_Barriers, *record);
+    m_Barriers.IssueImmediate(m_CallLayer, kFramebufferBarrier, record->lastWriteStamp);
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.ApplyPendingTargets();
     // The source is read from a framebuffer of its own, so it need not be the bound target.
@@ -123,7 +172,7 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSu
     if (!destination.IsValid())
         return;
     if (const GLTextureRecord* record = FindGLTextureRecord(destination.object->textureID))
-        RequireFramebufferBarrier(m_CallLayer, m_Barriers, *record);
+        m_Barriers.IssueImmediate(m_CallLayer, kFramebufferBarrier, record->lastWriteStamp);
     FramebufferGLES& framebuffer = GetFramebuffer();
     framebuffer.ApplyPendingTargets();
     // The depth of the bound framebuffer is blitted into the destination's depth framebuffer.
@@ -147,17 +196,25 @@ void GfxDeviceGLES::GenerateRenderSurfaceMips(RenderSurfaceHandle surface)
         m_CallLayer.GenerateMipmaps(record->name, record->target);
 }
 
-RenderSurfaceHandle GfxDeviceGLES::ResolveToTemporary(RenderSurfaceGLES* source)
+RenderSurfaceHandle GfxDeviceGLES::ResolveToTemporary(RenderSurfaceGLES* source, const RenderSurfaceGLES* other)
 {
-    if (!NeedsResolve(source))
+    if (!NeedsResolve(m_CallLayer, source, other))
         return RenderSurfaceHandle();
-    RenderSurfaceHandle temporary =
-        CreateRenderColorSurface(CreateTextureID(), source->width, source->height, 1, 1, 2, SurfaceFormat(source), 0);
+    RenderSurfaceHandle temporary = CreateRenderColorSurface(CreateTextureID(), source->width, source->height, 1, 1, 2,
+                                                             SurfaceFormat(other != nullptr ? other : source), 0);
     if (!temporary.IsValid())
         return temporary;
     ResolveInto(*static_cast<RenderSurfaceGLES*>(temporary.object), *source);
     m_CallLayer.BindFramebuffer(1, GetFramebuffer().GetFramebufferForColor(temporary.object));
     return temporary;
+}
+
+void GfxDeviceGLES::FinishGrab(GLObjectHandle savedDraw, RenderSurfaceHandle temporary)
+{
+    if (!temporary.IsValid())
+        return;
+    m_CallLayer.BindFramebuffer(0, savedDraw);
+    DestroyRenderSurface(temporary);
 }
 
 bool GfxDeviceGLES::CaptureScreenshot(const RectInt& region, uint8_t* rgba32)
@@ -184,14 +241,19 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, const RectInt& source, 
     m_CallLayer.BindFramebuffer(1, framebuffer.GetBoundHandle());
     RenderSurfaceGLES* color = CurrentColorSurface(framebuffer);
     const int32_t format = SurfaceFormat(color);
-    RenderSurfaceHandle temporary = ResolveToTemporary(color);
+    RenderSurfaceHandle temporary = ResolveToTemporary(color, color);
 
-    const bool floatSource = IsGfxPixelFormatFloat(GfxPixelFormat(format));
+    // GL ES reads fixed-point targets as RGBA bytes and float targets only as RGBA floats: the
+    // image takes the pixels straight when it has that very layout and tight rows.
+    const GfxPixelFormat pixel = GfxPixelFormat(format);
+    const bool floatSource = IsGfxPixelFormatFloat(pixel);
     const TextureFormat readFormat = floatSource ? kTexFormatRGBAFloat : kTexFormatRGBA32;
     const int32_t readPixelBytes = floatSource ? 16 : 4;
     const GLenum readType = floatSource ? static_cast<GLenum>(GL_FLOAT) : static_cast<GLenum>(GL_UNSIGNED_BYTE);
+    const bool fourComponents = GetGfxPixelFormatColorComponents(pixel) + GetGfxPixelFormatAlphaComponents(pixel) == 4;
+    const bool sameLayout = floatSource || GetGfxPixelFormatTextureFormat(pixel) == kTexFormatRGBA32;
     const ImageReference destination = image.ClipRect(destinationX, destinationY, source.width, source.height);
-    if (image.format == readFormat && image.rowBytes == source.width * readPixelBytes)
+    if (image.format == readFormat && fourComponents && sameLayout && image.rowBytes == source.width * readPixelBytes)
     {
         m_CallLayer.GL().glReadPixels(source.x, source.y, source.width, source.height, GL_RGBA, readType,
                                       destination.data);
@@ -207,8 +269,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, const RectInt& source, 
                                   pixels.data());
         destination.CopyFrom(read, 0);
     }
-    if (temporary.IsValid())
-        DestroyRenderSurface(temporary);
+    FinishGrab(framebuffer.GetBoundHandle(), temporary);
     m_CallLayer.BindFramebuffer(1, framebuffer.GetBoundHandle());
     return true;
 }
@@ -227,13 +288,31 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, const
     m_CallLayer.BindFramebuffer(1, savedDraw);
     RenderSurfaceGLES* color = CurrentColorSurface(framebuffer);
     RenderSurfaceGLES& to = *static_cast<RenderSurfaceGLES*>(destination.object);
-    RenderSurfaceHandle temporary = ResolveToTemporary(color);
-    RenderSurfaceGLES* from = temporary.IsValid() ? static_cast<RenderSurfaceGLES*>(temporary.object) : color;
-
-    const int32_t fromFormat = SurfaceFormat(from);
     const int32_t toFormat = SurfaceFormat(&to);
+
+    RenderSurfaceHandle temporary;
+    if (NeedsResolve(m_CallLayer, color, &to))
+    {
+        m_Barriers.IssueImmediate(m_CallLayer, kFramebufferBarrier, record->lastWriteStamp);
+        const int32_t colorFormat = SurfaceFormat(color);
+        const bool whole =
+            source.x == 0 && source.y == 0 && source.width == color->width && source.height == color->height;
+        if (whole && (colorFormat == toFormat || ChannelsCover(colorFormat, toFormat)))
+        {
+            // The cheapest grab of all: the resolve writes the destination itself.
+            ResolveInto(to, *color);
+            m_CallLayer.BindFramebuffer(1, savedDraw);
+            return;
+        }
+        temporary = ResolveToTemporary(color, &to);
+    }
+
+    const GfxTextureBinding binding = {0, -1, 0, to.textureID};
+    SetTextures(kGrabShaderStage, 1, &binding);
+    m_Barriers.IssueImmediate(m_CallLayer, kTextureUpdateBarrier, record->lastWriteStamp);
+    RenderSurfaceGLES* from = temporary.IsValid() ? static_cast<RenderSurfaceGLES*>(temporary.object) : color;
+    const int32_t fromFormat = SurfaceFormat(from);
     const bool fromPlain = IsPlainColorFormat(fromFormat);
-    const bool toPlain = IsPlainColorFormat(toFormat);
     const GLTextureRecord* fromTexture =
         from != nullptr && !from->backBuffer ? FindGLTextureRecord(from->textureID) : nullptr;
     BlitterGLES& blitter = framebuffer.GetBlitter();
@@ -249,11 +328,12 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, const
     else
     {
         const GraphicsCaps& caps = GetGraphicsCaps();
-        SetTextureGLES(m_State, m_CallLayer, record->name, GL_TEXTURE_2D, 0, 0xFFFFFFFFu);
-        const bool sameClass = fromPlain == toPlain;
+        const bool sameClass = fromPlain == IsPlainColorFormat(toFormat);
+        // ES copies between formats only when the source has every channel of the destination.
+        const bool channelsCopy = !IsFloatFormat(fromFormat) && HasChannels(fromFormat) && HasChannels(toFormat) &&
+                                  ChannelsCover(fromFormat, toFormat);
         const bool copyable =
-            fromFormat == toFormat ||
-            (sameClass && (!IsGLContextLevelES(caps.gles.level) || !IsGfxPixelFormatFloat(GfxPixelFormat(fromFormat))));
+            fromFormat == toFormat || (sameClass && (!IsGLContextLevelES(caps.gles.level) || channelsCopy));
         if (copyable)
         {
             m_CallLayer.GL().glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, source.x, source.y, source.width,
@@ -271,7 +351,8 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, const
         {
             // Through the CPU: the rectangle read as RGBA8, or as RGBA floats from a float target
             // (which GL ES reads only so), and uploaded as level 0.
-            const bool fromFloat = IsGfxPixelFormatFloat(GfxPixelFormat(fromFormat));
+            m_Barriers.IssueImmediate(m_CallLayer, kPixelBufferBarrier, record->lastWriteStamp);
+            const bool fromFloat = IsFloatFormat(fromFormat);
             const size_t texelBytes = fromFloat ? 16 : 4;
             dynamic_array<uint8_t> pixels(kMemTempAlloc);
             pixels.resize_uninitialized(static_cast<size_t>(source.width) * static_cast<size_t>(source.height) *
@@ -283,8 +364,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle destination, const
                                            pixels.data());
         }
     }
-    if (temporary.IsValid())
-        DestroyRenderSurface(temporary);
-    m_CallLayer.BindFramebuffer(0, savedDraw);
     m_CallLayer.BindFramebuffer(1, savedDraw);
+    FinishGrab(savedDraw, temporary);
+    m_CallLayer.BindFramebuffer(0, savedDraw);
 }

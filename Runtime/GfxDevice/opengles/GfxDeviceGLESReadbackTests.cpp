@@ -306,6 +306,61 @@ TEST_F(GfxDeviceGLESReadbackTest, AGrabCopiesTheRectangleOfTheBoundTarget)
     device.SetRenderTargets(setup);
     device.DestroyRenderSurface(quarter);
 }
+TEST_F(GfxDeviceGLESReadbackTest, AGrabOfAMultisampledTargetResolvesStraightOnlyWhenTheResolveIsTheWholeGrab)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    ASSERT_TRUE(GetGraphicsCaps().hasMultisample);
+    RenderSurfaceHandle msaa = device.CreateRenderColorSurface(TextureID(990), 8, 8, 4, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(msaa.IsValid());
+    struct Case
+    {
+        const char* name;
+        RectInt rectangle;
+        int32_t format;
+        size_t draws; // the temporary resolved copy drawn into the destination with the blitter
+    };
+    const Case cases[] = {
+        {"whole target, same format", RectInt{0, 0, 8, 8}, kFormatRGBA8, 0},
+        {"a part of the target", RectInt{2, 2, 4, 4}, kFormatRGBA8, 1},
+        {"whole target into wider channels", RectInt{0, 0, 8, 8}, kFormatRGBAHalf, 1},
+    };
+    uint32_t id = 991;
+    m_Mesa.Record();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GfxRenderTargetSetup setup;
+        InitRenderTargetSetup(setup, msaa.object, nullptr);
+        device.SetRenderTargets(setup);
+        device.SetViewport(RectInt{0, 0, 8, 8});
+        device.Clear(1, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0);
+        RenderSurfaceHandle into = device.CreateRenderColorSurface(TextureID(id++), c.rectangle.width,
+                                                                   c.rectangle.height, 1, 1, 2, c.format, 0);
+        ASSERT_TRUE(into.IsValid());
+        m_Mesa.driver->ClearCalls();
+        device.GrabIntoRenderTexture(into, c.rectangle);
+        EXPECT_TRUE(device.GetCallLayer().CheckErrors("multisampled grab", "", 0));
+        EXPECT_EQ(m_Mesa.driver->CountCalls("glBlitFramebuffer"), 1u);
+        EXPECT_EQ(m_Mesa.driver->CountCalls("glDrawElements"), c.draws);
+        EXPECT_EQ(m_Mesa.driver->CountCalls("glCopyTexSubImage2D"), 0u);
+        InitRenderTargetSetup(setup, into.object, nullptr);
+        device.SetRenderTargets(setup);
+        std::vector<uint8_t> pixels(static_cast<size_t>(c.rectangle.width * c.rectangle.height * 4), 0);
+        ImageReference image(c.rectangle.width, c.rectangle.height, c.rectangle.width * 4, kTexFormatRGBA32,
+                             pixels.data());
+        ASSERT_TRUE(device.ReadbackImage(image, RectInt{0, 0, c.rectangle.width, c.rectangle.height}, 0, 0));
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            ASSERT_EQ((std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 4)),
+                      (std::vector<uint8_t>{255, 0, 255, 255}))
+                << i / 4;
+        device.DestroyRenderSurface(into);
+    }
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(msaa);
+}
+
 TEST_F(GfxDeviceGLESReadbackTest, SurfacesHandedOverAsTheBackBufferAreMarkedAsIt)
 {
     GfxDeviceGLES& device = *m_Mesa.device;
@@ -364,14 +419,17 @@ TEST_F(GfxDeviceGLESReadbackTest, GrabsFromABackBufferCopyBlitOrGoThroughTheCPU)
         bool isBackBuffer;
         int32_t format;
         bool hasBlitFramebuffer;
+        int32_t backBufferColorKind;
         const char* call;
     };
     const Case cases[] = {
-        {"float formats blitted", halfRenderbuffer.object, false, kFormatRGBAFloat, true, "glBlitFramebuffer"},
-        {"float formats without blits through the CPU", halfRenderbuffer.object, false, kFormatRGBAFloat, false,
+        {"float formats blitted", halfRenderbuffer.object, false, kFormatRGBAFloat, true, 0, "glBlitFramebuffer"},
+        {"float formats without blits through the CPU", halfRenderbuffer.object, false, kFormatRGBAFloat, false, 0,
          "glReadPixels"},
         // Last, so that the cases before read the bound target and not this back buffer.
-        {"same format copied", back8.object, true, kFormatRGBA8, true, "glCopyTexSubImage2D"},
+        {"same format copied", back8.object, true, kFormatRGBA8, true, 0, "glCopyTexSubImage2D"},
+        // A 5-6-5 back buffer lacks the destination's alpha, so ES may not copy it.
+        {"a 5-6-5 back buffer blitted", back8.object, true, kFormatRGBA8, true, 4, "glBlitFramebuffer"},
     };
     uint32_t id = 977;
     for (const Case& c : cases)
@@ -395,10 +453,12 @@ TEST_F(GfxDeviceGLESReadbackTest, GrabsFromABackBufferCopyBlitOrGoThroughTheCPU)
         ASSERT_TRUE(into.IsValid());
         const bool hadBlit = GetGraphicsCaps().gles.hasBlitFramebuffer;
         GetGraphicsCaps().gles.hasBlitFramebuffer = c.hasBlitFramebuffer;
+        GetGraphicsCaps().gles.backBufferColorKind = c.backBufferColorKind;
         const size_t before = m_Mesa.driver->CountCalls(c.call);
         device.GrabIntoRenderTexture(into, RectInt{0, 0, kDrawSceneSize, kDrawSceneSize});
         EXPECT_EQ(m_Mesa.driver->CountCalls(c.call), before + 1);
         GetGraphicsCaps().gles.hasBlitFramebuffer = hadBlit;
+        GetGraphicsCaps().gles.backBufferColorKind = 0;
         EXPECT_TRUE(device.GetCallLayer().CheckErrors("grab", "", 0));
         const std::vector<uint8_t> pixels = ReadSurfaceAs8Bit(device, into);
         EXPECT_TRUE(MatchesExpectedImageGLES("gles-draw-two-ranges", kDrawSceneSize, kDrawSceneSize, pixels, 2));

@@ -40,4 +40,4 @@ enum GfxCommand : int32_t
 constexpr int32_t kGfxStreamSkipToEnd = -1;
 
 constexpr int32_t kGfxCommandFirst = 10001;
-constexpr int32_t kGfxCommandLast = 10213;
+constexpr int32_t kGfxCommandLast = 10214;

@@ -97,6 +97,7 @@ void RenderEventsContext::ExecuteEvent(int32_t event, uint32_t mask, ShaderPassC
         if (fence != nullptr)
         {
             GetGfxDevice().InsertGPUFenceRecord(fence, 1);
+            GetGfxDevice().SetCommandQueueType(queueType);
             GetGfxDevice().WaitOnGPUFenceRecord(fence, 0);
         }
         entry.buffer->Execute(context, queue, 0, nullptr, queueType, nullptr);
@@ -114,7 +115,21 @@ void RenderEventsContext::CleanupAfterRendering()
             entry.buffer->CleanupAfterExecution();
 }
 
-void RenderEventsContext::CopyFrom(const RenderEventsContext& other)
+void RenderEventsContext::CopyFrom(RenderEventsContext& other)
+{
+    if (&other == this)
+        return;
+    ClearAll();
+    m_Events.resize_initialized(other.m_Events.size(), EventSlot{EntryList(m_Events.get_memory_label())});
+    for (size_t event = 0; event < other.m_Events.size(); ++event)
+    {
+        m_Events[event].entries = other.m_Events[event].entries;
+        for (Entry& entry : other.m_Events[event].entries)
+            entry.buffer = entry.buffer->Copy();
+    }
+}
+
+void RenderEventsContext::ShareFrom(const RenderEventsContext& other)
 {
     if (&other == this)
         return;

@@ -39,8 +39,12 @@ class RenderEventsContext
     void ExecuteEvent(int32_t event, uint32_t mask, ShaderPassContext& context, RenderNodeQueue& queue);
     // After the camera: every listed buffer returns its temporary targets.
     void CleanupAfterRendering();
-    // This context's lists become copies of the other's (with their own references).
-    void CopyFrom(const RenderEventsContext& other);
+    // This context takes over the other's lists with their references, and the other's entries
+    // are replaced by fresh copies of their buffers, so the two no longer share a buffer.
+    void CopyFrom(RenderEventsContext& other);
+    // This context's lists become the other's, with references of their own to the same buffers;
+    // the other keeps its buffers.
+    void ShareFrom(const RenderEventsContext& other);
 
   private:
     struct EventSlot

@@ -148,6 +148,7 @@ void RenderCommandExecutor::Run(uint32_t flags, TempRenderTargetList* tempRTs, i
 {
     Prepare(tempRTs, cameraTargetOverride);
     Save();
+    m_Device.SetCommandQueueType(queueType);
     const RenderCommandStream& stream = m_Buffer.m_Stream;
     const uint8_t* data = stream.GetData();
     const size_t size = stream.GetSize();
@@ -205,6 +206,8 @@ void RenderCommandExecutor::Run(uint32_t flags, TempRenderTargetList* tempRTs, i
                             .c_str());
         previous = command;
     }
+    if (queueType != RenderingCommandBuffer::kGraphicsQueue)
+        m_Device.SetCommandQueueType(RenderingCommandBuffer::kGraphicsQueue);
     if ((flags & RenderingCommandBuffer::kExecuteKeepState) == 0)
         Restore();
 }

@@ -157,6 +157,26 @@ Object* LightmapSettings::GetLightProbes() const
     return m_LightProbes != kInstanceIDNone ? ResolvePPtr(m_LightProbes) : nullptr;
 }
 
+namespace
+{
+LightmapSettings::LightProbesQueries g_LightProbesQueries;
+} // namespace
+
+void LightmapSettings::SetLightProbesQueries(const LightProbesQueries& queries) { g_LightProbesQueries = queries; }
+
+bool LightmapSettings::HasLightProbes() const
+{
+    const Object* probes = GetLightProbes();
+    return probes != nullptr && g_LightProbesQueries.probeCount != nullptr &&
+           g_LightProbesQueries.probeCount(*probes) > 0;
+}
+
+bool LightmapSettings::HasLightProbeData() const
+{
+    const Object* probes = GetLightProbes();
+    return probes != nullptr && g_LightProbesQueries.hasData != nullptr && g_LightProbesQueries.hasData(*probes);
+}
+
 Vector4f LightmapSettings::GetLightmapDecodeValues() const
 {
     if (!m_Lightmaps.empty())

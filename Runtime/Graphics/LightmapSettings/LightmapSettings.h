@@ -104,6 +104,17 @@ class LightmapSettings final : public LevelGameManager
     InstanceID GetLightProbesID() const { return m_LightProbes; }
     void SetLightProbesID(InstanceID probes) { m_LightProbes = probes; }
     Object* GetLightProbes() const;
+    // The probes resolve and hold a probe; the probes resolve and their tetrahedra are not empty.
+    bool HasLightProbes() const;
+    bool HasLightProbeData() const;
+    // The light-probe class, in a library above this one, answers for its objects: the probe
+    // count, and whether the first array of the probe data is empty.
+    struct LightProbesQueries
+    {
+        int32_t (*probeCount)(const Object& probes) = nullptr;
+        bool (*hasData)(const Object& probes) = nullptr;
+    };
+    static void SetLightProbesQueries(const LightProbesQueries& queries);
     Vector4f GetLightmapDecodeValues() const;
     Vector4f GetRealtimeLightmapDecodeValues() const;
 

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,18 @@ class QualitySettingsEnvironment : public testing::Environment
 };
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new QualitySettingsEnvironment);
 
-using QualitySettingsTest = TextureTest;
+class QualitySettingsTest : public TextureTest
+{
+  protected:
+    // The built-in levels, the given one current and not applied yet.
+    QualitySettings& MakeBuiltInSettings(int32_t current)
+    {
+        QualitySettings& settings = Make<QualitySettings>();
+        settings.Reset();
+        settings.SetCurrentIndexNoApply(current);
+        return settings;
+    }
+};
 
 TEST(QualityLevels, TheSixBuiltInLevels)
 {
@@ -156,13 +169,20 @@ TEST_F(QualitySettingsTest, LoadingTakesTheLevelFromThePlayerPreference)
 
 namespace
 {
+// What applying a level changes, back to the values the other tests expect.
+void RestoreAppliedValues(LODGroupManager& lodManager)
+{
+    lodManager.SetLODBias(1.0f);
+    lodManager.SetMaximumLODLevel(0);
+    Texture::SetMasterTextureLimit(0, false);
+    Texture::SetAnisotropicFilteringMode(1, false);
+}
+
 TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
 {
     LODGroupManager* lodManager = GetLODGroupManager();
     ASSERT_NE(lodManager, nullptr);
-    QualitySettings& settings = Make<QualitySettings>();
-    settings.Reset();
-    settings.SetCurrentIndexNoApply(2);
+    QualitySettings& settings = MakeBuiltInSettings(2);
     settings.GetLevelsForWrite()[2].maximumLODLevel = 0;
     settings.SetStrippedMaximumLODLevel(2);
     // The world plays in the player: the stripped levels raise the maximum.
@@ -173,18 +193,26 @@ TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
     settings.GetLevelsForWrite()[2].maximumLODLevel = 3;
     settings.ApplySettings(-1, false);
     EXPECT_EQ(lodManager->GetMaximumLODLevel(), 3);
+    RestoreAppliedValues(*lodManager);
+}
+
+TEST_F(QualitySettingsTest, TheCurrentLevelIsAppliedAgainAfterEverySceneLoad)
+{
+    LODGroupManager* lodManager = GetLODGroupManager();
+    ASSERT_NE(lodManager, nullptr);
+    QualitySettings& settings = MakeBuiltInSettings(2);
+    SetManagerPtrInContext(kQualitySettings, &settings);
     lodManager->SetLODBias(1.0f);
-    lodManager->SetMaximumLODLevel(0);
-    Texture::SetMasterTextureLimit(0, false);
-    Texture::SetAnisotropicFilteringMode(1, false);
+    GlobalCallbacks::Get().afterSceneLoad.Invoke();
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    EXPECT_FLOAT_EQ(lodManager->GetLODBias(), 0.7f);
+    RestoreAppliedValues(*lodManager);
 }
 
 TEST_F(QualitySettingsTest, ApplyingHandsTheUploadSliceAndBufferToTheUploadManager)
 {
     CreateAsyncUploadManager();
-    QualitySettings& settings = Make<QualitySettings>();
-    settings.Reset();
-    settings.SetCurrentIndexNoApply(2);
+    QualitySettings& settings = MakeBuiltInSettings(2);
     settings.GetLevelsForWrite()[2].asyncUploadTimeSlice = 5;
     settings.GetLevelsForWrite()[2].asyncUploadBufferSize = 16;
     settings.ApplySettings(-1, false);
