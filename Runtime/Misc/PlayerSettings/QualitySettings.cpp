@@ -9,7 +9,6 @@
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
@@ -261,16 +260,4 @@ bool AnswerCameraCullingQuality(CameraCullingQuality& out)
 RegisterRuntimeInitializeAndCleanup
     g_CameraCullingQuality([](void*) { SetCameraCullingQualityQuery(AnswerCameraCullingQuality); },
                            [](void*) { SetCameraCullingQualityQuery(nullptr); });
-
-// A loaded scene's objects may have changed what the current level sets (its LOD groups, its
-// textures): the level is applied again.
-void ApplyAfterSceneLoad()
-{
-    if (QualitySettings* settings = GetQualitySettingsIfExists())
-        settings->ApplySettings(-1, false);
-}
-
-RegisterRuntimeInitializeAndCleanup
-    g_QualityAfterSceneLoad([](void*) { GlobalCallbacks::Get().afterSceneLoad.Register(&ApplyAfterSceneLoad); },
-                            [](void*) { GlobalCallbacks::Get().afterSceneLoad.Unregister(&ApplyAfterSceneLoad); });
 } // namespace

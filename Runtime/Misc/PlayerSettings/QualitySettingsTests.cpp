@@ -1,7 +1,6 @@
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
@@ -10,7 +9,6 @@
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
-#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -193,19 +191,6 @@ TEST_F(QualitySettingsTest, ApplyingSetsTheLODBiasAndTheMaximumLODLevel)
     settings.GetLevelsForWrite()[2].maximumLODLevel = 3;
     settings.ApplySettings(-1, false);
     EXPECT_EQ(lodManager->GetMaximumLODLevel(), 3);
-    RestoreAppliedValues(*lodManager);
-}
-
-TEST_F(QualitySettingsTest, TheCurrentLevelIsAppliedAgainAfterEverySceneLoad)
-{
-    LODGroupManager* lodManager = GetLODGroupManager();
-    ASSERT_NE(lodManager, nullptr);
-    QualitySettings& settings = MakeBuiltInSettings(2);
-    SetManagerPtrInContext(kQualitySettings, &settings);
-    lodManager->SetLODBias(1.0f);
-    GlobalCallbacks::Get().afterSceneLoad.Invoke();
-    SetManagerPtrInContext(kQualitySettings, nullptr);
-    EXPECT_FLOAT_EQ(lodManager->GetLODBias(), 0.7f);
     RestoreAppliedValues(*lodManager);
 }
 

@@ -117,7 +117,7 @@ void ReleaseUnusedTemporaryTextures()
 void ApplyCurrentQualityLevel()
 {
     if (QualitySettings* quality = GetQualitySettingsIfExists())
-        quality->ApplySettings(quality->GetCurrentIndex(), false);
+        quality->ApplySettings(-1, false);
 }
 } // namespace
 
