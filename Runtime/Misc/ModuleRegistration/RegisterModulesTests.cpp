@@ -149,14 +149,14 @@ TEST(RegisterModules, RegistersTheModulesOnceInOrderAndTheirCallbacksRunInRegist
     // the clean-up callbacks.
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
-    // The second list holds the empty hooks of the audio, particle, physics, UI, immediate-mode
-    // GUI, JSON, web-request, cloud web services and TLS modules.
-    EXPECT_EQ(registry.reserved.GetCount(), 9u);
+    // The second list holds the empty hooks of the animation, audio, particle, physics, UI,
+    // immediate-mode GUI, JSON, web-request, cloud web services and TLS modules.
+    EXPECT_EQ(registry.reserved.GetCount(), 10u);
 
     RegisterModulesOnce(registry);
     EXPECT_EQ(registry.classTables.size(), 19u);
     EXPECT_EQ(registry.initialize.GetCount(), 18u);
-    EXPECT_EQ(registry.reserved.GetCount(), 9u);
+    EXPECT_EQ(registry.reserved.GetCount(), 10u);
     EXPECT_EQ(registry.cleanup.GetCount(), 21u);
 
     ExpectOnlyTheBuiltInterfacesCanBeSet(false);
