@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -30,6 +31,10 @@ class SceneManagerBindingsTest : public BindingTest
     }
     void TearDown() override
     {
+        // The scenes a test made keep the level managers made with them.
+        for (const int32_t handle : m_MadeScenes)
+            if (SceneRecord* scene = GetRuntimeSceneManager().GetSceneByHandle(handle))
+                scene->DestroyLevelManagers();
         if (m_OwnsSceneManager)
             DestroyRuntimeSceneManager();
         BindingTest::TearDown();
@@ -38,9 +43,11 @@ class SceneManagerBindingsTest : public BindingTest
     {
         SceneRecord& scene = *GetRuntimeSceneManager().CreateScene();
         scene.SetPath(EngineString(path));
+        m_MadeScenes.push_back(scene.GetHandle());
         return scene;
     }
     bool m_OwnsSceneManager = false;
+    std::vector<int32_t> m_MadeScenes;
 };
 
 TEST_F(SceneManagerBindingsTest, ScenesAreFoundByHandleNameAndProjectPath)

@@ -313,6 +313,7 @@ TEST_F(GIRuntimeSceneAdapterTest, AScenesGIPathIsTheBuildsPathAtItsIndexElseItsO
     EXPECT_EQ(GetScenePathForGI(scene->GetHandle()), "Assets/Own.vorun") << "not in the build, no bundle";
     EXPECT_EQ(GetScenePathForGI(scene->GetHandle() + 1000), "") << "no such scene";
     SetManagerPtrInContext(kBuildSettings, nullptr);
+    scene->DestroyLevelManagers();
     DestroyRuntimeSceneManager();
 }
 
