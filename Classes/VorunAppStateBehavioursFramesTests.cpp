@@ -284,19 +284,24 @@ void CheckStates(const std::string& log, std::vector<std::string>& problems)
     // Each scene state loads its scene through the loader, over the one before.
     if (LogLines(log, "SceneLoader: loading ") != std::vector<std::string>{"Model", "Guide", "Finish", "Guide"})
         problems.push_back("the scene states did not load their scenes in order");
-    const struct
+    // A scene loads on the loading thread, so the frame it arrives in depends on the machine: the
+    // frames where exactly one content scene is loaded name the scenes in the order loaded, and the
+    // last frame holds only the scene loaded last.
+    std::vector<std::string> alone;
+    for (const Seen& seen : g_Frames)
     {
-        float time;
-        bool model, guide, finish;
-    } scenes[] = {
-        {1.0f, true, false, false}, {3.0f, false, true, false}, {5.0f, false, false, true}, {8.5f, false, true, false}};
-    for (const auto& expected : scenes)
-    {
-        const Seen& seen = At(expected.time);
-        if (seen.model != expected.model || seen.guide != expected.guide || seen.finish != expected.finish)
-            problems.push_back("the loaded scenes at " + std::to_string(expected.time) + " are " +
-                               std::to_string(seen.model) + std::to_string(seen.guide) + std::to_string(seen.finish));
+        const char* name = seen.model && !seen.guide && !seen.finish   ? "Model"
+                           : !seen.model && seen.guide && !seen.finish ? "Guide"
+                           : !seen.model && !seen.guide && seen.finish ? "Finish"
+                                                                       : nullptr;
+        if (name != nullptr && (alone.empty() || alone.back() != name))
+            alone.push_back(name);
     }
+    if (alone != std::vector<std::string>{"Model", "Guide", "Finish", "Guide"})
+        problems.push_back("the content scenes were not loaded one at a time in order");
+    const Seen& last = g_Frames.back();
+    if (last.model || !last.guide || last.finish)
+        problems.push_back("the last frame does not hold only the scene loaded last");
 }
 
 void RunStateBehavioursFrames() { RunFlowScene(Project(), "", kFrames, "state behaviours checked", CheckStates); }
