@@ -45,6 +45,8 @@ class GpuReleaseQueueTest : public testing::Test
         DestroyGfxDevice();
         SetRealGfxDeviceCreator(kGfxRendererOpenGLES3x, nullptr);
         GetBootConfigData().Clear();
+        // The device's destruction keeps the capabilities apart from their strings.
+        GetGraphicsCaps().hasGPUFences = false;
     }
 };
 
