@@ -75,7 +75,7 @@ class ParticleSystemModules
 
 inline void ParticleSystemModules::Reset()
 {
-    initialModule.Reset();
+    initialModule.ResetToDefaults();
     shapeModule.Reset();
     emissionModule.Reset();
     sizeModule.Reset();
