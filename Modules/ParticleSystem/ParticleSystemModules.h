@@ -75,28 +75,28 @@ class ParticleSystemModules
 
 inline void ParticleSystemModules::Reset()
 {
-    initialModule.Reset();
+    initialModule.ResetToDefaults();
     shapeModule.Reset();
-    emissionModule.Reset();
-    sizeModule.Reset();
-    rotationModule.Reset();
-    colorModule.Reset();
-    uvModule.Reset();
-    velocityModule.Reset();
-    inheritVelocityModule.Reset();
-    forceModule.Reset();
-    externalForcesModule.Reset();
-    clampVelocityModule.Reset();
+    emissionModule.ResetToDefaults();
+    sizeModule.ResetToDefaults();
+    rotationModule.ResetToDefaults();
+    colorModule.ResetToDefaults();
+    uvModule.ResetToDefaults();
+    velocityModule.ResetToDefaults();
+    inheritVelocityModule.ResetToDefaults();
+    forceModule.ResetToDefaults();
+    externalForcesModule.ResetToDefaults();
+    clampVelocityModule.ResetToDefaults();
     noiseModule.ResetToDefaults();
-    sizeBySpeedModule.Reset();
-    rotationBySpeedModule.Reset();
-    colorBySpeedModule.Reset();
-    collisionModule.Reset();
-    trailModule.Reset();
-    triggerModule.Reset();
-    subModule.Reset();
-    lightsModule.Reset();
-    customDataModule.Reset();
+    sizeBySpeedModule.ResetToDefaults();
+    rotationBySpeedModule.ResetToDefaults();
+    colorBySpeedModule.ResetToDefaults();
+    collisionModule.ResetToDefaults();
+    trailModule.ResetToDefaults();
+    triggerModule.ResetToDefaults();
+    subModule.ResetToDefaults();
+    lightsModule.ResetToDefaults();
+    customDataModule.ResetToDefaults();
 }
 
 template <typename TransferFunction> void ParticleSystemModules::Transfer(TransferFunction& transfer)

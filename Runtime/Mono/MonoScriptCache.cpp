@@ -123,7 +123,7 @@ MonoScriptCache* CreateMonoScriptCache(ScriptingClassPtr klass, const Object* co
         if (ManagedAttributeManager* attributes = GetManagedAttributeManager())
             cache->m_ExecutionOrder = attributes->GetDefaultExecutionOrderFor(klass);
     }
-    g_ScriptCacheCreatedCallbacks.Invoke(cache);
+    InvokeScriptCacheCreatedCallbacks(cache);
     return cache;
 }
 
@@ -145,5 +145,7 @@ MonoScriptCacheHandle CreateMonoScriptCache(ScriptingClassPtr klass)
 }
 
 FixedCallbackList<MonoScriptCache*>& GetScriptCacheCreatedCallbacks() { return g_ScriptCacheCreatedCallbacks; }
+
+void InvokeScriptCacheCreatedCallbacks(MonoScriptCache* cache) { g_ScriptCacheCreatedCallbacks.Invoke(cache); }
 
 void SetRPCHook(RPCHook hook) { g_RPCHook.store(hook, std::memory_order_release); }

@@ -143,6 +143,8 @@ MonoScriptCacheHandle CreateMonoScriptCache(ScriptingClassPtr klass);
 
 // Called with each new cache, after its table is built (main thread or loading thread).
 FixedCallbackList<MonoScriptCache*>& GetScriptCacheCreatedCallbacks();
+// Calls each entry of that list with the cache, in order of registration.
+void InvokeScriptCacheCreatedCallbacks(MonoScriptCache* cache);
 
 // Legacy networking's hook: told the name of every instance method that carries the RPC
 // attribute whenever a cache is built. Null when networking is not set up.

@@ -143,10 +143,10 @@ ClampVelocityModule::ClampVelocityModule(MemLabelId label) : x(label), y(label),
 {
     for (MinMaxCurve* limit : {&x, &y, &z, &magnitude})
         limit->Reset(kMinMaxCurveConstant, 1.0f);
-    Reset();
+    ResetToDefaults();
 }
 
-void ClampVelocityModule::Reset()
+void ClampVelocityModule::ResetToDefaults()
 {
     enabled = false;
     inWorldSpace = false;

@@ -26,7 +26,7 @@ class ClampVelocityModule : public ParticleSystemModule
     static const char* GetTypeString() { return "ClampVelocityModule"; }
 
     // The defaults of a new component, but the four limits stay as they are.
-    void Reset();
+    void ResetToDefaults();
     // Limits at least 0, drag in [0, 100000], dampen in [0, 1]; curves rebuilt.
     void ClampFields();
 

@@ -50,7 +50,7 @@ TEST(ClampVelocityModule, StoredFieldsInOrderAndClampedOnRead)
 
     // The reset keeps the four limits.
     source.module.y.Reset(kMinMaxCurveConstant, 7.0f);
-    source.module.Reset();
+    source.module.ResetToDefaults();
     EXPECT_EQ(source.module.y.scalar, 7.0f);
     EXPECT_EQ(source.module.dampen, 0.0f);
 }

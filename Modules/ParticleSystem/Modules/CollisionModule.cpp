@@ -102,7 +102,7 @@ CollisionModule::CollisionModule(MemLabelId label) : m_Dampen(label), m_Bounce(l
     m_Dampen.Reset(kMinMaxCurveConstant, 1.0f);
     m_Bounce.Reset(kMinMaxCurveConstant, 1.0f);
     m_EnergyLossOnCollision.Reset(kMinMaxCurveConstant, 1.0f);
-    Reset();
+    ResetToDefaults();
 }
 
 CollisionModule::~CollisionModule()
@@ -111,7 +111,7 @@ CollisionModule::~CollisionModule()
         VORUN_DELETE(m_Cache, kMemParticles);
 }
 
-void CollisionModule::Reset()
+void CollisionModule::ResetToDefaults()
 {
     enabled = false;
     type = kCollisionTypePlanes;

@@ -59,7 +59,7 @@ class CollisionModule : public ParticleSystemModule
     static const char* GetTypeString() { return "CollisionModule"; }
 
     // The defaults of a new component; planes and random state are left as they are.
-    void Reset();
+    void ResetToDefaults();
     void SeedRandom(uint32_t seed) { RandX4::SetSeed(m_Random, seed); }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);

@@ -6,7 +6,7 @@
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
-void ColorBySpeedModule::Reset()
+void ColorBySpeedModule::ResetToDefaults()
 {
     enabled = false;
     range = Vector2f(0.0f, 1.0f);

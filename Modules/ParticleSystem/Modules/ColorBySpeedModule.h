@@ -21,11 +21,11 @@ class ColorBySpeedModule : public ParticleSystemModule
   public:
     static constexpr uint32_t kRandomSalt = 1089181156u;
 
-    explicit ColorBySpeedModule(MemLabelId label) : gradient(label) { Reset(); }
+    explicit ColorBySpeedModule(MemLabelId label) : gradient(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
 
     // The defaults of a new component: one default (white) gradient over speeds 0 to 1.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {

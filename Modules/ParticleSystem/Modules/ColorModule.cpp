@@ -5,7 +5,7 @@
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
-void ColorModule::Reset()
+void ColorModule::ResetToDefaults()
 {
     enabled = false;
     gradient.Reset(kMinMaxGradientGradient);

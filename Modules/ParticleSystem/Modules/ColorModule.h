@@ -17,11 +17,11 @@ class ColorModule : public ParticleSystemModule
   public:
     static constexpr uint32_t kRandomSalt = 1494990940u;
 
-    explicit ColorModule(MemLabelId label) : gradient(label) { Reset(); }
+    explicit ColorModule(MemLabelId label) : gradient(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "ColorModule"; }
 
     // The defaults of a new component: one default (white) gradient.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {

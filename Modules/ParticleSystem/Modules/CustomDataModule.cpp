@@ -99,10 +99,10 @@ CustomDataModule::CustomDataModule(MemLabelId label)
              {MinMaxCurve(label), MinMaxCurve(label), MinMaxCurve(label), MinMaxCurve(label)}},
       color{MinMaxGradient(label), MinMaxGradient(label)}
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void CustomDataModule::Reset()
+void CustomDataModule::ResetToDefaults()
 {
     enabled = false;
     for (int s = 0; s < kStreamCount; ++s)

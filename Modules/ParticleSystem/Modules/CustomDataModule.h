@@ -35,7 +35,7 @@ class CustomDataModule : public ParticleSystemModule
     static const char* GetTypeString() { return "CustomDataModule"; }
 
     // The defaults of a new component: both streams disabled, four constant-0 components, white.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -19,10 +19,10 @@ EmissionModule::EmissionModule(MemLabelId label)
                                         ParticleSystemEmissionBurst(label), ParticleSystemEmissionBurst(label),
                                         ParticleSystemEmissionBurst(label), ParticleSystemEmissionBurst(label)}
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void EmissionModule::Reset()
+void EmissionModule::ResetToDefaults()
 {
     enabled = true;
     rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);

@@ -38,7 +38,7 @@ class EmissionModule : public ParticleSystemModule
     static const char* GetTypeString() { return "EmissionModule"; }
 
     // The defaults of a new component: enabled, 10 per second, none over distance, no bursts.
-    void Reset();
+    void ResetToDefaults();
 
     // Every kind clamps each field right after it; checked reads convert the older layouts.
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);

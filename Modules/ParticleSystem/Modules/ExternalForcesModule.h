@@ -31,11 +31,11 @@ struct ForceSourceSnapshot
 class ExternalForcesModule : public ParticleSystemModule
 {
   public:
-    explicit ExternalForcesModule(MemLabelId) { Reset(); }
+    explicit ExternalForcesModule(MemLabelId) { ResetToDefaults(); }
     static const char* GetTypeString() { return "ExternalForcesModule"; }
 
     // The defaults of a new component.
-    void Reset()
+    void ResetToDefaults()
     {
         enabled = false;
         multiplier = 1.0f;

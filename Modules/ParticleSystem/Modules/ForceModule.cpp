@@ -41,7 +41,7 @@ void UpdateKernel(const MinMaxCurve* const curves[3], RandX4& random, const Matr
 }
 } // namespace
 
-void ForceModule::Reset()
+void ForceModule::ResetToDefaults()
 {
     enabled = false;
     x.Reset(kMinMaxCurveConstant, 0.0f);

@@ -22,11 +22,11 @@ class ForceModule : public ParticleSystemModule
     // The constant of the per-particle random values of x, y and z.
     static constexpr uint32_t kRandomSalt = 0x12460F3Bu;
 
-    explicit ForceModule(MemLabelId label) : x(label), y(label), z(label) { Reset(); }
+    explicit ForceModule(MemLabelId label) : x(label), y(label), z(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "ForceModule"; }
 
     // The defaults of a new component; the generator is left as it is.
-    void Reset();
+    void ResetToDefaults();
     // Lane i of the generator starts from seed + 367·i.
     void SeedRandom(uint32_t seed) { RandX4::SetSeed(m_Random, seed); }
 

@@ -45,7 +45,7 @@ void AddShare(const MinMaxCurve& curve, ParticleStore& store, size_t first, size
 }
 } // namespace
 
-void InheritVelocityModule::Reset()
+void InheritVelocityModule::ResetToDefaults()
 {
     enabled = false;
     m_Mode = kModeInitial;

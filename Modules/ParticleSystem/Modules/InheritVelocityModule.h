@@ -25,11 +25,11 @@ class InheritVelocityModule : public ParticleSystemModule
     // The constant of the per-particle random share.
     static constexpr uint32_t kRandomSalt = 3401255u;
 
-    explicit InheritVelocityModule(MemLabelId label) : m_Curve(label) { Reset(); }
+    explicit InheritVelocityModule(MemLabelId label) : m_Curve(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "InheritVelocityModule"; }
 
     // The defaults of a new component.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

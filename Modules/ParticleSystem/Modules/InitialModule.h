@@ -38,7 +38,7 @@ class InitialModule : public ParticleSystemModule
     static const char* GetTypeString() { return "InitialModule"; }
 
     // The defaults of a new component.
-    void Reset();
+    void ResetToDefaults();
 
     // The start values of one emission batch's particles, appended at count four at a time from
     // the module's random lanes: at the emitter's origin, leaving along its z axis (the start

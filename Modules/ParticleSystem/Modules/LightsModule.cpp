@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-void LightsModule::Reset()
+void LightsModule::ResetToDefaults()
 {
     enabled = false;
     ratio = 0.0f;

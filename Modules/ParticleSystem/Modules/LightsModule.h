@@ -23,12 +23,12 @@ class LightsModule : public ParticleSystemModule
     static constexpr uint32_t kRangeSalt = 0xAAA0982Au;     // −1432315862
     static constexpr uint32_t kIntensitySalt = 0x5B5B290Au; // 1532700938
 
-    explicit LightsModule(MemLabelId label) : rangeCurve(label), intensityCurve(label) { Reset(); }
+    explicit LightsModule(MemLabelId label) : rangeCurve(label), intensityCurve(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "LightsModule"; }
 
     // The defaults of a new component and a fresh accumulator; the template light and the
     // generator stay as they are.
-    void Reset();
+    void ResetToDefaults();
     // The generator from the system's seed, the accumulator back to 0.
     void SeedRandom(uint32_t seed);
 

@@ -6,7 +6,7 @@
 
 using namespace ParticleModuleKernels;
 
-void RotationBySpeedModule::Reset()
+void RotationBySpeedModule::ResetToDefaults()
 {
     enabled = false;
     separateAxes = false;

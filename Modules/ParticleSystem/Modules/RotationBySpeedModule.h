@@ -20,11 +20,11 @@ class RotationBySpeedModule : public ParticleSystemModule
   public:
     static constexpr uint32_t kMagnitudeSalt = 3737431713u;
 
-    explicit RotationBySpeedModule(MemLabelId label) : x(label), y(label), curve(label) { Reset(); }
+    explicit RotationBySpeedModule(MemLabelId label) : x(label), y(label), curve(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "RotationBySpeedModule"; }
 
     // The defaults of a new component: π/4 per second about z over the range (0, 1).
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -14,7 +14,7 @@ constexpr float kQuarterTurnPerSecond = 0.7853982f;
 
 } // namespace
 
-void RotationModule::Reset()
+void RotationModule::ResetToDefaults()
 {
     enabled = false;
     separateAxes = false;

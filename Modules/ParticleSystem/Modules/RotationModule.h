@@ -18,11 +18,11 @@ class RotationModule : public ParticleSystemModule
     // The per-particle random constant of the magnitude; the direction's is the main module's.
     static constexpr uint32_t kMagnitudeSalt = 1793934638u;
 
-    explicit RotationModule(MemLabelId label) : x(label), y(label), curve(label) { Reset(); }
+    explicit RotationModule(MemLabelId label) : x(label), y(label), curve(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "RotationModule"; }
 
     // The defaults of a new component: π/4 per second about z.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -19,7 +19,7 @@ const MinMaxCurve& CurveOfAxis(const SizeBySpeedModule& module, int axis)
 }
 } // namespace
 
-void SizeBySpeedModule::Reset()
+void SizeBySpeedModule::ResetToDefaults()
 {
     enabled = false;
     separateAxes = false;

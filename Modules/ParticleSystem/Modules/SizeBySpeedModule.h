@@ -21,11 +21,11 @@ class SizeBySpeedModule : public ParticleSystemModule
   public:
     static constexpr uint32_t kRandomSalt = 4085612399u;
 
-    explicit SizeBySpeedModule(MemLabelId label) : curve(label), y(label), z(label) { Reset(); }
+    explicit SizeBySpeedModule(MemLabelId label) : curve(label), y(label), z(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
 
     // The defaults of a new component: every factor the straight line from 0 to 1 over (0, 1).
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

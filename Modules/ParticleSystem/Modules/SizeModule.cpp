@@ -20,7 +20,7 @@ const MinMaxCurve& CurveOfAxis(const SizeModule& module, int axis)
 
 } // namespace
 
-void SizeModule::Reset()
+void SizeModule::ResetToDefaults()
 {
     enabled = false;
     separateAxes = false;

@@ -18,11 +18,11 @@ class SizeModule : public ParticleSystemModule
   public:
     static constexpr uint32_t kRandomSalt = 2368504881u;
 
-    explicit SizeModule(MemLabelId label) : curve(label), y(label), z(label) { Reset(); }
+    explicit SizeModule(MemLabelId label) : curve(label), y(label), z(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "SizeModule"; }
 
     // The defaults of a new component: every factor the straight line from 0 to 1.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

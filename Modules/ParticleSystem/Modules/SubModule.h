@@ -47,11 +47,11 @@ struct SubEmitterData
 class SubModule : public ParticleSystemModule
 {
   public:
-    explicit SubModule(MemLabelId label) : subEmitters(label) { Reset(); }
+    explicit SubModule(MemLabelId label) : subEmitters(label) { ResetToDefaults(); }
     static const char* GetTypeString() { return "SubModule"; }
 
     // The defaults of a new component: off, no entries.
-    void Reset()
+    void ResetToDefaults()
     {
         enabled = false;
         subEmitters.resize_uninitialized(0);

@@ -22,7 +22,7 @@ float TrailSize(const ParticleStore& store, size_t i)
 }
 } // namespace
 
-void TrailModule::Reset()
+void TrailModule::ResetToDefaults()
 {
     enabled = false;
     mode = kTrailModeParticles;

@@ -30,12 +30,12 @@ class TrailModule : public ParticleSystemModule
     explicit TrailModule(MemLabelId label)
         : lifetime(label), colorOverLifetime(label), widthOverTrail(label), colorOverTrail(label)
     {
-        Reset();
+        ResetToDefaults();
     }
     static const char* GetTypeString() { return "TrailModule"; }
 
     // The defaults of a new component, the trail clock back to 0.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -50,7 +50,7 @@ void TriggerModule::PrepareUpdate(ParticleUpdateContext& context) const
     }
 }
 
-void TriggerModule::Reset()
+void TriggerModule::ResetToDefaults()
 {
     enabled = false;
     inside = kActionKill;

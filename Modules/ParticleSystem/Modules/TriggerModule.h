@@ -24,11 +24,11 @@ class TriggerModule : public ParticleSystemModule
     static constexpr int32_t kActionReport = 2;
     static constexpr int kShapeCount = 6;
 
-    explicit TriggerModule(MemLabelId) { Reset(); }
+    explicit TriggerModule(MemLabelId) { ResetToDefaults(); }
     static const char* GetTypeString() { return "TriggerModule"; }
 
     // The defaults of a new component (inside kills); the volume references are left as they are.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-void UVModule::Reset()
+void UVModule::ResetToDefaults()
 {
     enabled = false;
     mode = kModeGrid;

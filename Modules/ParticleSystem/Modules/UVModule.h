@@ -58,13 +58,13 @@ class UVModule : public ParticleSystemModule
 
     explicit UVModule(MemLabelId label) : frameOverTime(label), startFrame(label), sprites(label), spriteFrames(label)
     {
-        Reset();
+        ResetToDefaults();
     }
     static const char* GetTypeString() { return "UVModule"; }
 
     // The defaults of a new component; the sprite list keeps exactly one entry (its first, or a
     // null one).
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

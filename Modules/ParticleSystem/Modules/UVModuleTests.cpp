@@ -30,7 +30,7 @@ TEST(UVModule, ResetGivesTheRampAndOneNullSprite)
     // A longer list keeps its first entry as it is.
     m.sprites[0].sprite = InstanceID(8);
     m.sprites.push_back({InstanceID(9)});
-    m.Reset();
+    m.ResetToDefaults();
     ASSERT_EQ(m.sprites.size(), 1u);
     EXPECT_EQ(m.sprites[0].sprite, InstanceID(8));
 

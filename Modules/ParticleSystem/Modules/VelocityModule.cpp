@@ -20,10 +20,10 @@ VelocityModule::VelocityModule(MemLabelId label)
       orbitalOffsetX(kParticlesLabel), orbitalOffsetY(kParticlesLabel), orbitalOffsetZ(kParticlesLabel),
       radial(kParticlesLabel), speedModifier(label)
 {
-    Reset();
+    ResetToDefaults();
 }
 
-void VelocityModule::Reset()
+void VelocityModule::ResetToDefaults()
 {
     enabled = false;
     inWorldSpace = false;

@@ -33,7 +33,7 @@ class VelocityModule : public ParticleSystemModule
     static const char* GetTypeString() { return "VelocityModule"; }
 
     // The defaults of a new component: disabled, no velocity, a speed modifier of 1.
-    void Reset();
+    void ResetToDefaults();
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 

@@ -42,6 +42,8 @@ void Animator::FireAnimationEvents(AnimatorJobRecord& record)
                             state.stateSpeed[3], state.stateIds[3],   state.stateLoop};
         window.clipInfo = {state.clipInstanceId, state.weight};
         window.speed = state.speed;
+        // Off when the state left exactly at a cycle end: the next cycle's start is not played.
+        window.fireEventsAtZeroInLastLoop = state.reachesCycleEnd != 0;
         state.clip->FireAnimationEvents(window, &FireAnimationEvent, this);
     }
     record.clipStates.clear();

@@ -41,12 +41,15 @@ class AnimatorEventsTest : public WrittenHeroTestOf<AnimationEventDeliveryTest>
 {
   protected:
     // Idle's events: a plain one at 0.25 s and one with its record at 0.35 s.
+    virtual std::string Events() const
+    {
+        return R"([{"time": 0.35, "function": "OnEvent"}, {"time": 0.25, "function": "OnPlain"}])";
+    }
     std::string Bundle() const override
     {
         std::string bundle = kWalkerBundle;
         const std::string idle = R"("m_Name": "Idle"}, "clip": {)";
-        bundle.insert(bundle.find(idle) + idle.size(),
-                      R"("events": [{"time": 0.35, "function": "OnEvent"}, {"time": 0.25, "function": "OnPlain"}], )");
+        bundle.insert(bundle.find(idle) + idle.size(), R"("events": )" + Events() + ", ");
         return bundle;
     }
     static void Frame(Animator& animator) { animator.GetGraphHandle().Resolve()->EvaluateNow(0.1); }
@@ -93,5 +96,26 @@ TEST_F(AnimatorEventsTest, AnAnimatorCulledFromTransformUpdatesStillFiresItsEven
         Frame(animator);
     EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"plain"});
     EXPECT_FLOAT_EQ(hips->GetLocalPosition().y, 5.0f) << "no bone moves";
+}
+class AnimatorStartEventTest : public AnimatorEventsTest
+{
+  protected:
+    std::string Events() const override { return R"([{"time": 0, "function": "OnPlain"}])"; }
+};
+
+TEST_F(AnimatorStartEventTest, AnEventAtTheStartFiresOnEveryPassOfTheLoopingClip)
+{
+    Animator& animator = MakeHero();
+    AddEventScript(root->GetGameObject());
+    Frame(animator);
+    EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"plain"}) << "entering the state";
+    // The one-second clip starts its second pass at the tenth or the eleventh frame.
+    ScriptCalls().clear();
+    for (int frame = 2; frame <= 9; ++frame)
+        Frame(animator);
+    EXPECT_TRUE(ScriptCalls().empty());
+    for (int frame = 10; frame <= 15; ++frame)
+        Frame(animator);
+    EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"plain"});
 }
 } // namespace

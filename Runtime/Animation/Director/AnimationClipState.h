@@ -19,5 +19,7 @@ struct ClipState
     int32_t clipInstanceId = 0;
     float weight = 0.0f;
     float speed = 0.0f;
+    // The window may fire events at time 0 of its last loop repetition (cleared when the state
+    // left exactly at a cycle end).
     uint8_t reachesCycleEnd = 1;
 };
