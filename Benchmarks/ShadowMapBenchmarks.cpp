@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopIntroSort.h"
-#include "Runtime/Camera/RenderLoops/ShadowCasterSortKeys.h"
+#include "Runtime/Camera/RenderLoops/ShadowCasterSortEntry.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapPreparation.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
@@ -159,9 +159,9 @@ void BM_ShadowCasterSort(benchmark::State& state)
     ShadowMapJobHeader* header = g_Scene->Prepare();
     CompleteFence(header->setupJobFence);
     const size_t groupCount = header->casterGroups.size();
-    std::vector<ShadowCasterSortPair> pairs(header->casters.size());
+    std::vector<ShadowCasterSortEntry> sorted(header->casters.size());
     const size_t perBatch = groupCount / size_t(g_Draws.batchesPerTile);
-    const auto less = [](const ShadowCasterSortPair& a, const ShadowCasterSortPair& b) { return a.key < b.key; };
+    const auto less = [](const ShadowCasterSortEntry& a, const ShadowCasterSortEntry& b) { return a.key < b.key; };
     for (auto _ : state)
     {
         for (int32_t split = 0; split < header->splitCount; ++split)
@@ -175,11 +175,11 @@ void BM_ShadowCasterSort(benchmark::State& state)
                 {
                     const ShadowCasterGroup& group = header->casterGroups[j];
                     if (((group.splitMask >> split) & 1) != 0)
-                        AddShadowCasterSortKeys(group, int32_t(j - first), header->nodes, header->casters.data(),
-                                                header->splits[split].viewProjection, count, pairs.data());
+                        AddShadowCasterSortEntries(group, uint32_t(j - first), header->nodes, header->casters.data(),
+                                                   header->splits[split].viewProjection, count, sorted.data());
                 }
-                IntroSort(pairs.data(), pairs.data() + count, less);
-                benchmark::DoNotOptimize(pairs.data());
+                IntroSort(sorted.data(), sorted.data() + count, less);
+                benchmark::DoNotOptimize(sorted.data());
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -69,16 +70,16 @@ void BindLightmaps(const SharedLightmapSettingsData& lighting, uint16_t staticIn
 {
     const bool hasStatic = staticIndex < kNoLightmapIndex;
     const bool hasDynamic = dynamicIndex < kNoLightmapIndex;
-    SetKeyword(context, kKeywordDirLightmapCombined,
+    SetKeyword(context, kShaderKeywordDirLightmapCombined,
                (hasStatic || hasDynamic) && lighting.m_LightmapsMode == 1 && lighting.workflow != 2);
-    SetKeyword(context, kKeywordLightmapOn, hasStatic);
+    SetKeyword(context, kShaderKeywordLightmapOn, hasStatic);
     if (hasStatic)
     {
         const LightmapTextureIDs record = RecordAt(lighting.bakedIDs, staticIndex);
         BindBuiltinTexture("vorun_Lightmap", record.lightmap);
         BindBuiltinTexture("vorun_LightmapInd", record.directional);
     }
-    SetKeyword(context, kKeywordDynamicLightmapOn, hasDynamic);
+    SetKeyword(context, kShaderKeywordDynamicLightmapOn, hasDynamic);
     if (hasDynamic)
     {
         const LightmapTextureIDs record = RecordAt(lighting.realtimeIDs, dynamicIndex);
@@ -103,8 +104,8 @@ void SetupLightShadowMaskKeywords(bool shadowMixing, const VisibleLight& light, 
     }
     if (IsShadowMaskLight(light))
     {
-        SetKeyword(context, kKeywordShadowsShadowmask, true);
-        SetKeyword(context, kKeywordLightmapShadowMixing, shadowMixing);
+        SetKeyword(context, kShaderKeywordShadowsShadowmask, true);
+        SetKeyword(context, kShaderKeywordLightmapShadowMixing, shadowMixing);
         return;
     }
     if (selector >= 0)
@@ -112,9 +113,9 @@ void SetupLightShadowMaskKeywords(bool shadowMixing, const VisibleLight& light, 
         values.vectors[selector] = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
         values.changed = 1;
     }
-    SetKeyword(context, kKeywordShadowsShadowmask, false);
+    SetKeyword(context, kShaderKeywordShadowsShadowmask, false);
     const int32_t bakeType = EffectiveBakeType(light);
-    SetKeyword(context, kKeywordLightmapShadowMixing,
+    SetKeyword(context, kShaderKeywordLightmapShadowMixing,
                bakeType == kLightmapBakeBaked || (bakeType == kLightmapBakeMixed && light.mixedLightingMode == 1));
 }
 
@@ -129,7 +130,7 @@ void BindShadowMask(bool use, const SharedLightmapSettingsData& lighting, uint16
     }
     BindBuiltinTexture("vorun_ShadowMask", textureID);
     if (setKeyword)
-        SetKeyword(context, kKeywordShadowsShadowmask, use);
+        SetKeyword(context, kShaderKeywordShadowsShadowmask, use);
 }
 
 void SetupMixedLight(bool shadowMixing, const VisibleLight& light, const SharedLightmapSettingsData& lighting,

@@ -18,15 +18,6 @@ struct ShaderPassContext;
 struct SharedLightmapSettingsData;
 struct VisibleLight;
 
-enum LightmapKeyword : int32_t
-{
-    kKeywordLightmapOn = 11,
-    kKeywordDirLightmapCombined = 12,
-    kKeywordDynamicLightmapOn = 13,
-    kKeywordLightmapShadowMixing = 14,
-    kKeywordShadowsShadowmask = 15,
-};
-
 // Indices at or above this mean "no lightmap of that kind".
 constexpr uint16_t kNoLightmapIndex = 0xfffe;
 

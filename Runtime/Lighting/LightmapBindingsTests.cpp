@@ -13,6 +13,7 @@
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +77,9 @@ TEST_F(LightmapBindingsTest, LightmapKeywordsAndTextures)
         m_Lighting.workflow = c.workflow;
         m_Lighting.m_LightmapsMode = c.mode;
         BindLightmaps(m_Lighting, c.staticIndex, c.dynamicIndex, m_Context);
-        EXPECT_EQ(On(kKeywordLightmapOn), c.lightmapOn);
-        EXPECT_EQ(On(kKeywordDynamicLightmapOn), c.dynamicOn);
-        EXPECT_EQ(On(kKeywordDirLightmapCombined), c.combined);
+        EXPECT_EQ(On(kShaderKeywordLightmapOn), c.lightmapOn);
+        EXPECT_EQ(On(kShaderKeywordDynamicLightmapOn), c.dynamicOn);
+        EXPECT_EQ(On(kShaderKeywordDirLightmapCombined), c.combined);
         if (c.lightmap >= 0)
         {
             EXPECT_EQ(BoundTexture("vorun_Lightmap"), c.lightmap);
@@ -121,8 +122,8 @@ TEST_F(LightmapBindingsTest, ShadowMaskKeywordsPerBakeKind)
         light.mixedLightingMode = c.mixedMode;
         light.occlusionMaskChannel = 2;
         SetupLightShadowMaskKeywords(c.mixingFlag, light, m_Context);
-        EXPECT_EQ(On(kKeywordShadowsShadowmask), c.shadowmask);
-        EXPECT_EQ(On(kKeywordLightmapShadowMixing), c.mixing);
+        EXPECT_EQ(On(kShaderKeywordShadowsShadowmask), c.shadowmask);
+        EXPECT_EQ(On(kShaderKeywordLightmapShadowMixing), c.mixing);
         const Vector4f expected = c.shadowmask ? Vector4f(0, 0, 1, 0) : Vector4f(1, 0, 0, 0);
         EXPECT_EQ(m_Device->GetBuiltinParamValues().vectors[selector], expected);
     }
@@ -138,13 +139,13 @@ TEST_F(LightmapBindingsTest, ShadowMaskFallsBackToTheWhiteTexture)
     light.mixedLightingMode = 2;
     SetupMixedLight(false, light, m_Lighting, 0, 0xffff, m_Context);
     EXPECT_EQ(BoundTexture("vorun_ShadowMask"), 13);
-    EXPECT_TRUE(On(kKeywordShadowsShadowmask));
+    EXPECT_TRUE(On(kShaderKeywordShadowsShadowmask));
     // Record 1 has no shadow mask; index 0xffff means no lightmap at all.
     SetupMixedLight(false, light, m_Lighting, 1, 0xffff, m_Context);
     EXPECT_EQ(BoundTexture("vorun_ShadowMask"), white);
     SetupMixedLight(false, light, m_Lighting, 0xffff, 0xffff, m_Context);
     EXPECT_EQ(BoundTexture("vorun_ShadowMask"), white);
-    EXPECT_FALSE(On(kKeywordShadowsShadowmask));
+    EXPECT_FALSE(On(kShaderKeywordShadowsShadowmask));
     CleanupBuiltinTextures();
     // The built-in textures are engine objects: destroyed here.
     dynamic_array<Object*> textures(kMemTempAlloc);

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopIntroSort.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderLoops/ShadowCasterSortKeys.h"
+#include "Runtime/Camera/RenderLoops/ShadowCasterSortEntry.h"
 #include "Runtime/Camera/RenderLoops/ShadowTempArray.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
@@ -80,16 +80,16 @@ void RenderShadowCasters(ShadowMapJobHeaderScratch& job, int32_t splitIndex, con
     size_t casterCount = 0;
     for (size_t j = 0; j < groupCount; ++j)
         casterCount += size_t(groups[j].casterEnd - groups[j].casterFirst);
-    ShadowTempArray<ShadowCasterSortPair> pairs(casterCount);
+    ShadowTempArray<ShadowCasterSortEntry> sorted(casterCount);
     size_t count = 0;
     for (size_t j = 0; j < groupCount; ++j)
     {
         const bool passes = visibility != nullptr ? visibility[j] != 0 : ((groups[j].splitMask >> splitIndex) & 1) != 0;
         if (passes)
-            AddShadowCasterSortKeys(groups[j], int32_t(j), nodes, casters, worldToClip, count, pairs.data());
+            AddShadowCasterSortEntries(groups[j], uint32_t(j), nodes, casters, worldToClip, count, sorted.data());
     }
-    IntroSort(pairs.data(), pairs.data() + count,
-              [](const ShadowCasterSortPair& a, const ShadowCasterSortPair& b) { return a.key < b.key; });
+    IntroSort(sorted.data(), sorted.data() + count,
+              [](const ShadowCasterSortEntry& a, const ShadowCasterSortEntry& b) { return a.key < b.key; });
 
     GfxDevice& device = *job.device;
     device.GetFrameStats().draw.shadowCasters += count;
@@ -110,11 +110,11 @@ void RenderShadowCasters(ShadowMapJobHeaderScratch& job, int32_t splitIndex, con
         BatchState state;
         for (size_t i = 0; i < count; ++i)
         {
-            const ShadowCasterEntry& caster = casters[pairs[i].casterIndex];
-            const ShadowCasterGroup* group = &groups[pairs[i].groupIndex];
+            const ShadowCasterEntry& caster = casters[sorted[i].casterEntryIndex];
+            const ShadowCasterGroup* group = &groups[sorted[i].casterIndex];
             const RenderNode& node = nodes.GetNode(uint32_t(group->nodeIndex));
             lodFade.Set(node.lodFade);
-            const uint64_t stateKey = pairs[i].key >> kShadowCasterStateKeyShift;
+            const uint64_t stateKey = sorted[i].key >> kShadowCasterStateKeyShift;
             const bool zeroNormal = UsesZeroNormalBias(node);
             const int32_t lodMode = GetLODFadeKeywordMode(node.lodFade);
             const bool stateChanged = !state.open || stateKey != state.stateKey || zeroNormal != state.zeroNormalBias;
