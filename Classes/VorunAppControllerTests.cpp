@@ -38,9 +38,13 @@ TEST(VorunAppControllerSelection, TheFirstCandidateThatCanBeMadeIsSelected)
             controller.SelectRenderingAPI();
             EXPECT_EQ(VorunSelectedRenderingAPI(), entry.selected) << entry.graphicsAPIs[0] << entry.metalAvailable;
             if (entry.selected == apiMetal)
+            {
                 EXPECT_EQ(controller.GetSelectionContext(), nullptr) << "no OpenGL ES context is made for Metal";
+            }
             if (entry.selected != 0)
+            {
                 EXPECT_EQ(controller.RenderingAPI(), entry.selected);
+            }
         }
         SetManagerPtrInContext(kBuildSettings, nullptr);
         VorunSetSelectedRenderingAPI(0);

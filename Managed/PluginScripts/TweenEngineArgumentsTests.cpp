@@ -175,7 +175,9 @@ TEST_F(TweenEngineTest, EnumerationRule)
         EXPECT_EQ(actual, row.expected) << row.what;
         ASSERT_EQ(Logged().size(), row.warns ? 1u : 0u) << row.what;
         if (row.warns)
+        {
             EXPECT_EQ(Logged()[0].rfind("2 ", 0), 0u) << row.what << ": " << Logged()[0];
+        }
     }
 }
 

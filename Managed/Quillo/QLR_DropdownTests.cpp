@@ -293,7 +293,9 @@ TEST_F(QLR_DropdownTest, AnInvalidTemplateLogsOnceAndKeepsTheListClosed)
         ASSERT_EQ(log.GetCount(), 1u) << what;
         EXPECT_EQ(log.GetEntries()[0].type, kLogTypeError) << what;
         if (kind != "no template")
+        {
             EXPECT_FALSE(listTemplate->get_activeSelf()) << what;
+        }
     }
 }
 } // namespace

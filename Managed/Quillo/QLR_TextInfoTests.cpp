@@ -63,7 +63,9 @@ TEST_F(QLR_TextInfoTest, GrowArrayGoesToThePowerOfTwoAboveTheLength)
         QLR_TextInfo::GrowArray(array);
         ASSERT_EQ(TorvicArrayLength(array), c.grown) << c.length;
         if (c.length > 0)
+        {
             EXPECT_EQ(TorvicArrayAt(array, c.length - 1), 42) << c.length;
+        }
     }
 }
 

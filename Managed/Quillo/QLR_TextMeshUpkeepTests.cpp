@@ -162,7 +162,9 @@ TEST_F(QLR_TextMeshUpkeepTest, TheScaleTermFollowsTheScaleWithBoldOfTheMainTypef
         EXPECT_EQ(TorvicArrayAt(Buffers(text, 0).uvs2, 0).x, 7.0f);
         EXPECT_EQ(UploadedV(text, 0), 2.0f * c.perScale);
         if (c.canvas)
+        {
             EXPECT_NE(Native(static_cast<QLR_CanvasText*>(text)->get_canvasRenderer()).GetMeshData(), nullptr);
+        }
     }
 }
 

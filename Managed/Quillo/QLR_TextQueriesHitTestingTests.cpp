@@ -290,7 +290,9 @@ TEST_F(QLR_TextQueriesHitTest, LinksOnOtherPagesAreNeverFound)
         m_Text->shownPage = c.shownPage;
         EXPECT_EQ(QLR_TextQueries::LinkAt(m_Text, At(c.x, c.y), nullptr), c.at) << c.what;
         if (c.at >= 0)
+        {
             EXPECT_EQ(QLR_TextQueries::NearestLink(m_Text, At(c.x, c.y), nullptr), c.at) << c.what;
+        }
     }
     m_Text->overflowMode = 5;
     m_Text->shownPage = 1;

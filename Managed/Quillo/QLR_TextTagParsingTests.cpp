@@ -118,7 +118,9 @@ TEST_F(QLR_TextTagParsingTest, EveryTagIsDispatchedInLowerAndUpperCaseAndMixedCa
         std::string mixed = name;
         mixed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[0])));
         if (mixed.size() > 1)
+        {
             EXPECT_FALSE(Parse(U16("<" + mixed + tag.value + ">")).accepted);
+        }
     }
     EXPECT_TRUE(Parse(u"</a>").accepted);
     EXPECT_FALSE(Parse(u"<a>").accepted);
@@ -169,7 +171,9 @@ TEST_F(QLR_TextTagParsingTest, ReadingStopsAtItsLimitsAndTheEndIndexMarksTheClos
         EXPECT_EQ(parsed.accepted, c.accepted);
         EXPECT_EQ(parsed.endIndex, c.endIndex);
         if (c.endIndex > 1)
+        {
             EXPECT_EQ(TorvicArrayAt(m_Text->tagChars, c.endIndex - 1), 0) << "tagChars ends with its 0";
+        }
     }
 }
 

@@ -247,7 +247,9 @@ TEST_F(QLR_TextUpdateCycleTest, TheInputIsConvertedOnlyWhenItChangedOrWasTruncat
         text->PrepareAndGenerate();
         ASSERT_EQ(RecordingCanvasText::s_Resolved.size(), c.conversions);
         if (c.conversions == 1)
+        {
             EXPECT_EQ(RecordingCanvasText::s_Resolved[0], (std::vector<int32_t>{u'a', u'b'}));
+        }
         EXPECT_EQ(RecordingCanvasText::s_Paddings, c.paddingRefreshRequired ? 1 : 0);
         EXPECT_FALSE(text->isTruncated);
         ASSERT_EQ(Passes(), 1u);
@@ -351,7 +353,9 @@ template <class Text> void ExpectUploadsShowTheEdit(Text* text, Api::CanvasRende
         TorvicCallVirtual<static_cast<UploadWith>(&QLR_Text::UploadVertexData)>(text, c.flags);
         // The UI text hands the mesh to its canvas renderer whatever the flags.
         if (renderer != nullptr)
+        {
             EXPECT_NE(static_cast<UI::CanvasRenderer*>(renderer->m_CachedPtr)->GetMeshData(), nullptr);
+        }
         const Vector3 seen = TorvicArrayAt(text->mesh->get_vertices(), 0);
         EXPECT_EQ(seen.x, c.position ? -30.0f : position.x);
         EXPECT_EQ(seen.y, c.position ? 40.0f : position.y);

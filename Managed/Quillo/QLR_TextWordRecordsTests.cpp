@@ -59,7 +59,9 @@ TEST_F(QLR_TextWordRecordsTest, WordsAreCutByCharacterClass)
         }
         EXPECT_EQ(words, c.words);
         if (c.words.empty())
+        {
             EXPECT_EQ(TorvicArrayAt(info->wordInfo, 0).firstCharacterIndex, 77);
+        }
         std::vector<int32_t> perLine;
         for (int32_t l = 0; l < static_cast<int32_t>(c.lines.size()); ++l)
             perLine.push_back(Line(text, l).wordCount);

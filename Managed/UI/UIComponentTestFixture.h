@@ -4,6 +4,7 @@
 // engine's components through the component queries.
 #include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
 #include "Platform/Torvic/TorvicApi.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
 
 class MonoBehaviour;
 class MonoManager;

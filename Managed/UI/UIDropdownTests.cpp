@@ -250,7 +250,9 @@ TEST_F(DropdownTest, EachTemplateFaultStopsShowWithItsError)
         EXPECT_EQ(log.GetEntries()[0].type, kLogTypeError) << c.what;
         EXPECT_NE(log.GetEntries()[0].message.find(c.found), std::string::npos) << log.GetEntries()[0].message;
         if (what != "no template")
+        {
             EXPECT_FALSE(listTemplate->get_activeSelf()) << "the template stays inactive: " << c.what;
+        }
         if (what == "toggle on the template")
             Api::Object::DestroyImmediate(listTemplate->GetComponent<Toggle>());
     }

@@ -581,7 +581,9 @@ TEST_F(InputFieldTest, ReturnAndEscapeEndAnEditInPlace)
         EXPECT_EQ(UnitsOf(field->get_text()), c.stored) << c.key;
         EXPECT_EQ(Ends().size(), c.ends ? 1u : 0u) << c.key;
         if (c.ends)
+        {
             EXPECT_EQ(Ends().back(), c.stored);
+        }
         m_System->SelectObject(nullptr);
     }
 }

@@ -306,7 +306,9 @@ TEST_F(CVOpenGLESTextureCacheTest, AReleasedTextureIsReuploadedOnlyForTheSameSiz
         const GLuint name = CVOpenGLESTextureGetName(second);
         // A deleted name may come back from glGenTextures, so only a name still pending says reuse.
         if (!c.flushBetween)
+        {
             EXPECT_EQ(name == released, c.reused);
+        }
         const uint32_t width = image->WidthOfPlane(c.secondPlane);
         const uint32_t height = image->HeightOfPlane(c.secondPlane);
         const auto red = FirstAndLastRed(name, width, height);

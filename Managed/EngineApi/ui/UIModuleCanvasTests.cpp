@@ -152,7 +152,9 @@ TEST_F(UIModuleCanvasTest, SettingAMaterialWithATextureKeepsAtLeastOneSlot)
         EXPECT_EQ(native.GetMaterial(0), &material);
         EXPECT_EQ(renderer->GetMaterial(), WrapperOf<Api::Material>(material));
         if (slots > 2)
+        {
             EXPECT_EQ(native.GetMaterial(2), &other) << "the other slots are kept";
+        }
         EXPECT_EQ(native.GetTextureID(), texture.GetTextureID());
     }
 }

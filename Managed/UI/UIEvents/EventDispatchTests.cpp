@@ -130,8 +130,10 @@ TEST_F(EventDispatchTest, ExecuteCallsOnlyTheLiveEnabledReceiversOfALiveActiveOb
         EXPECT_EQ(g_Calls, c.expectedCalls);
         ASSERT_EQ(log.GetCount(), c.firstThrows ? 1u : 0u);
         if (c.firstThrows)
+        {
             EXPECT_NE(log.GetEntries()[0].message.find("receiver failed"), std::string::npos)
                 << log.GetEntries()[0].message;
+        }
     }
 }
 

@@ -41,7 +41,9 @@ TEST(InputModuleMoves, MovesAreClassifiedByTheirLongerComponentOutsideTheDeadZon
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + " dead zone " + std::to_string(c.deadZone));
         EXPECT_EQ(InputModuleBase::ClassifyMove(c.x, c.y, c.deadZone), c.expected);
         if (c.deadZone == 0.6f)
+        {
             EXPECT_EQ(InputModuleBase::ClassifyMove(c.x, c.y), c.expected);
+        }
     }
 }
 

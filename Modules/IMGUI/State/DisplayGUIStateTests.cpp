@@ -260,7 +260,9 @@ TEST_F(DisplayGUIStateTest, ControlsSeeEventTypesByEnabledStateClipAndCapture)
         state.SetKeyboardControl(kFocused);
         EXPECT_EQ(c.expected, state.GetTypeForControl(c.controlID));
         if (c.hotControl == 0)
+        {
             EXPECT_EQ(c.expected, state.GetEventType());
+        }
         state.clip.Pop(state.event);
     }
 }

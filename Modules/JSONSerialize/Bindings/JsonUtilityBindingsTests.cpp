@@ -311,7 +311,9 @@ TEST_F(JsonUtilityTest, FromJsonRefusesWhatItCannotMake)
         const Raised raised = RaisedBy([&] { JsonUtility::FromJson(String(c.json), c.type); });
         EXPECT_EQ(raised.klass, c.klass);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(raised.message, c.message);
+        }
     }
     const Raised truncated = RaisedBy([] { Read(R"({"count":)"); });
     EXPECT_EQ(truncated.message.rfind("JSON parse error: ", 0), 0u) << truncated.message;

@@ -47,7 +47,9 @@ class UVModuleSpriteFramesTest : public testing::Test
     {
         Texture2D& texture = objects.MakeObject<Texture2D>();
         if (width != 0)
+        {
             EXPECT_TRUE(texture.InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, 0));
+        }
         return texture;
     }
     Sprite& MakeSprite(InstanceID texture, const Rectf& rect, const Vector2f& pivot = Vector2f(0.5f, 0.5f))

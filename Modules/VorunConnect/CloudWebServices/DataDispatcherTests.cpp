@@ -131,7 +131,9 @@ class DataDispatcherTest : public testing::Test
         EXPECT_TRUE(WriteTestFile(folder + "/e", contents));
         EXPECT_TRUE(WriteTestFile(folder + "/s", header));
         if (key[0] != '\0')
+        {
             EXPECT_TRUE(WriteTestFile(folder + "/g", key));
+        }
         return name;
     }
     void Start()

@@ -202,7 +202,9 @@ TEST_F(VorunWebRequestBindingsTest, HeadersAreCheckedAndAHttpErrorKeepsItsBodyAn
         const Raised raised = RaisedBy([&] { request->SetRequestHeader(c.name, c.value); });
         EXPECT_EQ(raised.klass, c.klass);
         if (c.message != nullptr)
+        {
             EXPECT_EQ(raised.message, c.message);
+        }
     }
     request->SetRequestHeader(String("X-B"), String("b"));
     Discard(request->Send());

@@ -231,11 +231,17 @@ TEST_F(AnimationClipFormatTest, TheTypeTreeListsTheFieldsInStreamOrder)
         {
             fields.push_back(it.GetName());
             if (fields.back() == "m_MuscleClipSize")
+            {
                 EXPECT_EQ(it.GetNode().m_ByteSize, 4);
+            }
             if (fields.back() == "m_Compressed")
+            {
                 EXPECT_EQ(it.GetNode().m_MetaFlag & 0x10u, 0x10u);
+            }
             if (fields.back() == "m_MuscleClip")
+            {
                 EXPECT_STREQ(it.GetType(), "ClipMuscleConstant");
+            }
         }
         EXPECT_EQ(fields, c.fields);
     }

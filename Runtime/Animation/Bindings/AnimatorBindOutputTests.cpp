@@ -128,7 +128,9 @@ TEST_F(AnimatorBindOutputTest, TransformCurvesBindTheirTransformsAndTheRootValue
         EXPECT_FLOAT_EQ(defaults.m_QuaternionValues[0].w, 0.8f) << c.name;
         EXPECT_FLOAT_EQ(defaults.m_ScaleValues[0].x, 2.0f) << c.name;
         if (c.kept == 4)
+        {
             EXPECT_FLOAT_EQ(defaults.m_PositionValues[1].y, 1.0f) << c.name;
+        }
 
         // The root takes its bound position and scale; root motion keeps its position.
         const Vector3f rootPosition = root->GetLocalPosition();
@@ -318,7 +320,9 @@ TEST_F(AnimatorBindOutputTest, WithoutTransformsTheCurvesReachTheSkeletonAndTheD
         EXPECT_FLOAT_EQ(defaults.m_PositionValues[0].x, 7.0f);
         EXPECT_FLOAT_EQ(defaults.m_QuaternionValues[0].y, 0.6f);
         if (c.spinePosition >= 0)
+        {
             EXPECT_FLOAT_EQ(defaults.m_PositionValues[uint32_t(c.spinePosition)].y, 1.0f);
+        }
         ASSERT_EQ(output->scaledBelowCount, 2u);
         EXPECT_EQ(output->scaledBelow[0], c.scaledBelow[0]);
         EXPECT_EQ(output->scaledBelow[1], c.scaledBelow[1]);

@@ -16,7 +16,9 @@ class NamedTransformTest : public MonoBehaviourTest
         gameObject.SetName(name);
         Transform& transform = *gameObject.QueryComponent<Transform>();
         if (parent != nullptr)
+        {
             EXPECT_TRUE(transform.SetParent(parent));
+        }
         return transform;
     }
 };

@@ -144,7 +144,9 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveInputCarriesNoRootMotion)
         input.additive = additive;
         playable.EvaluateMotionPass(layout.constants, input, *buffer);
         if (additive)
+        {
             EXPECT_EQ(buffer->motion->velocity.y, 0.0f);
+        }
         EXPECT_EQ(playable.motionCache->velocity, buffer->motion->velocity) << "kept for the pose pass";
     }
     playable.Unbind();

@@ -227,7 +227,9 @@ TEST_F(AnimatorBindingsTest, StateRecordsDescribeTheLayersStatesAndStayUntouched
         EXPECT_TRUE(IsSentinel(info));
         EXPECT_EQ(log.GetCount(), c.warning != nullptr ? 1u : 0u);
         if (c.warning != nullptr && log.GetCount() == 1u)
+        {
             EXPECT_EQ(log.GetEntries()[0].message, c.warning);
+        }
     }
 
     // Inside the 0.25 s transition the next state is Walk.

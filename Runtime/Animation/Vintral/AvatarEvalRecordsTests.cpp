@@ -80,7 +80,9 @@ TEST(AvatarEvalRecords, HumanWorkPosesOnlyForAHumanWithNodesAndAnAvatarSkeleton)
         {
             EXPECT_EQ(pose != nullptr, c.poses);
             if (pose != nullptr)
+            {
                 EXPECT_EQ(pose->m_Count, c.humanNodes);
+            }
         }
         SkeletonPose* first = poses->m_Poses[0];
         SkeletonPose* last = poses->m_Poses[2];
@@ -127,7 +129,9 @@ TEST(AvatarEvalRecords, OutputPosesFollowTheSkeletonTheHumanAndTheFullFlag)
         EXPECT_EQ(output->m_Pose != nullptr, c.pose);
         EXPECT_EQ(output->m_MatrixPose != nullptr, c.matrixPose);
         if (c.pose)
+        {
             EXPECT_EQ(output->m_Pose->m_Count, c.avatarNodes);
+        }
         for (HumanPose* pose : output->m_HumanPoses)
             EXPECT_EQ(pose != nullptr, c.human);
         EXPECT_EQ(output->m_Values, nullptr);

@@ -39,7 +39,9 @@ TEST(GenericCurveNames, SlotsAreFoundByTheHashOfTheirNames)
     {
         EXPECT_EQ(GenericCurveSlotFromHash(Hash(c.name)), c.slot) << c.name;
         if (c.slot >= 0)
+        {
             EXPECT_STREQ(GenericCurveName(c.slot), c.name);
+        }
     }
 
     // Every slot has a name of its own.

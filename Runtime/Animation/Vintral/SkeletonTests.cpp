@@ -198,7 +198,9 @@ TEST(BoneMuscles, MusclesMapToTheLimits)
     {
         EXPECT_FLOAT_EQ(AngleFromMuscle(c.value, c.minimum, c.maximum), c.angle) << c.value;
         if (c.minimum != 0.0f && c.maximum != 0.0f)
+        {
             EXPECT_FLOAT_EQ(MuscleFromAngle(c.angle, c.minimum, c.maximum), c.value) << c.value;
+        }
     }
 }
 

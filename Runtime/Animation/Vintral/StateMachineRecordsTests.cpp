@@ -199,7 +199,9 @@ TEST(StateMachineRecords, WorkspaceHasOneLookupLeafListAndBuffersPerMotionSet)
         ASSERT_NE(sets.m_Buffers[i]->m_Pairs, nullptr);
         for (const memory::RecordingAllocator::Request& r : allocator.requests)
             if (r.block == sets.m_Buffers[i]->m_Pairs)
+            {
                 EXPECT_EQ(r.size, 6u * 8u);
+            }
     }
     const void* lastBuffers = sets.m_Buffers[2];
     const void* setsRecord = workspace->m_MotionSets;
