@@ -612,6 +612,9 @@ BuiltinComputeShader* FindBuiltinComputeShader(const char* name)
 void GfxDevice::SkinOnGPUCompute(GfxBuffer* sourceVertices, GfxBuffer* skinBuffer, GfxBuffer* boneBuffer,
                                  GfxBuffer* destination, int32_t vertexCount, int32_t bonesPerVertex, uint32_t channels)
 {
+    // Positions are required; bit 1 adds normals, bit 2 tangents, nothing else is skinned.
+    if ((channels & 1u) == 0 || (channels & ~7u) != 0)
+        return;
     BuiltinComputeShader* shader = FindBuiltinComputeShader("internalskinning.compute");
     if (shader == nullptr)
         return;
@@ -620,9 +623,6 @@ void GfxDevice::SkinOnGPUCompute(GfxBuffer* sourceVertices, GfxBuffer* skinBuffe
     static const FastPropertyName skinName("g_SourceSkin");
     static const FastPropertyName outputName("g_MeshVertsOut");
     static const FastPropertyName countName("g_VertCount");
-    // Positions are required; bit 1 adds normals, bit 2 tangents, nothing else is skinned.
-    if ((channels & 1u) == 0 || (channels & ~7u) != 0)
-        return;
     shader->SetValue(countName, 4, &vertexCount, false);
     const int32_t kernel = 4 * (bonesPerVertex / 2) + static_cast<int32_t>((channels >> 1) & 3u);
     shader->SetBuffer(kernel, bonesName, boneBuffer, false);

@@ -23,6 +23,8 @@ void GpuReleaseQueue::Enqueue(uint64_t fence, ReleaseFunction release, void* rec
 
 void GpuReleaseQueue::Process()
 {
+    if (m_Entries.empty())
+        return;
     std::deque<Entry> waiting;
     // A release may queue again: it goes after the records that still wait.
     std::deque<Entry> due;

@@ -27,8 +27,6 @@ void AnimatedPropertyEvaluator::Evaluate(void* objectData, float time)
         return;
     for (BoundCurve* bound : m_Curves)
     {
-        const AnimationCurve& curve = bound->curve;
-        const float value = curve.GetKeyCount() == 1 ? curve.GetKey(0).value : curve.Evaluate(time, &bound->cache);
-        WriteScriptFieldValue(bound->location, objectData, value);
+        WriteScriptFieldValue(bound->location, objectData, bound->curve.Evaluate(time, &bound->cache));
     }
 }
