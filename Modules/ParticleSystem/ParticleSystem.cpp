@@ -72,6 +72,7 @@ void InitializeParticleSystemClass()
 
 void CleanupParticleSystemClass()
 {
+    GlobalCallbacks::Get().afterSceneLoad.Unregister(&UpdateAllAfterSceneLoad);
     UnregisterParticleSystemPropertyBinding();
     SetParticleSystemPlayerLoopSystems(false);
     DestroyParticleSystemUpdateManager();

@@ -241,10 +241,10 @@ void ParticleSystem::UpdateSubEmitterBounds()
         return;
     for (const SubEmitterData& entry : m_Modules->subModule.subEmitters)
     {
-        Object* object = entry.emitter != kInstanceIDNone ? ResolvePPtr(entry.emitter) : nullptr;
-        if (object == nullptr || object == this || !object->Is(ParticleSystem::GetClassType()))
+        ParticleSystem* resolved = ResolveSystem(entry.emitter);
+        if (resolved == nullptr || resolved == this)
             continue;
-        auto& system = *static_cast<ParticleSystem*>(object);
+        ParticleSystem& system = *resolved;
         system.GetState().rendererStep = GetParticleRendererStepSettings(system);
         system.UpdateBounds();
         MarkParticleRendererTransformChanged(system);
@@ -420,9 +420,8 @@ void ParticleSystem::ResetModuleRandomSeeds()
     ResetOwnModuleRandomSeeds();
     for (const SubEmitterData& entry : m_Modules->subModule.subEmitters)
     {
-        Object* object = entry.emitter != kInstanceIDNone ? ResolvePPtr(entry.emitter) : nullptr;
-        if (object != nullptr && object->Is(ParticleSystem::GetClassType()))
-            static_cast<ParticleSystem*>(object)->ResetOwnModuleRandomSeeds();
+        if (ParticleSystem* system = ResolveSystem(entry.emitter))
+            system->ResetOwnModuleRandomSeeds();
     }
 }
 
