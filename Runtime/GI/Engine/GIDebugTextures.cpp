@@ -3,11 +3,11 @@
 #include "Platform/Enlighten/EnlightenDebug.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/ScreenSpaceProjections.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
@@ -206,6 +206,12 @@ Material* GetDebugMaterial(const char* shaderName, InstanceID& cached)
     cached = material->GetInstanceID();
     return material;
 }
+// The "Unlit/Color" debug material of the bounds and the preview frame.
+Material* GetColorMaterial()
+{
+    static InstanceID s_ColorMaterial = kInstanceIDNone;
+    return GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+}
 // The material's first pass of its active subshader: the vertex channels it reads, or -1.
 int32_t SetDebugPass(Material& material)
 {
@@ -333,8 +339,7 @@ Hash128 DebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& i
 
 int32_t DrawSystemBounds(const float centreAndExtent[6])
 {
-    static InstanceID s_ColorMaterial = kInstanceIDNone;
-    Material* material = GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+    Material* material = GetColorMaterial();
     if (material == nullptr)
         return -1;
     GfxDevice& device = GetGfxDevice();
@@ -424,13 +429,20 @@ Vector4f PreviewDecodeValues(int32_t type)
     return decode;
 }
 
+// Positions in the built-in block; the table of built-in names is fixed.
+struct PreviewBuiltins
+{
+    int32_t lightmapST = BuiltinVectorIndex("vorun_LightmapST");
+    int32_t dynamicLightmapST = BuiltinVectorIndex("vorun_DynamicLightmapST");
+};
+
 void SetPreviewScaleOffsets(GfxDevice& device, const Vector4f& scaleOffset)
 {
+    static const PreviewBuiltins s_Builtins;
     BuiltinParamValues& builtins = device.GetBuiltinParamValuesForWrite();
-    for (const char* name : {"vorun_LightmapST", "vorun_DynamicLightmapST"})
+    for (const int32_t index : {s_Builtins.lightmapST, s_Builtins.dynamicLightmapST})
     {
-        int32_t index = -1;
-        if (FindBuiltinVector(name, index))
+        if (index >= 0)
             builtins.vectors[index] = scaleOffset;
     }
     builtins.changed = 1;
@@ -493,9 +505,8 @@ bool UsesStaticUV(int32_t type)
 
 void DrawGITexturePreview(Texture2D& texture, int32_t type, const Renderer* renderer, int32_t uvMode, float scale)
 {
-    static InstanceID s_ColorMaterial = kInstanceIDNone;
     static InstanceID s_TextureMaterial = kInstanceIDNone;
-    Material* color = GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+    Material* color = GetColorMaterial();
     Material* preview = GetDebugMaterial("Hidden/GIDebug/TextureUV", s_TextureMaterial);
     if (color == nullptr || preview == nullptr)
         return;

@@ -6,6 +6,8 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
 #include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -201,6 +204,39 @@ TEST(GIDebugTextures, APreviewFitsTheScreenLessItsMarginAtAPositiveScale)
         EXPECT_EQ(width, c.width) << c.textureWidth << "x" << c.textureHeight << " scale " << c.scale;
         EXPECT_EQ(height, c.height) << c.textureWidth << "x" << c.textureHeight << " scale " << c.scale;
     }
+}
+
+// The bounds and the preview frame draw with one colour material, and the preview sets both
+// built-in lightmap scale-offsets to the whole texture.
+TEST_F(GIDebugDrawingTest, TheBoundsAndThePreviewShareTheColourMaterial)
+{
+    ScopedMainRecordingDevice& device = m_Device;
+    AddShaders({"Unlit/Color", "Hidden/GIDebug/TextureUV"});
+    Texture2D* texture = BuildSystemTexture(2, 2, kGITextureAlbedo, true);
+    ASSERT_NE(texture, nullptr);
+    std::vector<int32_t> scaleOffsets;
+    for (const char* name : {"vorun_LightmapST", "vorun_DynamicLightmapST"})
+    {
+        int32_t index = -1;
+        ASSERT_TRUE(FindBuiltinVector(name, index)) << name;
+        device->GetBuiltinParamValuesForWrite().vectors[index] = Vector4f(2.0f, 3.0f, 4.0f, 5.0f);
+        scaleOffsets.push_back(index);
+    }
+    const float bounds[6] = {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    ASSERT_EQ(DrawSystemBounds(bounds), 0);
+    DrawGITexturePreview(*texture, kGITextureAlbedo, nullptr, 0, 1.0f);
+    ASSERT_EQ(DrawSystemBounds(bounds), 0);
+    DrawGITexturePreview(*texture, kGITextureAlbedo, nullptr, 0, 1.0f);
+
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(Material::GetClassType(), materials, true);
+    EXPECT_EQ(std::count_if(materials.begin(), materials.end(),
+                            [&](Object* material)
+                            { return static_cast<Material*>(material)->GetShader() == m_Shaders[0]; }),
+              1);
+    for (const int32_t index : scaleOffsets)
+        EXPECT_EQ(device->GetBuiltinParamValuesForWrite().vectors[index], Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    DestroySingleObject(texture);
 }
 
 // An unscaled preview: the orange frame one pixel around the texture's own size, then the
