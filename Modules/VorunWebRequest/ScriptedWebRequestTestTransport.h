@@ -46,6 +46,8 @@ struct TransportLog
     std::function<void(const WebRequestSendDescription&)> onStart;
     // Called by Finish once it has taken the transmission's end, before it delivers it.
     std::function<void()> beforeDelivery;
+    // Called first by each Abort.
+    std::function<void()> onAbort;
 };
 
 // Serves the scripted responses in order; synchronous, or finishing when the test says.
@@ -57,6 +59,8 @@ class ScriptedTransport : public VorunWebRequestTransport
 
     void Abort() override
     {
+        if (m_Log.onAbort)
+            m_Log.onAbort();
         ++m_Log.aborts;
         m_Error = kWebErrorAborted;
         // Nothing when Finish took the end first.

@@ -302,9 +302,15 @@ void VorunWebRequestProto::Abort()
     AddRef();
     if (state == kWebRequestExecuting)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_Transport != nullptr)
-            m_Transport->Abort();
+        VorunWebRequestTransport* transport;
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            transport = m_Transport;
+        }
+        // Outside the mutex: the transport's abort waits for a completion under way on another
+        // thread, which takes the mutex.
+        if (transport != nullptr)
+            transport->Abort();
     }
     else
         Record(kWebErrorAborted);
