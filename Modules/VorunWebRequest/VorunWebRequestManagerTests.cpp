@@ -114,6 +114,7 @@ TEST_F(VorunWebRequestManagerTest, ShutdownLeavesAHeldRequestDoneWith17)
     EXPECT_EQ(running->GetState(), kWebRequestNetworkError);
     EXPECT_TRUE(g_Logged.empty());
 }
+
 TEST_F(VorunWebRequestManagerTest, ADeliveryUnderWayAtShutdownRunsItsStepsOnItsOwnThreadAfterwards)
 {
     VorunWebRequestManager& manager = GetVorunWebRequestManager();
