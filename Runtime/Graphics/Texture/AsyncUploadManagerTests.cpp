@@ -472,10 +472,16 @@ TEST_F(AsyncUploadTextureTest, VolumesAndArraysUploadAllTheirSlicesFromTheStream
     caps = saved;
 }
 
-// A stream file of `size` bytes in the temporary folder; its name is unique to the process.
+// A stream file's path in the temporary folder; the name is unique to the process.
+std::string StreamFilePath(const std::string& name)
+{
+    return testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".res";
+}
+
+// A stream file of `size` bytes.
 std::string WriteStreamFile(const std::string& name, size_t size)
 {
-    const std::string path = testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".res";
+    const std::string path = StreamFilePath(name);
     std::vector<char> bytes(size, 'p');
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     return path;
@@ -612,8 +618,8 @@ TEST_F(AsyncUploadTextureTest, ATexturesUploadStateTellsWhenItsUploadIsDone)
     std::remove(path.c_str());
 }
 
-// A stream file whose range at kStreamOffset holds `size` numbered bytes, the first `stored` of
-// them present (fewer makes a file too short for its range).
+// A stream file of 0xEE bytes up to kStreamOffset, then `stored` numbered bytes (fewer than a
+// texture's range makes a file too short for it).
 constexpr uint32_t kStreamOffset = 16;
 std::vector<uint8_t> NumberedBytes(size_t size)
 {
@@ -624,7 +630,7 @@ std::vector<uint8_t> NumberedBytes(size_t size)
 }
 std::string WriteNumberedStreamFile(const std::string& name, size_t stored)
 {
-    const std::string path = testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".res";
+    const std::string path = StreamFilePath(name);
     std::vector<uint8_t> bytes(kStreamOffset, 0xEE);
     const std::vector<uint8_t> numbered = NumberedBytes(stored);
     bytes.insert(bytes.end(), numbered.begin(), numbered.end());
