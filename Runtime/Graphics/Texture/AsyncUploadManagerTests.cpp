@@ -661,23 +661,30 @@ class StreamedReadTest : public AsyncUploadTextureTest
     {
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.has3DTextures = true;
-        caps.shaderCapabilityBits |= 1u << 10;
+        caps.shaderCapabilityBits |= 1u << 10 | 1u << 13;
         caps.npotTextureSupport = 2;
         caps.maxTextureArraySlices = 256;
     }
     ~StreamedReadTest() override { GetGraphicsCaps() = m_Saved; }
 
-    // A 4x4 RGBA32 texture of the class (four slices for the block classes) whose pixels lie in
-    // the file at kStreamOffset, written and read back into `read` with the options.
+    // A 4x4 RGBA32 texture of the class (four slices or cubes for the block classes) whose pixels
+    // lie in the file at kStreamOffset, written and read back into `read` with the options; the
+    // size of its pixels.
     template <typename T> size_t StreamAndRead(T& read, const std::string& path, bool readable, uint32_t options)
     {
         T& source = Make<T>();
-        if constexpr (std::is_same_v<T, Texture2D>)
+        size_t size = 0;
+        if constexpr (std::is_base_of_v<Texture2D, T>)
+        {
             EXPECT_TRUE(source.InitTexture(4, 4, kTexFormatRGBA32, 0));
+            size = size_t(source.GetTextureData()->imageSize * source.GetTextureData()->imageCount);
+        }
         else
+        {
             EXPECT_TRUE(source.InitTexture(4, 4, 4, kTexFormatRGBA32, false));
+            size = size_t(source.GetDataSize());
+        }
         source.SetIsReadable(readable);
-        const size_t size = std::is_same_v<T, Texture2D> ? 64 : 256;
         StreamingInfo& stream = source.GetStreamDataForWrite();
         stream.path = path.c_str();
         stream.offset = kStreamOffset;
@@ -702,7 +709,7 @@ const uint8_t* HeldPixels(const DataBlockTexture& texture) { return texture.GetD
 // way loading uploads the texture once, and only a readable one keeps its pixels afterwards.
 TEST_F(StreamedReadTest, AReadHoldsStreamedPixelsOrLeavesThemToTheUpload)
 {
-    const std::string path = WriteNumberedStreamFile("StreamedRead", 256);
+    const std::string path = WriteNumberedStreamFile("StreamedRead", 4 * 6 * 64);
     const auto check = [&]<typename T>(T& read, const StreamedReadCase& test, const char* uploadName)
     {
         LogCapture log;
@@ -731,8 +738,10 @@ TEST_F(StreamedReadTest, AReadHoldsStreamedPixelsOrLeavesThemToTheUpload)
     {
         SCOPED_TRACE(test.name);
         check(Make<Texture2D>(), test, "UploadTexture2D");
+        check(Make<Cubemap>(), test, "UploadTextureCube");
         check(Make<Texture2DArray>(), test, "UploadTexture2DArray");
         check(Make<Texture3D>(), test, "UploadTexture3D");
+        check(Make<CubemapArray>(), test, "UploadTextureCubeArray");
     }
     std::remove(path.c_str());
 }
