@@ -723,7 +723,9 @@ TEST_F(StreamedReadTest, AReadHoldsStreamedPixelsOrLeavesThemToTheUpload)
             EXPECT_EQ(std::memcmp(HeldPixels(read), expected.data(), size), 0);
         }
         else
+        {
             EXPECT_EQ(HeldPixels(read), nullptr);
+        }
         m_Device->ClearCalls();
         read.OnCreatedOrLoadedOnLoadingThread();
         EXPECT_EQ(read.GetPendingUpload().command != nullptr, !test.held);
@@ -732,7 +734,9 @@ TEST_F(StreamedReadTest, AReadHoldsStreamedPixelsOrLeavesThemToTheUpload)
         EXPECT_TRUE(read.IsUploaded());
         EXPECT_EQ(HeldPixels(read) != nullptr, test.readable);
         if (test.readable)
+        {
             EXPECT_EQ(std::memcmp(HeldPixels(read), expected.data(), size), 0);
+        }
     };
     for (const StreamedReadCase& test : kStreamedReadCases)
     {
