@@ -141,16 +141,11 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
 
 void ParticleSystem::FinishUpdate()
 {
-    const uint32_t renderer = GetParticleRendererStatus(*this);
-    if ((renderer & kParticleRendererPresent) != 0)
-    {
-        MarkParticleRendererTransformChanged(*this);
-        // A renderer no camera has seen culls a procedural system until one does.
-        constexpr uint32_t kShown = kParticleRendererRegistered | kParticleRendererSeen;
-        if (!m_State->culled && (renderer & kShown) != kShown)
-            RendererBecameInvisible();
-        SetParticleRendererVisible(*this, true);
-    }
+    // A renderer no camera had seen culls a procedural system until one does.
+    const uint32_t renderer = MarkParticleRendererChangedAndShow(*this);
+    constexpr uint32_t kShown = kParticleRendererRegistered | kParticleRendererSeen;
+    if ((renderer & kParticleRendererPresent) != 0 && !m_State->culled && (renderer & kShown) != kShown)
+        CullUnseen(renderer);
     if (IsStopped())
         SetTransformChangeInterest(false);
     m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition();

@@ -175,6 +175,8 @@ class ParticleSystem : public Vorun::Component
     const ParticleLightCopies* GetLightCopies() const { return m_LightCopies; }
 
   private:
+    // RendererBecameInvisible with the renderer's status bits.
+    void CullUnseen(uint32_t rendererStatus);
     // The largest particle size the modules allow, mesh particles scaled by their meshes' size.
     float LargestParticleSize(bool sizes3D, const ParticleRendererStepSettings& renderer) const;
     void ResetOwnModuleRandomSeeds();
