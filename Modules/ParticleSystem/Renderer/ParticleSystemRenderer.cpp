@@ -54,13 +54,27 @@ ParticleSystemRenderer* RendererOf(const ParticleSystem& system)
     return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
 }
 
+uint32_t StatusOf(const ParticleSystemRenderer& renderer)
+{
+    return kParticleRendererPresent | (renderer.IsRegistered() ? kParticleRendererRegistered : 0u) |
+           ((renderer.GetFlags() & kRendererVisible) != 0 ? kParticleRendererSeen : 0u);
+}
+
 uint32_t RendererStatus(const ParticleSystem& system)
 {
     const ParticleSystemRenderer* renderer = RendererOf(system);
+    return renderer != nullptr ? StatusOf(*renderer) : 0u;
+}
+
+uint32_t MarkRendererChangedAndShow(ParticleSystem& system)
+{
+    ParticleSystemRenderer* renderer = RendererOf(system);
     if (renderer == nullptr)
         return 0;
-    return kParticleRendererPresent | (renderer->IsRegistered() ? kParticleRendererRegistered : 0u) |
-           ((renderer->GetFlags() & kRendererVisible) != 0 ? kParticleRendererSeen : 0u);
+    const uint32_t status = StatusOf(*renderer);
+    renderer->MarkTransformChanged();
+    renderer->SetVisible(true);
+    return status;
 }
 
 void MarkRendererTransformChanged(ParticleSystem& system)
@@ -250,6 +264,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.status = &RendererStatus;
     rendererCalls.markTransformChanged = &MarkRendererTransformChanged;
     rendererCalls.setVisible = &SetRendererVisible;
+    rendererCalls.markChangedAndShow = &MarkRendererChangedAndShow;
     rendererCalls.processTransformChanges = &ProcessRendererTransformChanges;
     rendererCalls.stepSettings = &RendererStepSettings;
     rendererCalls.addRenderer = &AddRenderer;
