@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
@@ -662,9 +663,8 @@ void ParticleSystemRenderer::PrepareInstancedMeshDrawInfo(ParticleMeshDrawInfo& 
         m_InstanceBuffer = VORUN_NEW(ComputeBuffer, kInstanceBufferLabel)(count, stride, 0);
     }
     info.instanceStride = uint32_t(m_InstanceBuffer->GetStride());
-    constexpr uint32_t kColorChannel = 1u << 3;
     info.useMeshColors =
-        m_CachedMeshes[0] != nullptr && (m_CachedMeshes[0]->GetAvailableChannels() & kColorChannel) != 0;
+        m_CachedMeshes[0] != nullptr && (m_CachedMeshes[0]->GetAvailableChannels() & (1u << kVertexChannelColor)) != 0;
 
     const float shiftOff[4] = {0.0f, 1.0f, 1.0f, 1.0f};
     std::copy(shiftOff, shiftOff + 4, info.uvShiftData);
