@@ -87,21 +87,21 @@ std::vector<std::string> LaunchImageNames(bool phone, double widthPoints, double
         if (IsSide(widthPoints, heightPoints, 568.0))
         {
             names.push_back(Format("LaunchImage%s-568h@2x", "-700"));
-            names.push_back("LaunchImage~568h");
+            names.emplace_back("LaunchImage~568h");
         }
         else if (IsSide(widthPoints, heightPoints, 667.0))
         {
             if (scale < 2.0)
-                names.push_back("LaunchImage-800-667h");
-            names.push_back("LaunchImage-800-667h@2x");
-            names.push_back("LaunchImage~667h");
+                names.emplace_back("LaunchImage-800-667h");
+            names.emplace_back("LaunchImage-800-667h@2x");
+            names.emplace_back("LaunchImage~667h");
         }
         else if (IsSide(widthPoints, heightPoints, 736.0))
         {
             if (scale < 3.0)
                 names.push_back(Format("LaunchImage-800%s-736h", suffix));
             names.push_back(Format("LaunchImage-800%s-736h@3x", suffix));
-            names.push_back("LaunchImage~736h");
+            names.emplace_back("LaunchImage~736h");
         }
         else if (IsSide(widthPoints, heightPoints, 812.0))
         {
@@ -110,9 +110,9 @@ std::vector<std::string> LaunchImageNames(bool phone, double widthPoints, double
             names.push_back(Format("LaunchImage-1100%s-2436h@3x", suffix));
         }
         if (scale > 1.0)
-            names.push_back("LaunchImage@2x");
+            names.emplace_back("LaunchImage@2x");
     }
-    names.push_back("LaunchImage");
+    names.emplace_back("LaunchImage");
     return names;
 }
 

@@ -302,7 +302,7 @@ void UserDefaults::LoadIfNeeded()
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
     if (readFailed)
-        m_LoadProblems.push_back("the file could not be read completely");
+        m_LoadProblems.emplace_back("the file could not be read completely");
     Parse(text.data(), text.size(), m_Entries, m_LoadProblems);
     for (const std::string& problem : m_LoadProblems)
         ErrorString(("User defaults '" + m_Path + "': " + problem + "; the entry is skipped.").c_str());
