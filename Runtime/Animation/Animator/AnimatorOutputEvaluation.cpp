@@ -128,29 +128,29 @@ bool PrepareAnimatorBlendBuffers(AnimatorBlendBuffers& buffers, const AnimationE
                                  vintral::memory::Allocator& allocator)
 {
     const vintral::ValueArrayConstant* layout = constants.valueConstant;
-    const bool motion = constants.MotionOrHuman();
-    const bool human = constants.humanRequested != 0;
-    const bool noSecondPose = constants.skipBasePose != 0;
+    AnimatorBlendBuffers made{nullptr,
+                              nullptr,
+                              layout,
+                              constants.MotionOrHuman(),
+                              constants.humanRequested != 0,
+                              constants.skipBasePose != 0};
     if (layout == nullptr)
         return false;
-    if (buffers.scratch == nullptr || buffers.weights == nullptr || buffers.layout != layout ||
-        buffers.motion != motion || buffers.human != human || buffers.noSecondPose != noSecondPose)
+    if (buffers.scratch != nullptr && buffers.weights != nullptr && buffers.layout == made.layout &&
+        buffers.motion == made.motion && buffers.human == made.human && buffers.noSecondPose == made.noSecondPose)
     {
-        FreeAnimatorBlendBuffers(buffers, allocator);
-        buffers.weights = vintral::NewValueWeightArray(*layout, allocator);
-        buffers.scratch = vintral::CreateAnimationPoseBuffer(*layout, motion, human, noSecondPose, allocator);
-        if (buffers.weights == nullptr || buffers.scratch == nullptr)
-        {
-            FreeAnimatorBlendBuffers(buffers, allocator);
-            return false;
-        }
-        buffers.layout = layout;
-        buffers.motion = motion;
-        buffers.human = human;
-        buffers.noSecondPose = noSecondPose;
+        vintral::ClearWeights(*buffers.weights);
         return true;
     }
-    vintral::ClearWeights(*buffers.weights);
+    FreeAnimatorBlendBuffers(buffers, allocator);
+    made.weights = vintral::NewValueWeightArray(*layout, allocator);
+    made.scratch = vintral::CreateAnimationPoseBuffer(*layout, made.motion, made.human, made.noSecondPose, allocator);
+    if (made.weights == nullptr || made.scratch == nullptr)
+    {
+        FreeAnimatorBlendBuffers(made, allocator);
+        return false;
+    }
+    buffers = made;
     return true;
 }
 
