@@ -1,6 +1,7 @@
 // The player's boot of a bundle whose first scene preloads textures the data writer wrote from
 // PNG files (RGBA32 with mips, ASTC, a cube map, an array, a volume, and streamed from the
-// resource file a plain texture, a crunched one and a cube map) and whose quality settings hold
+// resource file a plain texture, a crunched one, a cube map and a readable texture, whose pixels
+// the load reads from there) and whose quality settings hold
 // three levels with a stored index of 9. The device is the OpenGL ES one on Mesa. Before the
 // player cleans up, the test looks at what the boot loaded and reads the streamed textures back
 // from the GPU by drawing them into a framebuffer of their size.
@@ -55,7 +56,8 @@ const char* kProject = R"json({
          {"file": "sharedassets0.assets", "ref": 3}, {"file": "sharedassets0.assets", "ref": 4},
          {"file": "sharedassets0.assets", "ref": 5}, {"file": "sharedassets0.assets", "ref": 6},
          {"file": "sharedassets0.assets", "ref": 7}, {"file": "sharedassets0.assets", "ref": 8},
-         {"file": "sharedassets0.assets", "ref": 9}, {"file": "sharedassets0.assets", "ref": 10}]}}
+         {"file": "sharedassets0.assets", "ref": 9}, {"file": "sharedassets0.assets", "ref": 10},
+         {"file": "sharedassets0.assets", "ref": 11}]}}
     ],
     "assets": [
       {"class": "Texture2D", "id": 3, "fields": {"m_Name": "Pattern"}, "texture": {"image": "pattern.png", "mips": true}},
@@ -73,7 +75,9 @@ const char* kProject = R"json({
        "texture": {"image": "bright.png", "format": "ETC_RGB4Crunched", "stream": true, "readable": false}},
       {"class": "Cubemap", "id": 10, "fields": {"m_Name": "StreamedSky"},
        "cubemap": {"faces": ["pattern.png", "pattern.png", "pattern.png", "pattern.png", "pattern.png", "pattern.png"],
-                   "stream": true}}
+                   "stream": true}},
+      {"class": "Texture2D", "id": 11, "fields": {"m_Name": "StreamedReadable"},
+       "texture": {"image": "bright.png", "stream": true}}
     ]}]
 })json";
 
@@ -89,6 +93,7 @@ struct Seen
     // Streamed textures: no upload left pending, and their pixels as the GPU samples them.
     std::map<std::string, bool> pending;
     std::map<std::string, std::vector<uint8_t>> gpuPixels;
+    std::vector<ColorRGBA32> streamedReadable;
     int32_t peakRing = 0;
 };
 Seen g_Seen;
@@ -174,8 +179,14 @@ void LookAtTheLoadedTextures()
         {
             g_Seen.uploaded[name] = texture->IsUploaded();
             g_Seen.pending[name] = texture->GetPendingUpload().command != nullptr;
-            if (name == "Streamed" || name == "StreamedCrunched")
+            if (name == "Streamed" || name == "StreamedCrunched" || name == "StreamedReadable")
                 g_Seen.gpuPixels[name] = ReadBackThroughTheGPU(*texture);
+            if (name == "StreamedReadable")
+            {
+                g_Seen.streamedReadable.resize(kSize * kSize);
+                if (!texture->GetPixels32(0, g_Seen.streamedReadable.data(), kSize * kSize))
+                    g_Seen.streamedReadable.clear();
+            }
             std::vector<ColorRGBA32>& pixels = name == "Pattern" ? g_Seen.pattern : g_Seen.packed;
             if (name == "Pattern" || name == "Packed")
             {
@@ -266,7 +277,7 @@ TEST(VorunTextureBoot, WrittenTexturesAndQualityLevelsLoadThroughThePlayer)
 
     // Streamed from the resource file through the upload ring, each waited for before the scene
     // was integrated; the ring had the quality level's 8 MiB.
-    for (const char* name : {"Streamed", "StreamedCrunched", "StreamedSky"})
+    for (const char* name : {"Streamed", "StreamedCrunched", "StreamedSky", "StreamedReadable"})
     {
         EXPECT_TRUE(g_Seen.uploaded[name]) << name << "\n" << log;
         EXPECT_FALSE(g_Seen.pending[name]) << name;
@@ -277,20 +288,29 @@ TEST(VorunTextureBoot, WrittenTexturesAndQualityLevelsLoadThroughThePlayer)
     // intensity step per pixel; 23 measured, 32 allowed).
     const std::vector<uint8_t>& exactPixels = g_Seen.gpuPixels["Streamed"];
     const std::vector<uint8_t>& crunchedPixels = g_Seen.gpuPixels["StreamedCrunched"];
+    // The readable one the same from the GPU, and its pixels as stored from the script side.
+    const std::vector<uint8_t>& readablePixels = g_Seen.gpuPixels["StreamedReadable"];
     ASSERT_EQ(exactPixels.size(), size_t(kSize * kSize * 4)) << log;
     ASSERT_EQ(crunchedPixels.size(), size_t(kSize * kSize * 4)) << log;
+    ASSERT_EQ(readablePixels.size(), size_t(kSize * kSize * 4)) << log;
+    ASSERT_EQ(g_Seen.streamedReadable.size(), size_t(kSize * kSize)) << log;
     int exactWorst = 0;
     int crunchedWorst = 0;
+    int readableWorst = 0;
     for (int32_t y = 0; y < kSize; ++y)
         for (int32_t x = 0; x < kSize; ++x)
             for (int32_t c = 0; c < 3; ++c)
             {
                 const int source = bright[size_t((kSize - 1 - y) * kSize + x) * 4 + size_t(c)];
                 const size_t read = size_t(y * kSize + x) * 4 + size_t(c);
+                const uint8_t script = reinterpret_cast<const uint8_t*>(g_Seen.streamedReadable.data())[read];
                 exactWorst = std::max(exactWorst, std::abs(int(exactPixels[read]) - source));
                 crunchedWorst = std::max(crunchedWorst, std::abs(int(crunchedPixels[read]) - source));
+                readableWorst = std::max(
+                    {readableWorst, std::abs(int(readablePixels[read]) - source), std::abs(int(script) - source)});
             }
     EXPECT_EQ(exactWorst, 0);
     EXPECT_LE(crunchedWorst, 32);
+    EXPECT_EQ(readableWorst, 0);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Modules/VorunWebRequest/VorunWebRequestProto.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -43,6 +44,10 @@ struct TransportLog
     bool destroyed = false;
     // Called with each send description.
     std::function<void(const WebRequestSendDescription&)> onStart;
+    // Called by Finish once it has taken the transmission's end, before it delivers it.
+    std::function<void()> beforeDelivery;
+    // Called first by each Abort.
+    std::function<void()> onAbort;
 };
 
 // Serves the scripted responses in order; synchronous, or finishing when the test says.
@@ -54,14 +59,13 @@ class ScriptedTransport : public VorunWebRequestTransport
 
     void Abort() override
     {
+        if (m_Log.onAbort)
+            m_Log.onAbort();
         ++m_Log.aborts;
         m_Error = kWebErrorAborted;
-        if (m_Pending != nullptr)
-        {
-            VorunWebRequestProto* request = m_Pending;
-            m_Pending = nullptr;
+        // Nothing when Finish took the end first.
+        if (VorunWebRequestProto* request = m_Pending.exchange(nullptr))
             request->OnTransportDone(kWebErrorAborted);
-        }
     }
     void Cleanup() override { ++m_Log.cleanups; }
     void Close() override { ++m_Log.closes; }
@@ -103,25 +107,26 @@ class ScriptedTransport : public VorunWebRequestTransport
             d.downloadHandler->ReceiveData(response.body.data(), response.body.size());
         }
         if (!m_Synchronous)
-            m_Pending = d.request;
+            m_Pending.store(d.request);
         return kWebErrorNone;
     }
 
-    // The asynchronous transmission's end.
+    // The asynchronous transmission's end; any thread.
     void Finish()
     {
-        VorunWebRequestProto* request = m_Pending;
-        m_Pending = nullptr;
+        VorunWebRequestProto* request = m_Pending.exchange(nullptr);
+        if (m_Log.beforeDelivery)
+            m_Log.beforeDelivery();
         request->OnTransportDone(m_Error);
     }
-    bool IsPending() const { return m_Pending != nullptr; }
+    bool IsPending() const { return m_Pending.load() != nullptr; }
 
   private:
     TransportLog& m_Log;
     bool m_Synchronous;
     VorunWebRequestError m_Error = kWebErrorNone;
     int64_t m_Status = 0;
-    VorunWebRequestProto* m_Pending = nullptr;
+    std::atomic<VorunWebRequestProto*> m_Pending{nullptr};
 };
 
 class TestRequest : public VorunWebRequestProto

@@ -15,6 +15,10 @@ void VorunWebRequestManager::Initialize()
 {
     if (IsInitialized())
         return;
+    {
+        std::lock_guard<std::mutex> lock(m_HandOverMutex);
+        m_HandOversRefused = false;
+    }
     StartHook();
     m_Initialized.store(true, std::memory_order_release);
 }
@@ -33,6 +37,13 @@ void VorunWebRequestManager::Shutdown()
         for (VorunWebRequestProto* request : requests)
             if (request->GetState() == kWebRequestExecuting)
                 request->Abort();
+    }
+    {
+        // A transport that completed on its own thread just before its abort may be handing
+        // its steps over now; once this returns, the job system may be freed.
+        std::unique_lock<std::mutex> lock(m_HandOverMutex);
+        m_HandOversRefused = true;
+        m_HandOversEnded.wait(lock, [this] { return m_HandOvers == 0; });
     }
     StopHook();
     m_Initialized.store(false, std::memory_order_release);
@@ -81,6 +92,22 @@ size_t VorunWebRequestManager::GetRequestsInFlightCount() const
             ++count;
     }
     return count;
+}
+
+bool VorunWebRequestManager::BeginJobHandOver()
+{
+    std::lock_guard<std::mutex> lock(m_HandOverMutex);
+    if (m_HandOversRefused)
+        return false;
+    ++m_HandOvers;
+    return true;
+}
+
+void VorunWebRequestManager::EndJobHandOver()
+{
+    std::lock_guard<std::mutex> lock(m_HandOverMutex);
+    if (--m_HandOvers == 0)
+        m_HandOversEnded.notify_all();
 }
 
 void VorunWebRequestManager::Update()

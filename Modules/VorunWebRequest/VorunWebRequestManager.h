@@ -2,10 +2,17 @@
 // The registry of live web requests: every request registers at creation and unregisters at
 // destruction; at engine shut-down the manager aborts the requests still executing (17).
 // Process-wide; Initialize and Shutdown run on the main thread, registration on any thread.
+//
+// It also guards the requests' hand-overs to the background job queue, which the player frees
+// after the engine's clean-up: Shutdown waits for the hand-overs under way, and refuses new
+// ones until the next Initialize.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Primitives/Mutex.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 class VorunWebRequestProto;
 
@@ -32,6 +39,12 @@ class VorunWebRequestManager
     // The frame's step, main thread: drops the finished entries of the poll list.
     void Update();
 
+    // Any thread, around one hand-over of a request's work to the background job queue: true
+    // when the queue may be used until the matching EndJobHandOver; false from Shutdown until
+    // the next Initialize, and then the queue must not be touched.
+    bool BeginJobHandOver();
+    void EndJobHandOver();
+
   protected:
     // Left empty here: at initialisation and each registration, at shut-down and each
     // unregistration.
@@ -44,6 +57,10 @@ class VorunWebRequestManager
     std::atomic<bool> m_Initialized{false};
     dynamic_array<VorunWebRequestProto*> m_Requests;
     mutable Mutex m_RequestMutex;
+    std::mutex m_HandOverMutex;
+    std::condition_variable m_HandOversEnded;
+    int32_t m_HandOvers = 0;
+    bool m_HandOversRefused = false;
 };
 
 VorunWebRequestManager& GetVorunWebRequestManager();

@@ -2,11 +2,16 @@
 
 #include "Modules/VorunWebRequest/DownloadHandlerBuffer.h"
 #include "Modules/VorunWebRequest/ScriptedWebRequestTestTransport.h"
+#include "Modules/VorunWebRequest/WebRequestTestCompletion.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -108,5 +113,77 @@ TEST_F(VorunWebRequestManagerTest, ShutdownLeavesAHeldRequestDoneWith17)
     EXPECT_EQ(running->GetError(), kWebErrorAborted);
     EXPECT_EQ(running->GetState(), kWebRequestNetworkError);
     EXPECT_TRUE(g_Logged.empty());
+}
+
+TEST_F(VorunWebRequestManagerTest, ADeliveryUnderWayAtShutdownRunsItsStepsOnItsOwnThreadAfterwards)
+{
+    VorunWebRequestManager& manager = GetVorunWebRequestManager();
+    manager.Initialize();
+    RequestPtr request(TestRequest::Create(m_Log, false));
+    FlagCompletion completion;
+    request->AttachCompletion(&completion);
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+    ASSERT_TRUE(request->IsExecuting());
+    // As in the player's clean-up: the background queue is still there, its workers stopped, and
+    // it is freed after the manager's shut-down.
+    InitializeJobSystem();
+    StopJobWorkers();
+
+    std::binary_semaphore taken(0);
+    std::binary_semaphore deliver(0);
+    m_Log.beforeDelivery = [&]
+    {
+        taken.release();
+        deliver.acquire();
+    };
+    std::thread transportThread([&] { request->GetTransport()->Finish(); });
+    taken.acquire();
+    // The transmission's end is taken: the abort finds nothing to complete.
+    manager.Shutdown();
+    EXPECT_EQ(m_Log.aborts, 1);
+    EXPECT_TRUE(request->IsExecuting());
+    deliver.release();
+    transportThread.join();
+
+    // The queue's workers are stopped: only the delivering thread can have run the steps.
+    EXPECT_EQ(m_Log.cleanups, 1);
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(request->GetError(), kWebErrorAborted);
+    EXPECT_FALSE(completion.ran) << "a main-thread callback ran on the transport's thread";
+    ShutdownJobSystem();
+    EXPECT_FALSE(completion.ran);
+}
+
+TEST_F(VorunWebRequestManagerTest, ShutdownWaitsForTheJobHandOversUnderWayAndRefusesNewOnesUntilInitialize)
+{
+    VorunWebRequestManager manager;
+    ASSERT_TRUE(manager.BeginJobHandOver()) << "a manager never initialised refuses nothing";
+    manager.EndJobHandOver();
+    manager.Initialize();
+    ASSERT_TRUE(manager.BeginJobHandOver());
+
+    std::atomic<bool> shutDown{false};
+    std::thread cleanup(
+        [&]
+        {
+            manager.Shutdown();
+            shutDown.store(true);
+        });
+    // Shutdown refuses new hand-overs before it waits for the ones under way.
+    while (manager.BeginJobHandOver())
+    {
+        manager.EndJobHandOver();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(shutDown.load());
+    EXPECT_TRUE(manager.IsInitialized());
+    manager.EndJobHandOver();
+    cleanup.join();
+    EXPECT_FALSE(manager.IsInitialized());
+
+    EXPECT_FALSE(manager.BeginJobHandOver());
+    manager.Initialize();
+    EXPECT_TRUE(manager.BeginJobHandOver());
+    manager.EndJobHandOver();
 }
 } // namespace

@@ -30,11 +30,34 @@ template <typename Handler> void ReplaceHandler(Handler*& slot, Handler* handler
     slot = handler;
 }
 
+enum class HandOver
+{
+    kQueued,
+    kNoQueue,
+    // The web-request manager has shut down: the job system may be being freed.
+    kRefused,
+};
+
+// Gives work to the background job queue while the web-request manager lets requests use it.
+template <typename Schedule> HandOver HandOverToBackgroundQueue(Schedule&& schedule)
+{
+    VorunWebRequestManager& manager = GetVorunWebRequestManager();
+    if (!manager.BeginJobHandOver())
+        return HandOver::kRefused;
+    BackgroundJobQueue* queue = GetBackgroundJobQueue();
+    if (queue != nullptr)
+        schedule(*queue);
+    manager.EndJobHandOver();
+    return queue != nullptr ? HandOver::kQueued : HandOver::kNoQueue;
+}
+
 void ScheduleOnMainThread(BackgroundJobQueue::MainThreadCallback callback, void* userData)
 {
-    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        queue->ScheduleMainThreadJob(callback, userData);
-    else
+    const HandOver handOver =
+        HandOverToBackgroundQueue([&](BackgroundJobQueue& queue) { queue.ScheduleMainThreadJob(callback, userData); });
+    // Once refused no frame runs main-thread callbacks any more: this one is dropped, as the
+    // freed queue would drop it.
+    if (handOver == HandOver::kNoQueue)
         callback(userData);
 }
 } // namespace
@@ -279,9 +302,15 @@ void VorunWebRequestProto::Abort()
     AddRef();
     if (state == kWebRequestExecuting)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_Transport != nullptr)
-            m_Transport->Abort();
+        VorunWebRequestTransport* transport;
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            transport = m_Transport;
+        }
+        // Outside the mutex: the transport's abort waits for a completion under way on another
+        // thread, which takes the mutex.
+        if (transport != nullptr)
+            transport->Abort();
     }
     else
         Record(kWebErrorAborted);
@@ -292,9 +321,9 @@ void VorunWebRequestProto::Abort()
 
 void VorunWebRequestProto::ScheduleSteps()
 {
-    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        queue->ScheduleJob(RunSteps, this);
-    else
+    // Without the queue the steps run on this thread, also after the manager's shut-down.
+    if (HandOverToBackgroundQueue([this](BackgroundJobQueue& queue) { queue.ScheduleJob(RunSteps, this); }) !=
+        HandOver::kQueued)
         RunSteps(this);
 }
 
@@ -424,10 +453,9 @@ int64_t VorunWebRequestProto::HandleResponse()
     PushStep(nullptr);
     // The managed resolver runs on a background worker attached to the request's domain, or on
     // the main thread without a managed runtime.
-    BackgroundJobQueue* queue = GetBackgroundJobQueue();
-    if (m_Domain != nullptr && queue != nullptr)
-        queue->ScheduleJob(ResolveRedirectInDomain, this);
-    else
+    if (m_Domain == nullptr ||
+        HandOverToBackgroundQueue([this](BackgroundJobQueue& queue)
+                                  { queue.ScheduleJob(ResolveRedirectInDomain, this); }) != HandOver::kQueued)
         ScheduleOnMainThread(ResolveRedirect, this);
     return kWebErrorNone;
 }

@@ -2,8 +2,10 @@
 // One web transaction: its URL, method, headers, handlers, responses, state and result, and
 // the steps that run it. Setters and Begin run on the caller's thread; the steps run on the
 // background job queue's workers, one runner at a time under the request's mutex (at once on
-// the calling thread without a job system). The step list is a stack: a null entry suspends
-// the run until the transport's completion or a main-thread job schedules it again.
+// the calling thread without a job system, where main-thread callbacks also run at once, or
+// after the manager's shut-down, where no frame runs them any more and they are dropped). The
+// step list is a stack: a null entry suspends the run until the transport's completion or a
+// main-thread job schedules it again.
 //
 // Reference counted: the creator's reference, one for a running step sequence; allocated under
 // label WebRequest. The concrete request chooses the transport.

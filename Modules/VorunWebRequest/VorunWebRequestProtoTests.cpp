@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -333,6 +336,46 @@ TEST_F(VorunWebRequestProtoTest, AbortWhileExecutingEndsWith17)
     request->Abort();
     EXPECT_EQ(m_Log.aborts, 1);
 }
+
+// Like the bridge's cancellation, the transport's abort waits for the completion another thread
+// is delivering, and that delivery takes the request's mutex.
+TEST_F(VorunWebRequestProtoTest, AnAbortMeetingADeliveryUnderWayWaitsForItWithoutHoldingTheRequest)
+{
+    RequestPtr request = MakeRequest("http://127.0.0.1/", false);
+    ASSERT_EQ(request->Begin(), kWebErrorNone);
+    ASSERT_TRUE(request->IsExecuting());
+    std::binary_semaphore taken(0);
+    std::binary_semaphore deliver(0);
+    std::binary_semaphore delivered(0);
+    m_Log.beforeDelivery = [&]
+    {
+        taken.release();
+        deliver.acquire();
+    };
+    bool deliveryEnded = false;
+    m_Log.onAbort = [&]
+    {
+        deliver.release();
+        // A bound only against a hang.
+        deliveryEnded = delivered.try_acquire_for(std::chrono::seconds(30));
+    };
+    std::thread transportThread(
+        [&]
+        {
+            request->GetTransport()->Finish();
+            delivered.release();
+        });
+    taken.acquire();
+    request->Abort();
+    transportThread.join();
+    EXPECT_TRUE(deliveryEnded) << "the delivery waited for the request's mutex, held by the abort";
+    // The delivery came first: the request ends by it, and the abort finds nothing to complete.
+    EXPECT_EQ(m_Log.aborts, 1);
+    EXPECT_EQ(m_Log.closes, 1);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    EXPECT_EQ(request->GetError(), kWebErrorNone);
+}
+
 // Counts what the request calls on a background worker; its destruction, with the request's,
 // tells the test that the whole sequence has run and let go of everything.
 class ProbeDownloadHandler : public DownloadHandler

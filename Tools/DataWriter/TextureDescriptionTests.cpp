@@ -1,6 +1,7 @@
 #include "Tools/DataWriter/TextureDescription.h"
 
 #include "Modules/ImageConversion/TestFiles/ImageTestFiles.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,15 +157,19 @@ TEST_F(TextureDescriptionTest, WrittenTexturesLoadThroughThePersistentManager)
 }
 
 // Streamed pixels go into the resource file beside the assets file, at the offset and size the
-// texture names; a crunched texture holds one Crunch container of ETC1 blocks.
+// texture names; a crunched texture holds one Crunch container of ETC1 blocks. Loaded from the data
+// folder as the player does, readable textures hold their pixels from that file; the others leave
+// them there for the upload.
 TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirFile)
 {
     const char* description = R"({"globalAssets": [
-        {"class": "Texture2D", "id": 2, "texture": {"image": "pattern.png", "stream": true}},
+        {"class": "Texture2D", "id": 2, "texture": {"image": "pattern.png", "stream": true, "readable": false}},
         {"class": "Texture2D", "id": 3, "texture": {"image": "pattern.png", "format": "ETC_RGB4Crunched"}},
         {"class": "Cubemap", "id": 4, "cubemap": {"faces": ["face0.png", "face1.png", "face2.png", "face3.png",
-                                                          "face4.png", "face5.png"], "stream": true}},
-        {"class": "Texture2DArray", "id": 5, "textureArray": {"slices": ["small.png", "small.png"], "stream": true}}
+                                                          "face4.png", "face5.png"], "stream": true,
+                                                "readable": false}},
+        {"class": "Texture2DArray", "id": 5, "textureArray": {"slices": ["small.png", "small.png"], "stream": true}},
+        {"class": "Texture2D", "id": 6, "texture": {"image": "pattern.png", "stream": true}}
     ]})";
     std::vector<DataFolderFile> files;
     std::string error;
@@ -179,6 +186,7 @@ TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirF
             resource = file.bytes;
     }
     ASSERT_FALSE(resource.empty());
+    const EngineString previousFolder = FileSystem::SetCurrentDirectory(folder.Path().c_str());
     CreatePersistentManager();
     PersistentManager& manager = *GetPersistentManager();
     auto read = [&](int64_t id) { return manager.ReadObject(manager.InstanceIDForPathAndLocalID(assets.c_str(), id)); };
@@ -186,7 +194,8 @@ TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirF
     auto* crunched = dynamic_cast<Texture2D*>(read(3));
     auto* cubemap = dynamic_cast<Cubemap*>(read(4));
     auto* array = dynamic_cast<Texture2DArray*>(read(5));
-    ASSERT_TRUE(streamed && crunched && cubemap && array);
+    auto* readable = dynamic_cast<Texture2D*>(read(6));
+    ASSERT_TRUE(streamed && crunched && cubemap && array && readable);
 
     const std::vector<uint8_t> stored = StoredPattern(m_Pattern, kSize, kSize);
     EXPECT_EQ(streamed->GetTextureData(), nullptr);
@@ -200,11 +209,17 @@ TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirF
     EXPECT_EQ(cubemap->GetStreamData().size, 6u * 16 * 16 * 4);
     EXPECT_EQ(cubemap->GetStreamData().offset % 16, 0u);
     EXPECT_EQ(resource[cubemap->GetStreamData().offset + 3 * 16 * 16 * 4], 120);
-    EXPECT_EQ(array->GetData(), nullptr);
-    EXPECT_EQ(array->GetStreamData().size, 2u * 4 * 4 * 4);
+
+    std::vector<ColorRGBA32> pixels(kSize * kSize);
+    EXPECT_TRUE(readable->GetStreamData().path.empty());
+    ASSERT_TRUE(readable->GetPixels32(0, pixels.data(), kSize * kSize));
+    EXPECT_EQ(std::memcmp(pixels.data(), stored.data(), stored.size()), 0);
+    EXPECT_TRUE(array->GetStreamData().path.empty());
+    ASSERT_NE(array->GetData(), nullptr);
+    ASSERT_EQ(array->GetDataSize(), 2 * 4 * 4 * 4);
+    EXPECT_EQ(std::count(array->GetData(), array->GetData() + array->GetDataSize(), 9), 2 * 4 * 4 * 4);
 
     EXPECT_EQ(crunched->GetTextureFormat(), kTexFormatETC_RGB4Crunched);
-    std::vector<ColorRGBA32> pixels(kSize * kSize);
     ASSERT_TRUE(crunched->GetPixels32(0, pixels.data(), kSize * kSize));
     int worst = 0;
     for (size_t i = 0; i < stored.size(); ++i)
@@ -212,13 +227,14 @@ TEST_F(TextureDescriptionTest, StreamedAndCrunchedTexturesAreWrittenBesideTheirF
             worst = std::max(worst, std::abs(int(reinterpret_cast<const uint8_t*>(pixels.data())[i]) - int(stored[i])));
     EXPECT_LE(worst, 48);
 
-    for (Object* object : std::initializer_list<Object*>{streamed, crunched, cubemap, array})
+    for (Object* object : std::initializer_list<Object*>{streamed, crunched, cubemap, array, readable})
     {
         object->CleanupOnMainThread();
         Object::SetIsPersistent(object, false);
         DestroySingleObject(object);
     }
     DestroyPersistentManager();
+    FileSystem::SetCurrentDirectory(previousFolder.c_str());
 
     // Outside a data folder there is no resource file to stream into.
     DescriptionDocument document;

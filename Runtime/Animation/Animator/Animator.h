@@ -264,8 +264,8 @@ class Animator : public Behaviour
     // every controller playable; whether a delivery completed. Runs script code.
     bool SendStateMachineMessages(uint32_t mask, int32_t onlyLayer = -1);
     // The clips hand on the step's root motion deltas; unless velocities were blended, they
-    // become velocities again over the frame's delta (0 for a zero delta). Job, after the motion
-    // pass.
+    // become velocities again over the frame's delta (0 for a zero delta). A humanoid's pivot
+    // between the feet then corrects them. Job, after the motion pass.
     void ConvertMotionDeltas();
     // Without root motion a humanoid's body moves in its pose by the frame's motion.
     void CarryBodyMotion();

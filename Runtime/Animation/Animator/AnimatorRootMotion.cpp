@@ -18,15 +18,26 @@ void Animator::ConvertMotionDeltas()
     if (avatarData.ready == 0 || bindings.rootMotion == 0 || buffer == nullptr || buffer->motion == nullptr ||
         avatarData.input == nullptr)
         return;
-    // A humanoid's body moves in units of its body scale.
-    if (bindings.human != 0 && avatarData.avatarConstant != nullptr)
-        buffer->motion->velocity = buffer->motion->velocity * vintral::HumanScale(*avatarData.avatarConstant);
-    if (m_LinearVelocityBlending)
+    vintral::MotionOutput& motion = *buffer->motion;
+    if (!m_LinearVelocityBlending)
+    {
+        const float delta = avatarData.input->m_DeltaTime;
+        const float scale = delta != 0.0f ? 1.0f / delta : 0.0f;
+        motion.velocity = motion.velocity * scale;
+        motion.angularVelocity = motion.angularVelocity * scale;
+    }
+    if (bindings.human == 0 || avatarData.avatarConstant == nullptr)
         return;
-    const float delta = avatarData.input->m_DeltaTime;
-    const float scale = delta != 0.0f ? 1.0f / delta : 0.0f;
-    buffer->motion->velocity = buffer->motion->velocity * scale;
-    buffer->motion->angularVelocity = buffer->motion->angularVelocity * scale;
+    // The pivot between the feet corrects the motion as velocities over the delta and in body
+    // units, as the feet are; then the body moves in units of its body scale.
+    if (avatarData.state != nullptr)
+    {
+        vintral::AvatarEvalOutput record;
+        record.m_Motion = &motion;
+        vintral::ApplyPivotRootMotion(*avatarData.avatarConstant, *avatarData.input, *avatarData.state,
+                                      avatarData.stage, record);
+    }
+    motion.velocity = motion.velocity * vintral::HumanScale(*avatarData.avatarConstant);
 }
 
 void Animator::ApplyBuiltinRootMotion()

@@ -195,6 +195,8 @@ std::string RisingClips()
 // The written humanoid striding: "Stride" carries the body along z by 1 over its 1 s while
 // turning it by 45 degrees about y, the left elbow a little bent; "Still" keeps it in place with
 // straight arms. "Strider" plays "Stride", "Stander" "Still"; their one layer runs the IK pass.
+// "Planted" (played by "Planter") stands like "Still" with the left foot's goal a step forward
+// and the right one's a step back, both below the body.
 std::string StridingHumanoid()
 {
     auto curve = [](const char* attribute, float from, float to)
@@ -219,6 +221,14 @@ std::string StridingHumanoid()
    "controller": {"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Stride", "clip": 0, "loop": true}]}]}},
   {"class": "AnimatorController", "id": 6, "fields": {"m_Name": "Stander", "m_AnimationClips": [{"ref": 3}]},
    "controller": {"layers": [{"name": "Base", "ikPass": true, "states": [{"name": "Still", "clip": 0, "loop": true}]}]}},
+  {"class": "AnimationClip", "id": 7, "fields": {"m_Name": "Planted"}, "clip": {"sampleRate": 30, "loop": true,
+   "curves": [)" +
+           curve("RootT.y", 1, 1) + ", " + curve("LeftFootT.x", -0.1f, -0.1f) + ", " +
+           curve("LeftFootT.y", -0.8f, -0.8f) + ", " + curve("LeftFootT.z", 0.15f, 0.15f) + ", " +
+           curve("RightFootT.x", 0.1f, 0.1f) + ", " + curve("RightFootT.y", -0.85f, -0.85f) + ", " +
+           curve("RightFootT.z", -0.1f, -0.1f) + R"(]}},
+  {"class": "AnimatorController", "id": 8, "fields": {"m_Name": "Planter", "m_AnimationClips": [{"ref": 7}]},
+   "controller": {"layers": [{"name": "Base", "states": [{"name": "Planted", "clip": 0, "loop": true}]}]}},
   {"class": "Avatar", "id": 5, "fields": {"m_Name": "Humanoid"}, "avatar": )" +
            kHumanoidAvatar + "}, " + RisingClips() + "]}]}";
 }
@@ -289,6 +299,109 @@ TEST_F(AnimatorHumanoidRootMotionTest, RootMotionMovesTheAnimatorByTheBodysDelta
         EXPECT_NEAR(position.x, 2.0f, 1e-4f);
         EXPECT_NEAR(position.y, 0.0f, 1e-4f);
         EXPECT_NEAR(position.z, scale * Flat(0.0f, 1.0f, 1.0f, t), 1e-4f);
+    }
+}
+
+TEST_F(AnimatorHumanoidRootMotionTest, ThePivotBetweenTheFeetKeepsTheStrideOfTheClip)
+{
+    Animator& animator = MakeHumanoid();
+    const float scale = avatar->GetAvatarConstant()->m_Human->m_Scale;
+    const vintral::AvatarRuntimeState& state = *animator.GetAvatarData().state;
+    const vintral::MotionOutput& motion = *animator.GetAvatarData().poseBuffer->motion;
+    EXPECT_TRUE(state.m_FirstEval);
+    // A frame in which no time passes moves nothing and is not yet the first evaluation.
+    animator.GetGraphHandle().Resolve()->EvaluateNow(0.0);
+    EXPECT_TRUE(state.m_FirstEval);
+    EXPECT_NEAR(root->GetPosition().z, 0.0f, 1e-6f);
+    float z = 0.0f;
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        Frame(animator);
+        EXPECT_FALSE(state.m_FirstEval) << "the first evaluation in which time passed clears it";
+        // The pivot stands between the feet as the clip puts them, both feet moving alike.
+        EXPECT_NEAR(state.m_PivotWeight, 0.5f, 1e-5f);
+        const vintral::float4 between = (motion.leftFootX.t + motion.rightFootX.t) * 0.5f;
+        EXPECT_NEAR(state.m_Pivot.x, between.x, 1e-5f);
+        EXPECT_NEAR(state.m_Pivot.y, between.y, 1e-5f);
+        EXPECT_NEAR(state.m_Pivot.z, between.z, 1e-5f);
+        EXPECT_GT(state.m_Pivot.y, 0.5f) << "in the root's frame: without goal curves the feet stand at the body";
+        // Each frame's travel along z is the clip's stride over the frame at the human scale.
+        const float t = 0.1f * float(frame);
+        const Vector3f position = root->GetPosition();
+        const float stride = scale * (Flat(0.0f, 1.0f, 1.0f, t) - Flat(0.0f, 1.0f, 1.0f, t - 0.1f));
+        EXPECT_NEAR(position.z - z, stride, 1e-4f);
+        EXPECT_NEAR(position.x, 0.0f, 1e-4f);
+        z = position.z;
+    }
+}
+
+// The world position of a human bone's transform.
+Vector3f BonePosition(const std::vector<Transform*>& bones, const vintral::AvatarConstant& constant, int32_t bone)
+{
+    const int32_t node = constant.m_HumanSkeletonIndexArray[constant.m_Human->m_HumanBoneIndex[bone]];
+    return bones[uint32_t(node)]->GetPosition();
+}
+
+TEST_F(AnimatorHumanoidRootMotionTest, TheFeetStayWhereTheClipPutsThem)
+{
+    // The written states ask for IK on the feet; the feet of a clip without foot-goal curves
+    // stand where its muscles put them, those of a clip with them at its goals.
+    const vintral::AvatarConstant& constant = *avatar->GetAvatarConstant();
+    const vintral::Human& human = *constant.m_Human;
+    AnimatorController* stander = data->Load<AnimatorController>(6);
+    AnimatorController* planter = data->Load<AnimatorController>(8);
+    ASSERT_NE(stander, nullptr);
+    ASSERT_NE(planter, nullptr);
+    auto& standing = const_cast<vintral::StateConstant&>(
+        *stander->GetControllerConstant()->m_StateMachineArray[0]->m_StateConstantArray[0]);
+    ASSERT_TRUE(standing.m_IKOnFeet);
+    // The feet relative to the hips, standing still, with IK on the feet asked for and not.
+    Vector3f feet[2][2];
+    for (const bool footIK : {true, false})
+    {
+        SCOPED_TRACE(footIK);
+        standing.m_IKOnFeet = footIK;
+        Animator& animator = MakeHumanoid(false, stander);
+        for (int frame = 1; frame <= 3; ++frame)
+            Frame(animator);
+        const Vector3f hips = BonePosition(bones, constant, vintral::kHips);
+        feet[footIK][0] = BonePosition(bones, constant, vintral::kLeftFoot) - hips;
+        feet[footIK][1] = BonePosition(bones, constant, vintral::kRightFoot) - hips;
+        EXPECT_LT(feet[footIK][0].y, -0.8f) << "below the hips, not lifted to them";
+    }
+    standing.m_IKOnFeet = true;
+    for (int foot = 0; foot < 2; ++foot)
+    {
+        EXPECT_NEAR(feet[1][foot].x, feet[0][foot].x, 1e-5f) << foot;
+        EXPECT_NEAR(feet[1][foot].y, feet[0][foot].y, 1e-5f) << foot;
+        EXPECT_NEAR(feet[1][foot].z, feet[0][foot].z, 1e-5f) << foot;
+    }
+
+    // With goal curves: each foot reaches its goal, which stands where the curves put it below
+    // the body, moved by the foot's length along the goal's -x.
+    Animator& animator = MakeHumanoid(false, planter);
+    root->SetPosition(Vector3f(1.0f, 0.0f, -2.0f));
+    for (int frame = 1; frame <= 3; ++frame)
+        Frame(animator);
+    const vintral::xform body = animator.GetAvatarData().poseBuffer->motion->bodyX;
+    const vintral::float3 goals[2] = {{-0.1f, -0.8f, 0.15f}, {0.1f, -0.85f, -0.1f}};
+    const int32_t footBones[2] = {vintral::kLeftFoot, vintral::kRightFoot};
+    for (int foot = 0; foot < 2; ++foot)
+    {
+        SCOPED_TRACE(foot);
+        const vintral::Skeleton& skeleton = *human.m_Skeleton;
+        const int32_t axes = skeleton.m_Node[human.m_HumanBoneIndex[footBones[foot]]].m_AxesId;
+        const float length = axes < 0 ? 0.0f : skeleton.m_AxesArray[axes].m_Length;
+        vintral::xform curves = vintral::IdentityXformW1();
+        curves.t = goals[foot];
+        const vintral::float4 goal = vintral::Compose(body, curves).t;
+        const Vector3f expected =
+            Vector3f(1.0f, 0.0f, -2.0f) + human.m_Scale * Vector3f(goal.x, goal.y, goal.z) - Vector3f(length, 0, 0);
+        const Vector3f reached = BonePosition(bones, constant, footBones[foot]);
+        EXPECT_NEAR(reached.x, expected.x, 1e-3f);
+        EXPECT_NEAR(reached.y, expected.y, 1e-3f);
+        EXPECT_NEAR(reached.z, expected.z, 1e-3f);
     }
 }
 

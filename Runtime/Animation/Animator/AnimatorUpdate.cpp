@@ -331,8 +331,11 @@ void Animator::RetargetHumanPose()
     if (!reuse)
         *workspace.m_HumanPoses[1] = *avatarData.poseBuffer->humanPose;
     *workspace.m_HumanPoses[0] = *avatarData.poseBuffer->humanPose;
+    // The feet reach for their goals where the pose pass asked for IK on the feet.
+    avatarData.input->m_FeetGoals = avatarData.footIK != 0;
     vintral::SolveHumanStage(*avatarData.avatarConstant, *avatarData.input, workspace, *avatarData.state,
                              avatarData.stage, *avatarData.humanPoses, true);
+    vintral::ClearFirstEvalOnDelta(*avatarData.state, avatarData.input->m_DeltaTime);
 }
 
 void Animator::SolveIK()

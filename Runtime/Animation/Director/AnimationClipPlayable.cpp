@@ -284,7 +284,9 @@ void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
 
 void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef)
 {
-    bufferRef.footIKApplied |= applyFootIK;
+    // The feet goals come from the clip's goal curves; without them they would stand at the body.
+    if (clipConstant != nullptr && ClipHasFootGoalCurves(*clipConstant))
+        bufferRef.footIKApplied |= applyFootIK;
     bufferRef.playableIKApplied |= applyPlayableIK;
     AnimationPoseBuffer& buffer = *bufferRef.buffer;
     buffer.humanPoseWritten = buffer.humanPoseWritten || hasHumanCurves != 0;

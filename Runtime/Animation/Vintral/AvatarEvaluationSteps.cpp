@@ -205,8 +205,12 @@ void StabilizeFoot(int32_t goal, const AvatarConstant& avatar, const AvatarEvalI
         foot.t = XYZ(foot.t + QuatRotate(foot.q, d * foot.s));
         foot.q = QuatMul(foot.q, limited);
     }
+    // The goal then stands where the foot was held; a foot not held follows the goal, so that
+    // holding starts where the pose puts the foot.
     if (input.m_StabilizeFeet && !state.m_FirstEval)
         target.m_X = foot;
+    else
+        foot = target.m_X;
 
     const Human& human = *avatar.m_Human;
     const float spacing = human.m_Scale * human.m_FeetSpacing * (goal == 0 ? -1.0f : 1.0f);

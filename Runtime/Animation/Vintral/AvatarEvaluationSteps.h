@@ -37,7 +37,7 @@ void SolveHumanStage(const AvatarConstant& avatar, const AvatarEvalInput& input,
                      AvatarRuntimeState& state, AvatarStageOutput& output, HumanWorkPoses& poses, bool reusePose);
 // Goal 0 is the first foot, goal 1 the second; moves the stored foot towards the result pose's
 // goal at a limited speed and shifts the goal by the feet spacing. A delta time of 0 leaves the
-// stored foot where it is.
+// stored foot where it is; without stabilising, and on the first evaluation, it takes the goal.
 void StabilizeFoot(int32_t goal, const AvatarConstant& avatar, const AvatarEvalInput& input, AvatarRuntimeState& state,
                    AvatarStageOutput& output, AvatarEvalOutput& workspace);
 // Runs the inverse kinematics the pose asks for and hands the feet goals to the output.
@@ -49,5 +49,7 @@ void FinishHumanPose(const AvatarConstant& avatar, AvatarStageOutput& output, Hu
 // the other two poses are scratch.
 void WriteHumanPoseToAvatar(const AvatarConstant& avatar, AvatarEvalOutput& output, const xform& rootX,
                             HumanWorkPoses& poses);
+// Clears m_FirstEval once an evaluation has a delta time: from the next evaluation on the feet
+// are held and the pivot corrects the root.
 void ClearFirstEvalOnDelta(AvatarRuntimeState& state, float deltaTime);
 } // namespace vintral

@@ -178,21 +178,25 @@ TEST(AvatarEvaluationSteps, PivotCorrectionKeepsThePointBetweenTheFeet)
 
 TEST(AvatarEvaluationSteps, FirstEvalHoldsTheFeetUntilTimePasses)
 {
+    // The first evaluation holds nothing: the stored foot takes the goal, so that holding starts
+    // where the pose puts the foot and not at the origin.
     Avatar a;
     a.state.m_FirstEval = true;
     a.input.m_StabilizeFeet = true;
     a.result.m_GoalArray[0].m_X.t = float3(0.5f, 0, 0);
-    a.motion.leftFootSpeed = 5.0f;
     StabilizeFoot(0, a.constant, a.input, a.state, a.output, a.workspace);
-    ExpectNear(a.state.m_LeftFootX.t, float4(), 0.0f, "the stored foot");
+    ExpectNear(a.state.m_LeftFootX.t, float4(0.5f, 0, 0, 0), 0.0f, "the stored foot");
     ExpectNear(a.result.m_GoalArray[0].m_X.t, float4(0.5f, 0, 0, 0), 0.0f, "the goal");
 
     ClearFirstEvalOnDelta(a.state, 0.0f);
     EXPECT_TRUE(a.state.m_FirstEval);
     ClearFirstEvalOnDelta(a.state, 0.02f);
     EXPECT_FALSE(a.state.m_FirstEval);
+    // Held from now on: a still root and a still foot keep the foot 1 cm short of its goal.
+    a.result.m_GoalArray[0].m_X.t = float3(0.51f, 0, 0);
     StabilizeFoot(0, a.constant, a.input, a.state, a.output, a.workspace);
-    ExpectNear(a.state.m_LeftFootX.t, float4(0.5f, 0, 0, 0), 1e-6f, "moves once time has passed");
+    ExpectNear(a.state.m_LeftFootX.t, float4(0.5f, 0, 0, 0), 1e-6f, "held where the pose put it");
+    ExpectNear(a.result.m_GoalArray[0].m_X.t, float4(0.5f, 0, 0, 0), 1e-6f, "the goal stays with the held foot");
 }
 
 TEST(AvatarEvaluationSteps, StabilizeFootLimitsTheFootSpeed)

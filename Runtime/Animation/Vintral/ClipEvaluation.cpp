@@ -113,6 +113,10 @@ void ClipHumanPoseFromStartValues(const ClipMuscleConstant& constant, const Valu
 bool ClipHasMotionCurves(const ClipMuscleConstant& constant) { return AnyMapped(constant, 0, 6); }
 bool ClipHasRootCurves(const ClipMuscleConstant& constant) { return AnyMapped(constant, 7, 13); }
 bool ClipHasHumanCurves(const ClipMuscleConstant& constant) { return AnyMapped(constant, 14, kClipSlotCount - 1); }
+bool ClipHasFootGoalCurves(const ClipMuscleConstant& constant)
+{
+    return AnyMapped(constant, kFirstGoalSlot, kFirstGoalSlot + 2 * 7 - 1);
+}
 
 void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipSampleInput& input, const float* values,
                            const MotionOutput& motion, HumanPose& pose)

@@ -52,6 +52,8 @@ void ClipHumanPoseFromStartValues(const ClipMuscleConstant& constant, const Valu
 bool ClipHasMotionCurves(const ClipMuscleConstant& constant);
 bool ClipHasRootCurves(const ClipMuscleConstant& constant);
 bool ClipHasHumanCurves(const ClipMuscleConstant& constant);
+// A curve of either foot goal's position or rotation.
+bool ClipHasFootGoalCurves(const ClipMuscleConstant& constant);
 
 // The clip's humanoid pose at the input's current time, its root the body transform of the
 // motion evaluated for the same input and its goals relative to the motion transform.

@@ -3,11 +3,11 @@
 #include "Platform/Enlighten/EnlightenDebug.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/ScreenSpaceProjections.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
-#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
@@ -46,6 +46,34 @@ bool FindSource(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash
     return source.data != nullptr;
 }
 
+// The size of one system's view, before any terrain grid.
+bool GetSourceSize(const DebugSource& source, int32_t type, int32_t& width, int32_t& height)
+{
+    if (source.data->systemCore == nullptr)
+        return false;
+    switch (type)
+    {
+    case kGITextureAlbedo:
+        return source.data->PeekAlbedoTextureData() != nullptr && source.data->GetTextureSize(width, height);
+    case kGITextureEmissive:
+        return source.data->PeekEmissiveTextureData() != nullptr && source.data->GetTextureSize(width, height);
+    case kGITextureCharting:
+    case kGITextureIrradiance:
+    case kGITextureDirectionality:
+        return Enlighten::GetTextureSize(source.data->systemCore, Enlighten::kTextureOutput, width, height);
+    case kGITextureInputWorkspace:
+        GetInputPointsTextureSize(Enlighten::GetNumberOfPointsInInputWorkspace(source.data->inputWorkspace), width,
+                                  height);
+        return true;
+    default: return false;
+    }
+}
+
+// The views read from the atlas share their edge texels with the neighbouring terrain chunks.
+bool SharesTileEdges(int32_t type) { return type == kGITextureIrradiance || type == kGITextureDirectionality; }
+
+bool ReadsWorkerOutput(int32_t type) { return SharesTileEdges(type) || type == kGITextureInputWorkspace; }
+
 Texture2D* LookUpTexture(InstanceID id)
 {
     Object* object = id != kInstanceIDNone ? LookUpRegistered(id) : nullptr;
@@ -62,48 +90,105 @@ bool FlushWorker(EnlightenRuntimeManager& manager)
     return true;
 }
 
-// The system's rectangle of its atlas texture, texel by texel.
-bool CopyAtlasRect(EnlightenRuntimeManager& manager, Texture2D& atlas, const EnlightenSystemInformation& system,
-                   Texture2D& target)
+// Where one system's view goes in the debug texture: at (x, y), its rows sourceWidth texels
+// long, of which the width x height that fit its tile are copied.
+struct DebugTile
 {
-    if (!FlushWorker(manager))
-        return false;
-    for (int32_t y = 0; y < target.GetDataHeight(); ++y)
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t sourceWidth = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The system's rectangle of its atlas texture, texel by texel.
+void CopyAtlasRect(Texture2D& atlas, const EnlightenSystemInformation& system, const DebugTile& tile, Texture2D& target)
+{
+    for (int32_t y = 0; y < tile.height; ++y)
     {
-        for (int32_t x = 0; x < target.GetDataWidth(); ++x)
-            target.SetPixel(0, x, y, atlas.GetPixel(0, system.atlasOffsetX + x, system.atlasOffsetY + y));
+        for (int32_t x = 0; x < tile.width; ++x)
+            target.SetPixel(0, tile.x + x, tile.y + y,
+                            atlas.GetPixel(0, system.atlasOffsetX + x, system.atlasOffsetY + y));
     }
-    return true;
 }
 
-bool CopyBytes(const void* source, size_t bytes, Texture2D& target)
+// The image's rows of texelBytes texels, each to its row of the tile.
+bool CopyRows(const void* source, size_t texelBytes, const DebugTile& tile, Texture2D& target)
 {
     SharedTextureData* pixels = target.GetWritableTextureData();
-    if (source == nullptr || pixels == nullptr || pixels->data.size() < bytes)
+    const size_t pitch = size_t(target.GetDataWidth()) * texelBytes;
+    if (source == nullptr || pixels == nullptr || pixels->data.size() < pitch * size_t(target.GetDataHeight()))
         return false;
-    std::memcpy(pixels->GetImageData(0), source, bytes);
+    const auto* rows = static_cast<const uint8_t*>(source);
+    uint8_t* image = pixels->GetImageData(0);
+    for (int32_t y = 0; y < tile.height; ++y)
+        std::memcpy(image + size_t(tile.y + y) * pitch + size_t(tile.x) * texelBytes,
+                    rows + size_t(y) * size_t(tile.sourceWidth) * texelBytes, size_t(tile.width) * texelBytes);
     return true;
 }
 
 // Each input point's light of the last pass, clamped, in point order; the rest stays black.
-bool FillInputPoints(EnlightenRuntimeManager& manager, const DebugSource& source, Texture2D& target)
+bool FillInputPoints(EnlightenRuntimeManager& manager, const DebugSource& source, const DebugTile& tile,
+                     Texture2D& target)
 {
     auto* system =
         static_cast<Enlighten::CpuSystem*>(manager.GetSystemByRadiosityHash(source.system->radiositySystemHash));
-    if (system == nullptr || !FlushWorker(manager))
+    if (system == nullptr || tile.sourceWidth <= 0)
         return false;
     const int32_t count = Enlighten::GetNumberOfPointsInInputWorkspace(source.data->inputWorkspace);
     for (int32_t i = 0; i < count; ++i)
     {
+        const int32_t x = i % tile.sourceWidth, y = i / tile.sourceWidth;
+        if (y >= tile.height)
+            break;
+        if (x >= tile.width)
+            continue;
         Enlighten::InputWorkspaceLitDebugPoint point;
         if (!Enlighten::GetInputWorkspaceLitDebugPoint(system, i, point))
             return false;
         const ColorRGBAf light(std::clamp(point.m_Light.r, 0.0f, 1.0f), std::clamp(point.m_Light.g, 0.0f, 1.0f),
                                std::clamp(point.m_Light.b, 0.0f, 1.0f), 1.0f);
-        target.SetPixel(0, i % target.GetDataWidth(), i / target.GetDataWidth(), light);
+        target.SetPixel(0, tile.x + x, tile.y + y, light);
     }
     return true;
 }
+
+// The view of the layout's chunk system into its tile of the target.
+bool FillChunkTile(EnlightenRuntimeManager& manager, const EnlightenSceneMapping& mapping,
+                   const GIDebugTextureLayout& layout, int32_t chunk, int32_t type, Texture2D& target)
+{
+    DebugTile tile;
+    if (!GetDebugTileOrigin(mapping, layout, chunk, tile.x, tile.y))
+        return false;
+    DebugSource source;
+    source.system = &mapping.m_Systems[size_t(layout.firstSystem) + size_t(chunk)];
+    source.data = manager.GetDataStore().FindSystemData(source.system->radiositySystemHash);
+    int32_t width = 0, height = 0;
+    if (source.data == nullptr || !GetSourceSize(source, type, width, height))
+        return false;
+    // A chunk bigger than the first one is cut to its tile.
+    tile.sourceWidth = width;
+    tile.width = std::min({width, layout.tileWidth, target.GetDataWidth() - tile.x});
+    tile.height = std::min({height, layout.tileHeight, target.GetDataHeight() - tile.y});
+    switch (type)
+    {
+    case kGITextureAlbedo: return CopyRows(source.data->PeekAlbedoTextureData(), 4, tile, target);
+    case kGITextureEmissive: return CopyRows(source.data->PeekEmissiveTextureData(), 8, tile, target);
+    case kGITextureIrradiance:
+    case kGITextureDirectionality:
+    {
+        Texture2D* atlas = LookUpTexture(
+            manager.GetAtlasTextureForSystem(source.system->radiositySystemHash, type == kGITextureIrradiance ? 0 : 1));
+        if (atlas == nullptr)
+            return false;
+        CopyAtlasRect(*atlas, *source.system, tile, target);
+        return true;
+    }
+    case kGITextureInputWorkspace: return FillInputPoints(manager, source, tile, target);
+    default: return false;
+    }
+}
+
 // Lines and wireframes of the debug views.
 const ColorRGBAf kDebugBoundsColor(125.0f / 255.0f, 176.0f / 255.0f, 250.0f / 255.0f, 95.0f / 255.0f);
 
@@ -120,6 +205,12 @@ Material* GetDebugMaterial(const char* shaderName, InstanceID& cached)
     Material* material = Material::CreateMaterial(shader, Material::kHideAndDontSave);
     cached = material->GetInstanceID();
     return material;
+}
+// The "Unlit/Color" debug material of the bounds and the preview frame.
+Material* GetColorMaterial()
+{
+    static InstanceID s_ColorMaterial = kInstanceIDNone;
+    return GetDebugMaterial("Unlit/Color", s_ColorMaterial);
 }
 // The material's first pass of its active subshader: the vertex channels it reads, or -1.
 int32_t SetDebugPass(Material& material)
@@ -139,56 +230,84 @@ bool GetDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& inputS
                          int32_t& height)
 {
     DebugSource source;
-    if (!FindSource(manager, inputSystemHash, source) || source.data->systemCore == nullptr)
+    return FindSource(manager, inputSystemHash, source) && GetSourceSize(source, type, width, height);
+}
+
+bool GetDebugTextureLayout(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash, int32_t type,
+                           int32_t tileWidth, int32_t tileHeight, GIDebugTextureLayout& layout)
+{
+    layout = GIDebugTextureLayout();
+    layout.firstSystem = mapping.FindSystemIndexByHash(inputSystemHash);
+    if (layout.firstSystem < 0 || tileWidth < 0 || tileHeight < 0)
         return false;
-    switch (type)
-    {
-    case kGITextureAlbedo:
-    case kGITextureEmissive:
-    case kGITextureCharting:
-    case kGITextureIrradiance:
-    case kGITextureDirectionality:
-        if (type == kGITextureAlbedo && source.data->PeekAlbedoTextureData() == nullptr)
-            return false;
-        if (type == kGITextureEmissive && source.data->PeekEmissiveTextureData() == nullptr)
-            return false;
-        return source.data->GetTextureSize(width, height);
-    case kGITextureInputWorkspace:
-        GetInputPointsTextureSize(Enlighten::GetNumberOfPointsInInputWorkspace(source.data->inputWorkspace), width,
-                                  height);
+    layout.tileWidth = layout.width = tileWidth;
+    layout.tileHeight = layout.height = tileHeight;
+    int32_t chunksX = 0, chunksY = 0;
+    if (!mapping.FindTerrainChunksBySystemHash(chunksX, chunksY, inputSystemHash))
         return true;
-    default: return false;
+    // The grid comes from scene data: its chunks must be systems of the mapping.
+    if (chunksX <= 0 || chunksY <= 0 ||
+        int64_t(layout.firstSystem) + int64_t(chunksX) * chunksY > int64_t(mapping.m_Systems.size()))
+        return false;
+    const bool shared = SharesTileEdges(type == kGITextureCharting ? kGITextureIrradiance : type);
+    layout.tileStepX = shared ? std::max(tileWidth - 1, 0) : tileWidth;
+    layout.tileStepY = shared ? std::max(tileHeight - 1, 0) : tileHeight;
+    const int64_t width = int64_t(chunksX) * layout.tileStepX + (shared ? 1 : 0);
+    const int64_t height = int64_t(chunksY) * layout.tileStepY + (shared ? 1 : 0);
+    if (width > INT32_MAX || height > INT32_MAX)
+        return false;
+    layout.chunksX = chunksX;
+    layout.chunksY = chunksY;
+    layout.width = int32_t(width);
+    layout.height = int32_t(height);
+    return true;
+}
+
+bool GetDebugTileOrigin(const EnlightenSceneMapping& mapping, const GIDebugTextureLayout& layout, int32_t chunk,
+                        int32_t& x, int32_t& y)
+{
+    if (chunk < 0 || int64_t(chunk) >= int64_t(layout.chunksX) * layout.chunksY || layout.firstSystem < 0 ||
+        int64_t(layout.firstSystem) + chunk >= int64_t(mapping.m_Systems.size()))
+        return false;
+    if (layout.chunksX == 1 && layout.chunksY == 1)
+    {
+        x = y = 0;
+        return true;
     }
+    const EnlightenRendererInformation* terrain = mapping.GetSystemRenderer(layout.firstSystem);
+    Vector4f scaleOffset;
+    if (terrain == nullptr ||
+        !mapping.GetTerrainChunkDynamicLightmapST(
+            scaleOffset, terrain->renderer, mapping.m_Systems[size_t(layout.firstSystem + chunk)].inputSystemHash))
+        return false;
+    const int32_t column =
+        std::clamp(int32_t(std::lround(scaleOffset.z * float(layout.chunksX))), 0, layout.chunksX - 1);
+    const int32_t row = std::clamp(int32_t(std::lround(scaleOffset.w * float(layout.chunksY))), 0, layout.chunksY - 1);
+    x = column * layout.tileStepX;
+    y = row * layout.tileStepY;
+    return true;
 }
 
 InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type)
 {
-    DebugSource source;
+    LightmapSettings* settings = GetLightmapSettings();
     int32_t width = 0, height = 0;
-    if (!FindSource(manager, inputSystemHash, source) ||
-        !GetDebugTextureSize(manager, inputSystemHash, type, width, height))
+    if (settings == nullptr || !GetDebugTextureSize(manager, inputSystemHash, type, width, height))
         return kInstanceIDNone;
     // Charting shows as the irradiance.
     if (type == kGITextureCharting)
         type = kGITextureIrradiance;
-    Texture2D* texture = BuildSystemTexture(width, height, type, manager.IsIrradianceRGB9E5());
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    GIDebugTextureLayout layout;
+    if (!GetDebugTextureLayout(mapping, inputSystemHash, type, width, height, layout) ||
+        (ReadsWorkerOutput(type) && !FlushWorker(manager)))
+        return kInstanceIDNone;
+    Texture2D* texture = BuildSystemTexture(layout.width, layout.height, type, manager.IsIrradianceRGB9E5());
     if (texture == nullptr)
         return kInstanceIDNone;
-    const size_t texels = size_t(width) * size_t(height);
-    bool filled = false;
-    switch (type)
-    {
-    case kGITextureAlbedo: filled = CopyBytes(source.data->PeekAlbedoTextureData(), texels * 4, *texture); break;
-    case kGITextureEmissive: filled = CopyBytes(source.data->PeekEmissiveTextureData(), texels * 8, *texture); break;
-    case kGITextureIrradiance:
-    case kGITextureDirectionality:
-        if (Texture2D* atlas = LookUpTexture(manager.GetAtlasTextureForSystem(source.system->radiositySystemHash,
-                                                                              type == kGITextureIrradiance ? 0 : 1)))
-            filled = CopyAtlasRect(manager, *atlas, *source.system, *texture);
-        break;
-    case kGITextureInputWorkspace: filled = FillInputPoints(manager, source, *texture); break;
-    default: break;
-    }
+    bool filled = true;
+    for (int32_t chunk = 0; filled && chunk < layout.chunksX * layout.chunksY; ++chunk)
+        filled = FillChunkTile(manager, mapping, layout, chunk, type, *texture);
     if (!filled)
     {
         DestroySingleObject(texture);
@@ -220,8 +339,7 @@ Hash128 DebugTextureKey(const EnlightenRuntimeManager& manager, const Hash128& i
 
 int32_t DrawSystemBounds(const float centreAndExtent[6])
 {
-    static InstanceID s_ColorMaterial = kInstanceIDNone;
-    Material* material = GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+    Material* material = GetColorMaterial();
     if (material == nullptr)
         return -1;
     GfxDevice& device = GetGfxDevice();
@@ -311,13 +429,20 @@ Vector4f PreviewDecodeValues(int32_t type)
     return decode;
 }
 
+// Positions in the built-in block; the table of built-in names is fixed.
+struct PreviewBuiltins
+{
+    int32_t lightmapST = BuiltinVectorIndex("vorun_LightmapST");
+    int32_t dynamicLightmapST = BuiltinVectorIndex("vorun_DynamicLightmapST");
+};
+
 void SetPreviewScaleOffsets(GfxDevice& device, const Vector4f& scaleOffset)
 {
+    static const PreviewBuiltins s_Builtins;
     BuiltinParamValues& builtins = device.GetBuiltinParamValuesForWrite();
-    for (const char* name : {"vorun_LightmapST", "vorun_DynamicLightmapST"})
+    for (const int32_t index : {s_Builtins.lightmapST, s_Builtins.dynamicLightmapST})
     {
-        int32_t index = -1;
-        if (FindBuiltinVector(name, index))
+        if (index >= 0)
             builtins.vectors[index] = scaleOffset;
     }
     builtins.changed = 1;
@@ -380,9 +505,8 @@ bool UsesStaticUV(int32_t type)
 
 void DrawGITexturePreview(Texture2D& texture, int32_t type, const Renderer* renderer, int32_t uvMode, float scale)
 {
-    static InstanceID s_ColorMaterial = kInstanceIDNone;
     static InstanceID s_TextureMaterial = kInstanceIDNone;
-    Material* color = GetDebugMaterial("Unlit/Color", s_ColorMaterial);
+    Material* color = GetColorMaterial();
     Material* preview = GetDebugMaterial("Hidden/GIDebug/TextureUV", s_TextureMaterial);
     if (color == nullptr || preview == nullptr)
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // Debug views of one realtime GI system as textures (GISystemTextures.h types): its rendered
 // albedo (1) and emission (2), its irradiance (3, and 0 as 3) and directionality (4) read from
-// its atlas, and the light of its input points (7); and the on-screen drawing of a system's
-// bounds. Main thread.
+// its atlas, and the light of its input points (7); the view of a terrain's first chunk system
+// shows all its chunks in a grid. And the on-screen drawing of a system's bounds and of a
+// texture preview. Main thread.
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Utilities/Hash128.h"
 
@@ -11,13 +12,38 @@
 class EnlightenRuntimeManager;
 class Renderer;
 class Texture2D;
+struct EnlightenSceneMapping;
 
 // The input-point view of n points: max(1, floor(sqrt(n))) wide, floor(n / width + 1) high.
 void GetInputPointsTextureSize(int32_t pointCount, int32_t& width, int32_t& height);
-// False for a type without a view, or a system the mapping or the data store lacks.
+// The size of one system's view: the albedo image's for albedo and emission, the output's for the
+// irradiance and directionality. False for a type without a view, or a system the mapping or the
+// data store lacks.
 bool GetDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type, int32_t& width,
                          int32_t& height);
-// The instance id of a new, filled debug texture; 0 when the system's data is missing.
+// How a system's view of tileWidth x tileHeight lies in its debug texture: one tile for a plain
+// system; for the first chunk system of a terrain, chunksX x chunksY tiles of its chunk systems
+// (firstSystem on, in the mapping's order), where the irradiance and directionality tiles share
+// their edge texels with their neighbours.
+struct GIDebugTextureLayout
+{
+    int32_t width = 0, height = 0;
+    int32_t tileWidth = 0, tileHeight = 0;
+    int32_t firstSystem = -1;
+    int32_t chunksX = 1, chunksY = 1;
+    // From one tile's start to the next.
+    int32_t tileStepX = 0, tileStepY = 0;
+};
+// False for a system the mapping lacks, or a terrain grid that runs past the mapping's systems or
+// is larger than a texture can be.
+bool GetDebugTextureLayout(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash, int32_t type,
+                           int32_t tileWidth, int32_t tileHeight, GIDebugTextureLayout& layout);
+// Where the tile of the layout's chunk (0 on) starts: the chunk's scale-offset in its terrain,
+// rounded to the nearest tile. False for a chunk outside the layout or without a scale-offset.
+bool GetDebugTileOrigin(const EnlightenSceneMapping& mapping, const GIDebugTextureLayout& layout, int32_t chunk,
+                        int32_t& x, int32_t& y);
+// The instance id of a new, filled debug texture; 0 when the data of the system, or of any chunk
+// system of its terrain, is missing.
 InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type);
 // The key a debug texture is cached by: the input hash, the type and the manager counter the view
 // changes with (the albedo overruns for albedo and emission, the albedo queue length for the

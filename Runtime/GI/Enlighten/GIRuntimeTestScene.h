@@ -50,9 +50,9 @@ class AtlasTextures : public IGIAtlasTextures
     std::map<int32_t, std::vector<uint8_t>> m_Pixels;
 };
 
-inline GIDataFileWriter::SystemDescription SystemWithId(uint64_t id)
+inline GIDataFileWriter::SystemDescription SystemWithId(uint64_t id,
+                                                        GIDataFileWriter::SystemDescription d = SmallSystem())
 {
-    GIDataFileWriter::SystemDescription d = SmallSystem();
     d.id = {id, id};
     return d;
 }
@@ -240,18 +240,21 @@ inline int64_t RushingClock()
 }
 
 // Written systems (id: the kit identifier's halves) loaded into the runtime's store and the
-// update manager made; with load off only written.
+// update manager made; with load off only written. The atlas textures are the counting ones
+// unless others are given; the systems are small ones unless another description is given.
 struct Runtime
 {
-    explicit Runtime(const std::vector<std::pair<Hash128, uint64_t>>& written, bool load = true)
-        : manager(textures, scene)
+    explicit Runtime(const std::vector<std::pair<Hash128, uint64_t>>& written, bool load = true,
+                     IGIAtlasTextures* atlasTextures = nullptr,
+                     const GIDataFileWriter::SystemDescription& description = SmallSystem())
+        : manager(atlasTextures != nullptr ? *atlasTextures : textures, scene)
     {
         manager.SetClock(&SteppingClock);
         scene.folder = directory.Path();
         GIHashSet hashes;
         for (const auto& [hash, id] : written)
         {
-            WriteSystemFiles(directory.Path(), hash, SystemWithId(id));
+            WriteSystemFiles(directory.Path(), hash, SystemWithId(id, description));
             hashes.insert(hash);
             scene.offsets.emplace(uint8_t(id), int32_t(scene.offsets.size()) * 2);
         }

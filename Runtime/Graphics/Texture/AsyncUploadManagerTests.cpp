@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -16,9 +17,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -469,10 +472,16 @@ TEST_F(AsyncUploadTextureTest, VolumesAndArraysUploadAllTheirSlicesFromTheStream
     caps = saved;
 }
 
-// A stream file of `size` bytes in the temporary folder; its name is unique to the process.
+// A stream file's path in the temporary folder; the name is unique to the process.
+std::string StreamFilePath(const std::string& name)
+{
+    return testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".res";
+}
+
+// A stream file of `size` bytes.
 std::string WriteStreamFile(const std::string& name, size_t size)
 {
-    const std::string path = testing::TempDir() + name + "-" + std::to_string(::getpid()) + ".res";
+    const std::string path = StreamFilePath(name);
     std::vector<char> bytes(size, 'p');
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     return path;
@@ -606,6 +615,163 @@ TEST_F(AsyncUploadTextureTest, ATexturesUploadStateTellsWhenItsUploadIsDone)
     EXPECT_NE(record->load(), fence);
     texture.OnCreatedOrLoaded(0);
     EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
+    std::remove(path.c_str());
+}
+
+// A stream file of 0xEE bytes up to kStreamOffset, then `stored` numbered bytes (fewer than a
+// texture's range makes a file too short for it).
+constexpr uint32_t kStreamOffset = 16;
+std::vector<uint8_t> NumberedBytes(size_t size)
+{
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = uint8_t(i * 7 + 3);
+    return bytes;
+}
+std::string WriteNumberedStreamFile(const std::string& name, size_t stored)
+{
+    const std::string path = StreamFilePath(name);
+    std::vector<uint8_t> bytes(kStreamOffset, 0xEE);
+    const std::vector<uint8_t> numbered = NumberedBytes(stored);
+    bytes.insert(bytes.end(), numbered.begin(), numbered.end());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+// Which reads hold the streamed pixels in memory.
+struct StreamedReadCase
+{
+    const char* name;
+    bool readable;
+    uint32_t options;
+    bool held;
+};
+constexpr StreamedReadCase kStreamedReadCases[] = {
+    {"readable", true, 0, true},
+    {"not readable", false, 0, false},
+    {"not readable, in a built-in resource file", false, kTransferOptionBuiltinResourceFile, true},
+    {"readable, in a built-in resource file", true, kTransferOptionBuiltinResourceFile, true},
+};
+
+class StreamedReadTest : public AsyncUploadTextureTest
+{
+  protected:
+    StreamedReadTest() : m_Saved(GetGraphicsCaps())
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.has3DTextures = true;
+        caps.shaderCapabilityBits |= 1u << 10 | 1u << 13;
+        caps.npotTextureSupport = 2;
+        caps.maxTextureArraySlices = 256;
+    }
+    ~StreamedReadTest() override { GetGraphicsCaps() = m_Saved; }
+
+    // A 4x4 RGBA32 texture of the class (four slices or cubes for the block classes) whose pixels
+    // lie in the file at kStreamOffset, written and read back into `read` with the options; the
+    // size of its pixels.
+    template <typename T> size_t StreamAndRead(T& read, const std::string& path, bool readable, uint32_t options)
+    {
+        T& source = Make<T>();
+        size_t size = 0;
+        if constexpr (std::is_base_of_v<Texture2D, T>)
+        {
+            EXPECT_TRUE(source.InitTexture(4, 4, kTexFormatRGBA32, 0));
+            size = size_t(source.GetTextureData()->imageSize * source.GetTextureData()->imageCount);
+        }
+        else
+        {
+            EXPECT_TRUE(source.InitTexture(4, 4, 4, kTexFormatRGBA32, false));
+            size = size_t(source.GetDataSize());
+        }
+        source.SetIsReadable(readable);
+        StreamingInfo& stream = source.GetStreamDataForWrite();
+        stream.path = path.c_str();
+        stream.offset = kStreamOffset;
+        stream.size = uint32_t(size);
+        TransferTest::ReadStreamOf(TransferTest::WriteStreamOf(ObjectRoot{source}), ObjectRoot{read},
+                                   options | kTransferOptionSerializedFileRead);
+        return size;
+    }
+
+  private:
+    GraphicsCaps m_Saved;
+};
+
+const uint8_t* HeldPixels(const Texture2D& texture)
+{
+    return texture.GetTextureData() != nullptr ? texture.GetTextureData()->data.data() : nullptr;
+}
+const uint8_t* HeldPixels(const DataBlockTexture& texture) { return texture.GetData(); }
+
+// A readable texture, or any texture of a built-in resource file, holds the file's bytes once read
+// and forgets the stream; any other leaves them in the file for the asynchronous upload. Either
+// way loading uploads the texture once, and only a readable one keeps its pixels afterwards.
+TEST_F(StreamedReadTest, AReadHoldsStreamedPixelsOrLeavesThemToTheUpload)
+{
+    const std::string path = WriteNumberedStreamFile("StreamedRead", 4 * 6 * 64);
+    const auto check = [&]<typename T>(T& read, const StreamedReadCase& test, const char* uploadName)
+    {
+        LogCapture log;
+        const size_t size = StreamAndRead(read, path, test.readable, test.options);
+        EXPECT_EQ(log.GetCount(), 0u);
+        EXPECT_EQ(read.GetStreamData().path.empty(), test.held);
+        const std::vector<uint8_t> expected = NumberedBytes(size);
+        if (test.held)
+        {
+            ASSERT_NE(HeldPixels(read), nullptr);
+            EXPECT_EQ(std::memcmp(HeldPixels(read), expected.data(), size), 0);
+        }
+        else
+        {
+            EXPECT_EQ(HeldPixels(read), nullptr);
+        }
+        m_Device->ClearCalls();
+        read.OnCreatedOrLoadedOnLoadingThread();
+        EXPECT_EQ(read.GetPendingUpload().command != nullptr, !test.held);
+        read.OnCreatedOrLoaded(kLoadedByPersistentManager);
+        EXPECT_EQ(Calls(uploadName).size(), 1u);
+        EXPECT_TRUE(read.IsUploaded());
+        EXPECT_EQ(HeldPixels(read) != nullptr, test.readable);
+        if (test.readable)
+        {
+            EXPECT_EQ(std::memcmp(HeldPixels(read), expected.data(), size), 0);
+        }
+    };
+    for (const StreamedReadCase& test : kStreamedReadCases)
+    {
+        SCOPED_TRACE(test.name);
+        check(Make<Texture2D>(), test, "UploadTexture2D");
+        check(Make<Cubemap>(), test, "UploadTextureCube");
+        check(Make<Texture2DArray>(), test, "UploadTexture2DArray");
+        check(Make<Texture3D>(), test, "UploadTexture3D");
+        check(Make<CubemapArray>(), test, "UploadTextureCubeArray");
+    }
+    std::remove(path.c_str());
+}
+
+// Pixels a readable texture can not have from its file stay in the stream: the read says so, and
+// the upload then tries the file itself (and fails the same way) instead of uploading nothing.
+TEST_F(StreamedReadTest, PixelsMissingFromTheFileAreLeftToTheUpload)
+{
+    const std::string path = WriteNumberedStreamFile("StreamedReadShort", 40);
+    const auto check = [&]<typename T>(T& read)
+    {
+        ConsoleCapture console;
+        LogCapture log;
+        StreamAndRead(read, path, true, 0);
+        ASSERT_EQ(log.GetCount(), 1u);
+        EXPECT_NE(log.GetEntries()[0].message.find("could not read its"), std::string::npos)
+            << log.GetEntries()[0].message;
+        EXPECT_EQ(HeldPixels(read), nullptr);
+        EXPECT_EQ(std::string(read.GetStreamData().path.c_str()), path);
+        read.OnCreatedOrLoadedOnLoadingThread();
+        EXPECT_NE(read.GetPendingUpload().command, nullptr);
+        read.OnCreatedOrLoaded(kLoadedByPersistentManager);
+        EXPECT_FALSE(read.IsUploaded());
+    };
+    check(Make<Texture2D>());
+    check(Make<Texture3D>());
     std::remove(path.c_str());
 }
 

@@ -54,6 +54,12 @@ void DataBlockTexture::TransferBlock(TransferFunction& transfer, const DataBlock
                                                            computed, int64_t(dataSize), spareBytes, m_StreamData);
     if constexpr (TransferFunction::IsReading())
     {
+        if (read == TextureBlockRead::kStreamed && !HasStreamedImageData(transfer))
+        {
+            m_Data = AllocateTextureDataBlock(computed + spareBytes);
+            if (m_Data != nullptr && !LoadStreamedImageData(m_Data, uint64_t(computed)))
+                FreeTextureDataBlock(m_Data);
+        }
         if (read == TextureBlockRead::kNoData)
         {
             m_Width = 0;

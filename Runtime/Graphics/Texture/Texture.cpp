@@ -323,6 +323,24 @@ void Texture::FillUploadCommand(AsyncUploadCommand& command, int32_t)
         command.flags |= AsyncUploadCommand::kHasMips;
 }
 
+bool Texture::LoadStreamedImageData(uint8_t* destination, uint64_t size)
+{
+    const EngineString path = PathToAbsolutePath(m_StreamData.path.c_str());
+    const uint64_t read = ReadFileRange(path.c_str(), destination, m_StreamData.offset, size);
+    if (read != size)
+    {
+        ErrorStringObject(FormatString("Texture '%s' could not read its %llu bytes of image data at %u in '%s' (%llu "
+                                       "read); they are left in the file for the upload",
+                                       GetName(), (unsigned long long)size, m_StreamData.offset,
+                                       m_StreamData.path.c_str(), (unsigned long long)read)
+                              .c_str(),
+                          GetInstanceID());
+        return false;
+    }
+    m_StreamData = StreamingInfo();
+    return true;
+}
+
 void Texture::FillSlicedUploadCommand(AsyncUploadCommand& command, int32_t fillArgument, TextureFormat format,
                                       int64_t dataSize, int32_t depth)
 {

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/TextureSettings/GLTextureSettings.h"
 #include "Runtime/Serialize/Transfer/StreamingInfo.h"
+#include "Runtime/Serialize/Transfer/TransferOptions.h"
 
 #include <cstdint>
 
@@ -105,6 +106,12 @@ class Texture : public NamedObject, public TextureBindingSource
     int32_t GetStoredColorSpace() const { return m_ColorSpace; }
     void CorrectVerticalTexelSize(bool shouldBePositive);
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    // Whether a read of this transfer kind leaves the pixels in the file of m_StreamData: a
+    // readable texture holds them in memory, and so does any texture of a built-in resource file.
+    template <typename TransferFunction> bool HasStreamedImageData(const TransferFunction& transfer) const
+    {
+        return !IsReadable() && (transfer.GetOptions() & kTransferOptionBuiltinResourceFile) == 0;
+    }
     StreamingInfo& GetStreamDataForWrite() { return m_StreamData; }
     int32_t GetUpdateCount() const { return m_UpdateCount; }
     // Each write of the pixels counts; so does a reflection probe's copy into its target.
@@ -132,6 +139,10 @@ class Texture : public NamedObject, public TextureBindingSource
     // Nothing (false) while CPU data (any kind of image record or pixel block) is held or kept.
     bool ReloadFromPersistentStorage(const void* imageData, bool keepData);
     bool IsPowerOfTwoGPUSize() const;
+    // A read that holds the pixels in memory: reads `size` bytes from the file of m_StreamData into
+    // destination and forgets the stream. False, logged, when the file does not hold them; the
+    // stream is kept, so the upload still reads them from there.
+    bool LoadStreamedImageData(uint8_t* destination, uint64_t size);
     // Volumes and arrays: all `depth` slices are read and uploaded as one image of dataSize bytes.
     void FillSlicedUploadCommand(AsyncUploadCommand& command, int32_t fillArgument, TextureFormat format,
                                  int64_t dataSize, int32_t depth);

@@ -134,20 +134,24 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
             }
             texture.SetGPUSizeAndTexelSize(mipCount > 1);
             const MemLabelId label = texture.GetTextureDataLabel();
+            const auto makeData = [&]
+            {
+                texture.m_TexData =
+                    VORUN_NEW(SharedTextureData, label)(label, width, height, textureFormat, completeImageSize,
+                                                        imageCount, mipCount, SharedTextureData::kAllocate);
+            };
             const bool streamed = byteCount == 0 && imageCount > 0 && completeImageSize > 0;
-            texture.m_TexData =
-                VORUN_NEW(SharedTextureData, label)(label, width, height, textureFormat, completeImageSize, imageCount,
-                                                    mipCount, streamed ? 0u : SharedTextureData::kAllocate);
+            if (!streamed)
+                makeData();
             uint8_t none = 0;
             transfer.TransferTypelessBytes(byteCount, byteCount > 0 ? texture.m_TexData->data.data() : &none);
             if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
             {
-                if (transfer.SwapsEndian())
+                if (transfer.SwapsEndian() && !streamed)
                     SwapPixelBytes(texture.m_TexData->data.data(), size_t(byteCount), textureFormat);
             }
             if (streamed)
             {
-                texture.ReleaseTextureData();
                 transfer.TransferStreamingInfo("m_StreamData", texture.m_StreamData);
                 if (texture.m_StreamData.path.empty() || int64_t(texture.m_StreamData.size) != imageBytes)
                 {
@@ -160,6 +164,12 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
                     texture.m_CompleteImageSize = texture.m_ImageCount = 0;
                     texture.SetMipCount(1);
                     texture.SetGPUSizeAndTexelSize(false);
+                }
+                else if (!texture.HasStreamedImageData(transfer))
+                {
+                    makeData();
+                    if (!texture.LoadStreamedImageData(texture.m_TexData->data.data(), uint64_t(imageBytes)))
+                        texture.ReleaseTextureData();
                 }
                 return;
             }

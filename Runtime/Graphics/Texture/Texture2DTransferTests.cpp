@@ -101,12 +101,14 @@ TEST_F(Texture2DTransferTest, StoredSizesThatDisagreeWithTheLayoutLeaveNoData)
         EXPECT_NE(log.GetEntries()[0].message.find("its data is dropped"), std::string::npos);
     }
 }
-// Pixels in the resource file: nothing is written inline, the sizes stay, and reading keeps the
-// stream for the upload; a stream that can not hold the image leaves the texture without data.
+// Pixels in the resource file: nothing is written inline, the sizes stay, and reading a texture
+// that is not readable keeps the stream for the upload; a stream that can not hold the image
+// leaves the texture without data.
 TEST_F(Texture2DTransferTest, StreamedPixelsStayInTheResourceFile)
 {
     Texture2D& texture = Make<Texture2D>();
     ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGBA32, 0));
+    texture.SetIsReadable(false);
     for (const uint32_t streamSize : {64u, 60u})
     {
         StreamingInfo& stream = texture.GetStreamDataForWrite();
