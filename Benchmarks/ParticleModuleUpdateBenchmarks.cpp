@@ -32,6 +32,7 @@ namespace
 {
 constexpr size_t kParticles = 100000;
 constexpr float kStep = 0.02f;
+constexpr float kSteps[4] = {kStep, kStep, kStep, kStep};
 constexpr float kForceMin[3] = {-1.0f, 2.0f, 0.5f};
 constexpr float kForceMax[3] = {1.0f, 4.0f, -0.5f};
 constexpr float kLimit = 1.5f;
@@ -192,7 +193,7 @@ void ForcePass(Particles& p)
 {
     Matrix3x3f identity;
     identity.SetIdentity();
-    p.made.system.GetModules().forceModule.Update(identity, p.Store(), 0, kParticles, kStep);
+    p.made.system.GetModules().forceModule.Update(identity, p.Store(), 0, kParticles, kSteps);
 }
 
 void ForcePlain(Particles& p)
@@ -227,7 +228,7 @@ void LimitPass(Particles& p)
     for (int axis = 0; axis < 3; ++axis)
         std::copy(p.startVelocity[axis].begin(), p.startVelocity[axis].end(), store.velocity[axis].begin());
     system.GetModules().clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles,
-                                                   kStep);
+                                                   kSteps);
 }
 
 void LimitPlain(Particles& p)
@@ -368,7 +369,7 @@ void LinearPass(Particles& p)
     Matrix3x3f identity;
     identity.SetIdentity();
     const OrbitalTransforms orbit = BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity);
-    p.made.system.GetModules().velocityModule.Update(identity, orbit, p.Store(), 0, kParticles, kStep);
+    p.made.system.GetModules().velocityModule.Update(identity, orbit, p.Store(), 0, kParticles, kSteps);
 }
 
 void LinearPlain(Particles& p)

@@ -155,22 +155,23 @@ void RunKernels(ParticleSystem& system, const uint8_t* data, size_t size)
     m.rotationModule.Update(store, 0, kParticles, chance);
     m.velocityModule.InitializeNewParticles(identity, store, 0, kParticles);
     // The orbital pass in local simulation; a zero step is included.
-    m.velocityModule.Update(identity, BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity), store,
-                            0, kParticles, size != 0 && data[0] % 4 == 0 ? 0.0f : 0.02f);
     const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+    const float still[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    m.velocityModule.Update(identity, BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity), store,
+                            0, kParticles, size != 0 && data[0] % 4 == 0 ? still : steps);
     m.noiseModule.Update(system.GetMainSettings(), store, 0, kParticles, steps, true, 0.5f);
-    m.forceModule.Update(identity, store, 0, kParticles, 0.02f);
+    m.forceModule.Update(identity, store, 0, kParticles, steps);
     const ParticleSystemMainSettings& settings = system.GetMainSettings();
     m.inheritVelocityModule.InitializeNewParticles(settings, store, 0, kParticles, Vector3f(1.0f, -2.0f, 3.0f));
     m.inheritVelocityModule.Update(settings, system.GetState(), store, 0, kParticles);
     // The wind kernels with strengths, radii and centres from the particles' own values.
-    const float k = store.velocity[0][0];
-    const Vector3f centre(store.velocity[1][1], store.velocity[2][2], k);
+    const float k[4] = {store.velocity[0][0], store.velocity[0][1], store.velocity[0][2], store.velocity[0][3]};
+    const Vector3f centre(store.velocity[1][1], store.velocity[2][2], k[0]);
     ExternalForcesModule::ApplyDirectional(store, 0, kParticles, centre, k);
     ExternalForcesModule::ApplySpherical(store, 0, kParticles, centre, k, store.size[0][3]);
     m.customDataModule.Update(store, 0, kParticles);
     m.lightsModule.AssignLights(store, 0, kParticles, kParticles / 2);
-    m.clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles, 0.02f);
+    m.clampVelocityModule.Update(system.GetMainSettings(), system.GetState(), store, 0, kParticles, steps);
     m.rotationBySpeedModule.Update(store, 0, kParticles, chance);
     m.sizeModule.Update(store, 0, kParticles);
     m.sizeBySpeedModule.Update(store, 0, kParticles, true);

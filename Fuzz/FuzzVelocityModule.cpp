@@ -109,14 +109,16 @@ void RunPasses(VelocityModule& module, const VelocityModule& linearOnly, const u
     FillParticles(alone, data, size);
     ParticleStore stepped{MemLabelId(kMemParticles)};
     FillParticles(stepped, data, size);
-    linearOnly.Update(identity, orbit, alone, 0, kParticles, 0.0f);
-    module.Update(identity, orbit, stepped, 0, kParticles, 0.0f);
+    const float still[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    linearOnly.Update(identity, orbit, alone, 0, kParticles, still);
+    module.Update(identity, orbit, stepped, 0, kParticles, still);
     for (int a = 0; a < 3; ++a)
     {
         FUZZ_CHECK(SameBits(alone.animatedVelocity[a].data(), stepped.animatedVelocity[a].data(), kParticles));
         FUZZ_CHECK(SameBits(alone.position[a].data(), stepped.position[a].data(), kParticles));
     }
-    module.Update(identity, orbit, store, 0, kParticles, 0.02f);
+    const float steps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
+    module.Update(identity, orbit, store, 0, kParticles, steps);
     for (size_t i = 0; i < kParticles; ++i)
         FUZZ_CHECK(store.agePercent[i] == ages[i]);
 }

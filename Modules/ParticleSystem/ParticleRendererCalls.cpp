@@ -28,6 +28,11 @@ void SetParticleRendererVisible(ParticleSystem& system, bool visible)
         g_RendererCalls.setVisible(system, visible);
 }
 
+uint32_t MarkParticleRendererChangedAndShow(ParticleSystem& system)
+{
+    return g_RendererCalls.markChangedAndShow != nullptr ? g_RendererCalls.markChangedAndShow(system) : 0u;
+}
+
 ParticleRendererStepSettings GetParticleRendererStepSettings(const ParticleSystem& system)
 {
     ParticleRendererStepSettings settings;

@@ -26,6 +26,9 @@ struct ParticleRendererCalls
     // The renderer's bounds follow the system's at the renderer update manager's next update.
     void (*markTransformChanged)(ParticleSystem& system) = nullptr;
     void (*setVisible)(ParticleSystem& system, bool visible) = nullptr;
+    // In one look-up: the status bits, then, with a renderer, its transform marked changed and
+    // the renderer shown.
+    uint32_t (*markChangedAndShow)(ParticleSystem& system) = nullptr;
     // The renderer update manager's pending transform changes of the particle renderers.
     void (*processTransformChanges)() = nullptr;
     // The renderer's settings that the system's bounds and streams depend on; false without a
@@ -43,5 +46,7 @@ const ParticleRendererCalls& GetParticleRendererCalls();
 uint32_t GetParticleRendererStatus(const ParticleSystem& system);
 void MarkParticleRendererTransformChanged(ParticleSystem& system);
 void SetParticleRendererVisible(ParticleSystem& system, bool visible);
+// The status bits from before the renderer's transform was marked changed and it was shown.
+uint32_t MarkParticleRendererChangedAndShow(ParticleSystem& system);
 // The defaults without a renderer.
 ParticleRendererStepSettings GetParticleRendererStepSettings(const ParticleSystem& system);

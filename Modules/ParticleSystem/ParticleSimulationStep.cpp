@@ -141,16 +141,11 @@ void ParticleSystem::SimulateStep(uint32_t flags, int32_t collisionAllowance, fl
 
 void ParticleSystem::FinishUpdate()
 {
-    const uint32_t renderer = GetParticleRendererStatus(*this);
-    if ((renderer & kParticleRendererPresent) != 0)
-    {
-        MarkParticleRendererTransformChanged(*this);
-        // A renderer no camera has seen culls a procedural system until one does.
-        constexpr uint32_t kShown = kParticleRendererRegistered | kParticleRendererSeen;
-        if (!m_State->culled && (renderer & kShown) != kShown)
-            RendererBecameInvisible();
-        SetParticleRendererVisible(*this, true);
-    }
+    // A renderer no camera had seen culls a procedural system until one does.
+    const uint32_t renderer = MarkParticleRendererChangedAndShow(*this);
+    constexpr uint32_t kShown = kParticleRendererRegistered | kParticleRendererSeen;
+    if ((renderer & kParticleRendererPresent) != 0 && !m_State->culled && (renderer & kShown) != kShown)
+        CullUnseen(renderer);
     if (IsStopped())
         SetTransformChangeInterest(false);
     m_State->previousEmitterPosition = m_State->simulationToWorld.GetPosition();
@@ -351,14 +346,10 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
     const float spacing = frame.emission->emissionInterval;
     const float carry = frame.emission->emissionRemainder;
 
-    // A particle of the first rateCount is born at its share of the step, the others at its start.
+    // Born at age 0; the pass over each group below ages them within the step.
     ParticleEmissionBatch batch;
     batch.time = normalizedTime * m_MainSettings->lengthInSec;
-    batch.baseAge = e * 0.000001f;
-    batch.offset = carry;
-    batch.step = e * spacing;
     batch.count = end - first;
-    batch.rateCount = rateCount;
     size_t spawned = first;
     m_Modules->initialModule.SpawnParticles(*m_MainSettings, store, emitter, batch, spawned);
     end = spawned;
@@ -368,74 +359,131 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
     LightsModule& lights = m_Modules->lightsModule;
     if (lights.enabled && store.hasLightBits)
         lights.AssignLights(store, first, end, end - first);
+    ApplyStartSpeed(first, end, v, normalizedTime);
 
-    const Vector3f gravity = GravityInSimulation(*m_Modules, *m_MainSettings, state);
+    // The first rateCount particles are spread evenly through the sub-step, the others are born
+    // at its end; each group then runs the modules for its own particles' ages.
+    const bool sizesDuringUpdate = NeedsCurrentSizeDuringUpdate();
+    for (size_t group = first; group < end; group += 4)
+    {
+        const size_t groupEnd = std::min(group + 4, end);
+        float share[4], age[4];
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const size_t i = group - first + lane;
+            const float at = i < rateCount ? spacing * (carry + static_cast<float>(i)) : 0.0f;
+            share[lane] = std::clamp(at, 0.000001f, 1.0f);
+            age[lane] = e * share[lane];
+        }
+        UpdateModules(group, groupEnd, age, false);
+        for (size_t i = group; i < groupEnd; ++i)
+        {
+            const size_t lane = i - group;
+            store.agePercent[i] += age[lane] * 100.0f * store.inverseStartLifetime[i];
+            // Moved for its own age, and back along the emitter's path to where it was born.
+            Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * age[lane];
+            if (store.hasSpeedModifier)
+                motion *= store.speedModifier[i];
+            SetVector(store.position, i, GetVector(store.position, i) + motion - v * e * (fraction + share[lane]));
+        }
+        IntegrateRotation(group, groupEnd, age);
+        if (sizesDuringUpdate)
+            UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, group, groupEnd,
+                               &m_Modules->noiseModule);
+        if (m_StepContext != nullptr && m_Modules->subModule.enabled)
+            SubModule::Update(*m_StepContext, store, group, groupEnd, age);
+    }
+    return RemoveDead(m_StepContext, store, first, end);
+}
+
+void ParticleSystem::ApplyStartSpeed(size_t first, size_t end, const Vector3f& v, float normalizedTime)
+{
+    ParticleStore& store = *m_Particles;
     const MinMaxCurve& startSpeed = m_Modules->initialModule.startSpeed;
     for (size_t i = first; i < end; ++i)
     {
         Rand speedRandom(store.randomSeed[i] + kStartSpeedSeedOffset);
         const float speed = startSpeed.Evaluate(normalizedTime, speedRandom.GetFloat());
-        Vector3f velocity = GetVector(store.velocity, i) * speed;
-
-        // The age the main module gave the particle within this step.
-        const float tau = store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
-        velocity += gravity * tau;
-        SetVector(store.velocity, i, velocity);
-        const Vector3f moved = velocity * tau - v * (e * fraction + tau);
-        SetVector(store.position, i, GetVector(store.position, i) + moved);
+        SetVector(store.velocity, i, GetVector(store.velocity, i) * speed);
     }
     m_Modules->inheritVelocityModule.InitializeNewParticles(*m_MainSettings, store, first, end, v);
-    InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, first, end);
-    return RemoveDead(m_StepContext, store, first, end);
+}
+
+bool ParticleSystem::NeedsCurrentSizeDuringUpdate() const
+{
+    const ParticleSystemModules& m = *m_Modules;
+    const ClampVelocityModule& limit = m.clampVelocityModule;
+    return (limit.enabled && limit.drag.scalar != 0.0f && limit.multiplyDragByParticleSize) ||
+           m.collisionModule.enabled || (m.lightsModule.enabled && m.lightsModule.range) ||
+           (m.trailModule.enabled && m.trailModule.sizeAffectsLifetime) || m.triggerModule.enabled;
+}
+
+void ParticleSystem::UpdateModules(size_t from, size_t to, const float timeStep[4], bool mainPass)
+{
+    ParticleStore& store = *m_Particles;
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    ParticlePlaybackState& state = *m_State;
+    ShapeModule& shape = m_Modules->shapeModule;
+    if (shape.enabled && mainPass)
+        shape.UpdateModePhases(settings, state, timeStep[0]);
+    const RotationModule& rotation = m_Modules->rotationModule;
+    m_Modules->initialModule.Update(settings, state, store, from, to, timeStep,
+                                    rotation.enabled || m_Modules->rotationBySpeedModule.enabled);
+    const float directionChance = m_Modules->initialModule.randomizeRotationDirection;
+    if (store.hasAngularVelocity && rotation.enabled)
+        rotation.Update(store, from, to, directionChance);
+    const VelocityModule& velocityModule = m_Modules->velocityModule;
+    if (velocityModule.enabled)
+        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, settings, state),
+                              BuildOrbitalTransforms(settings.moveWithTransform == kParticleSimulationSpaceWorld,
+                                                     state.emitterToSimulation, state.worldToSimulation),
+                              store, from, to, timeStep);
+    NoiseModule& noise = m_Modules->noiseModule;
+    if (noise.enabled)
+    {
+        // Only the step's main pass scrolls the field.
+        noise.Update(settings, store, from, to, timeStep, mainPass, state.timeInCycle);
+    }
+    const InheritVelocityModule& inherit = m_Modules->inheritVelocityModule;
+    if (inherit.enabled)
+        inherit.Update(settings, state, store, from, to);
+    ForceModule& force = m_Modules->forceModule;
+    if (force.enabled)
+        force.Update(ModuleToSimulation(force.inWorldSpace, settings, state), store, from, to, timeStep);
+    const ExternalForcesModule& externalForces = m_Modules->externalForcesModule;
+    if (externalForces.enabled && m_StepContext != nullptr)
+        externalForces.Update(*m_StepContext, settings, state, store, from, to, timeStep);
+    const ClampVelocityModule& limit = m_Modules->clampVelocityModule;
+    if (limit.enabled)
+        limit.Update(settings, state, store, from, to, timeStep);
+    const RotationBySpeedModule& rotationBySpeed = m_Modules->rotationBySpeedModule;
+    if (rotationBySpeed.enabled)
+        rotationBySpeed.Update(store, from, to, directionChance);
+    const CustomDataModule& customData = m_Modules->customDataModule;
+    if (customData.enabled)
+        customData.Update(store, from, to);
+}
+
+void ParticleSystem::IntegrateRotation(size_t from, size_t to, const float timeStep[4])
+{
+    ParticleStore& store = *m_Particles;
+    if (!store.hasAngularVelocity)
+        return;
+    for (int axis = store.has3DRotation ? 0 : 2; axis < 3; ++axis)
+        for (size_t i = from; i < to; ++i)
+            store.rotation[axis][i] += store.angularVelocity[axis][i] * timeStep[(i - from) % 4];
 }
 
 void ParticleSystem::UpdateParticles(float d, size_t from)
 {
     ParticleStore& store = *m_Particles;
     const size_t count = store.GetParticleCount();
-    ShapeModule& shape = m_Modules->shapeModule;
-    if (shape.enabled && from == 0)
-        shape.UpdateModePhases(*m_MainSettings, *m_State, d);
     const float steps[4] = {d, d, d, d};
-    const RotationModule& rotation = m_Modules->rotationModule;
-    m_Modules->initialModule.Update(*m_MainSettings, *m_State, store, from, count, steps,
-                                    rotation.enabled || m_Modules->rotationBySpeedModule.enabled);
     for (size_t i = from; i < count; ++i)
         store.agePercent[i] =
             std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
-    const float directionChance = m_Modules->initialModule.randomizeRotationDirection;
-    if (store.hasAngularVelocity && rotation.enabled)
-        rotation.Update(store, from, count, directionChance);
-    const VelocityModule& velocityModule = m_Modules->velocityModule;
-    if (velocityModule.enabled)
-        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, *m_MainSettings, *m_State),
-                              BuildOrbitalTransforms(m_MainSettings->moveWithTransform == kParticleSimulationSpaceWorld,
-                                                     m_State->emitterToSimulation, m_State->worldToSimulation),
-                              store, from, count, d);
-    NoiseModule& noise = m_Modules->noiseModule;
-    if (noise.enabled)
-    {
-        // The main pass starts at 0 and scrolls the field; passes over newborn particles do not.
-        noise.Update(*m_MainSettings, store, from, count, steps, from == 0, m_State->timeInCycle);
-    }
-    const InheritVelocityModule& inherit = m_Modules->inheritVelocityModule;
-    if (inherit.enabled)
-        inherit.Update(*m_MainSettings, *m_State, store, from, count);
-    ForceModule& force = m_Modules->forceModule;
-    if (force.enabled)
-        force.Update(ModuleToSimulation(force.inWorldSpace, *m_MainSettings, *m_State), store, from, count, d);
-    const ExternalForcesModule& externalForces = m_Modules->externalForcesModule;
-    if (externalForces.enabled && m_StepContext != nullptr)
-        externalForces.Update(*m_StepContext, *m_MainSettings, *m_State, store, from, count, d);
-    const ClampVelocityModule& limit = m_Modules->clampVelocityModule;
-    if (limit.enabled)
-        limit.Update(*m_MainSettings, *m_State, store, from, count, d);
-    const RotationBySpeedModule& rotationBySpeed = m_Modules->rotationBySpeedModule;
-    if (rotationBySpeed.enabled)
-        rotationBySpeed.Update(store, from, count, directionChance);
-    const CustomDataModule& customData = m_Modules->customDataModule;
-    if (customData.enabled)
-        customData.Update(store, from, count);
+    // The pass over all particles from 0 is the step's main one.
+    UpdateModules(from, count, steps, from == 0);
     for (size_t i = from; i < count; ++i)
     {
         Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;
@@ -457,16 +505,9 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
         trail.Update(*m_MainSettings, *m_State, store, from, d);
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
                        &m_Modules->noiseModule);
-    if (store.hasAngularVelocity)
-    {
-        const size_t alive = store.GetParticleCount();
-        const int firstAxis = store.has3DRotation ? 0 : 2;
-        for (int axis = firstAxis; axis < 3; ++axis)
-            for (size_t i = from; i < alive; ++i)
-                store.rotation[axis][i] += store.angularVelocity[axis][i] * d;
-    }
+    IntegrateRotation(from, store.GetParticleCount(), steps);
     if (m_StepContext != nullptr && m_Modules->subModule.enabled)
-        SubModule::Update(*m_StepContext, store, from, store.GetParticleCount(), d);
+        SubModule::Update(*m_StepContext, store, from, store.GetParticleCount(), steps);
 }
 
 void ParticleSystem::RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e)
@@ -548,7 +589,7 @@ void ParticleSystem::ProcessDeferredEmissions()
             store.agePercent[i] = age * 100.0f * store.inverseStartLifetime[i];
         }
     }
-    // The closed forms since birth, as for particles emitted within a step.
+    // The modules' closed forms since birth.
     InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, 0, total);
     store.Resize(RemoveDead(m_StepContext, store, 0, total));
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount(),

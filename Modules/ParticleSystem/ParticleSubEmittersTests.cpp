@@ -430,6 +430,24 @@ TEST(ParticleSubEmitters, BirthChildrenEmitAtTheirRateAfterTheirDelay)
     }
 }
 
+// Particles emitted within a step fire their birth children in that step, each for its own age:
+// 16 parents spread through 1/64 s are 0 to 15/1024 s old, so a child of 1024 per second makes
+// about 0 + 1 + ... + 15 of them, at most one more or less per parent.
+TEST(ParticleSubEmitters, NewbornsFireTheirBirthChildrenForTheirOwnAges)
+{
+    ParticleSystemObject parent, child;
+    ParticleSystem& p = parent.system;
+    ParticleSystem& k = child.system;
+    PlayBirthPair(p, k);
+    p.GetModules().emissionModule.m_BurstCount = 0;
+    p.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 1024.0f);
+    k.GetModules().emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 1024.0f);
+    ASSERT_EQ(StepPlaying(p, 1, 1.0f / 64.0f), 16u);
+    const size_t n = k.GetParticles().GetParticleCount();
+    EXPECT_GE(n, 120u - 16u);
+    EXPECT_LE(n, 120u + 16u);
+}
+
 namespace
 {
 class SubEmitterUpdateTest : public ParticleSystemFrameTest

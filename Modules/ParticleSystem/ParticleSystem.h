@@ -175,6 +175,8 @@ class ParticleSystem : public Vorun::Component
     const ParticleLightCopies* GetLightCopies() const { return m_LightCopies; }
 
   private:
+    // RendererBecameInvisible with the renderer's status bits.
+    void CullUnseen(uint32_t rendererStatus);
     // The largest particle size the modules allow, mesh particles scaled by their meshes' size.
     float LargestParticleSize(bool sizes3D, const ParticleRendererStepSettings& renderer) const;
     void ResetOwnModuleRandomSeeds();
@@ -195,9 +197,21 @@ class ParticleSystem : public Vorun::Component
         bool wantsRotationAxes;
     };
     EmitterFrame GetEmitterFrame() const;
-    // Returns the end of the new particles after those that died within the step are removed.
+    // Start values, then per group of four the module pass and motion over each particle's age
+    // within the sub-step e (fraction: the earlier sub-steps of the emitter's path, in units of
+    // e). Returns the end of the new particles after those that died within the step are removed.
     size_t InitializeNewParticles(const EmitterFrame& frame, size_t first, size_t end, uint64_t rateCount, float e,
                                   float fraction, float normalizedTime);
+    // The new particles' velocity times the start speed, and the emitter velocity v they inherit.
+    void ApplyStartSpeed(size_t first, size_t end, const Vector3f& v, float normalizedTime);
+    // Whether a module reads the current sizes within the pass, before the size pass after it.
+    bool NeedsCurrentSizeDuringUpdate() const;
+    // The per-particle modules on [from, to) in their order, over the four time steps of a group;
+    // mainPass (the step's pass over all particles) also advances the shape's phases and scrolls
+    // the noise.
+    void UpdateModules(size_t from, size_t to, const float timeStep[4], bool mainPass);
+    // rotation += angular velocity × the lane's time step, on [from, to).
+    void IntegrateRotation(size_t from, size_t to, const float timeStep[4]);
     // Ages and moves the particles from `from` on.
     void UpdateParticles(float d, size_t from = 0);
 

@@ -166,8 +166,7 @@ void ParticleSystem::Play(bool allowPrewarm)
     }
     if (state.culled && state.supportsProcedural && !state.proceduralBlocked)
     {
-        MarkParticleRendererTransformChanged(*this);
-        SetParticleRendererVisible(*this, true);
+        MarkParticleRendererChangedAndShow(*this);
         Cull();
     }
     else
@@ -334,11 +333,13 @@ void ParticleSystem::Cull()
     RemoveFromManager();
 }
 
-void ParticleSystem::RendererBecameInvisible()
+void ParticleSystem::RendererBecameInvisible() { CullUnseen(GetParticleRendererStatus(*this)); }
+
+void ParticleSystem::CullUnseen(uint32_t rendererStatus)
 {
     const ParticlePlaybackState& state = *m_State;
-    if ((GetParticleRendererStatus(*this) & kParticleRendererRegistered) != 0 && !state.culled &&
-        state.supportsProcedural && !state.proceduralBlocked)
+    if ((rendererStatus & kParticleRendererRegistered) != 0 && !state.culled && state.supportsProcedural &&
+        !state.proceduralBlocked)
         Cull();
 }
 

@@ -62,6 +62,5 @@ void ParticleSystem::SetParticles(ParticleRecord* records, size_t count)
     if ((GetParticleRendererStatus(*this) & kParticleRendererPresent) == 0)
         return;
     UpdateEmitterTransform();
-    MarkParticleRendererTransformChanged(*this);
-    SetParticleRendererVisible(*this, true);
+    MarkParticleRendererChangedAndShow(*this);
 }

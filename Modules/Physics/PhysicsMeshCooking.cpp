@@ -167,6 +167,16 @@ std::string DescribeMesh(const Mesh& mesh)
     return std::string("Mesh asset path \"\" Mesh name \"") + mesh.GetName() + "\"";
 }
 
+physx::PxCookingParams MakeCookingParams(const physx::PxTolerancesScale& scale)
+{
+    constexpr uint32_t kArmCookingPlatform = 3;
+    physx::PxCookingParams params(scale);
+    params.targetPlatform = kArmCookingPlatform;
+    params.skinWidth = 0.025f * scale.length;
+    params.areaTestEpsilon = 0.06f * scale.length * scale.length;
+    return params;
+}
+
 bool CreateFastCooker(physx::PxFoundation* foundation)
 {
     if (foundation == nullptr)
@@ -176,16 +186,8 @@ bool CreateFastCooker(physx::PxFoundation* foundation)
     }
     if (g_FastCooker != nullptr)
         return false;
-    physx::PxCookingParams params{physx::PxTolerancesScale()};
-    params.targetPlatform = 3;
-    params.skinWidth = 0.025f;
-    params.areaTestEpsilon = 0.06f;
-    params.suppressTriangleMeshRemapTable = false;
-    params.buildTriangleAdjacencies = false;
-    params.meshPreprocessParams = 0;
+    physx::PxCookingParams params = MakeCookingParams(physx::PxTolerancesScale());
     params.meshCookingHint = 1;
-    params.meshWeldTolerance = 0.0f;
-    params.meshSizePerformanceTradeOff = 0.55f;
     g_FastCooker = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *foundation, params);
     return g_FastCooker != nullptr;
 }

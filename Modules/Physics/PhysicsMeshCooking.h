@@ -18,7 +18,14 @@ namespace physx
 {
 class PxCooking;
 class PxFoundation;
+struct PxCookingParams;
+struct PxTolerancesScale;
 } // namespace physx
+
+// What the module's cooking object and the fast cooker share: the kit's ARM target (platform 3),
+// skin width 0.025 times the tolerances' length and area test 0.06 times its square; the rest as
+// the kit sets it.
+physx::PxCookingParams MakeCookingParams(const physx::PxTolerancesScale& scale);
 
 // The process-wide fast cooker that mesh colliders cook with, made and released by the physics
 // manager. Its parameters for this kit: platform 3, skin width 0.025, area test 0.06, remap table

@@ -39,8 +39,6 @@ struct PhysicsModuleState
 
 PhysicsModuleState g_Physics;
 
-// The kit's ARM target for the module's cooking object.
-constexpr uint32_t kArmCookingPlatform = 3;
 constexpr float kFallbackFriction = 1.0f;
 constexpr float kFallbackRestitution = 0.01f;
 
@@ -145,11 +143,8 @@ void InitializePhysicsModule()
         g_Physics.extensionsOpen = physx::PxInitExtensions(*g_Physics.physics);
         if (!g_Physics.extensionsOpen)
             ErrorString("PxInitExtensions failed!");
-        physx::PxCookingParams params(g_Physics.physics->getTolerancesScale());
-        params.targetPlatform = kArmCookingPlatform;
-        params.skinWidth = 0.025f * params.scale.length;
-        params.areaTestEpsilon = 0.06f * params.scale.length * params.scale.length;
-        g_Physics.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *g_Physics.foundation, params);
+        g_Physics.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *g_Physics.foundation,
+                                                   MakeCookingParams(g_Physics.physics->getTolerancesScale()));
         CreatePhysicsScene(PhysicsSceneSettings());
         if (g_Physics.scene != nullptr)
             CreateCharacterControllerManager(*g_Physics.scene);

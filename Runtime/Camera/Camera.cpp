@@ -228,10 +228,7 @@ void Camera::CleanupOnMainThread()
     Behaviour::CleanupOnMainThread();
 }
 
-namespace
-{
-// In the device's form, as the motion-vector loop stores it later.
-Matrix4x4f DeviceViewProjection(Matrix4x4f projection, const Matrix4x4f& view)
+Matrix4x4f CalculateDeviceViewProjection(Matrix4x4f projection, const Matrix4x4f& view)
 {
     if (IsGfxDevice())
     {
@@ -242,18 +239,18 @@ Matrix4x4f DeviceViewProjection(Matrix4x4f projection, const Matrix4x4f& view)
     MultiplyMatrices4x4(&projection, &view, &viewProjection);
     return viewProjection;
 }
-} // namespace
 
+// Both histories start at the device view-projections, the form the motion-vector loop stores.
 void Camera::InitializeViewProjectionHistory()
 {
     m_CurrentViewProjection = m_PreviousViewProjection =
-        DeviceViewProjection(GetProjectionMatrix(), GetWorldToCameraMatrix());
+        CalculateDeviceViewProjection(GetProjectionMatrix(), GetWorldToCameraMatrix());
     if (!GetStereoEnabled())
         return;
     for (int32_t eye = 0; eye < 2; ++eye)
     {
         m_CurrentStereoViewProjection[eye] = m_PreviousStereoViewProjection[eye] =
-            DeviceViewProjection(GetStereoProjectionMatrix(eye), GetStereoViewMatrix(eye));
+            CalculateDeviceViewProjection(GetStereoProjectionMatrix(eye), GetStereoViewMatrix(eye));
     }
 }
 

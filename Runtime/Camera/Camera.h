@@ -498,6 +498,10 @@ CameraScreenSizeQuery GetCameraScreenSizeQuery();
 // takes its place). Null outside run-time initialisation and clean-up.
 dynamic_array<Camera*>* GetAllCameras();
 
+// The projection in the device's form (GL clip-space conventions from the capabilities, the Y
+// flip their negation; unchanged without a device) times the view matrix.
+Matrix4x4f CalculateDeviceViewProjection(Matrix4x4f projection, const Matrix4x4f& view);
+
 // x' = floor(x + 0.5); width' = u(x + width + 0.5) - x', u truncating to unsigned (a negative
 // edge becomes 0); y and height likewise.
 RectInt RectfToRectInt(const Rectf& rect);

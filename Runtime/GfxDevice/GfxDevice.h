@@ -36,7 +36,6 @@ class GfxDevice;
 // then the sub-program. Without one nothing is freed.
 using SubProgramDestroyer = void (*)(GfxDevice& device, Qarn::SubProgram* subProgram);
 void SetSubProgramDestroyer(SubProgramDestroyer destroyer);
-void DestroySubProgramOnDevice(GfxDevice& device, Qarn::SubProgram* subProgram);
 struct SharedMeshData;
 struct SharedTextureData;
 struct GPUSkinPoseBuffer;
@@ -365,6 +364,8 @@ class GfxThreadableDevice : public GfxDevice
     // Refused with an error: pass set-up calls SetShadersThreadable on these devices.
     void SetShadersMainThread(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* parameterBuffers) override;
+    // Frees it through the installed destroyer, on the render thread.
+    void DestroySubProgram(Qarn::SubProgram* subProgram) override;
     // Called with true on the render thread as it starts, with false by device creation.
     virtual void ReservedThreadableOperation(bool onRenderThread) {}
     virtual void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,

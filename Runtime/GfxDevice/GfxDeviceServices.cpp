@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Primitives/Mutex.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -583,10 +584,11 @@ SubProgramDestroyer g_SubProgramDestroyer = nullptr;
 
 void SetSubProgramDestroyer(SubProgramDestroyer destroyer) { g_SubProgramDestroyer = destroyer; }
 
-void DestroySubProgramOnDevice(GfxDevice& device, Qarn::SubProgram* subProgram)
+void GfxThreadableDevice::DestroySubProgram(Qarn::SubProgram* subProgram)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (subProgram != nullptr && g_SubProgramDestroyer != nullptr)
-        g_SubProgramDestroyer(device, subProgram);
+        g_SubProgramDestroyer(*this, subProgram);
 }
 
 // Shared data

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 
 #include <gtest/gtest.h>
 
@@ -476,5 +477,20 @@ TEST_F(GfxDeviceServicesTest, JobsOnWorkersDrawOnTheirOwnDevices)
         EXPECT_EQ(run.devices[j].GetViewport().y, kCallsPerJob - 1);
     }
     EXPECT_EQ(GetUncheckedGfxDevice(), before);
+}
+
+using GfxDeviceServicesDeathTest = GfxDeviceServicesTest;
+
+// Every threadable device frees its sub-programs through the one shared body, which checks the
+// thread before it frees anything.
+TEST_F(GfxDeviceServicesDeathTest, SubProgramsAreFreedOnlyOnTheRenderThread)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    device.DestroySubProgram(nullptr);
+    EXPECT_EQ(device.CountCalls("DestroySubProgram"), 1u);
+    EXPECT_DEATH(RunOnAnotherThread([this] { device.DestroySubProgram(nullptr); }),
+                 "GfxDeviceServices\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: "
+                 "called off the render thread");
 }
 } // namespace

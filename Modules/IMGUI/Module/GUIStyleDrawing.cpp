@@ -185,11 +185,18 @@ TextRendering::CachedTextMesh* AcquireGUIText(const GUIStyle& style, TextRenderi
     TextRendering::ITextRendering* text = GetTextRenderingInterface();
     if (text == nullptr)
         return nullptr;
-    const TextRendering::CachedTextRequest defaults;
-    return text->AcquireCachedText(content.text.data(), static_cast<size_t>(content.text.length()), &font,
-                                   style.m_Alignment, TextRendering::kAlignmentFromAnchor, style.m_RichText != 0,
-                                   defaults.pixelRounding, color, wrapWidth, kGUITabSize, kGUILineSpacing, scale,
-                                   style.m_FontSize, style.m_FontStyle, defaults.framesToKeep);
+    const TextRendering::CachedTextRequest request{.font = &font,
+                                                   .anchor = style.m_Alignment,
+                                                   .alignment = TextRendering::kAlignmentFromAnchor,
+                                                   .richText = style.m_RichText != 0,
+                                                   .colour = color,
+                                                   .wrapWidth = wrapWidth,
+                                                   .tabSize = kGUITabSize,
+                                                   .lineSpacing = kGUILineSpacing,
+                                                   .renderScale = scale,
+                                                   .fontSize = style.m_FontSize,
+                                                   .style = style.m_FontStyle};
+    return text->AcquireCachedText(content.text.data(), static_cast<size_t>(content.text.length()), request);
 }
 
 GUIStyleStateFlags Flags(const DisplayGUIState& state, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)

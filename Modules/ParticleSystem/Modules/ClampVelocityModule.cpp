@@ -115,8 +115,10 @@ void LimitMagnitude(const MinMaxCurve& curve, ParticleStore& store, size_t first
 }
 
 template <CurveKernel Kernel>
-void ApplyDrag(const ClampVelocityModule& module, ParticleStore& store, size_t first, size_t end, float dt)
+void ApplyDrag(const ClampVelocityModule& module, ParticleStore& store, size_t first, size_t end,
+               const float timeStep[4])
 {
+    const FloatX4 step = Load(timeStep);
     const ParticleStreams<3>& sizes = store.hasCurrentSize ? store.currentSize : store.size;
     const int sizeAxes = store.has3DSize ? 3 : 1;
     ChangeSpeeds<Kernel>(store, first, end, ClampVelocityModule::kDragSalt,
@@ -134,7 +136,7 @@ void ApplyDrag(const ClampVelocityModule& module, ParticleStore& store, size_t f
                              if (module.multiplyDragByParticleVelocity)
                                  amount = amount * speed * speed;
                              // Drag stops a particle, never reverses it.
-                             return Max(speed - Splat(dt) * amount, Splat(0.0f));
+                             return Max(speed - step * amount, Splat(0.0f));
                          });
 }
 } // namespace
@@ -166,14 +168,17 @@ void ClampVelocityModule::ClampFields()
 }
 
 void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticlePlaybackState& state,
-                                 ParticleStore& store, size_t first, size_t end, float dt) const
+                                 ParticleStore& store, size_t first, size_t end, const float timeStep[4]) const
 {
     if (first >= end)
         return;
     if (dampen > 0.0f)
     {
         // Independent of the frame rate: dampen per 1/30 s.
-        const FloatX4 d = Splat(1.0f - std::pow(1.0f - dampen, 30.0f * dt));
+        float kept[4];
+        for (int lane = 0; lane < 4; ++lane)
+            kept[lane] = 1.0f - std::pow(1.0f - dampen, 30.0f * timeStep[lane]);
+        const FloatX4 d = Load(kept);
         if (separateAxis)
         {
             // Into the limits' space and back when it is not the simulation's: world velocities
@@ -201,7 +206,7 @@ void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, con
     {
         const MinMaxCurve* c = &drag;
         DispatchCurveKernel(ChooseCurveKernel(&c, 1),
-                            [&]<CurveKernel Kernel>() { ApplyDrag<Kernel>(*this, store, first, end, dt); });
+                            [&]<CurveKernel Kernel>() { ApplyDrag<Kernel>(*this, store, first, end, timeStep); });
     }
 }
 

@@ -32,9 +32,10 @@ class ClampVelocityModule : public ParticleSystemModule
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // Limits then drags the velocity of [first, end) over a step of dt seconds.
+    // Limits then drags the velocity of [first, end) over the four time steps of a group, lane k
+    // for the particles first + k, first + k + 4, ...
     void Update(const ParticleSystemMainSettings& settings, const ParticlePlaybackState& state, ParticleStore& store,
-                size_t first, size_t end, float dt) const;
+                size_t first, size_t end, const float timeStep[4]) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

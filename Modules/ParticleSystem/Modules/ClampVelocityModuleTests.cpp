@@ -196,7 +196,8 @@ TEST(ClampVelocityModule, LimitsAndDrag)
                 store.animatedVelocity[a][i] = c.animated[a];
             }
         }
-        module.Update(settings, state, store, 0, 3, c.dt);
+        const float steps[4] = {c.dt, c.dt, c.dt, c.dt};
+        module.Update(settings, state, store, 0, 3, steps);
         for (size_t i = 0; i < 3; ++i)
             for (int a = 0; a < 3; ++a)
             {
@@ -252,7 +253,8 @@ TEST(ClampVelocityModule, PerAxisLimitsInTheOtherSpace)
         store.velocity[2][0] = 0.0f;
         for (int axis = 0; axis < 3; ++axis)
             store.animatedVelocity[axis][0] = 0.0f;
-        module.Update(settings, state, store, 0, 1, 0.1f);
+        const float steps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+        module.Update(settings, state, store, 0, 1, steps);
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_NEAR(store.velocity[axis][0], k.expected[axis], 1e-5f)
                 << "space " << k.space << " world limits " << k.worldLimits << " axis " << axis;

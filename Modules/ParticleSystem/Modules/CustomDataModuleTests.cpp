@@ -253,18 +253,17 @@ TEST(CustomDataModule, SystemStepsWriteTheEnabledStreams)
     const ParticleStore& store = system.GetParticles();
     ASSERT_TRUE(store.hasCustomData1);
     EXPECT_FALSE(store.hasCustomData2);
-    // Particles born in the last step (younger than one step, 1 percent) have not been updated.
-    size_t updated = 0;
+    // Particles born in the last step (younger than one step, 1 percent) ran their group's pass.
+    size_t newborn = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const bool isNew = store.agePercent[i] < 1.0f;
-        updated += isNew ? 0 : 1;
-        EXPECT_EQ(store.customData[0][0][i], isNew ? 0.0f : 2.5f) << i;
+        newborn += store.agePercent[i] < 1.0f ? 1 : 0;
+        EXPECT_EQ(store.customData[0][0][i], 2.5f) << i;
         EXPECT_LE(store.customData[0][1][i], store.agePercent[i] * 0.01f + 1e-5f) << i;
         EXPECT_EQ(store.customData[0][2][i], 0.0f) << i;
         EXPECT_EQ(store.customData[0][3][i], 0.0f) << i;
     }
-    EXPECT_GT(updated, 10u);
+    EXPECT_GT(newborn, 0u);
 
     ParticleSystemObject other;
     StepConfiguredSystem(other.system, [](ParticleSystemModules& modules) { modules.customDataModule.enabled = true; });

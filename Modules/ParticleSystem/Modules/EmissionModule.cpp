@@ -235,7 +235,7 @@ const std::vector<std::string>& EmissionPaths()
         for (const char* field : {"time", "cycleCount", "repeatInterval"})
             for (int i = 0; i < EmissionModule::kMaxBursts; ++i)
                 p.push_back(slot(i) + field);
-        p.push_back("EmissionModule.m_BurstCount");
+        p.emplace_back("EmissionModule.m_BurstCount");
         return p;
     }();
     return paths;

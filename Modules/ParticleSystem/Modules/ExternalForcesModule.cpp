@@ -63,7 +63,7 @@ void ExternalForcesModule::FillForceSources(ParticleUpdateContext& context, cons
 
 void ExternalForcesModule::Update(const ParticleUpdateContext& context, const ParticleSystemMainSettings& settings,
                                   const ParticlePlaybackState& state, ParticleStore& store, size_t first, size_t end,
-                                  float dt) const
+                                  const float timeStep[4]) const
 {
     if (first >= end || context.forceSources.empty())
         return;
@@ -74,7 +74,9 @@ void ExternalForcesModule::Update(const ParticleUpdateContext& context, const Pa
         toSystem = state.worldToSimulation;
     for (const ForceSourceSnapshot& source : context.forceSources)
     {
-        const float k = dt * source.strength * multiplier;
+        float k[4];
+        for (int lane = 0; lane < 4; ++lane)
+            k[lane] = timeStep[lane] * source.strength * multiplier;
         if (source.mode == 0)
             ApplyDirectional(store, first, end, toSystem.MultiplyVector3(source.forward), k);
         else if (source.mode == 1)
@@ -87,21 +89,22 @@ void ExternalForcesModule::Update(const ParticleUpdateContext& context, const Pa
 }
 
 void ExternalForcesModule::ApplyDirectional(ParticleStore& store, size_t first, size_t end, const Vector3f& direction,
-                                            float k)
+                                            const float k[4])
 {
+    const FloatX4 scale = Load(k);
     for (size_t i = first; i < end; i += 4)
     {
         const size_t n = std::min<size_t>(4, end - i);
         for (int axis = 0; axis < 3; ++axis)
         {
             float* v = store.velocity[axis].data() + i;
-            StoreLanes(v, LoadLanes(v, n) + Splat(direction[axis]) * Splat(k), n);
+            StoreLanes(v, LoadLanes(v, n) + Splat(direction[axis]) * scale, n);
         }
     }
 }
 
 void ExternalForcesModule::ApplySpherical(ParticleStore& store, size_t first, size_t end, const Vector3f& centre,
-                                          float k, float radius)
+                                          const float k[4], float radius)
 {
     const FloatX4 inverseRadius = Splat(1.0f / radius);
     for (size_t i = first; i < end; i += 4)
@@ -119,7 +122,7 @@ void ExternalForcesModule::ApplySpherical(ParticleStore& store, size_t first, si
         const FloatX4 r = Select(apart, ReciprocalSqrt(Select(apart, m, Splat(1.0f))), Splat(0.0f));
         // Max before Min: NaN from a zero radius lands on 0.
         const FloatX4 f = Min(Max(m * r * inverseRadius, Splat(0.0f)), Splat(1.0f));
-        const FloatX4 s = Splat(k) * (Splat(1.0f) - f * f);
+        const FloatX4 s = Load(k) * (Splat(1.0f) - f * f);
         for (int axis = 0; axis < 3; ++axis)
         {
             float* v = store.velocity[axis].data() + i;

@@ -56,15 +56,18 @@ class ExternalForcesModule : public ParticleSystemModule
     // The strength of a zone at time t: main × (1 + magnitude × the mean of three cosines).
     static float PulsedStrength(float mainStrength, float pulseMagnitude, float pulseFrequency, float time);
 
-    // Adds dt × strength × multiplier of every source to the velocity of [first, end).
+    // Adds dt × strength × multiplier of every source to the velocity of [first, end), dt the
+    // lane's own of the group's four time steps.
     void Update(const ParticleUpdateContext& context, const ParticleSystemMainSettings& settings,
-                const ParticlePlaybackState& state, ParticleStore& store, size_t first, size_t end, float dt) const;
+                const ParticlePlaybackState& state, ParticleStore& store, size_t first, size_t end,
+                const float timeStep[4]) const;
 
-    // velocity += direction × k; the direction is not normalised.
-    static void ApplyDirectional(ParticleStore& store, size_t first, size_t end, const Vector3f& direction, float k);
+    // velocity += direction × k, k per lane; the direction is not normalised.
+    static void ApplyDirectional(ParticleStore& store, size_t first, size_t end, const Vector3f& direction,
+                                 const float k[4]);
     // velocity += k × (1 − f²) toward the centre, f the distance over the radius clamped to 1;
     // nothing for a particle at the centre.
-    static void ApplySpherical(ParticleStore& store, size_t first, size_t end, const Vector3f& centre, float k,
+    static void ApplySpherical(ParticleStore& store, size_t first, size_t end, const Vector3f& centre, const float k[4],
                                float radius);
 
     // Scales every source's strength; any value is kept.

@@ -17,6 +17,7 @@ using TransferTest::Bytes;
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
+const float kHalfSecond[4] = {0.5f, 0.5f, 0.5f, 0.5f};
 
 using Owner = ModuleOwner<ExternalForcesModule>;
 
@@ -186,7 +187,7 @@ TEST(ExternalForcesModule, ZonesPushTheParticles)
         FillParticles(store, 5);
         for (size_t i = 0; i < 5; ++i)
             store.position[0][i] = xs[i];
-        module.Update(pass.context, pass.settings, pass.state, store, 0, 5, 0.5f);
+        module.Update(pass.context, pass.settings, pass.state, store, 0, 5, kHalfSecond);
         for (size_t i = 0; i < 5; ++i)
             for (int a = 0; a < 3; ++a)
                 EXPECT_NEAR(store.velocity[a][i], c.expected[i][a], 1e-5f) << c.name << " x " << xs[i] << " axis " << a;
@@ -208,7 +209,7 @@ TEST(ExternalForcesModule, LocalSystemsSeeZonesInTheirOwnSpace)
     ParticleStore store(kLabel);
     FillParticles(store, 1);
     store.position[0][0] = -1.0f; // 2 from the centre at -3
-    module.Update(pass.context, pass.settings, pass.state, store, 0, 1, 0.5f);
+    module.Update(pass.context, pass.settings, pass.state, store, 0, 1, kHalfSecond);
     EXPECT_NEAR(store.velocity[0][0], -0.75f, 1e-5f);
 }
 

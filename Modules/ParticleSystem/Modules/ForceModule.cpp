@@ -12,9 +12,9 @@ namespace
 {
 template <CurveKernel Kernel, bool PerFrame>
 void UpdateKernel(const MinMaxCurve* const curves[3], RandX4& random, const Matrix3x3f& m, ParticleStore& store,
-                  size_t first, size_t end, float dt)
+                  size_t first, size_t end, const float timeStep[4])
 {
-    const FloatX4 step = Splat(dt);
+    const FloatX4 step = Load(timeStep);
     for (size_t i = first; i < end; i += 4)
     {
         const size_t n = std::min<size_t>(4, end - i);
@@ -51,18 +51,19 @@ void ForceModule::ResetToDefaults()
     randomizePerFrame = false;
 }
 
-void ForceModule::Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end, float dt)
+void ForceModule::Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end,
+                         const float timeStep[4])
 {
     const MinMaxCurve* const curves[3] = {&x, &y, &z};
-    DispatchCurveKernel(ChooseCurveKernel(curves, 3),
-                        [&]<CurveKernel Kernel>()
-                        {
-                            if (randomizePerFrame)
-                                UpdateKernel<Kernel, true>(curves, m_Random, moduleToSimulation, store, first, end, dt);
-                            else
-                                UpdateKernel<Kernel, false>(curves, m_Random, moduleToSimulation, store, first, end,
-                                                            dt);
-                        });
+    DispatchCurveKernel(
+        ChooseCurveKernel(curves, 3),
+        [&]<CurveKernel Kernel>()
+        {
+            if (randomizePerFrame)
+                UpdateKernel<Kernel, true>(curves, m_Random, moduleToSimulation, store, first, end, timeStep);
+            else
+                UpdateKernel<Kernel, false>(curves, m_Random, moduleToSimulation, store, first, end, timeStep);
+        });
 }
 
 void ForceModule::InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,

@@ -32,8 +32,10 @@ class ForceModule : public ParticleSystemModule
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
-    // Adds dt × (moduleToSimulation × force) to the velocity of the particles of [first, end).
-    void Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end, float dt);
+    // Adds dt × (moduleToSimulation × force) to the velocity of the particles of [first, end), dt
+    // the lane's own of the group's four time steps.
+    void Update(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first, size_t end,
+                const float timeStep[4]);
     // Moves the new particles of [first, end) and sets their velocity as if the force had acted
     // since birth. A particle without end to its lifetime (inverse lifetime 0) is left alone.
     void InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,

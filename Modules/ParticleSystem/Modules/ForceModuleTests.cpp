@@ -56,15 +56,16 @@ TEST(ForceModule, UpdateAddsTheForceOfEachParticlesAge)
 {
     constexpr size_t kCount = 7; // one partial group
     constexpr float kDt = 0.1f;
+    const float steps[4] = {kDt, kDt, kDt, kDt};
     for (const AxisCurvesCase& c : AxisCurvesCases())
     {
         ForceModule module(kLabel);
         c.set(module.x, module.y, module.z);
         ParticleStore store(kLabel);
         FillParticles(store, kCount);
-        module.Update(IdentityMatrix3(), store, 0, kCount, kDt);
+        module.Update(IdentityMatrix3(), store, 0, kCount, steps);
         // A second pass adds the same again: the random values belong to the particle.
-        module.Update(IdentityMatrix3(), store, 0, kCount, kDt);
+        module.Update(IdentityMatrix3(), store, 0, kCount, steps);
         const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
         ExpectAxesFollowCurves(store.velocity, store, kCount, curves, ForceModule::kRandomSalt, 2.0f * kDt, c.name);
         for (size_t i = 0; i < kCount; ++i)
@@ -83,7 +84,8 @@ TEST(ForceModule, UpdateTurnsTheForceIntoTheSimulationSpace)
     turn.Get(2, 2) = 1.0f;
     ParticleStore store(kLabel);
     FillParticles(store, 4);
-    module.Update(turn, store, 1, 3, 0.5f);
+    const float steps[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    module.Update(turn, store, 1, 3, steps);
     for (size_t i = 0; i < 4; ++i)
     {
         const bool inRange = i >= 1 && i < 3;
@@ -100,7 +102,8 @@ TEST(ForceModule, RandomPerFrameDrawsFromTheModulesGenerator)
     {
         ParticleStore store(kLabel);
         FillParticles(store, kCount);
-        module.Update(IdentityMatrix3(), store, 0, kCount, 1.0f);
+        const float steps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        module.Update(IdentityMatrix3(), store, 0, kCount, steps);
         std::vector<float> v;
         for (size_t i = 0; i < kCount; ++i)
             v.push_back(store.velocity[0][i]);

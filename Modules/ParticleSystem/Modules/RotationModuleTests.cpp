@@ -209,14 +209,8 @@ TEST(RotationModule, StepsTurnEveryParticleFromBirth)
     {
         const float age = ParticleAgeSeconds(store, i);
         const float sign = Sign(store.randomSeed[i], 0.5f);
-        // Emitted in the last step: still at rest; otherwise rebuilt, not summed, each pass.
-        const float angular = store.angularVelocity[2][i];
-        if (age < 0.0199f)
-            EXPECT_EQ(angular, 0.0f) << i;
-        else if (age > 0.0201f)
-        {
-            EXPECT_EQ(angular, sign * kQuarterTurn) << i;
-        }
+        // Rebuilt, not summed, each pass, the newborns' pass over their share of the step too.
+        EXPECT_EQ(store.angularVelocity[2][i], sign * kQuarterTurn) << i;
         EXPECT_NEAR(store.rotation[2][i], sign * kQuarterTurn * age, 1e-4f) << i;
     }
 }

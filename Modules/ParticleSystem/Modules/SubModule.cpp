@@ -139,7 +139,8 @@ size_t SubModule::GetSubEmitters(ParticleSystem** systems, int32_t* properties,
     return written;
 }
 
-void SubModule::Update(ParticleUpdateContext& context, ParticleStore& store, size_t first, size_t end, float dt)
+void SubModule::Update(ParticleUpdateContext& context, ParticleStore& store, size_t first, size_t end,
+                       const float timeStep[4])
 {
     const dynamic_array<ParticleSubEmitterEntry>& births = context.subEmitters[kParticleSubEmitterBirth];
     if (first >= end || births.empty())
@@ -165,6 +166,7 @@ void SubModule::Update(ParticleUpdateContext& context, ParticleStore& store, siz
             const float t = u / inverseLifetime;
             if (!(u >= 0.0f && t < duration && u < 1.0f))
                 continue;
+            const float dt = timeStep[(i - first) % 4];
             const float previous =
                 ((store.agePercent[i] - inverseLifetime * dt * 100.0f) * 0.01f - delay * inverseLifetime) /
                 inverseLifetime;

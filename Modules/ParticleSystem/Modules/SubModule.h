@@ -71,9 +71,11 @@ class SubModule : public ParticleSystemModule
     size_t GetSubEmitters(ParticleSystem** systems, int32_t* properties,
                           int32_t counts[kParticleSubEmitterTypeCount]) const;
 
-    // The birth firing for the particles [first, end) after a step of dt seconds: each living
-    // particle past its child's start delay spawns the child's emission of the step. Update job.
-    static void Update(ParticleUpdateContext& context, ParticleStore& store, size_t first, size_t end, float dt);
+    // The birth firing for the particles [first, end) after the four time steps of a group (lane
+    // k for the particles first + k, first + k + 4, ...): each living particle past its child's
+    // start delay spawns the child's emission of its step. Update job.
+    static void Update(ParticleUpdateContext& context, ParticleStore& store, size_t first, size_t end,
+                       const float timeStep[4]);
 
     dynamic_array<SubEmitterData> subEmitters;
 

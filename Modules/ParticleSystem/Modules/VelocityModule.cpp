@@ -51,7 +51,7 @@ OrbitalTransforms BuildOrbitalTransforms(bool simulatesInWorld, const Matrix4x4f
 }
 
 void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, const OrbitalTransforms& orbit, ParticleStore& store,
-                            size_t first, size_t end, float dt) const
+                            size_t first, size_t end, const float timeStep[4]) const
 {
     using namespace ParticleModuleKernels;
     if (x.GetMode() != y.GetMode() || x.GetMode() != z.GetMode())
@@ -88,7 +88,7 @@ void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, const OrbitalT
         orbitalX.GetMode() == kMinMaxCurveTwoCurves || orbitalX.GetMode() == kMinMaxCurveTwoConstants;
     if (!orbital)
         return;
-    const float steps[4] = {dt, dt, dt, dt};
+    const float steps[4] = {timeStep[0], timeStep[1], timeStep[2], timeStep[3]};
     FloatX4Lanes::SelectOrbitalKernel(orbitalX, orbitalY, orbitalZ, orbitalOffsetX, orbitalOffsetY, orbitalOffsetZ,
                                       radial)(orbitalX, orbitalY, orbitalZ, orbitalOffsetX, orbitalOffsetY,
                                               orbitalOffsetZ, radial, store, first, end, orbit.back, orbit.forward,

@@ -39,10 +39,11 @@ class VelocityModule : public ParticleSystemModule
 
     // The speed modifiers of [first, end) when the store keeps them, the linear velocity
     // (moduleToSimulation × v) added to their animated velocity, then the orbital velocity over
-    // the step dt when an orbital or radial speed is set. With x, y and z in different modes it
-    // logs an error and does nothing.
+    // the four time steps of a group (lane k for the particles first + k, first + k + 4, ...)
+    // when an orbital or radial speed is set. With x, y and z in different modes it logs an error
+    // and does nothing.
     void Update(const Matrix3x3f& moduleToSimulation, const OrbitalTransforms& orbit, ParticleStore& store,
-                size_t first, size_t end, float dt) const;
+                size_t first, size_t end, const float timeStep[4]) const;
     // New particles of [first, end): moved by the linear velocity's integral since birth, their
     // animated velocity given the velocity at their age.
     void InitializeNewParticles(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,

@@ -23,6 +23,7 @@ namespace
 const MemLabelId kLabel(kMemParticles);
 using Owner = ModuleOwner<VelocityModule>;
 const OrbitalTransforms kIdentityOrbit = BuildOrbitalTransforms(false, Matrix4x4f::identity, Matrix4x4f::identity);
+const float kFrameSteps[4] = {0.02f, 0.02f, 0.02f, 0.02f};
 
 TEST(VelocityModule, StoredFieldsInOrder)
 {
@@ -210,7 +211,7 @@ TEST(VelocityModule, LinearVelocityAddsToTheAnimatedVelocity)
         c.set(module.x, module.y, module.z);
         ParticleStore store(kLabel);
         FillParticles(store, 6);
-        module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 6, 0.02f);
+        module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 6, kFrameSteps);
         const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
         ExpectAxesFollowCurves(store.animatedVelocity, store, 6, curves, VelocityModule::kLinearSalt, 1.0f, c.name);
         for (size_t i = 0; i < 6; ++i)
@@ -225,7 +226,7 @@ TEST(VelocityModule, LinearVelocityAddsToTheAnimatedVelocity)
     }
     ParticleStore store(kLabel);
     FillParticles(store, 4);
-    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, kFrameSteps);
     const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
     ExpectAxesFollowCurves(store.animatedVelocity, store, 4, curves, VelocityModule::kLinearSalt, 1.0f, "zero scalars");
     EXPECT_GT(store.animatedVelocity[0][1], 0.0f);
@@ -243,8 +244,8 @@ TEST(VelocityModule, CurvesInDifferentModesStopTheModule)
     store.EnableSpeedModifier();
     FillParticles(store, 4);
     LogCapture log;
-    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
-    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.02f);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, kFrameSteps);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, kFrameSteps);
     const std::vector<CapturedLogEntry> entries = log.GetEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].message, "Particle Velocity curves must all be in the same mode");
@@ -302,12 +303,47 @@ TEST(VelocityModule, OrbitRunsOnlyWithAnOrbitalOrRadialSpeed)
             store.position[1][i] = 1.0f;
             store.position[2][i] = 1.0f;
         }
-        module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, 0.5f);
+        const float steps[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 4, steps);
         float moved = 0.0f;
         for (int a = 0; a < 3; ++a)
             moved += std::fabs(store.animatedVelocity[a][0]);
         EXPECT_EQ(moved != 0.0f, c.moves) << c.name;
     }
+}
+
+// Each lane of a group orbits over its own time step, as a call with that step in all four lanes
+// would turn it.
+TEST(VelocityModule, OrbitUsesEachLanesOwnStep)
+{
+    VelocityModule module(kLabel);
+    module.x.Reset(kMinMaxCurveConstant, 0.5f);
+    module.orbitalZ.Reset(kMinMaxCurveConstant, 3.0f);
+    module.radial.Reset(kMinMaxCurveConstant, 0.25f);
+    const auto run = [&](ParticleStore& store, const float(&steps)[4])
+    {
+        FillParticles(store, 8);
+        for (size_t i = 0; i < 8; ++i)
+        {
+            store.position[0][i] = 1.0f + 0.125f * static_cast<float>(i);
+            store.position[1][i] = -0.5f;
+        }
+        module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 8, steps);
+    };
+    const float mixed[4] = {0.001f, 0.02f, 0.25f, 0.6f};
+    ParticleStore lanes(kLabel);
+    run(lanes, mixed);
+    for (size_t lane = 0; lane < 4; ++lane)
+    {
+        const float d = mixed[lane];
+        ParticleStore same(kLabel);
+        run(same, {d, d, d, d});
+        for (size_t i = lane; i < 8; i += 4)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_EQ(lanes.animatedVelocity[a][i], same.animatedVelocity[a][i])
+                    << "particle " << i << " axis " << a;
+    }
+    EXPECT_NE(lanes.animatedVelocity[1][0], lanes.animatedVelocity[1][3]);
 }
 
 TEST(VelocityModule, SpeedModifierPerParticle)
@@ -319,7 +355,7 @@ TEST(VelocityModule, SpeedModifierPerParticle)
     store.Resize(5);
     store.EnableSpeedModifier();
     FillParticles(store, 5);
-    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 5, 0.02f);
+    module.Update(IdentityMatrix3(), kIdentityOrbit, store, 0, 5, kFrameSteps);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(store.speedModifier[i],
                         1.0f + 2.0f * ParticleRandom01(store.randomSeed[i], VelocityModule::kSpeedModifierSalt));

@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
+#include "Runtime/Graphics/Mesh/VertexData/VertexChannelFormats.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
@@ -54,13 +55,27 @@ ParticleSystemRenderer* RendererOf(const ParticleSystem& system)
     return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
 }
 
+uint32_t StatusOf(const ParticleSystemRenderer& renderer)
+{
+    return kParticleRendererPresent | (renderer.IsRegistered() ? kParticleRendererRegistered : 0u) |
+           ((renderer.GetFlags() & kRendererVisible) != 0 ? kParticleRendererSeen : 0u);
+}
+
 uint32_t RendererStatus(const ParticleSystem& system)
 {
     const ParticleSystemRenderer* renderer = RendererOf(system);
+    return renderer != nullptr ? StatusOf(*renderer) : 0u;
+}
+
+uint32_t MarkRendererChangedAndShow(ParticleSystem& system)
+{
+    ParticleSystemRenderer* renderer = RendererOf(system);
     if (renderer == nullptr)
         return 0;
-    return kParticleRendererPresent | (renderer->IsRegistered() ? kParticleRendererRegistered : 0u) |
-           ((renderer->GetFlags() & kRendererVisible) != 0 ? kParticleRendererSeen : 0u);
+    const uint32_t status = StatusOf(*renderer);
+    renderer->MarkTransformChanged();
+    renderer->SetVisible(true);
+    return status;
 }
 
 void MarkRendererTransformChanged(ParticleSystem& system)
@@ -250,6 +265,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.status = &RendererStatus;
     rendererCalls.markTransformChanged = &MarkRendererTransformChanged;
     rendererCalls.setVisible = &SetRendererVisible;
+    rendererCalls.markChangedAndShow = &MarkRendererChangedAndShow;
     rendererCalls.processTransformChanges = &ProcessRendererTransformChanges;
     rendererCalls.stepSettings = &RendererStepSettings;
     rendererCalls.addRenderer = &AddRenderer;
@@ -647,9 +663,8 @@ void ParticleSystemRenderer::PrepareInstancedMeshDrawInfo(ParticleMeshDrawInfo& 
         m_InstanceBuffer = VORUN_NEW(ComputeBuffer, kInstanceBufferLabel)(count, stride, 0);
     }
     info.instanceStride = uint32_t(m_InstanceBuffer->GetStride());
-    constexpr uint32_t kColorChannel = 1u << 3;
     info.useMeshColors =
-        m_CachedMeshes[0] != nullptr && (m_CachedMeshes[0]->GetAvailableChannels() & kColorChannel) != 0;
+        m_CachedMeshes[0] != nullptr && (m_CachedMeshes[0]->GetAvailableChannels() & (1u << kVertexChannelColor)) != 0;
 
     const float shiftOff[4] = {0.0f, 1.0f, 1.0f, 1.0f};
     std::copy(shiftOff, shiftOff + 4, info.uvShiftData);

@@ -566,6 +566,26 @@ TEST_F(ParticleSystemRendererTest, TheRenderersVisibilityCullsAndResumesTheSyste
     EXPECT_TRUE(renderer.IsRegistered());
 }
 
+// A step shows a renderer that left the scene and judges the sight by the renderer as it was
+// before: out of the scene, it culls nothing, and the system keeps running.
+TEST_F(ParticleSystemRendererTest, AStepShowsAHiddenRendererWithoutCullingItsSystem)
+{
+    GameObject& gameObject = objects.MakeGameObject("hidden");
+    ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+    ParticleSystemRenderer& renderer = *gameObject.QueryComponent<ParticleSystemRenderer>();
+    system.Play(true);
+    renderer.SetVisible(false);
+    ASSERT_FALSE(renderer.IsRegistered());
+    ASSERT_TRUE(system.GetState().supportsProcedural);
+    system.SimulateStep(0, 0, 0.1f);
+    EXPECT_TRUE(renderer.IsRegistered());
+    EXPECT_TRUE(renderer.GetVisible());
+    EXPECT_FALSE(system.GetState().culled);
+    EXPECT_GE(system.GetUpdateListIndex(), 0);
+    system.SimulateStep(0, 0, 0.1f);
+    EXPECT_TRUE(system.GetState().culled) << "now in the scene, unseen";
+}
+
 // The node takes the sorting fudge and a batching word by the render mode: instanced mesh
 // particles 4, mesh particles with 16-bit indices 1, with 32-bit ones 0, the other modes 1.
 TEST_F(ParticleSystemRendererTest, TheNodeTakesTheSortingFudgeAndTheBatchingWordOfItsMode)

@@ -10,8 +10,7 @@
 
 namespace
 {
-constexpr int kTexCoordChannel0 = 4;
-constexpr int kLastTexCoordSet = 7;
+constexpr int kLastTexCoordSet = kVertexChannelTexCoord7 - kVertexChannelTexCoord0;
 
 // Float counts of ids 8-44.
 constexpr uint8_t kStreamFloats[kParticleStreamEnd] = {
@@ -44,7 +43,7 @@ int HighestTexCoordSet(uint32_t channels)
 {
     for (int set = kLastTexCoordSet; set >= 0; --set)
     {
-        if ((channels & (1u << (kTexCoordChannel0 + set))) != 0)
+        if ((channels & (1u << (kVertexChannelTexCoord0 + set))) != 0)
             return set;
     }
     return -1;
@@ -194,7 +193,7 @@ void BuildParticleVertexLayout(const ParticleLayoutInputs& inputs, ParticleVerte
         if (floats <= 3)
             return;
         const int set = std::min(texCoord, kLastTexCoordSet);
-        Describe(layout, kTexCoordChannel0 + set, kVertexFormatFloat32, custom || set == 1 ? 4 : 2);
+        Describe(layout, kVertexChannelTexCoord0 + set, kVertexFormatFloat32, custom || set == 1 ? 4 : 2);
         ++texCoord;
         floats -= 4;
     };
@@ -244,7 +243,7 @@ void BuildParticleVertexLayout(const ParticleLayoutInputs& inputs, ParticleVerte
         }
     }
     if (floats > 0)
-        Describe(layout, kTexCoordChannel0 + std::min(texCoord, kLastTexCoordSet), kVertexFormatFloat32,
+        Describe(layout, kVertexChannelTexCoord0 + std::min(texCoord, kLastTexCoordSet), kVertexFormatFloat32,
                  static_cast<uint8_t>(floats));
     layout.vertexStride = static_cast<uint16_t>(layout.vertexStride + layout.customStride);
     layout.channelLayout = MakeChannelLayout(layout);

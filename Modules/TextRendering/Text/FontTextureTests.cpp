@@ -200,12 +200,10 @@ TEST_F(FontTextureTest, TheRunningModuleServesOtherModulesAndFollowsTheDevice)
     TextRendering::ITextRendering* text = GetTextRenderingInterface();
     ASSERT_NE(text, nullptr);
     const std::u16string ab = u"ab";
-    TextRendering::CachedTextMesh* entry =
-        text->AcquireCachedText(ab.data(), ab.size(), m_Font, 0, 0, false, false, ColorRGBA32(255, 255, 255, 255), 0.0f,
-                                4.0f, 1.0f, 1.0f, 0, 0, 5);
-    ASSERT_NE(entry, nullptr);
     TextRendering::CachedTextRequest request;
     request.font = m_Font;
+    TextRendering::CachedTextMesh* entry = text->AcquireCachedText(ab.data(), ab.size(), request);
+    ASSERT_NE(entry, nullptr);
     EXPECT_EQ(TextRendering::AcquireCachedText(ab.data(), ab.size(), request), entry);
     const float a = m_Font->GetCore().GetCharacterAdvance('a', 0, 0, 1.0f);
     EXPECT_EQ(text->CharacterIndexAtAdvance(*m_Font, ab.data(), ab.size(), 0, 0, a * 1.5f), 1);

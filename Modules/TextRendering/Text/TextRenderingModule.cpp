@@ -15,26 +15,9 @@
 
 namespace TextRendering
 {
-CachedTextMesh* TextRenderingModule::AcquireCachedText(const char16_t* text, size_t length, Font* font, int32_t anchor,
-                                                       int32_t alignment, bool richText, bool pixelRounding,
-                                                       ColorRGBA32 colour, float wrapWidth, float tabSize,
-                                                       float lineSpacing, float renderScale, int32_t fontSize,
-                                                       int32_t style, int32_t framesToKeep)
+CachedTextMesh* TextRenderingModule::AcquireCachedText(const char16_t* text, size_t length,
+                                                       const CachedTextRequest& request)
 {
-    CachedTextRequest request;
-    request.font = font;
-    request.anchor = anchor;
-    request.alignment = alignment;
-    request.richText = richText;
-    request.pixelRounding = pixelRounding;
-    request.colour = colour;
-    request.wrapWidth = wrapWidth;
-    request.tabSize = tabSize;
-    request.lineSpacing = lineSpacing;
-    request.renderScale = renderScale;
-    request.fontSize = fontSize;
-    request.style = style;
-    request.framesToKeep = framesToKeep;
     return TextRendering::AcquireCachedText(text, length, request);
 }
 

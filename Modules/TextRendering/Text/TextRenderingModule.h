@@ -12,10 +12,7 @@ namespace TextRendering
 class TextRenderingModule : public ITextRendering
 {
   public:
-    CachedTextMesh* AcquireCachedText(const char16_t* text, size_t length, Font* font, int32_t anchor,
-                                      int32_t alignment, bool richText, bool pixelRounding, ColorRGBA32 colour,
-                                      float wrapWidth, float tabSize, float lineSpacing, float renderScale,
-                                      int32_t fontSize, int32_t style, int32_t framesToKeep) override;
+    CachedTextMesh* AcquireCachedText(const char16_t* text, size_t length, const CachedTextRequest& request) override;
     Vector2f CaretPositionForIndex(const CachedTextMesh& entry, const Rectf& rect, int32_t index) override;
     int32_t CharacterIndexAtPoint(const CachedTextMesh& entry, const Rectf& rect, const Vector2f& point) override;
     void FlushCachedText() override;

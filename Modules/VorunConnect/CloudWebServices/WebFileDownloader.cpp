@@ -40,6 +40,8 @@ void WebFileDownloader::Start()
         m_Client.Get();
 }
 
+bool WebFileDownloader::IsDone() const { return RestFileDownloader::IsDone() && m_Client.IsDone(); }
+
 void WebFileDownloader::Finish()
 {
     const EngineString temporary = TemporaryPath(m_Target);

@@ -17,6 +17,9 @@ class WebFileDownloader final : public RestFileDownloader
     void SetBody(const EngineString& body) { m_Body = body; }
     // A POST of the body, or a GET without one.
     void Start();
+    // The content ends before its request has finished, and only a finished request gives the
+    // response headers: done once both have.
+    bool IsDone() const override;
     // After IsDone: moves the file into place or drops it, and takes the "ETag".
     void Finish();
     void Cancel();

@@ -2,6 +2,7 @@
 
 #include "Modules/VorunConnect/CloudWebServices/CloudTestTransport.h"
 #include "Modules/VorunConnect/CloudWebServices/RestFileDownloader.h"
+#include "Modules/VorunConnect/CloudWebServices/WebFileDownloader.h"
 #include "Modules/VorunConnect/CloudWebServices/WebRequestUploadHandler.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
@@ -179,6 +180,53 @@ TEST_F(WebRequestRestClientTest, AFileThatCannotBeOpenedTakesNoDataButStillCompl
     file.OnSucceeded();
     EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(file.GetBytesWritten(), 0u);
+}
+
+TEST_F(WebRequestRestClientTest, AFileDownloadIsDoneOnlyOnceItsRequestHasFinished)
+{
+    // What the container does each frame: a done download is finished and its ETag taken.
+    struct Frame final : IRestDownloaderListener
+    {
+        explicit Frame(WebFileDownloader& download) : download(download) {}
+        void Look()
+        {
+            if (finished || !download.IsDone())
+                return;
+            download.Finish();
+            finished = true;
+        }
+        // A frame that falls between the end of the content and the end of its request.
+        void OnRestDownloaderDone(RestDownloader&) override { Look(); }
+        WebFileDownloader& download;
+        bool finished = false;
+    };
+    struct Case
+    {
+        const char* name;
+        ScriptedResponse response;
+        const char* fileAfter;
+        const char* etag;
+    } const cases[] = {
+        {"fresh", {200, {{"ETag", "\"v1\""}}, "{\"new\":1}"}, "{\"new\":1}", "\"v1\""},
+        {"no connection", {0, {}, "", kWebErrorCannotConnectToHost}, "{\"old\":1}", ""},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedTemporaryDirectory folder;
+        const std::string target = folder / "config";
+        WriteTestFile(target, "{\"old\":1}");
+        WebFileDownloader download("config", "http://127.0.0.1/config");
+        ASSERT_TRUE(download.SetTargetFile(target.c_str()));
+        Frame frame(download);
+        download.SetListener(&frame);
+        m_Log.responses.push_back(c.response);
+        download.Start();
+        EXPECT_FALSE(frame.finished) << c.name << ": finished before its request";
+        frame.Look();
+        ASSERT_TRUE(frame.finished) << c.name;
+        EXPECT_STREQ(download.GetEtag().c_str(), c.etag) << c.name;
+        EXPECT_EQ(ReadTestFile(target), c.fileAfter) << c.name;
+    }
 }
 
 TEST(RestDownloader, AResponseEndedOnAWorkerIsSeenWhole)

@@ -41,29 +41,28 @@ void AvatarConstant::RebuildRootMotionFromVersion1(memory::Allocator& allocator)
     m_RootMotionSkeletonIndexArray.Set(index);
 }
 
-void AvatarConstant::RebuildReverseIndexFromVersion2(memory::Allocator& allocator)
-{
-    const Human* human = m_Human.Get();
-    const Skeleton* avatar = m_AvatarSkeleton.Get();
-    if (human == nullptr || human->m_Skeleton.IsNull() || human->m_Skeleton->m_Count == 0 || avatar == nullptr)
-        return;
-    const uint32_t count = avatar->m_Count;
-    int32_t* reverse = NewBlobArray<int32_t>(allocator, count);
-    for (uint32_t i = 0; reverse != nullptr && i < count; ++i)
-        reverse[i] = -1;
-    // Human nodes past the stored index map, or entries naming no avatar node, map nothing.
-    const uint32_t humanNodes = std::min(human->m_Skeleton->m_Count, m_HumanSkeletonIndexCount);
-    for (uint32_t i = 0; reverse != nullptr && i < humanNodes; ++i)
-    {
-        const int32_t node = m_HumanSkeletonIndexArray[i];
-        if (node >= 0 && static_cast<uint32_t>(node) < count)
-            reverse[node] = static_cast<int32_t>(i);
-    }
-    m_HumanSkeletonReverseIndexCount = reverse == nullptr ? 0 : count;
-    m_HumanSkeletonReverseIndexArray.Set(reverse);
-}
 namespace
 {
+// Per avatar node, the human node that the first `humanNodes` entries of the index map send there;
+// -1 where none does, and entries naming no avatar node map nothing. Count 0 without avatar
+// nodes or when the allocator fails.
+void SetHumanReverseIndex(AvatarConstant& constant, uint32_t humanNodes, uint32_t avatarNodes,
+                          memory::Allocator& allocator)
+{
+    int32_t* reverse = NewBlobArray<int32_t>(allocator, avatarNodes);
+    for (uint32_t i = 0; reverse != nullptr && i < avatarNodes; ++i)
+        reverse[i] = -1;
+    const int32_t* index = constant.m_HumanSkeletonIndexArray.Get();
+    for (uint32_t i = 0; reverse != nullptr && index != nullptr && i < humanNodes; ++i)
+    {
+        const int32_t node = index[i];
+        if (node >= 0 && static_cast<uint32_t>(node) < avatarNodes)
+            reverse[node] = static_cast<int32_t>(i);
+    }
+    constant.m_HumanSkeletonReverseIndexCount = reverse != nullptr ? avatarNodes : 0;
+    constant.m_HumanSkeletonReverseIndexArray.Set(reverse);
+}
+
 // Per node of `from`, the first node of `to` with its id; -1 when none. Null without nodes.
 int32_t* MapNodesById(const Skeleton& from, const Skeleton* to, memory::Allocator& allocator)
 {
@@ -73,6 +72,17 @@ int32_t* MapNodesById(const Skeleton& from, const Skeleton* to, memory::Allocato
     return map;
 }
 } // namespace
+
+void AvatarConstant::RebuildReverseIndexFromVersion2(memory::Allocator& allocator)
+{
+    const Human* human = m_Human.Get();
+    const Skeleton* avatar = m_AvatarSkeleton.Get();
+    if (human == nullptr || human->m_Skeleton.IsNull() || human->m_Skeleton->m_Count == 0 || avatar == nullptr)
+        return;
+    // Human nodes past the stored index map map nothing.
+    SetHumanReverseIndex(*this, std::min(human->m_Skeleton->m_Count, m_HumanSkeletonIndexCount), avatar->m_Count,
+                         allocator);
+}
 
 AvatarConstant* BuildRuntimeAvatarConstant(const Skeleton* avatarSkeleton, const SkeletonPose* avatarSkeletonPose,
                                            const SkeletonPose* defaultPose, const Human* human,
@@ -96,15 +106,9 @@ AvatarConstant* BuildRuntimeAvatarConstant(const Skeleton* avatarSkeleton, const
         constant->m_HumanSkeletonIndexCount = index != nullptr ? humanSkeleton->m_Count : 0;
         constant->m_HumanSkeletonIndexArray.Set(index);
         const uint32_t nodes = avatarSkeleton != nullptr ? avatarSkeleton->m_Count : 0;
-        int32_t* reverse = NewBlobArray<int32_t>(allocator, nodes);
-        for (uint32_t i = 0; reverse != nullptr && i < nodes; ++i)
-            reverse[i] = -1;
-        for (uint32_t i = 0; reverse != nullptr && index != nullptr && i < humanSkeleton->m_Count; ++i)
-            if (index[i] >= 0)
-                reverse[index[i]] = static_cast<int32_t>(i);
-        constant->m_HumanSkeletonReverseIndexCount = reverse != nullptr ? nodes : 0;
-        constant->m_HumanSkeletonReverseIndexArray.Set(reverse);
-        if ((index == nullptr && humanSkeleton->m_Count > 0) || (reverse == nullptr && nodes > 0))
+        SetHumanReverseIndex(*constant, constant->m_HumanSkeletonIndexCount, nodes, allocator);
+        if ((index == nullptr && humanSkeleton->m_Count > 0) ||
+            (constant->m_HumanSkeletonReverseIndexArray.IsNull() && nodes > 0))
         {
             ReleaseRuntimeAvatarConstant(constant, allocator);
             return nullptr;

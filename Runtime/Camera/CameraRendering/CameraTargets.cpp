@@ -18,13 +18,10 @@
 
 namespace
 {
-// Graphics formats asked of the capabilities, and the render-texture formats they give.
+// Graphics formats asked of the capabilities.
 constexpr uint32_t kGraphicsFormatRGBAHalf = 48;
 constexpr uint32_t kGraphicsFormatB10G11R11 = 57;
 constexpr uint32_t kGraphicsFormatA2B10G10R10 = 53;
-constexpr int32_t kRTFormatARGBHalf = 2;
-constexpr int32_t kRTFormatRGB111110Float = 22;
-constexpr int32_t kRTFormatARGB2101010 = 8;
 constexpr int32_t kHDRModeHalf = 1;
 constexpr int32_t kHDRModeR11G11B10 = 2;
 constexpr int32_t kMaxQualitySamples = 8;

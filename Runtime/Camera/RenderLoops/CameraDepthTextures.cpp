@@ -37,7 +37,6 @@ constexpr int32_t kEventAfterDepthTexture = 1;
 constexpr int32_t kEventBeforeDepthNormalsTexture = 2;
 constexpr int32_t kEventAfterDepthNormalsTexture = 3;
 constexpr int32_t kDepthFormat24 = 2;
-constexpr int32_t kColorFormatARGB32 = 0;
 constexpr int32_t kLinearColorSpaceCode = 1;
 constexpr uint32_t kDynamicResolutionRequest = 0x40;
 constexpr uint32_t kClearAllBits = Camera::kClearColorBit | Camera::kClearDepthBit | Camera::kClearStencilBit;
@@ -173,8 +172,7 @@ void CameraDepthTextures::RenderDepthNormalsTexture(Camera& camera, CullResults&
         return;
     ReleaseTexture(camera.GetDepthNormalsTexture());
     camera.SetDepthNormalsTexture(nullptr);
-    RenderTexture* texture =
-        TakeCameraTexture(camera, kDepthFormat24, kColorFormatARGB32, "Camera DepthNormalsTexture");
+    RenderTexture* texture = TakeCameraTexture(camera, kDepthFormat24, kRTFormatARGB32, "Camera DepthNormalsTexture");
     camera.SetDepthNormalsTexture(texture);
     if (texture == nullptr)
         return;

@@ -389,7 +389,6 @@ void CameraRender::CopyTargetIntoIntermediate(Camera& camera, ShaderPassContext&
     else
     {
         // The back buffer's pixels are 8-bit colour.
-        constexpr int32_t kRTFormatARGB32 = 0;
         const int32_t format = finalTarget != nullptr ? finalTarget->GetColorFormat() : kRTFormatARGB32;
         RenderBufferManager& pool = GetRenderBufferManager();
         RenderTexture* grab = pool.GetTempBufferWithSize(rect.width, rect.height, 0, format, 0u, 0, 1, 0);

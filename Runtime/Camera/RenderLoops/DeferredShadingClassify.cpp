@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Culling/VisibleLights.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -90,16 +91,14 @@ bool WithinShadowRange(const DeferredRenderLoop& loop, const RenderObjectData& o
 
 GBufferTargetDesc GetGBufferTargetDesc(int32_t target, bool deviceRendersRGB10A2)
 {
-    constexpr int32_t kFormatARGB32 = 0;
-    constexpr int32_t kFormatARGB2101010 = 8;
-    const int32_t wide = deviceRendersRGB10A2 ? kFormatARGB2101010 : kFormatARGB32;
+    const int32_t wide = deviceRendersRGB10A2 ? kRTFormatARGB2101010 : kRTFormatARGB32;
     switch (target)
     {
-    case 0: return {10, kFormatARGB32, 0};
-    case 1: return {11, kFormatARGB32, 0};
+    case 0: return {10, kRTFormatARGB32, 0};
+    case 1: return {11, kRTFormatARGB32, 0};
     case 2: return {12, wide, 1};
     case 3: return {13, wide, 1};
-    default: return {16, kFormatARGB32, 1};
+    default: return {16, kRTFormatARGB32, 1};
     }
 }
 

@@ -55,7 +55,6 @@ constexpr int32_t kPassTypePrePassFinal = 7;
 constexpr int32_t kBuiltinNormalsSpec = 7;
 constexpr int32_t kBuiltinBasePassDepth = 6;
 constexpr int32_t kDepthFormat24 = 2;
-constexpr int32_t kColorFormatDepth = 1;
 
 struct PrePassState
 {
@@ -308,7 +307,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
 RenderTexture* RenderBasePassDepth(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
                                    ShaderPassContext& passContext)
 {
-    RenderTexture* texture = TakeBuiltinTexture(context, kBuiltinBasePassDepth, kDepthFormat24, kColorFormatDepth, 0, 0,
+    RenderTexture* texture = TakeBuiltinTexture(context, kBuiltinBasePassDepth, kDepthFormat24, kRTFormatDepth, 0, 0,
                                                 "Deferred BasePassDepth");
     if (texture == nullptr)
         return nullptr;

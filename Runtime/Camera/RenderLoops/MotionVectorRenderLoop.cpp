@@ -18,7 +18,6 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
@@ -177,14 +176,9 @@ bool MotionVectorsSupported()
 
 Matrix4x4f CalculateNonJitteredViewProjection(Camera& camera, int32_t eye)
 {
-    const bool mono = eye == kMonoEye;
-    Matrix4x4f projection = mono ? camera.GetNonJitteredProjectionMatrix() : camera.GetStereoProjectionMatrix(eye);
-    const Matrix4x4f view = mono ? camera.GetWorldToCameraMatrix() : camera.GetStereoViewMatrix(eye);
-    const bool glClip = GetGraphicsCaps().clipDepthMinusOneToOne;
-    GetGfxDevice().CalculateDeviceProjectionMatrix(projection, glClip, !glClip);
-    Matrix4x4f result;
-    MultiplyMatrices4x4(&projection, &view, &result);
-    return result;
+    if (eye == kMonoEye)
+        return CalculateDeviceViewProjection(camera.GetNonJitteredProjectionMatrix(), camera.GetWorldToCameraMatrix());
+    return CalculateDeviceViewProjection(camera.GetStereoProjectionMatrix(eye), camera.GetStereoViewMatrix(eye));
 }
 
 namespace

@@ -28,7 +28,6 @@
 
 namespace
 {
-constexpr int32_t kRTFormatARGB32 = 0;
 constexpr float kQuadDepth = 0.1f;
 constexpr int32_t kSideBySideStereo = 1;
 

@@ -14,12 +14,6 @@ constexpr float kLargeVideoMemoryMB = 480.0f;
 constexpr float kDirectionalSizeFactor = 3.8f;
 constexpr float kSplitPadding = 1.01f;
 
-// Render-texture formats of cube shadow maps without native support.
-constexpr int32_t kRTFormatARGB32 = 0;
-constexpr int32_t kRTFormatRGFloat = 12;
-constexpr int32_t kRTFormatRFloat = 14;
-constexpr int32_t kRTFormatRHalf = 15;
-
 // Graphics formats a cube shadow map can be rendered in.
 constexpr uint32_t kGraphicsFormatRGBA8UNorm = 8;
 constexpr uint32_t kGraphicsFormatR16Float = 45;

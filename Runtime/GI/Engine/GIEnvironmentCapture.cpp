@@ -36,8 +36,6 @@ namespace
 {
 constexpr int32_t kAmbientSkybox = 0;
 constexpr int32_t kAmbientTrilight = 1;
-constexpr int32_t kRTFormatARGB32 = 0;
-constexpr int32_t kRTFormatARGBHalf = 2;
 constexpr int32_t kSkyboxPassCount = 6;
 // The skybox pass that draws each cube face, in face order.
 constexpr int32_t kSkyboxFacePass[6] = {2, 3, 4, 5, 0, 1};

@@ -29,9 +29,6 @@
 
 namespace
 {
-// Render-texture colour formats of the two targets.
-constexpr int32_t kRTFormatARGB32 = 0;
-constexpr int32_t kRTFormatARGBHalf = 2;
 constexpr int32_t kTempColorSpaceSRGB = 0;
 constexpr int32_t kTempColorSpaceLinear = 1;
 constexpr float kMaxOutputValue = 0.97f;

@@ -419,7 +419,7 @@ Result RecordingGfxDevice::Answer(Tuple arguments) const
     else if constexpr (kOp == GfxOperation::SetShaderPropertiesCopied)
         KeepPerDrawBuiltinVectors(std::get<0>(arguments));
     else if constexpr (kOp == GfxOperation::DestroySubProgram)
-        DestroySubProgramOnDevice(*self, std::get<0>(arguments));
+        self->GfxThreadableDevice::DestroySubProgram(std::get<0>(arguments));
     else if constexpr (kOp == GfxOperation::IsShaderActive)
         return m_ShaderActive[std::get<0>(arguments) & 7];
     else if constexpr (kOp == GfxOperation::CreateBuffer)

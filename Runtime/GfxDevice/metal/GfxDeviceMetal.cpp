@@ -490,11 +490,6 @@ bool GfxDeviceMetalBase::IsShaderActive(int32_t) const
     VORUN_ASSERT_RENDER_THREAD();
     return false;
 }
-void GfxDeviceMetalBase::DestroySubProgram(Qarn::SubProgram* subProgram)
-{
-    VORUN_ASSERT_RENDER_THREAD();
-    DestroySubProgramOnDevice(*this, subProgram);
-}
 
 // The main screen's surface is wide colour when the active colour gamut is Display P3 (3).
 int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const

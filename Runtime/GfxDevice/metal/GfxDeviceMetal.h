@@ -102,7 +102,6 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     bool IsShaderActive(int32_t shaderStage) const override;
-    void DestroySubProgram(Qarn::SubProgram* subProgram) override;
 
     // Buffers (refused here: the full device makes them)
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;

@@ -91,7 +91,6 @@ class GfxDeviceGLES : public GfxThreadableDevice
     void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* parameterBuffers) override;
     bool IsShaderActive(int32_t shaderStage) const override;
-    void DestroySubProgram(Qarn::SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;

@@ -66,12 +66,6 @@ bool GfxDeviceGLES::IsShaderActive(int32_t shaderStage) const
     return m_BoundProgram->HasStage(kStages[shaderStage]);
 }
 
-void GfxDeviceGLES::DestroySubProgram(Qarn::SubProgram* subProgram)
-{
-    VORUN_ASSERT_RENDER_THREAD();
-    DestroySubProgramOnDevice(*this, subProgram);
-}
-
 void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 {
     VORUN_ASSERT_RENDER_THREAD();

@@ -49,9 +49,6 @@ constexpr int32_t kStereoSideBySide = 1;
 constexpr int32_t kStereoInstancing = 2;
 constexpr int32_t kStereoMultiview = 3;
 constexpr float kQuadDepth = 0.1f;
-// Channels of the vertex layout: position, normal, tangent, colour, then texture coordinates.
-constexpr int32_t kChannelPosition = 0;
-constexpr int32_t kChannelTexCoord0 = 4;
 
 struct BlitNames
 {
@@ -291,10 +288,10 @@ VertexChannelLayout QuadLayout(int32_t channelMask)
 {
     VertexChannelLayout layout;
     std::memset(&layout, 0, sizeof(layout));
-    if ((channelMask & (1 << kChannelPosition)) != 0)
-        layout.channels[kChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat32, 3};
-    if ((channelMask & (1 << kChannelTexCoord0)) != 0)
-        layout.channels[kChannelTexCoord0] = ChannelInfo{0, 12, kVertexFormatFloat32, 2};
+    if ((channelMask & (1 << kVertexChannelPosition)) != 0)
+        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kVertexFormatFloat32, 3};
+    if ((channelMask & (1 << kVertexChannelTexCoord0)) != 0)
+        layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 12, kVertexFormatFloat32, 2};
     return layout;
 }
 

@@ -26,10 +26,17 @@ struct RenderTextureDesc
 static_assert(sizeof(RenderTextureDesc) == 48);
 
 inline constexpr int32_t kRenderTextureFormatCount = 28;
+inline constexpr int32_t kRTFormatARGB32 = 0;
 inline constexpr int32_t kRTFormatDepth = 1;
+inline constexpr int32_t kRTFormatARGBHalf = 2;
 inline constexpr int32_t kRTFormatShadowMap = 3;
 inline constexpr int32_t kRTFormatDefault = 7;
+inline constexpr int32_t kRTFormatARGB2101010 = 8;
 inline constexpr int32_t kRTFormatDefaultHDR = 9;
+inline constexpr int32_t kRTFormatRGFloat = 12;
+inline constexpr int32_t kRTFormatRFloat = 14;
+inline constexpr int32_t kRTFormatRHalf = 15;
+inline constexpr int32_t kRTFormatRGB111110Float = 22;
 inline constexpr int32_t kDepthFormatCount = 3;
 
 // Bytes per pixel of a colour format; 0 outside the table.

@@ -1,0 +1,105 @@
+// The particles emitted within a step: their ages within the sub-step, their module pass over
+// those ages and their places along the emitter's path.
+#include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+constexpr float kStep = 1.0f / 64.0f;
+
+// Particles leave the origin along z at 1 unit per second, lifetime 1 s, no shape, no gravity.
+void StillEmitter(ParticleSystem& s, float rate)
+{
+    ParticleSystemModules& m = s.GetModules();
+    m.shapeModule.enabled = false;
+    m.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, rate);
+    m.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 1.0f);
+    m.initialModule.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+}
+
+float AgeSeconds(const ParticleStore& store, size_t i)
+{
+    return store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
+}
+} // namespace
+
+// 1024 per second over a step of 1/64 s is 16 rate particles, each 1/1024 s older than the one
+// before it, the first born at the step's end; the burst's four are all born at its end. Each
+// moved at its start speed for its own age.
+TEST(ParticleSimulationStep, RateNewbornsSpreadThroughTheStepBurstNewbornsEndIt)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    StillEmitter(s, 1024.0f);
+    EmissionModule& emission = s.GetModules().emissionModule;
+    ParticleSystemEmissionBurst& burst = emission.m_Bursts[emission.m_BurstCount++];
+    burst.countCurve.Reset(kMinMaxCurveConstant, 4.0f);
+    s.Play(true);
+    ASSERT_EQ(StepPlaying(s, 1, kStep), 20u);
+    const ParticleStore& store = s.GetParticles();
+    for (size_t i = 0; i < 20; ++i)
+    {
+        const float share = i < 16 ? static_cast<float>(i) / 16.0f : 0.0f;
+        const float age = kStep * std::max(share, 0.000001f);
+        EXPECT_FLOAT_EQ(AgeSeconds(store, i), age) << i;
+        EXPECT_FLOAT_EQ(store.position[2][i], age) << i;
+        EXPECT_EQ(store.position[0][i], 0.0f) << i;
+    }
+}
+
+// In world space a moving emitter leaves each newborn where the emitter was at its birth: the
+// emitter moves 5 units per second along x, so a particle of age a starts 5 a behind it.
+TEST(ParticleSimulationStep, NewbornsArePlacedBackAlongTheEmittersPath)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    StillEmitter(s, 1024.0f);
+    s.GetModules().initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+    s.GetMainSettings().moveWithTransform = kParticleSimulationSpaceWorld;
+    s.GetModules().emissionModule.enabled = false;
+    s.Play(true);
+    StepPlaying(s, 1, kStep);
+    s.GetModules().emissionModule.enabled = true;
+    made.transform.SetPosition(Vector3f(5.0f * kStep, 0.0f, 0.0f));
+    s.SimulateStep(0, 0, kStep);
+    const ParticleStore& store = s.GetParticles();
+    ASSERT_EQ(store.GetParticleCount(), 16u);
+    for (size_t i = 0; i < 16; ++i)
+    {
+        const float age = AgeSeconds(store, i);
+        EXPECT_NEAR(store.position[0][i], 5.0f * (kStep - age), 1e-6f) << i;
+        EXPECT_EQ(store.position[2][i], 0.0f) << i;
+    }
+    EXPECT_GT(store.position[0][0] - store.position[0][15], 4.0f * kStep);
+}
+
+// The velocity module's orbit on the newborns turns each by its own age: about a centre one unit
+// behind the emitter at 8 radians per second, a newborn of age a sits on the unit circle at the
+// angle 8 a. One step for all four lanes would put a group on one angle.
+TEST(ParticleSimulationStep, NewbornsOrbitForTheirOwnAges)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    StillEmitter(s, 1024.0f);
+    s.GetModules().initialModule.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+    VelocityModule& velocity = s.GetModules().velocityModule;
+    velocity.enabled = true;
+    velocity.orbitalZ.Reset(kMinMaxCurveConstant, 8.0f);
+    velocity.orbitalOffsetX.Reset(kMinMaxCurveConstant, -1.0f);
+    s.Play(true);
+    ASSERT_EQ(StepPlaying(s, 1, kStep), 16u);
+    const ParticleStore& store = s.GetParticles();
+    for (size_t i = 0; i < 16; ++i)
+    {
+        const float x = store.position[0][i] + 1.0f;
+        const float y = store.position[1][i];
+        EXPECT_NEAR(std::sqrt(x * x + y * y), 1.0f, 1e-4f) << i;
+        EXPECT_NEAR(std::atan2(y, x), 8.0f * AgeSeconds(store, i), 1e-4f) << i;
+    }
+    EXPECT_GT(store.position[1][15], 7.0f * store.position[1][1]);
+}
