@@ -237,10 +237,11 @@ class Animator : public Behaviour
     bool EnsureInitialized();
     // The controller playable plays at `speed`.
     void ApplySpeedToControllerPlayable();
-    // The records of one half: one per Animator that evaluates, with the {weight, animation
-    // playable} entries of its outputs; the humanoids also into `humans` (second half).
+    // The records of one half into the empty list: one per Animator that evaluates, with the
+    // {weight, animation playable} entries of its outputs; the humanoids' records also in
+    // `humans`, in the list's order (second half).
     static void CollectJobs(const dynamic_array<PlayableOutput*>& outputs, dynamic_array<AnimatorJobRecord>& list,
-                            dynamic_array<AnimatorJobRecord>* humans, bool first, bool forced);
+                            dynamic_array<AnimatorJobRecord*>* humans, bool first, bool forced);
     // One evaluation pass of the record's outputs into the pose buffer; the motion pass takes the
     // root values and the gravity weight only, the pose pass everything else.
     void EvaluatePass(const AnimatorJobRecord& record, bool motion);
@@ -308,6 +309,8 @@ class Animator : public Behaviour
     HPlayableOutput outputHandle = kNullPlayableOutputHandle;
     HPlayable controllerPlayable = kNullPlayableHandle;
     JobFence jobFence;
+    // Where CollectJobs put the Animator's record in the list it collects into.
+    uint32_t jobRecordIndex = 0;
     float speed = 1.0f;
     bool fireEvents = true;
     // Whether a controller playable has state machine behaviours, as of the last binding.

@@ -57,6 +57,19 @@ struct AnimatorAvatarData
     uint8_t footIK = 0;
 };
 
+// What a pass that blends several outputs works in: the weight sums of the Animator's buffer
+// and the scratch buffer each output is evaluated into, with the layout and the pose parts the
+// scratch was made for.
+struct AnimatorBlendBuffers
+{
+    vintral::ValueWeightArray* weights = nullptr;
+    vintral::AnimationPoseBuffer* scratch = nullptr;
+    const vintral::ValueArrayConstant* layout = nullptr;
+    bool motion = false;
+    bool human = false;
+    bool noSecondPose = false;
+};
+
 struct AnimatorBindings
 {
     AnimationSetBindings* set = nullptr;
@@ -72,4 +85,7 @@ struct AnimatorBindings
     // made for. Used by the Animator's pass jobs, one at a time.
     vintral::ValueFlagArray* passMask = nullptr;
     const vintral::ValueArrayConstant* passMaskLayout = nullptr;
+    // Made by the first pass that blends, again when the layout changed; kept from pass to pass.
+    // Used by the Animator's pass jobs, one at a time.
+    AnimatorBlendBuffers blend;
 };

@@ -315,6 +315,7 @@ void Animator::FreeBindings()
 {
     DestroyBindOutput(bindings.bindOutput, allocator);
     vintral::FreeValueFlagArray(bindings.passMask, allocator);
+    FreeAnimatorBlendBuffers(bindings.blend, allocator);
     if (bindings.ownsSet)
         DestroyAnimationSetBindings(bindings.set, allocator);
     bindings = AnimatorBindings();

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/AnimatorOutputEvaluation.h"
 
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 #include "Runtime/Animation/Director/AnimationPassSteps.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
@@ -50,6 +51,20 @@ AnimationPlayable* AnimationSourceOf(const AnimatorOutputEntry& entry)
                                                                        : nullptr;
 }
 
+// What a pass leaves in the scratch buffer does not reach the next: no value marked, no motion,
+// no human pose. Its values are read only where its mask is set.
+void ResetScratch(vintral::AnimationPoseBuffer& scratch)
+{
+    vintral::ClearFlags(*scratch.mask);
+    if (scratch.motion != nullptr)
+        *scratch.motion = vintral::MotionOutput();
+    scratch.hasRootMotion = false;
+    for (vintral::HumanPose* pose : {scratch.humanPose, scratch.baseHumanPose})
+        if (pose != nullptr)
+            *pose = vintral::HumanPose();
+    scratch.humanPoseWritten = false;
+}
+
 AnimatorPassContext& ContextOf(void* context) { return *static_cast<AnimatorPassContext*>(context); }
 
 animation_pass::MotionPass MotionOf(const AnimatorPassContext& c) { return {*c.constants, *c.input}; }
@@ -66,23 +81,25 @@ void WriteEvaluatedValues(const AnimatorPassContext& c, vintral::AnimationPoseBu
 }
 } // namespace
 
+bool AnimatorOutputsBlend(const dynamic_array<AnimatorOutputEntry>& outputs)
+{
+    return !outputs.empty() && (outputs.size() != 1 || outputs[0].weight != 1.0f);
+}
+
 AnimatorOutputsEvaluated EvaluateAnimatorOutputs(const dynamic_array<AnimatorOutputEntry>& outputs,
                                                  const AnimationEvalConstants& constants,
                                                  const AnimationEvalInput& input, AnimationPoseBufferRef& reference,
                                                  const AnimatorPassSteps& steps, AnimatorPass pass,
-                                                 vintral::memory::Allocator& allocator)
+                                                 vintral::AnimationPoseBuffer* scratch)
 {
     if (outputs.empty() || reference.buffer == nullptr || constants.valueConstant == nullptr)
         return AnimatorOutputsEvaluated::kNothing;
-    const bool direct = outputs.size() == 1 && outputs[0].weight == 1.0f;
-    vintral::AnimationPoseBuffer* scratch = nullptr;
+    const bool direct = !AnimatorOutputsBlend(outputs);
     if (!direct)
     {
-        scratch =
-            vintral::CreateAnimationPoseBuffer(*constants.valueConstant, constants.MotionOrHuman(),
-                                               constants.humanRequested != 0, constants.skipBasePose != 0, allocator);
         if (scratch == nullptr)
             return AnimatorOutputsEvaluated::kNothing;
+        ResetScratch(*scratch);
         steps.buffer(steps.context, *reference.buffer);
     }
     for (const AnimatorOutputEntry& entry : outputs)
@@ -104,8 +121,44 @@ AnimatorOutputsEvaluated EvaluateAnimatorOutputs(const dynamic_array<AnimatorOut
         if (!direct)
             steps.accumulate(steps.context, target, reference, entry.weight);
     }
-    vintral::DestroyAnimationPoseBuffer(scratch, allocator);
     return direct ? AnimatorOutputsEvaluated::kDirect : AnimatorOutputsEvaluated::kBlended;
+}
+
+bool PrepareAnimatorBlendBuffers(AnimatorBlendBuffers& buffers, const AnimationEvalConstants& constants,
+                                 vintral::memory::Allocator& allocator)
+{
+    const vintral::ValueArrayConstant* layout = constants.valueConstant;
+    AnimatorBlendBuffers made{nullptr,
+                              nullptr,
+                              layout,
+                              constants.MotionOrHuman(),
+                              constants.humanRequested != 0,
+                              constants.skipBasePose != 0};
+    if (layout == nullptr)
+        return false;
+    if (buffers.scratch != nullptr && buffers.weights != nullptr && buffers.layout == made.layout &&
+        buffers.motion == made.motion && buffers.human == made.human && buffers.noSecondPose == made.noSecondPose)
+    {
+        vintral::ClearWeights(*buffers.weights);
+        return true;
+    }
+    FreeAnimatorBlendBuffers(buffers, allocator);
+    made.weights = vintral::NewValueWeightArray(*layout, allocator);
+    made.scratch = vintral::CreateAnimationPoseBuffer(*layout, made.motion, made.human, made.noSecondPose, allocator);
+    if (made.weights == nullptr || made.scratch == nullptr)
+    {
+        FreeAnimatorBlendBuffers(made, allocator);
+        return false;
+    }
+    buffers = made;
+    return true;
+}
+
+void FreeAnimatorBlendBuffers(AnimatorBlendBuffers& buffers, vintral::memory::Allocator& allocator)
+{
+    vintral::FreeValueWeightArray(buffers.weights, allocator);
+    vintral::DestroyAnimationPoseBuffer(buffers.scratch, allocator);
+    buffers = AnimatorBlendBuffers();
 }
 
 AnimatorPassSteps MotionPassSteps(AnimatorPassContext& context)

@@ -13,6 +13,7 @@
 
 class AnimationPlayable;
 class Animator;
+struct AnimatorBlendBuffers;
 struct TransformHierarchy;
 
 // One playable output that drives an Animator: its weight and its source playable.
@@ -69,15 +70,27 @@ enum class AnimatorOutputsEvaluated
     kBlended,
 };
 
+// Whether the outputs are added into the caller's buffer through a scratch buffer: all but a
+// single output of weight 1.
+bool AnimatorOutputsBlend(const dynamic_array<AnimatorOutputEntry>& outputs);
+
 // Each output whose source is valid is bound when its chain needs it, evaluated by `pass` with
-// the steps around it, and, unless it is the only one and of weight 1, added to the caller's
-// buffer (prepared by the buffer step first). Nothing completes the sum: the caller does. The
-// scratch buffer comes from `allocator`.
+// the steps around it, and, when the outputs blend, added to the caller's buffer (prepared by the
+// buffer step first). Nothing completes the sum: the caller does. Blending evaluates into
+// `scratch`, made for the constants and returned to its state as made first; without one nothing
+// is evaluated.
 AnimatorOutputsEvaluated EvaluateAnimatorOutputs(const dynamic_array<AnimatorOutputEntry>& outputs,
                                                  const AnimationEvalConstants& constants,
                                                  const AnimationEvalInput& input, AnimationPoseBufferRef& reference,
                                                  const AnimatorPassSteps& steps, AnimatorPass pass,
-                                                 vintral::memory::Allocator& allocator);
+                                                 vintral::AnimationPoseBuffer* scratch);
+
+// The blend buffers for the constants: kept when they were made for the same layout and pose
+// parts, else made anew from `allocator`. The weights come back cleared. False, nothing kept,
+// when the allocator fails.
+bool PrepareAnimatorBlendBuffers(AnimatorBlendBuffers& buffers, const AnimationEvalConstants& constants,
+                                 vintral::memory::Allocator& allocator);
+void FreeAnimatorBlendBuffers(AnimatorBlendBuffers& buffers, vintral::memory::Allocator& allocator);
 
 // The state the Animator's step functions work with.
 struct AnimatorPassContext

@@ -3,6 +3,8 @@
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Director/AnimationPlayableTestSupport.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
+#include "Runtime/Animation/Vintral/ValueArrayOperations.h"
+#include "Runtime/Animation/Vintral/VintralAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +51,12 @@ class AnimatorOutputEvaluationTest : public AnimationPlayableFixture
     {
         const AnimatorPassSteps steps =
             pass == AnimatorPass::kMotion ? MotionPassSteps(context) : PosePassSteps(context);
-        return EvaluateAnimatorOutputs(outputs, layout.constants, input, reference, steps, pass, layout.blob);
+        return EvaluateAnimatorOutputs(outputs, layout.constants, input, reference, steps, pass, scratch);
     }
 
     PlayableGraph& graph = NewGraph();
     vintral::AnimationPoseBuffer* buffer = layout.NewBuffer();
+    vintral::AnimationPoseBuffer* scratch = layout.NewBuffer();
     vintral::ValueFlagArray* evalMask = layout.NewFlags(1);
     vintral::ValueArray* scene = layout.NewValues(0.0f, 0);
     AnimationEvalInput input;
@@ -115,6 +118,92 @@ TEST_F(AnimatorOutputEvaluationTest, OneWholeOutputGoesStraightInAndOthersAreAdd
         EXPECT_FLOAT_EQ(buffer->values->m_FloatValues[0], c.firstFloat);
         EXPECT_FLOAT_EQ(context.totalWeight, c.totalWeight);
     }
+}
+
+TEST_F(AnimatorOutputEvaluationTest, ABlendStartsFromAScratchAsMadeAndNeedsOne)
+{
+    // The last pass left root motion in the scratch; this pass's playable writes none.
+    const struct
+    {
+        const char* name;
+        bool withScratch;
+        float weight;
+        AnimatorOutputsEvaluated evaluated;
+        int passes;
+    } cases[] = {
+        {"a blend over the last pass's scratch", true, 0.5f, AnimatorOutputsEvaluated::kBlended, 1},
+        {"a blend without scratch", false, 0.5f, AnimatorOutputsEvaluated::kNothing, 0},
+        {"one whole output without scratch", false, 1.0f, AnimatorOutputsEvaluated::kDirect, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scratch->hasRootMotion = true;
+        buffer->hasRootMotion = false;
+        vintral::ClearWeights(*context.weights);
+        CountingPlayable& playable = NewCounting(2.0f);
+        dynamic_array<AnimatorOutputEntry> outputs(kMemTempAlloc);
+        outputs.push_back({c.weight, playable.GetHandle()});
+        const AnimatorPassSteps steps = MotionPassSteps(context);
+        EXPECT_EQ(EvaluateAnimatorOutputs(outputs, layout.constants, input, reference, steps, AnimatorPass::kMotion,
+                                          c.withScratch ? scratch : nullptr),
+                  c.evaluated);
+        EXPECT_EQ(playable.motionPasses, c.passes);
+        EXPECT_FALSE(buffer->hasRootMotion) << "no root motion of the last pass";
+    }
+}
+
+TEST(AnimatorBlendBuffersTest, TheyAreKeptForTheSameLayoutAndMadeAnewForAnother)
+{
+    TestValueLayout layout;
+    vintral::memory::VintralAllocator allocator(kMemAnimation);
+    vintral::ValueArrayConstant* transformsOnly = vintral::CloneValueArrayConstant(*layout.constant, 4, layout.blob);
+    AnimatorBlendBuffers buffers;
+    ASSERT_TRUE(PrepareAnimatorBlendBuffers(buffers, layout.constants, allocator));
+    const struct
+    {
+        const char* name;
+        const vintral::ValueArrayConstant* layout;
+        uint8_t human;
+        uint8_t skipBasePose;
+        bool kept;
+    } cases[] = {
+        {"the same layout", layout.constant, 0, 0, true}, {"another layout", transformsOnly, 0, 0, false},
+        {"a human pose", transformsOnly, 1, 0, false},    {"without the base pose", transformsOnly, 1, 1, false},
+        {"the same again", transformsOnly, 1, 1, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const vintral::ValueWeightArray* weights = buffers.weights;
+        const vintral::AnimationPoseBuffer* scratch = buffers.scratch;
+        for (uint32_t i = 0; i < buffers.weights->m_PositionCount; ++i)
+            buffers.weights->m_PositionValues[i] = 1.0f;
+        AnimationEvalConstants constants = layout.constants;
+        constants.valueConstant = c.layout;
+        constants.humanRequested = c.human;
+        constants.skipBasePose = c.skipBasePose;
+        ASSERT_TRUE(PrepareAnimatorBlendBuffers(buffers, constants, allocator));
+        EXPECT_EQ(buffers.layout, c.layout);
+        if (c.kept)
+        {
+            EXPECT_EQ(buffers.weights, weights);
+            EXPECT_EQ(buffers.scratch, scratch);
+        }
+        const uint32_t floats = c.layout == layout.constant ? 2u : 0u;
+        EXPECT_EQ(buffers.weights->m_FloatCount, floats);
+        EXPECT_EQ(buffers.scratch->values->m_FloatCount, floats);
+        EXPECT_FLOAT_EQ(buffers.weights->m_PositionValues[0], 0.0f) << "the weights come back cleared";
+        EXPECT_EQ(buffers.scratch->motion != nullptr, c.human != 0);
+        EXPECT_EQ(buffers.scratch->humanPose != nullptr, c.human != 0);
+        EXPECT_EQ(buffers.scratch->baseHumanPose != nullptr, c.human != 0 && c.skipBasePose == 0);
+    }
+    FreeAnimatorBlendBuffers(buffers, allocator);
+    EXPECT_EQ(buffers.weights, nullptr);
+    EXPECT_EQ(buffers.scratch, nullptr);
+    EXPECT_EQ(buffers.layout, nullptr);
+    AnimationEvalConstants noLayout;
+    EXPECT_FALSE(PrepareAnimatorBlendBuffers(buffers, noLayout, allocator));
 }
 
 TEST_F(AnimatorOutputEvaluationTest, OnlyTheMotionPassFinishesAStateMachineStepFirst)

@@ -54,10 +54,14 @@ struct AnimatorWriteGroups
     uint32_t Count() const { return starts.empty() ? 0 : uint32_t(starts.size() - 1); }
 };
 
+// A list of records, or of pointers to records of another list.
+AnimatorJobRecord& RecordOf(AnimatorJobRecord& record) { return record; }
+AnimatorJobRecord& RecordOf(AnimatorJobRecord* record) { return *record; }
+
 // One step of every record of the list.
-struct AnimatorStepBatch
+template <typename Entry> struct AnimatorStepBatch
 {
-    AnimatorJobRecord* records;
+    Entry* records;
     void (*step)(AnimatorJobRecord&);
 };
 
@@ -69,11 +73,11 @@ void RunBatch(ParallelJobFunction function, void* data, uint32_t count)
 }
 
 // No two jobs write into one transform hierarchy: one group per hierarchy, in address order.
-AnimatorWriteGroups GroupJobsByHierarchy(dynamic_array<AnimatorJobRecord>& list)
+template <typename Entry> AnimatorWriteGroups GroupJobsByHierarchy(dynamic_array<Entry>& list)
 {
     AnimatorWriteGroups groups;
-    for (AnimatorJobRecord& record : list)
-        groups.records.push_back(&record);
+    for (Entry& entry : list)
+        groups.records.push_back(&RecordOf(entry));
     std::stable_sort(groups.records.begin(), groups.records.end(),
                      [](const AnimatorJobRecord* a, const AnimatorJobRecord* b)
                      { return std::less<>()(a->hierarchy, b->hierarchy); });
@@ -84,26 +88,17 @@ AnimatorWriteGroups GroupJobsByHierarchy(dynamic_array<AnimatorJobRecord>& list)
     return groups;
 }
 
-void RunStep(void* data, uint32_t index)
+template <typename Entry> void RunStep(void* data, uint32_t index)
 {
-    const auto& batch = *static_cast<const AnimatorStepBatch*>(data);
-    batch.step(batch.records[index]);
+    const auto& batch = *static_cast<const AnimatorStepBatch<Entry>*>(data);
+    batch.step(RecordOf(batch.records[index]));
 }
 
-void RunSteps(dynamic_array<AnimatorJobRecord>& list, void (*step)(AnimatorJobRecord&))
+template <typename Entry> void RunSteps(dynamic_array<Entry>& list, void (*step)(AnimatorJobRecord&))
 {
-    AnimatorStepBatch batch{list.data(), step};
+    AnimatorStepBatch<Entry> batch{list.data(), step};
     if (!list.empty())
-        RunBatch(&RunStep, &batch, uint32_t(list.size()));
-}
-
-// The record of the Animator in the list, when one was made.
-AnimatorJobRecord* FindRecord(dynamic_array<AnimatorJobRecord>& list, const Animator& animator)
-{
-    for (AnimatorJobRecord& record : list)
-        if (record.animator == &animator)
-            return &record;
-    return nullptr;
+        RunBatch(&RunStep<Entry>, &batch, uint32_t(list.size()));
 }
 
 // The mask of one pass: the root values and the gravity weight for the motion pass, every other
@@ -138,7 +133,7 @@ bool Animator::EnsureInitialized()
 }
 
 void Animator::CollectJobs(const dynamic_array<PlayableOutput*>& outputs, dynamic_array<AnimatorJobRecord>& list,
-                           dynamic_array<AnimatorJobRecord>* humans, bool first, bool forced)
+                           dynamic_array<AnimatorJobRecord*>* humans, bool first, bool forced)
 {
     for (PlayableOutput* output : outputs)
     {
@@ -159,21 +154,24 @@ void Animator::CollectJobs(const dynamic_array<PlayableOutput*>& outputs, dynami
             continue;
         const AnimatorOutputEntry entry{output->weight, playable->GetHandle()};
         const bool controller = playable == animator->controllerPlayable.Resolve();
-        const auto add = [&](dynamic_array<AnimatorJobRecord>& records)
+        // The index is of this collection's list when the record there is the Animator's.
+        const uint32_t index = animator->jobRecordIndex;
+        if (index < list.size() && list[index].animator == animator)
+            list[index].AddOutput(entry, controller);
+        else
         {
-            AnimatorJobRecord* record = animator->boundOutputs.size() > 1 ? FindRecord(records, *animator) : nullptr;
-            if (record != nullptr)
-                record->AddOutput(entry, controller);
-            else
-                records.emplace_back(*animator, entry);
-        };
-        add(list);
-        if (humans != nullptr && animator->IsHumanoid())
-        {
-            add(*humans);
-            animator->avatarData.ikRequest = AnimatorIKRequest{1, 0, 0};
+            animator->jobRecordIndex = uint32_t(list.size());
+            list.emplace_back(*animator, entry);
         }
     }
+    if (humans == nullptr)
+        return;
+    for (AnimatorJobRecord& record : list)
+        if (record.animator->IsHumanoid())
+        {
+            humans->push_back(&record);
+            record.animator->avatarData.ikRequest = AnimatorIKRequest{1, 0, 0};
+        }
 }
 
 void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool first, bool second, bool forced)
@@ -233,7 +231,7 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
     if (!second)
         return;
     dynamic_array<AnimatorJobRecord> pose(kMemTempAlloc);
-    dynamic_array<AnimatorJobRecord> humans(kMemTempAlloc);
+    dynamic_array<AnimatorJobRecord*> humans(kMemTempAlloc);
     CollectJobs(outputs, pose, &humans, false, forced);
     AnimatorWriteGroups groups = GroupJobsByHierarchy(pose);
     AnimatorWriteGroups humanGroups = GroupJobsByHierarchy(humans);
@@ -245,9 +243,9 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         record.animator->avatarData.poseToWrite = 1;
         ikLayers = std::max(ikLayers, record.animator->GetIKLayerCount());
     }
-    for (AnimatorJobRecord& record : humans)
+    for (AnimatorJobRecord* record : humans)
     {
-        Animator* animator = record.animator;
+        Animator* animator = record->animator;
         // The human pose is placed, and its goals set, in the space of the transform's globals.
         if (Transform* transform = animator->GetGameObject().QueryTransform())
             animator->avatarData.animatorX = GlobalXformOf(*transform);
@@ -262,9 +260,9 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
         // Each IK layer's callbacks set goals that a solve and a write then take to the bones.
         for (int32_t layer = 0; layer < ikLayers; ++layer)
         {
-            for (AnimatorJobRecord& record : humans)
+            for (AnimatorJobRecord* record : humans)
             {
-                Animator* animator = record.animator;
+                Animator* animator = record->animator;
                 if (animator->avatarData.ready == 0)
                     continue;
                 const uint8_t pass = animator->LayerHasIKPass(layer) ? 1 : 0;
@@ -413,15 +411,17 @@ void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
     AnimatorPassContext context;
     context.constants = &evalConstants;
     context.input = &input;
-    context.weights = vintral::NewValueWeightArray(*evalConstants.valueConstant, scratch);
+    const bool blend = AnimatorOutputsBlend(record.outputs);
+    if (blend && PrepareAnimatorBlendBuffers(bindings.blend, evalConstants, allocator))
+        context.weights = bindings.blend.weights;
     context.sceneValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
     AnimationPoseBufferRef reference;
     reference.buffer = buffer;
     const AnimatorPassSteps steps = motion ? MotionPassSteps(context) : PosePassSteps(context);
     const AnimatorOutputsEvaluated evaluated =
-        context.weights != nullptr
+        !blend || context.weights != nullptr
             ? EvaluateAnimatorOutputs(record.outputs, evalConstants, input, reference, steps,
-                                      motion ? AnimatorPass::kMotion : AnimatorPass::kPose, scratch)
+                                      motion ? AnimatorPass::kMotion : AnimatorPass::kPose, bindings.blend.scratch)
             : AnimatorOutputsEvaluated::kNothing;
     // Without an output nothing of the last frame stays: no values marked, no motion.
     if (evaluated == AnimatorOutputsEvaluated::kNothing && motion)
@@ -439,7 +439,6 @@ void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
         avatarData.ikPassRequested = reference.playableIKApplied;
         avatarData.footIK = reference.footIKApplied;
     }
-    vintral::FreeValueWeightArray(context.weights, scratch);
     if (ownMask)
         vintral::FreeValueFlagArray(mask, scratch);
 }

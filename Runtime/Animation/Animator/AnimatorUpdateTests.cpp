@@ -64,6 +64,19 @@ class AnimatorUpdateTest : public WrittenHeroTest
         Frame(animator);
         return settings->m_MotionMode;
     }
+    // The controller's output at its weight beside a second output that plays Walk.
+    void BlendWithWalk(Animator& animator, float controllerWeight, float walkWeight)
+    {
+        PlayableGraph* graph = animator.GetGraphHandle().Resolve();
+        auto* clipPlayable = VORUN_NEW(AnimationClipPlayable, kMemDirector)();
+        graph->AddPlayable(clipPlayable);
+        clipPlayable->SetClip(walk);
+        AnimationPlayableOutput* second = CreateAnimatorOutput(*graph, "Second");
+        ASSERT_TRUE(second->SetSourcePlayable(clipPlayable));
+        second->weight = walkWeight;
+        animator.GetOutputHandle().Resolve()->weight = controllerWeight;
+        second->SetTarget(&animator);
+    }
 };
 
 // The walker whose Idle plays no clip.
@@ -512,20 +525,40 @@ TEST_F(AnimatorUpdateTest, OutputsBlendByTheirWeights)
     {
         SCOPED_TRACE(c.name);
         Animator& animator = MakeHero();
-        PlayableGraph* graph = animator.GetGraphHandle().Resolve();
-        auto* clipPlayable = VORUN_NEW(AnimationClipPlayable, kMemDirector)();
-        graph->AddPlayable(clipPlayable);
-        clipPlayable->SetClip(walk);
-        AnimationPlayableOutput* second = CreateAnimatorOutput(*graph, "Second");
-        ASSERT_TRUE(second->SetSourcePlayable(clipPlayable));
-        second->weight = c.secondWeight;
-        animator.GetOutputHandle().Resolve()->weight = c.controllerWeight;
-        second->SetTarget(&animator);
+        BlendWithWalk(animator, c.controllerWeight, c.secondWeight);
         Frame(animator);
         EXPECT_NEAR(hips->GetLocalPosition().x, c.hips.x, 1e-4f);
         EXPECT_NEAR(hips->GetLocalPosition().y, c.hips.y, 1e-4f);
         EXPECT_NEAR(hips->GetLocalPosition().z, c.hips.z, 1e-4f);
     }
+}
+
+TEST_F(AnimatorUpdateTest, BlendingKeepsItsBuffersFromFrameToFrameUntilTheBindingsGo)
+{
+    Animator& single = MakeHero();
+    Frame(single);
+    EXPECT_EQ(single.GetBindings().blend.scratch, nullptr) << "one whole output blends nothing";
+    EXPECT_EQ(single.GetBindings().blend.weights, nullptr);
+
+    // The controller at half alone: Hips takes the other half from its scene position (0, 5, 0)
+    // in every frame, each pass summing its weights anew.
+    Animator& animator = MakeHero();
+    BlendWithWalk(animator, 0.5f, 0.0f);
+    Frame(animator);
+    const AnimatorBlendBuffers kept = animator.GetBindings().blend;
+    ASSERT_NE(kept.scratch, nullptr);
+    ASSERT_NE(kept.weights, nullptr);
+    for (int frame = 2; frame <= 3; ++frame)
+    {
+        Frame(animator);
+        EXPECT_EQ(animator.GetBindings().blend.scratch, kept.scratch) << frame;
+        EXPECT_EQ(animator.GetBindings().blend.weights, kept.weights) << frame;
+        EXPECT_NEAR(hips->GetLocalPosition().y, 0.5f * Flat(1.0f, 2.0f, 1.0f, 0.1f * float(frame)) + 2.5f, 1e-4f)
+            << frame;
+    }
+    animator.ClearBindings();
+    EXPECT_EQ(animator.GetBindings().blend.scratch, nullptr);
+    EXPECT_EQ(animator.GetBindings().blend.weights, nullptr);
 }
 
 struct MaskCase
@@ -784,6 +817,25 @@ TEST_F(AnimatorHumanoidTest, EachIKLayersCallbackIsFollowedByASolveAndAWrite)
     ASSERT_EQ(g_IKCalls.size(), 2u);
     EXPECT_LT(Distance(g_IKCalls[0].hand, rest), 1e-4f);
     EXPECT_LT(Distance(hand->GetPosition(), rest), 1e-4f);
+}
+
+TEST_F(AnimatorHumanoidTest, AHumanoidOfTwoOutputsIsEvaluatedSolvedAndCalledOncePerFrame)
+{
+    // Hold beside the controller writes the prop's scale only: its position stays Stand's.
+    Animator& animator = MakeHumanoid();
+    BlendWithWalk(animator, 1.0f, 1.0f);
+    AddIKReceiver(animator);
+    for (int frame = 1; frame <= 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        g_IKCalls.clear();
+        Frame(animator);
+        ASSERT_EQ(g_IKCalls.size(), 2u);
+        EXPECT_EQ(g_IKCalls[0].layer, 0);
+        EXPECT_EQ(g_IKCalls[1].layer, 2);
+        EXPECT_NEAR(prop->GetLocalPosition().z, Flat(0.0f, 2.0f, 1.0f, 0.1f * float(frame)), 1e-4f);
+    }
+    EXPECT_NE(animator.GetBindings().blend.scratch, nullptr);
 }
 
 TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidExposesTheRetargetedPoseOfItsBones)
