@@ -20,7 +20,7 @@ class BenchmarkObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(BenchmarkObject)
   public:
-    explicit BenchmarkObject(MemLabelId label) : EditorExtension(label) {}
+    BenchmarkObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 
 IMPLEMENT_OBJECT_CLASS(BenchmarkObject, EditorExtension, "Core", 990000, kClassFlagsNone)
@@ -29,7 +29,7 @@ class BenchmarkComponent : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(BenchmarkComponent)
   public:
-    explicit BenchmarkComponent(MemLabelId label) : Vorun::Component(label) {}
+    BenchmarkComponent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
 };
 
 // Sits last in the list, so its lookup tests every pair.
@@ -37,7 +37,7 @@ class BenchmarkLastComponent : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(BenchmarkLastComponent)
   public:
-    explicit BenchmarkLastComponent(MemLabelId label) : Vorun::Component(label) {}
+    BenchmarkLastComponent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
 };
 
 IMPLEMENT_OBJECT_CLASS(BenchmarkComponent, Vorun::Component, "Core", 990001, kClassFlagsNone)
@@ -48,7 +48,7 @@ class BenchmarkBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(BenchmarkBehaviour)
   public:
-    explicit BenchmarkBehaviour(MemLabelId label) : Behaviour(label), m_UpdateNode(this) {}
+    BenchmarkBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), m_UpdateNode(this) {}
     void Update() override {}
     void AddToManager() override { manager->AddToPending(m_UpdateNode, 0); }
     void RemoveFromManager() override { m_UpdateNode.RemoveFromList(); }

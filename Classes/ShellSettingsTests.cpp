@@ -13,7 +13,7 @@ TEST(ShellSettings, TheShellReadsThePlayersSettingsAndTheFrameRate)
 {
     EXPECT_FALSE(VorunUseOSAutorotation()) << "no settings";
     EXPECT_EQ(VorunAccelerometerFrequency(), 0);
-    PlayerSettings settings(kMemBaseObject);
+    PlayerSettings settings(kMemBaseObject, kCreateObjectDefault);
     settings.useOSAutorotation = true;
     settings.accelerometerFrequency = 100;
     settings.iosAppInBackgroundBehavior = 2;
@@ -40,7 +40,7 @@ TEST(ShellSettings, TheShellReadsThePlayersSettingsAndTheFrameRate)
 
 TEST(ShellSettings, AScriptsValueReplacesThePlayerSettingOnceSet)
 {
-    PlayerSettings settings(kMemBaseObject);
+    PlayerSettings settings(kMemBaseObject, kCreateObjectDefault);
     settings.deferSystemGesturesMode = 2;
     settings.hideHomeButton = true;
     SetManagerPtrInContext(kPlayerSettings, &settings);

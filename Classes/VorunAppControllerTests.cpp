@@ -29,7 +29,7 @@ TEST(VorunAppControllerSelection, TheFirstCandidateThatCanBeMadeIsSelected)
     };
     for (const auto& entry : cases)
     {
-        BuildSettings settings(kMemBaseObject);
+        BuildSettings settings(kMemBaseObject, kCreateObjectDefault);
         settings.m_GraphicsAPIs = entry.graphicsAPIs;
         SetManagerPtrInContext(kBuildSettings, &settings);
         GetMetalSystemConfiguration().metalAvailable = entry.metalAvailable;

@@ -12,7 +12,7 @@ namespace
 {
 std::vector<int32_t> RenderingAPIs(std::vector<int32_t> graphicsAPIs, int32_t maxCount)
 {
-    BuildSettings settings(kMemBaseObject);
+    BuildSettings settings(kMemBaseObject, kCreateObjectDefault);
     settings.m_GraphicsAPIs = std::move(graphicsAPIs);
     SetManagerPtrInContext(kBuildSettings, &settings);
     std::vector<int32_t> apis(8, -1);

@@ -107,7 +107,7 @@ class CheckerOverlayElement : public GUIElement
 {
     DECLARE_OBJECT_CLASS(CheckerOverlayElement)
   public:
-    explicit CheckerOverlayElement(MemLabelId label) : GUIElement(label) {}
+    CheckerOverlayElement(MemLabelId label, ObjectCreationMode mode) : GUIElement(label, mode) {}
 
     void AddToManager() override {}
     void RemoveFromManager() override {}

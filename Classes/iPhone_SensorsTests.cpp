@@ -28,7 +28,7 @@ class SensorsTest : public testing::Test
     void SetUp() override
     {
         InitializeKeyNameMap();
-        m_Input = std::make_unique<InputManager>(kMemBaseObject);
+        m_Input = std::make_unique<InputManager>(kMemBaseObject, kCreateObjectDefault);
         SetManagerPtrInContext(kInputManager, m_Input.get());
         GCController::DetachAll();
         CMMotionHardware::Shared().Reset();
@@ -80,7 +80,7 @@ TEST_F(SensorsTest, AccelerationTurnsWithTheContentOrientation)
 
 TEST_F(SensorsTest, TheAccelerometerRunsAtThePlayersFrequencyAndNeverForZero)
 {
-    PlayerSettings settings(kMemBaseObject);
+    PlayerSettings settings(kMemBaseObject, kCreateObjectDefault);
     SetManagerPtrInContext(kPlayerSettings, &settings);
     VorunCoreMotionStart();
     CMMotionHardware::Shared().PushAccelerometerSample({0.5, 0.25, -1.0}, 1.0);
@@ -106,7 +106,7 @@ TEST_F(SensorsTest, TheAccelerometerRunsAtThePlayersFrequencyAndNeverForZero)
 // The engine's capability queries reach the running motion manager and the engine view.
 TEST_F(SensorsTest, TheInstalledCapabilitiesAreTheMotionManagersAndTheEngineViews)
 {
-    PlayerSettings settings(kMemBaseObject);
+    PlayerSettings settings(kMemBaseObject, kCreateObjectDefault);
     settings.accelerometerFrequency = 60;
     SetManagerPtrInContext(kPlayerSettings, &settings);
     UIView view;

@@ -30,7 +30,7 @@ class FuzzBindingTarget : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(FuzzBindingTarget)
   public:
-    explicit FuzzBindingTarget(MemLabelId label) : Vorun::Component(label) {}
+    FuzzBindingTarget(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     float m_Weights[2] = {};

@@ -15,7 +15,7 @@ class ParticleCollisionRecorder : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(ParticleCollisionRecorder)
   public:
-    explicit ParticleCollisionRecorder(MemLabelId label) : Vorun::Component(label) {}
+    ParticleCollisionRecorder(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     static void InitializeClass();
     static std::vector<std::pair<std::string, std::string>>& Received()
     {

@@ -79,8 +79,8 @@ void CleanupParticleSystemClass()
 }
 } // namespace
 
-ParticleSystem::ParticleSystem(MemLabelId label)
-    : Vorun::Component(label), m_Particles(nullptr), m_MainSettings(nullptr), m_State(nullptr), m_Modules(nullptr)
+ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
+    : Vorun::Component(label, mode), m_Particles(nullptr), m_MainSettings(nullptr), m_State(nullptr), m_Modules(nullptr)
 {
     m_State = NewRecord<ParticlePlaybackState>(label);
     m_MainSettings = NewRecord<ParticleSystemMainSettings>(label, label);

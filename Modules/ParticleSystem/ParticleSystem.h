@@ -25,7 +25,7 @@ class ParticleSystem : public Vorun::Component
     static constexpr PersistentTypeID kClassID = 198;
     static constexpr int32_t kStoredVersion = 5;
 
-    explicit ParticleSystem(MemLabelId label);
+    ParticleSystem(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystem() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -10,7 +10,7 @@ class ParticleTestRigidbody : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(ParticleTestRigidbody)
   public:
-    explicit ParticleTestRigidbody(MemLabelId label) : Vorun::Component(label) {}
+    ParticleTestRigidbody(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
     bool kinematic = false;
 };

@@ -9,7 +9,7 @@ class ParticleTestVolume : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(ParticleTestVolume)
   public:
-    explicit ParticleTestVolume(MemLabelId label) : Vorun::Component(label) {}
+    ParticleTestVolume(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
 };
 
 void RegisterParticleTestVolume(TypeRegistry& registry);

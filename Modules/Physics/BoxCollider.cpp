@@ -50,7 +50,7 @@ IMPLEMENT_TRANSFER_FIELDS(BoxCollider, Collider, TransferBoxColliderLayout)
 
 void RegisterBoxColliderClass(TypeRegistry& registry) { REGISTER_CLASS(BoxCollider); }
 
-BoxCollider::BoxCollider(MemLabelId label) : Collider(label)
+BoxCollider::BoxCollider(MemLabelId label, ObjectCreationMode mode) : Collider(label, mode)
 {
     m_NegativeSizeWarning.message = kNegativeSizeMessage;
     m_NegativeSizeWarning.context = this;

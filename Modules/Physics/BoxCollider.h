@@ -13,7 +13,7 @@ class BoxCollider : public Collider
     static constexpr PersistentTypeID kClassID = 65;
     static constexpr int32_t kVersion = 2;
 
-    explicit BoxCollider(MemLabelId label);
+    BoxCollider(MemLabelId label, ObjectCreationMode mode);
     ~BoxCollider() override;
     DECLARE_TRANSFER_FIELDS();
 

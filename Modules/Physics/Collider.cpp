@@ -113,7 +113,7 @@ void Collider::InitializeClass()
     handler.SetMessageCallback(GetClassType(), kOnLayersChanged, &OnLayersChanged, nullptr);
 }
 
-Collider::Collider(MemLabelId label) : Vorun::Component(label)
+Collider::Collider(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode)
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         m_ContactOffset = manager->GetDefaultContactOffset();

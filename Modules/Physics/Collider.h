@@ -42,7 +42,7 @@ class Collider : public Vorun::Component
     // The kit's shape count at which no further collider is made.
     static constexpr uint32_t kMaxShapes = 262143;
 
-    explicit Collider(MemLabelId label);
+    Collider(MemLabelId label, ObjectCreationMode mode);
     ~Collider() override;
     DECLARE_TRANSFER_FIELDS();
 

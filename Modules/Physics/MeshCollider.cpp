@@ -106,7 +106,7 @@ void MeshCollider::InitializeClass()
     handler.SetMessageCallback(GetClassType(), kOnDidModifyMesh, &OnDidModifyMesh, nullptr);
 }
 
-MeshCollider::MeshCollider(MemLabelId label) : Collider(label)
+MeshCollider::MeshCollider(MemLabelId label, ObjectCreationMode mode) : Collider(label, mode)
 {
     m_ConcaveNode.owner = this;
     m_Warning.context = this;

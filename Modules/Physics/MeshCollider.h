@@ -18,7 +18,7 @@ class MeshCollider : public Collider
     static constexpr PersistentTypeID kClassID = 64;
     static constexpr int32_t kVersion = 3;
 
-    explicit MeshCollider(MemLabelId label);
+    MeshCollider(MemLabelId label, ObjectCreationMode mode);
     ~MeshCollider() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -16,7 +16,7 @@ class PhysicMaterial : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 134;
 
-    explicit PhysicMaterial(MemLabelId label) : NamedObject(label) {}
+    PhysicMaterial(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     ~PhysicMaterial() override = default;
     DECLARE_TRANSFER_FIELDS();
 

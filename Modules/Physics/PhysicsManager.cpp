@@ -66,7 +66,7 @@ void PhysicsManager::InitializeClass()
         unloaded.Register(&PhysicsManager::RecreateSceneIfEmpty);
 }
 
-PhysicsManager::PhysicsManager(MemLabelId label) : GlobalGameManager(label)
+PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xffffffffu);
     m_InterpolationList.MakeEmptyHead();

@@ -69,7 +69,7 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     static constexpr int32_t kLayerCount = 32;
     static constexpr int32_t kOrderingDepths = 64;
 
-    explicit PhysicsManager(MemLabelId label);
+    PhysicsManager(MemLabelId label, ObjectCreationMode mode);
     ~PhysicsManager() override;
     DECLARE_TRANSFER_FIELDS();
 

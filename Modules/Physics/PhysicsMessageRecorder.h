@@ -27,7 +27,7 @@ class PhysicsMessageRecorder : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(PhysicsMessageRecorder)
   public:
-    explicit PhysicsMessageRecorder(MemLabelId label) : Vorun::Component(label) {}
+    PhysicsMessageRecorder(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     static void InitializeClass();
     uint32_t GetHandledMessageMask() const override;
     bool Handles(int32_t messageIndex) const;

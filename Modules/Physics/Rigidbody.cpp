@@ -104,7 +104,7 @@ void Rigidbody::InitializeClass()
                                            &BuiltinType::RootMotionData);
 }
 
-Rigidbody::Rigidbody(MemLabelId label) : Vorun::Component(label)
+Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode)
 {
     m_OrderNode.body = this;
     m_ConcaveColliders.MakeEmptyHead();

@@ -42,7 +42,7 @@ class Rigidbody : public Vorun::Component
     static constexpr float kMinMass = 1e-7f;
     static constexpr float kMaxMass = 1e9f;
 
-    explicit Rigidbody(MemLabelId label);
+    Rigidbody(MemLabelId label, ObjectCreationMode mode);
     ~Rigidbody() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -52,9 +52,10 @@ template <typename Transfer> void VorunConnectSettings::TransferSettings(Transfe
     transfer.Transfer("PerformanceReportingSettings", m_PerformanceReportingSettings);
 }
 
-VorunConnectSettings::VorunConnectSettings(MemLabelId label)
-    : GlobalGameManager(label), m_ServiceSettings{&m_CrashReportingSettings, &m_PurchasingSettings,
-                                                  &m_AnalyticsSettings, &m_AdsSettings, &m_PerformanceReportingSettings}
+VorunConnectSettings::VorunConnectSettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_ServiceSettings{&m_CrashReportingSettings, &m_PurchasingSettings,
+                                                        &m_AnalyticsSettings, &m_AdsSettings,
+                                                        &m_PerformanceReportingSettings}
 {
     for (BaseConnectSettings* service : m_ServiceSettings)
         service->SetOwner(this);

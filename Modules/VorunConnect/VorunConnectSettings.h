@@ -17,7 +17,7 @@ class VorunConnectSettings : public GlobalGameManager
     static constexpr PersistentTypeID kClassID = 310;
     static constexpr size_t kServiceCount = 5;
 
-    explicit VorunConnectSettings(MemLabelId label);
+    VorunConnectSettings(MemLabelId label, ObjectCreationMode mode);
     // Tells every service settings object before they go.
     ~VorunConnectSettings() override;
     DECLARE_TRANSFER_FIELDS();

@@ -8,7 +8,7 @@ class Behaviour : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(Behaviour)
   public:
-    explicit Behaviour(MemLabelId label) : Vorun::Component(label) {}
+    Behaviour(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     void OnCreatedOrLoaded(int32_t mode) override;

@@ -27,8 +27,8 @@ class TestBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(TestBehaviour)
   public:
-    explicit TestBehaviour(MemLabelId label)
-        : Behaviour(label), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this)
+    TestBehaviour(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this)
     {
     }
 

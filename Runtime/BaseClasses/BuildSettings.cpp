@@ -41,7 +41,7 @@ const RuntimeType* BuildSettingsTypeForClassID(int32_t classID)
     return classID == -1 ? nullptr : RuntimeType::GetDeserializationStubForPersistentTypeID(classID);
 }
 
-BuildSettings::BuildSettings(MemLabelId label) : GlobalGameManager(label) {}
+BuildSettings::BuildSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
 bool BuildSettings::CheckVersion()
 {

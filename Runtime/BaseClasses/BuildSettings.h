@@ -20,7 +20,7 @@ class BuildSettings : public GlobalGameManager
     static constexpr PersistentTypeID kClassID = 141;
     static constexpr const char* kOldestCompatibleVersion = "5.0.0a1";
 
-    explicit BuildSettings(MemLabelId label);
+    BuildSettings(MemLabelId label, ObjectCreationMode mode);
     ~BuildSettings() override = default;
     DECLARE_TRANSFER_FIELDS();
 

@@ -27,8 +27,9 @@ enum ClassRegistrationFlags : uint32_t
 
 namespace ClassRegistration
 {
-// Abstract classes register a factory that makes nothing.
-template <typename Class, bool IsAbstract> Object* Produce(MemLabelId label, ObjectCreationMode)
+// The factory: allocates the object under the label (alignment at least 16) and constructs it with
+// the label and the creation mode. Abstract classes register a factory that makes nothing.
+template <typename Class, bool IsAbstract> Object* Produce(MemLabelId label, ObjectCreationMode mode)
 {
     if constexpr (IsAbstract)
     {
@@ -38,7 +39,7 @@ template <typename Class, bool IsAbstract> Object* Produce(MemLabelId label, Obj
     {
         void* memory = AllocateWithLabel(sizeof(Class), alignof(Class) < 16 ? 16 : alignof(Class), label,
                                          kAllocateOptionNone, "", __LINE__);
-        return new (memory) Class(label);
+        return new (memory) Class(label, mode);
     }
 }
 

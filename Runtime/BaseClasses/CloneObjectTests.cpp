@@ -35,7 +35,7 @@ class CloneTestLink : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(CloneTestLink)
   public:
-    explicit CloneTestLink(MemLabelId label) : Vorun::Component(label) {}
+    CloneTestLink(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
     void OnCreatedOrLoaded(int32_t mode) override
     {
@@ -52,7 +52,7 @@ class CloneTestAsset : public NamedObject
 {
     DECLARE_OBJECT_CLASS(CloneTestAsset)
   public:
-    explicit CloneTestAsset(MemLabelId label) : NamedObject(label) {}
+    CloneTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     InstanceID m_Other = kInstanceIDNone;

@@ -12,7 +12,7 @@ class Component : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(Component)
   public:
-    explicit Component(MemLabelId label) : EditorExtension(label) {}
+    Component(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
     // A component destroyed while still attached leaves its game object's list.
     ~Component() override;
 

@@ -25,7 +25,8 @@ bool DelayedCallTimeOrder::operator()(const DelayedCallRecord& a, const DelayedC
     return std::isnan(b.time) || a.time < b.time;
 }
 
-DelayedCallManager::DelayedCallManager(MemLabelId label) : GlobalGameManager(label), m_NextIterator(m_CallQueue.end())
+DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_NextIterator(m_CallQueue.end())
 {
 }
 

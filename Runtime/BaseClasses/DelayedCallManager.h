@@ -57,7 +57,7 @@ class DelayedCallManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(DelayedCallManager)
   public:
-    explicit DelayedCallManager(MemLabelId label);
+    DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
     // Frees the remaining records without running their clean-ups.
     ~DelayedCallManager() override;
 

@@ -6,6 +6,6 @@ class EditorExtension : public Object
 {
     DECLARE_OBJECT_CLASS(EditorExtension)
   public:
-    explicit EditorExtension(MemLabelId label) : Object(label) {}
+    EditorExtension(MemLabelId label, ObjectCreationMode) : Object(label) {}
     ~EditorExtension() override = default;
 };

@@ -7,7 +7,7 @@ class GameManager : public Object
 {
     DECLARE_OBJECT_CLASS(GameManager)
   public:
-    explicit GameManager(MemLabelId label) : Object(label) {}
+    GameManager(MemLabelId label, ObjectCreationMode) : Object(label) {}
     ~GameManager() override = default;
 
     // Clears every context slot that still holds this manager, so the context never points at
@@ -23,7 +23,7 @@ class GlobalGameManager : public GameManager
 {
     DECLARE_OBJECT_CLASS(GlobalGameManager)
   public:
-    explicit GlobalGameManager(MemLabelId label) : GameManager(label) {}
+    GlobalGameManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
     ~GlobalGameManager() override = default;
 
     const char* GetName() const override { return GetTypeDescriptor()->className; }
@@ -34,7 +34,7 @@ class LevelGameManager : public GameManager
 {
     DECLARE_OBJECT_CLASS(LevelGameManager)
   public:
-    explicit LevelGameManager(MemLabelId label) : GameManager(label) {}
+    LevelGameManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
     ~LevelGameManager() override = default;
 
     const char* GetName() const override { return GetTypeDescriptor()->className; }

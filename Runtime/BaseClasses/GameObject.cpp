@@ -70,7 +70,10 @@ ComponentPair ComponentPair::FromComponent(Vorun::Component* component)
     return ComponentPair{static_cast<int32_t>(component->GetTypeDescriptor()->runtimeTypeIndex), component};
 }
 
-GameObject::GameObject(MemLabelId label) : EditorExtension(label), m_Component(label), m_Name(label) {}
+GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Component(label), m_Name(label)
+{
+}
 
 GameObject::~GameObject()
 {

@@ -46,7 +46,7 @@ class GameObject : public EditorExtension
   public:
     using Container = dynamic_array<ComponentPair>;
 
-    explicit GameObject(MemLabelId label);
+    GameObject(MemLabelId label, ObjectCreationMode mode);
     // Components still attached lose their game object; they are not destroyed here.
     ~GameObject() override;
 

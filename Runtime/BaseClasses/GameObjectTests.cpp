@@ -34,7 +34,7 @@ class GOTestComponent : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(GOTestComponent)
   public:
-    explicit GOTestComponent(MemLabelId label) : Vorun::Component(label) {}
+    GOTestComponent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override
     {
         Vorun::Component::OnCreatedOrLoaded(mode);
@@ -58,21 +58,21 @@ class GOTestBehaviour : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(GOTestBehaviour)
   public:
-    explicit GOTestBehaviour(MemLabelId label) : Vorun::Component(label) {}
+    GOTestBehaviour(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
 };
 
 class GOTestCamera : public GOTestBehaviour
 {
     DECLARE_OBJECT_CLASS(GOTestCamera)
   public:
-    explicit GOTestCamera(MemLabelId label) : GOTestBehaviour(label) {}
+    GOTestCamera(MemLabelId label, ObjectCreationMode mode) : GOTestBehaviour(label, mode) {}
 };
 
 class GOTestRectTransform : public Transform
 {
     DECLARE_OBJECT_CLASS(GOTestRectTransform)
   public:
-    explicit GOTestRectTransform(MemLabelId label) : Transform(label) {}
+    GOTestRectTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode) {}
 };
 
 // Handles "OnLayersChanged", "OnDidRemoveComponent" and "OnJointBreak"; may destroy its game
@@ -81,7 +81,7 @@ class GOTestReceiver : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(GOTestReceiver)
   public:
-    explicit GOTestReceiver(MemLabelId label) : Vorun::Component(label) {}
+    GOTestReceiver(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     static void InitializeClass();
     static void Receive(Object* receiver, int32_t messageIndex, MessageData& data);
 

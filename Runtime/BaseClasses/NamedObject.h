@@ -7,7 +7,7 @@ class NamedObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(NamedObject)
   public:
-    explicit NamedObject(MemLabelId label) : EditorExtension(label), m_Name(label) {}
+    NamedObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode), m_Name(label) {}
     ~NamedObject() override = default;
 
     const char* GetName() const override { return m_Name.c_str(); }

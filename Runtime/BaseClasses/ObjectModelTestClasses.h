@@ -22,22 +22,22 @@ class TestTransform : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestTransform)
   public:
-    explicit TestTransform(MemLabelId label) : EditorExtension(label) {}
+    TestTransform(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 
 class TestRectTransform : public TestTransform
 {
     DECLARE_OBJECT_CLASS(TestRectTransform)
   public:
-    explicit TestRectTransform(MemLabelId label) : TestTransform(label) {}
+    TestRectTransform(MemLabelId label, ObjectCreationMode mode) : TestTransform(label, mode) {}
 };
 
-// Counts its lifecycle calls.
+// Counts its lifecycle calls and keeps the creation mode it was constructed with.
 class TestCamera : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestCamera)
   public:
-    explicit TestCamera(MemLabelId label) : EditorExtension(label) {}
+    TestCamera(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode), creationMode(mode) {}
     ~TestCamera() override { ++GetTestObjectCounters().destructions; }
     void Reset() override { ++GetTestObjectCounters().resets; }
     void CleanupOnMainThread() override
@@ -47,20 +47,21 @@ class TestCamera : public EditorExtension
     }
 
     InstanceID idSeenByCleanup = -1;
+    ObjectCreationMode creationMode;
 };
 
 class TestTexture : public NamedObject
 {
     DECLARE_OBJECT_CLASS(TestTexture)
   public:
-    explicit TestTexture(MemLabelId label) : NamedObject(label) {}
+    TestTexture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };
 
 class TestMesh : public NamedObject
 {
     DECLARE_OBJECT_CLASS(TestMesh)
   public:
-    explicit TestMesh(MemLabelId label) : NamedObject(label) {}
+    TestMesh(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };
 
 // References another material strongly and a mesh weakly; for reference collection.
@@ -68,7 +69,7 @@ class TestMaterial : public NamedObject
 {
     DECLARE_OBJECT_CLASS(TestMaterial)
   public:
-    explicit TestMaterial(MemLabelId label) : NamedObject(label) {}
+    TestMaterial(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     InstanceID m_Other = kInstanceIDNone;
@@ -90,7 +91,7 @@ class TestReceiver : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestReceiver)
   public:
-    explicit TestReceiver(MemLabelId label) : EditorExtension(label) {}
+    TestReceiver(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
     static void InitializeClass();
 };
 // The tag manager's class as the manager context held it while TestReceiver's initialise
@@ -102,7 +103,7 @@ class TestDerivedReceiver : public TestReceiver
 {
     DECLARE_OBJECT_CLASS(TestDerivedReceiver)
   public:
-    explicit TestDerivedReceiver(MemLabelId label) : TestReceiver(label) {}
+    TestDerivedReceiver(MemLabelId label, ObjectCreationMode mode) : TestReceiver(label, mode) {}
 };
 
 // Receives script messages through a general handler; reacts only while `willReact` is set.
@@ -110,7 +111,7 @@ class TestScriptReceiver : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestScriptReceiver)
   public:
-    explicit TestScriptReceiver(MemLabelId label) : EditorExtension(label) {}
+    TestScriptReceiver(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
     static void InitializeClass();
 
     bool willReact = true;
@@ -121,5 +122,5 @@ class TestSilentObject : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestSilentObject)
   public:
-    explicit TestSilentObject(MemLabelId label) : EditorExtension(label) {}
+    TestSilentObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };

@@ -91,6 +91,39 @@ TEST_F(ObjectTest, ProducedObjectIsRegisteredWithItsClassAndLabel)
     EXPECT_EQ(Object::GetLoadedObjectCount(), before);
 }
 
+// The factory constructs the object with the creation mode, which also says who registers it.
+TEST_F(ObjectTest, ProduceHandsTheCreationModeToTheConstructorAndRegistersByIt)
+{
+    struct Case
+    {
+        ObjectCreationMode mode;
+        bool registered;
+    };
+    InstanceID id = 6300;
+    for (const Case& c : {Case{kCreateObjectDefault, true}, Case{kCreateObjectFromNonMainThread, false},
+                          Case{kCreateObjectDefaultNoLock, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        const size_t before = Object::GetLoadedObjectCount();
+        // Mode 2 is for a caller that holds the creation lock.
+        if (c.mode == kCreateObjectDefaultNoLock)
+            LockObjectCreation();
+        TestCamera* camera = ProduceObject<TestCamera>(++id, c.mode);
+        if (c.mode == kCreateObjectDefaultNoLock)
+            UnlockObjectCreation();
+        ASSERT_NE(camera, nullptr);
+        EXPECT_EQ(camera->creationMode, c.mode);
+        EXPECT_EQ(camera->GetInstanceID(), id);
+        EXPECT_EQ(Object::GetLoadedObjectCount(), before + (c.registered ? 1 : 0));
+        EXPECT_EQ(LookUpRegistered(id), c.registered ? camera : nullptr);
+        if (c.registered)
+            DestroySingleObject(camera);
+        else
+            Object::DeleteUnregistered(camera);
+        EXPECT_EQ(Object::GetLoadedObjectCount(), before);
+    }
+}
+
 TEST_F(ObjectTest, ProduceRefusesMissingAndAbstractTypes)
 {
     const size_t before = Object::GetLoadedObjectCount();

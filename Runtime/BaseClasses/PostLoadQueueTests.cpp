@@ -40,7 +40,7 @@ class PLTestComponent : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(PLTestComponent)
   public:
-    explicit PLTestComponent(MemLabelId label) : Vorun::Component(label) {}
+    PLTestComponent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override
     {
         Calls().push_back({GetInstanceID(), mode});
@@ -63,7 +63,7 @@ class PLTestTransform : public Transform
 {
     DECLARE_OBJECT_CLASS(PLTestTransform)
   public:
-    explicit PLTestTransform(MemLabelId label) : Transform(label) {}
+    PLTestTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override
     {
         Transform::OnCreatedOrLoaded(mode);
@@ -76,7 +76,7 @@ class PLTestScriptBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(PLTestScriptBehaviour)
   public:
-    explicit PLTestScriptBehaviour(MemLabelId label) : Behaviour(label) {}
+    PLTestScriptBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override
     {
         Calls().push_back({GetInstanceID(), mode});
@@ -94,7 +94,7 @@ class PLTestDerivedScriptBehaviour : public PLTestScriptBehaviour
 {
     DECLARE_OBJECT_CLASS(PLTestDerivedScriptBehaviour)
   public:
-    explicit PLTestDerivedScriptBehaviour(MemLabelId label) : PLTestScriptBehaviour(label) {}
+    PLTestDerivedScriptBehaviour(MemLabelId label, ObjectCreationMode mode) : PLTestScriptBehaviour(label, mode) {}
 };
 
 // Registered under the texture base class's name.
@@ -102,7 +102,7 @@ class PLTestTexture : public NamedObject
 {
     DECLARE_OBJECT_CLASS(PLTestTexture)
   public:
-    explicit PLTestTexture(MemLabelId label) : NamedObject(label) {}
+    PLTestTexture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override { Calls().push_back({GetInstanceID(), mode}); }
 };
 
@@ -110,7 +110,7 @@ class PLTestTexture2D : public PLTestTexture
 {
     DECLARE_OBJECT_CLASS(PLTestTexture2D)
   public:
-    explicit PLTestTexture2D(MemLabelId label) : PLTestTexture(label) {}
+    PLTestTexture2D(MemLabelId label, ObjectCreationMode mode) : PLTestTexture(label, mode) {}
 };
 
 // An asset of no class with a rule of its own.
@@ -118,7 +118,7 @@ class PLTestAsset : public NamedObject
 {
     DECLARE_OBJECT_CLASS(PLTestAsset)
   public:
-    explicit PLTestAsset(MemLabelId label) : NamedObject(label) {}
+    PLTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override { Calls().push_back({GetInstanceID(), mode}); }
 };
 

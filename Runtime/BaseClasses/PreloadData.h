@@ -12,7 +12,7 @@ class PreloadData : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 150;
 
-    explicit PreloadData(MemLabelId label) : NamedObject(label), m_Assets(label) {}
+    PreloadData(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Assets(label) {}
     ~PreloadData() override = default;
     DECLARE_TRANSFER_FIELDS();
 

@@ -13,7 +13,8 @@ const EngineString& EmptyName()
 }
 } // namespace
 
-TagManager::TagManager(MemLabelId label) : GlobalGameManager(label), m_SortingLayers(MemLabelId(kMemResource))
+TagManager::TagManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_SortingLayers(MemLabelId(kMemResource))
 {
     Reset();
 }

@@ -52,7 +52,7 @@ class TagManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(TagManager)
   public:
-    explicit TagManager(MemLabelId label);
+    TagManager(MemLabelId label, ObjectCreationMode mode);
     ~TagManager() override = default;
 
     bool IgnoredByUnusedAssetSweep() const override { return true; }

@@ -36,7 +36,7 @@ template <typename Transfer> void TimeManager::TransferSettings(Transfer& transf
     transfer.Transfer("Maximum Particle Timestep", m_MaximumParticleDeltaTime);
 }
 
-TimeManager::TimeManager(MemLabelId label) : GlobalGameManager(label)
+TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     m_FixedTime.deltaTime = kDefaultFixedStep;
     ResetTime(IsWorldPlaying());

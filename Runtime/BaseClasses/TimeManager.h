@@ -33,7 +33,7 @@ class TimeManager : public GlobalGameManager, public TimeSource
     static constexpr PersistentTypeID kClassID = 5;
     static constexpr float kDefaultFixedStep = 0.02f;
 
-    explicit TimeManager(MemLabelId label);
+    TimeManager(MemLabelId label, ObjectCreationMode mode);
     ~TimeManager() override = default;
     DECLARE_TRANSFER_FIELDS();
 

@@ -36,8 +36,8 @@ bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f
 void SetCameraScreenSizeQuery(CameraScreenSizeQuery query) { g_ScreenSizeQuery = query; }
 CameraScreenSizeQuery GetCameraScreenSizeQuery() { return g_ScreenSizeQuery; }
 
-Camera::Camera(MemLabelId label)
-    : Behaviour(label), m_CullingMask(~0u), m_TargetTexture(kInstanceIDNone), m_AllowDynamicResolution(false),
+Camera::Camera(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_CullingMask(~0u), m_TargetTexture(kInstanceIDNone), m_AllowDynamicResolution(false),
       m_OcclusionCulling(true), m_StereoConvergence(10.0f), m_StereoSeparation(0.022f), m_EventMask(~0u),
       m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f)
 {

@@ -84,7 +84,7 @@ class Camera : public Behaviour, public CameraState
     // OnCreatedOrLoaded's mode bits.
     static constexpr int32_t kCreatedFromCode = 1;
 
-    explicit Camera(MemLabelId label);
+    Camera(MemLabelId label, ObjectCreationMode mode);
     ~Camera() override;
     DECLARE_TRANSFER_FIELDS();
 

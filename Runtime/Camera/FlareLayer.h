@@ -12,7 +12,7 @@ class FlareLayer : public Behaviour
   public:
     static constexpr PersistentTypeID kClassID = 124;
 
-    explicit FlareLayer(MemLabelId label) : Behaviour(label) {}
+    FlareLayer(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
     // The game object's camera (none without one) joins or leaves the flare manager.
     void AddToManager() override;

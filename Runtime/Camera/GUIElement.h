@@ -18,7 +18,7 @@ class GUIElement : public Behaviour
   public:
     static constexpr PersistentTypeID kClassID = 133;
 
-    explicit GUIElement(MemLabelId label) : Behaviour(label) {}
+    GUIElement(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
     // `cameraRect` is the camera's pixel rectangle (x, y, width, height).
     virtual void Render(const float cameraRect[4], ShaderPassContext& context) = 0;

@@ -18,7 +18,7 @@ class GUILayer : public Behaviour
   public:
     static constexpr PersistentTypeID kClassID = 92;
 
-    explicit GUILayer(MemLabelId label) : Behaviour(label) {}
+    GUILayer(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
     void AddToManager() override {}
     void RemoveFromManager() override {}

@@ -9,7 +9,7 @@ class GUITestElement : public GUIElement
 {
     DECLARE_OBJECT_CLASS(GUITestElement)
   public:
-    explicit GUITestElement(MemLabelId label) : GUIElement(label) {}
+    GUITestElement(MemLabelId label, ObjectCreationMode mode) : GUIElement(label, mode) {}
 
     void AddToManager() override {}
     void RemoveFromManager() override {}

@@ -72,7 +72,7 @@ class GraphicsSettings : public GlobalGameManager
   public:
     static constexpr PersistentTypeID kClassID = 30;
     static constexpr int32_t kTierCount = 3;
-    explicit GraphicsSettings(MemLabelId label) : GlobalGameManager(label) {}
+    GraphicsSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     // The switch modes become 1, the preloaded collections go, the tiers and the sort and lighting

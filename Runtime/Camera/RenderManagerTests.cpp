@@ -30,7 +30,10 @@ class RenderObjectTestBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(RenderObjectTestBehaviour)
   public:
-    explicit RenderObjectTestBehaviour(MemLabelId label) : Behaviour(label), renderObjectNode(this) {}
+    RenderObjectTestBehaviour(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode), renderObjectNode(this)
+    {
+    }
     void AddToManager() override {}
     void RemoveFromManager() override {}
 

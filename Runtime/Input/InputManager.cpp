@@ -100,7 +100,7 @@ float ApplyDeadZone(float v, float dead)
 }
 } // namespace
 
-InputManager::InputManager(MemLabelId label) : GlobalGameManager(label)
+InputManager::InputManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     AddDefaultAxes();
     m_CurrentKeyState.resize(kKeyCodeCount);

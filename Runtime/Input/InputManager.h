@@ -22,7 +22,7 @@ class InputManager : public GlobalGameManager
     static constexpr int32_t kJoystickRowCount = 17;
     static constexpr int32_t kJoystickAxisCount = 28;
 
-    explicit InputManager(MemLabelId label);
+    InputManager(MemLabelId label, ObjectCreationMode mode);
     ~InputManager() override = default;
     DECLARE_TRANSFER_FIELDS();
 

@@ -78,8 +78,8 @@ void ResolveServiceAddress(SystemAddress& address, const char* hostName, const c
         ErrorString(errorText);
 }
 
-MasterServerInterface::MasterServerInterface(MemLabelId label)
-    : GlobalGameManager(label), m_Peer(RakNet::RakPeerInterface::GetInstance()),
+MasterServerInterface::MasterServerInterface(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Peer(RakNet::RakPeerInterface::GetInstance()),
       m_RegistrationClient(std::make_unique<RakNet::LightweightDatabaseClient>()), m_LastQueryTime(WallSeconds())
 {
     for (size_t i = 0; i < kHostColumnCount; ++i)

@@ -48,7 +48,7 @@ class MasterServerInterface : public GlobalGameManager
     static constexpr size_t kMaxAddresses = 10;
     static constexpr size_t kAddressSize = 16;
 
-    explicit MasterServerInterface(MemLabelId label);
+    MasterServerInterface(MemLabelId label, ObjectCreationMode mode);
     ~MasterServerInterface() override;
 
     void CleanupOnMainThread() override;

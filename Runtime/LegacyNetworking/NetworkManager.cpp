@@ -88,8 +88,8 @@ bool IsSet(SystemAddress address)
 IMPLEMENT_OBJECT_CLASS(NetworkManager, GlobalGameManager, "Core", NetworkManager::kClassID, kClassFlagsNone)
 IMPLEMENT_TRANSFER_FIELDS(NetworkManager, GlobalGameManager, TransferNetworkManager)
 
-NetworkManager::NetworkManager(MemLabelId label)
-    : GlobalGameManager(label), m_Peer(RakNet::RakPeerInterface::GetInstance())
+NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Peer(RakNet::RakPeerInterface::GetInstance())
 {
     m_Allocator.Reset(50, 100, 0, -1);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch",

@@ -100,7 +100,7 @@ class NetworkManager : public GlobalGameManager
         kClient = 2,
     };
 
-    explicit NetworkManager(MemLabelId label);
+    NetworkManager(MemLabelId label, ObjectCreationMode mode);
     ~NetworkManager() override;
     DECLARE_TRANSFER_FIELDS();
 

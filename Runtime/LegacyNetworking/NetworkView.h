@@ -32,7 +32,7 @@ class NetworkView : public Vorun::Component
         kReliableDeltaCompressed = 1,
     };
 
-    explicit NetworkView(MemLabelId label) : Vorun::Component(label) {}
+    NetworkView(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     ~NetworkView() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -69,7 +69,7 @@ class LightProbes final : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 258;
 
-    explicit LightProbes(MemLabelId label) : NamedObject(label) {}
+    LightProbes(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     ~LightProbes() override = default;
     DECLARE_TRANSFER_FIELDS();
 

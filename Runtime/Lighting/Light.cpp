@@ -24,7 +24,10 @@ Transform* FindTransform(const Light& light)
 }
 } // namespace
 
-Light::Light(MemLabelId label) : Behaviour(label), m_LightData(SharedLightData::Create(label)) {}
+Light::Light(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_LightData(SharedLightData::Create(label))
+{
+}
 
 Light::~Light()
 {

@@ -17,7 +17,7 @@ class Light : public Behaviour, public ListElement
     // The animation module's binding kind of the light's properties.
     static constexpr int32_t kAnimationBindingKind = 25;
 
-    explicit Light(MemLabelId label);
+    Light(MemLabelId label, ObjectCreationMode mode);
     ~Light() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -15,7 +15,7 @@ class LightTestCookie : public Texture
 {
     DECLARE_OBJECT_CLASS(LightTestCookie)
   public:
-    explicit LightTestCookie(MemLabelId label) : Texture(label) {}
+    LightTestCookie(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
     void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
     int32_t GetGPUWidth() const override { return gpuWidth != 0 ? gpuWidth : width; }

@@ -215,7 +215,7 @@ using SoftVegetationTest = LightTest;
 TEST_F(SoftVegetationTest, FollowsTheCurrentQualityLevel)
 {
     EXPECT_FALSE(GetSoftVegetation());
-    QualitySettings quality(kMemBaseObject);
+    QualitySettings quality(kMemBaseObject, kCreateObjectDefault);
     quality.GetLevelsForWrite().push_back(QualitySetting());
     quality.GetLevelsForWrite().push_back(QualitySetting());
     quality.GetLevelsForWrite()[1].softVegetation = true;

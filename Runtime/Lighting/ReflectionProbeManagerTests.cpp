@@ -115,7 +115,7 @@ class ReflectionProbeTest : public LightTest
 
     static inline std::function<void(Camera&)> s_OnRender;
     ScopedMainRecordingDevice m_Device;
-    QualitySettings m_Quality{kMemBaseObject};
+    QualitySettings m_Quality{kMemBaseObject, kCreateObjectDefault};
     // Stable addresses: the manager keeps pointers.
     std::deque<ReflectionProbeComponent> m_Probes;
 };

@@ -33,7 +33,10 @@ constexpr float kDelayedStartAlreadyDue = -10.0f;
 MonoBehaviour* AsMonoBehaviour(Object* object) { return static_cast<MonoBehaviour*>(object); }
 } // namespace
 
-MonoBehaviour::MonoBehaviour(MemLabelId label) : Behaviour(label), m_Name(MemLabelId(kMemString)) {}
+MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Name(MemLabelId(kMemString))
+{
+}
 
 MonoBehaviour::~MonoBehaviour()
 {

@@ -49,7 +49,7 @@ class MonoBehaviour : public Behaviour
   public:
     static constexpr PersistentTypeID kClassID = 114;
 
-    explicit MonoBehaviour(MemLabelId label);
+    MonoBehaviour(MemLabelId label, ObjectCreationMode mode);
     ~MonoBehaviour() override;
     DECLARE_TRANSFER_FIELDS();
 

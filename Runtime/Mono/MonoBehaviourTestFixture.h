@@ -23,7 +23,7 @@ class ScriptOrderProbe : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(ScriptOrderProbe)
   public:
-    explicit ScriptOrderProbe(MemLabelId label) : Vorun::Component(label) {}
+    ScriptOrderProbe(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override;
 };
 

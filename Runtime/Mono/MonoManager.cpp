@@ -74,7 +74,10 @@ EngineString WithoutDirectoryAndExtension(const EngineString& path)
 }
 } // namespace
 
-MonoManager::MonoManager(MemLabelId label) : ScriptingManager(label), m_AssemblyNameMap(label) {}
+MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode), m_AssemblyNameMap(label)
+{
+}
 
 MonoManager::~MonoManager()
 {

@@ -10,7 +10,7 @@ class MonoManager : public ScriptingManager
 {
     DECLARE_OBJECT_CLASS(MonoManager)
   public:
-    explicit MonoManager(MemLabelId label);
+    MonoManager(MemLabelId label, ObjectCreationMode mode);
     ~MonoManager() override;
     DECLARE_TRANSFER_FIELDS();
 

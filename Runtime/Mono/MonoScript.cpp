@@ -27,8 +27,9 @@ constexpr int32_t kLoadedWithoutResolving = 2;
 constexpr int32_t kCreatedFromCode = 4;
 } // namespace
 
-MonoScript::MonoScript(MemLabelId label)
-    : TextAsset(label), m_ClassName(kScriptNameLabel), m_Namespace(kScriptNameLabel), m_AssemblyName(kScriptNameLabel)
+MonoScript::MonoScript(MemLabelId label, ObjectCreationMode mode)
+    : TextAsset(label, mode), m_ClassName(kScriptNameLabel), m_Namespace(kScriptNameLabel),
+      m_AssemblyName(kScriptNameLabel)
 {
 }
 

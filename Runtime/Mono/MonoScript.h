@@ -18,7 +18,7 @@ class MonoScript : public TextAsset
   public:
     static constexpr PersistentTypeID kClassID = 115;
 
-    explicit MonoScript(MemLabelId label);
+    MonoScript(MemLabelId label, ObjectCreationMode mode);
     ~MonoScript() override;
     DECLARE_TRANSFER_FIELDS();
 

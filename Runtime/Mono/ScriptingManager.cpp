@@ -14,8 +14,8 @@
 
 IMPLEMENT_OBJECT_CLASS(ScriptingManager, GlobalGameManager, "Core", -1, kClassAbstract)
 
-ScriptingManager::ScriptingManager(MemLabelId label)
-    : GlobalGameManager(label), m_Scripts(label), m_AssemblyTypes(label)
+ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Scripts(label), m_AssemblyTypes(label)
 {
     SetManagerPtrInContext(kMonoManager, this);
 }

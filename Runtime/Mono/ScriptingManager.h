@@ -26,7 +26,7 @@ class ScriptingManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(ScriptingManager)
   public:
-    explicit ScriptingManager(MemLabelId label);
+    ScriptingManager(MemLabelId label, ObjectCreationMode mode);
     ~ScriptingManager() override;
 
     // Index past the image list, or a null image: an empty string.

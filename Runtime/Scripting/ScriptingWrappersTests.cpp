@@ -16,26 +16,26 @@ class WrappedNative : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(WrappedNative)
   public:
-    explicit WrappedNative(MemLabelId label) : EditorExtension(label) {}
+    WrappedNative(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 class DerivedWrappedNative : public WrappedNative
 {
     DECLARE_OBJECT_CLASS(DerivedWrappedNative)
   public:
-    explicit DerivedWrappedNative(MemLabelId label) : WrappedNative(label) {}
+    DerivedWrappedNative(MemLabelId label, ObjectCreationMode mode) : WrappedNative(label, mode) {}
 };
 class ScriptOwnedNative : public WrappedNative
 {
     DECLARE_OBJECT_CLASS(ScriptOwnedNative)
   public:
-    explicit ScriptOwnedNative(MemLabelId label) : WrappedNative(label) {}
+    ScriptOwnedNative(MemLabelId label, ObjectCreationMode mode) : WrappedNative(label, mode) {}
     bool PreventsAutomaticScriptingWrapper() const override { return true; }
 };
 class UnwrappedNative : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(UnwrappedNative)
   public:
-    explicit UnwrappedNative(MemLabelId label) : EditorExtension(label) {}
+    UnwrappedNative(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 
 constexpr PersistentTypeID kFirstWrapperTestClassID = 910000;

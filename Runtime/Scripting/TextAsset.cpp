@@ -19,7 +19,10 @@ template <typename Transfer> void TransferTextAssetLayout(TextAsset& asset, Tran
 
 IMPLEMENT_TRANSFER_FIELDS(TextAsset, NamedObject, TransferTextAssetLayout)
 
-TextAsset::TextAsset(MemLabelId label) : NamedObject(label), m_Script(MemLabelId(kMemString)) {}
+TextAsset::TextAsset(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_Script(MemLabelId(kMemString))
+{
+}
 
 const EngineString& TextAsset::GetScriptClassName() const
 {

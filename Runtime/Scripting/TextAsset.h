@@ -12,7 +12,7 @@ class TextAsset : public NamedObject
     static constexpr PersistentTypeID kClassID = 49;
 
     // The text lives under the string label whatever the object's label.
-    explicit TextAsset(MemLabelId label);
+    TextAsset(MemLabelId label, ObjectCreationMode mode);
     ~TextAsset() override = default;
     DECLARE_TRANSFER_FIELDS();
 

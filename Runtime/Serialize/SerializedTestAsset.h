@@ -13,7 +13,10 @@ class SerializedTestAsset : public NamedObject
   public:
     // Below 65536: files before version 16 store class ids in 16 bits.
     static constexpr PersistentTypeID kClassID = 30001;
-    explicit SerializedTestAsset(MemLabelId label) : NamedObject(label), m_Label(label), m_Values(label) {}
+    SerializedTestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode), m_Label(label), m_Values(label)
+    {
+    }
 
     template <typename T> void Transfer(T& transfer)
     {

@@ -8,7 +8,7 @@ class SerializedTestLink : public Vorun::Component
     DECLARE_OBJECT_CLASS(SerializedTestLink)
   public:
     static constexpr PersistentTypeID kClassID = 30002;
-    explicit SerializedTestLink(MemLabelId label) : Vorun::Component(label) {}
+    SerializedTestLink(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     InstanceID m_Target = kInstanceIDNone;

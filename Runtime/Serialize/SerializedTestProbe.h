@@ -9,7 +9,7 @@ class SerializedTestProbe : public NamedObject
     DECLARE_OBJECT_CLASS(SerializedTestProbe)
   public:
     static constexpr PersistentTypeID kClassID = 30003;
-    explicit SerializedTestProbe(MemLabelId label) : NamedObject(label) {}
+    SerializedTestProbe(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     void OnCreatedOrLoaded(int32_t mode) override

@@ -15,7 +15,7 @@ class AudioBehaviour : public Behaviour
   public:
     static constexpr PersistentTypeID kClassID = 180;
 
-    explicit AudioBehaviour(MemLabelId label) : Behaviour(label) {}
+    AudioBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 };
 
 // The transform of the component's game object, or null.

@@ -63,7 +63,7 @@ template <typename Transfer> void TransferAudioClipLayout(AudioClip& clip, Trans
 IMPLEMENT_OBJECT_CLASS(AudioClip, SampleClip, "Audio", AudioClip::kClassID, kClassFlagsNone)
 IMPLEMENT_TRANSFER_FIELDS(AudioClip, SampleClip, TransferAudioClipLayout)
 
-AudioClip::AudioClip(MemLabelId label) : SampleClip(label) {}
+AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode) : SampleClip(label, mode) {}
 
 AudioClip::~AudioClip()
 {

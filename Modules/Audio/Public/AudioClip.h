@@ -17,7 +17,7 @@ class AudioClip : public SampleClip
   public:
     static constexpr PersistentTypeID kClassID = 83;
 
-    explicit AudioClip(MemLabelId label);
+    AudioClip(MemLabelId label, ObjectCreationMode mode);
     ~AudioClip() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -20,7 +20,10 @@ constexpr const char* kSource = "Modules/Audio/Public/AudioListener";
 
 IMPLEMENT_OBJECT_CLASS(AudioListener, AudioBehaviour, "Audio", AudioListener::kClassID, kClassFlagsNone)
 
-AudioListener::AudioListener(MemLabelId label) : AudioBehaviour(label), m_ListenerMatrix(Matrix4x4f::identity) {}
+AudioListener::AudioListener(MemLabelId label, ObjectCreationMode mode)
+    : AudioBehaviour(label, mode), m_ListenerMatrix(Matrix4x4f::identity)
+{
+}
 
 void AudioListener::Reset()
 {

@@ -23,7 +23,7 @@ class AudioListener : public AudioBehaviour
         kVelocityDynamic = 2,
     };
 
-    explicit AudioListener(MemLabelId label);
+    AudioListener(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
     void Update() override;

@@ -53,7 +53,7 @@ template <typename Transfer> void AudioManager::TransferSettings(Transfer& trans
     transfer.Align();
 }
 
-AudioManager::AudioManager(MemLabelId label) : GlobalGameManager(label) {}
+AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
 AudioManager::~AudioManager() = default;
 

@@ -47,7 +47,7 @@ class AudioManager : public GlobalGameManager
   public:
     static constexpr PersistentTypeID kClassID = 11;
 
-    explicit AudioManager(MemLabelId label);
+    AudioManager(MemLabelId label, ObjectCreationMode mode);
     ~AudioManager() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -140,7 +140,7 @@ template <typename Transfer> void TransferAudioSourceLayout(AudioSource& source,
 IMPLEMENT_OBJECT_CLASS(AudioSource, AudioBehaviour, "Audio", AudioSource::kClassID, kClassFlagsNone)
 IMPLEMENT_TRANSFER_FIELDS(AudioSource, AudioBehaviour, TransferAudioSourceLayout)
 
-AudioSource::AudioSource(MemLabelId label) : AudioBehaviour(label)
+AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
 {
     SetOneKey(m_PanLevelCustomCurve, 1.0f);
     SetOneKey(m_SpreadCustomCurve, 0.0f);

@@ -46,7 +46,7 @@ class AudioSource : public AudioBehaviour
         kUpdateFrame = 2,
     };
 
-    explicit AudioSource(MemLabelId label);
+    AudioSource(MemLabelId label, ObjectCreationMode mode);
     ~AudioSource() override;
     DECLARE_TRANSFER_FIELDS();
     template <typename Transfer> friend void TransferAudioSourceLayout(AudioSource& source, Transfer& transfer);

@@ -12,8 +12,8 @@ constexpr const char* kSource = "Modules/Audio/Public/AudioClip";
 
 IMPLEMENT_OBJECT_CLASS(SampleClip, NamedObject, "Audio", SampleClip::kClassID, kClassAbstract)
 
-SampleClip::SampleClip(MemLabelId label)
-    : NamedObject(label), m_WeakData(VORUN_NEW(WeakPtr<SampleClip>::SharedData, kMemAudio)(this, kMemAudio))
+SampleClip::SampleClip(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_WeakData(VORUN_NEW(WeakPtr<SampleClip>::SharedData, kMemAudio)(this, kMemAudio))
 {
 }
 

@@ -22,7 +22,7 @@ class SampleClip : public NamedObject
         kStreaming = 2,
     };
 
-    explicit SampleClip(MemLabelId label);
+    SampleClip(MemLabelId label, ObjectCreationMode mode);
     ~SampleClip() override;
 
     void CleanupOnMainThread() override;

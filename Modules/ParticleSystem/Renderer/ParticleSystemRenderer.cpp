@@ -237,7 +237,8 @@ IMPLEMENT_TRANSFER_FIELDS(ParticleSystemRenderer, Renderer, TransferParticleSyst
 
 void RegisterParticleSystemRendererClass(TypeRegistry& registry) { REGISTER_CLASS(ParticleSystemRenderer); }
 
-ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label) : Renderer(label, kRendererTypeParticle)
+ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(label, mode, kRendererTypeParticle)
 {
     ResetFields();
 }

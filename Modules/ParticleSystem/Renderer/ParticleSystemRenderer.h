@@ -28,7 +28,7 @@ class ParticleSystemRenderer : public Renderer
     static constexpr int32_t kVersion = 5;
     static constexpr int32_t kMeshSlotCount = 4;
 
-    explicit ParticleSystemRenderer(MemLabelId label);
+    ParticleSystemRenderer(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystemRenderer() override;
     DECLARE_TRANSFER_FIELDS();
 

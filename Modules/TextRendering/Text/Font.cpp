@@ -25,7 +25,10 @@ template <typename T> T* Resolve(InstanceID id)
 }
 } // namespace
 
-Font::Font(MemLabelId label) : NamedObject(label), m_Core(VORUN_NEW(FontCore, label)(*this, label)) {}
+Font::Font(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_Core(VORUN_NEW(FontCore, label)(*this, label))
+{
+}
 
 Font::~Font() { VORUN_DELETE(m_Core, GetMemoryLabel()); }
 

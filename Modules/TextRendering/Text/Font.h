@@ -19,7 +19,7 @@ class Font : public NamedObject
     static constexpr PersistentTypeID kClassID = 128;
     static constexpr int32_t kVersion = 5;
 
-    explicit Font(MemLabelId label);
+    Font(MemLabelId label, ObjectCreationMode mode);
     ~Font() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -78,7 +78,7 @@ void RegisterTextMeshClass(TypeRegistry& registry) { REGISTER_CLASS(TextRenderin
 
 namespace TextRenderingPrivate
 {
-TextMesh::TextMesh(MemLabelId label) : Vorun::Component(label), m_Text(label) {}
+TextMesh::TextMesh(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode), m_Text(label) {}
 
 void TextMesh::InitializeClass()
 {

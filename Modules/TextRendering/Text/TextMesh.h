@@ -26,7 +26,7 @@ class TextMesh : public Vorun::Component
     static constexpr PersistentTypeID kClassID = 102;
     static constexpr int32_t kVersion = 3;
 
-    explicit TextMesh(MemLabelId label);
+    TextMesh(MemLabelId label, ObjectCreationMode mode);
     ~TextMesh() override = default;
     DECLARE_TRANSFER_FIELDS();
 

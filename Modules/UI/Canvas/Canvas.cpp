@@ -170,7 +170,7 @@ void Canvas::ProcessTransformChanges()
                                       [](Canvas& canvas) { canvas.UpdateRootMatrix(); });
 }
 
-Canvas::Canvas(MemLabelId label) : Behaviour(label) { m_RootMatrix.SetIdentity(); }
+Canvas::Canvas(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) { m_RootMatrix.SetIdentity(); }
 
 Canvas::~Canvas() { WaitForBatches(); }
 

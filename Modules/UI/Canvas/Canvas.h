@@ -41,7 +41,7 @@ class Canvas : public Behaviour
         kRecollectInstructions = 4,
     };
 
-    explicit Canvas(MemLabelId label);
+    Canvas(MemLabelId label, ObjectCreationMode mode);
     ~Canvas() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -58,7 +58,7 @@ void CanvasGroup::InitializeClass()
     handler.SetMessageCallback(GetClassType(), kOnTransformChildrenChanged, &OnTransformHierarchyChanged, nullptr);
 }
 
-CanvasGroup::CanvasGroup(MemLabelId label) : Behaviour(label) {}
+CanvasGroup::CanvasGroup(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
 CanvasGroup::~CanvasGroup() = default;
 

@@ -17,7 +17,7 @@ class CanvasGroup : public Behaviour
   public:
     static constexpr PersistentTypeID kClassID = 225;
 
-    explicit CanvasGroup(MemLabelId label);
+    CanvasGroup(MemLabelId label, ObjectCreationMode mode);
     ~CanvasGroup() override;
     DECLARE_TRANSFER_FIELDS();
 

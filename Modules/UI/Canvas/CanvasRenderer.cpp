@@ -154,7 +154,7 @@ void CanvasRenderer::InitializeClass()
     handler.SetMessageCallback(GetClassType(), kOnCanvasHierarchyChanged, &OnHierarchyChanged, nullptr);
 }
 
-CanvasRenderer::CanvasRenderer(MemLabelId label) : Vorun::Component(label) {}
+CanvasRenderer::CanvasRenderer(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
 
 CanvasRenderer::~CanvasRenderer() { ReleaseMesh(); }
 

@@ -46,7 +46,7 @@ class CanvasRenderer : public Vorun::Component
         kDirtyRebuild = 0x800,
     };
 
-    explicit CanvasRenderer(MemLabelId label);
+    CanvasRenderer(MemLabelId label, ObjectCreationMode mode);
     ~CanvasRenderer() override;
     DECLARE_TRANSFER_FIELDS();
 

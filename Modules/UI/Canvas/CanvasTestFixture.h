@@ -19,7 +19,7 @@ class CanvasMessageRecorder : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(CanvasMessageRecorder)
   public:
-    explicit CanvasMessageRecorder(MemLabelId label) : Vorun::Component(label) {}
+    CanvasMessageRecorder(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     static void InitializeClass();
     static std::vector<std::string>& Received();
 };

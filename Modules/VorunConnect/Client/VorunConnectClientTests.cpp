@@ -335,8 +335,8 @@ class VorunConnectClientTest : public testing::Test
     TransportLog m_Log;
     std::unique_ptr<ScopedScriptedCloudTransport> m_Transport;
     CloudWebServicesManager* m_Manager = nullptr;
-    PlayerSettings m_Player{kMemBaseObject};
-    VorunConnectSettings m_Settings{kMemBaseObject};
+    PlayerSettings m_Player{kMemBaseObject, kCreateObjectDefault};
+    VorunConnectSettings m_Settings{kMemBaseObject, kCreateObjectDefault};
 };
 } // namespace
 

@@ -33,7 +33,10 @@ CloudWebServicesManager* GetCloudWebServicesManagerPtr()
     return static_cast<CloudWebServicesManager*>(GetManagerFromContext(kCloudWebServicesManager));
 }
 
-CloudWebServicesManager::CloudWebServicesManager(MemLabelId label) : GlobalGameManager(label) {}
+CloudWebServicesManager::CloudWebServicesManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+{
+}
 
 CloudWebServicesManager::~CloudWebServicesManager()
 {

@@ -17,7 +17,7 @@ class CloudWebServicesManager : public GlobalGameManager
   public:
     static constexpr PersistentTypeID kClassID = 301;
 
-    explicit CloudWebServicesManager(MemLabelId label);
+    CloudWebServicesManager(MemLabelId label, ObjectCreationMode mode);
     // Releases every container once; their last release shuts them down.
     ~CloudWebServicesManager() override;
 

@@ -41,8 +41,8 @@ class Animator : public Behaviour
         kCullCompletely = 2,
     };
 
-    explicit Animator(MemLabelId label)
-        : Behaviour(label), avatarUser(this), controllerUser(this), clipsLink(this), users(this)
+    Animator(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode), avatarUser(this), controllerUser(this), clipsLink(this), users(this)
     {
     }
     ~Animator() override;

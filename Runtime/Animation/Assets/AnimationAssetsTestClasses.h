@@ -13,7 +13,7 @@ class TestMotion : public Motion
 {
     DECLARE_OBJECT_CLASS(TestMotion)
   public:
-    explicit TestMotion(MemLabelId label) : Motion(label) {}
+    TestMotion(MemLabelId label, ObjectCreationMode mode) : Motion(label, mode) {}
     float GetDuration() override { return 1.0f; }
     float GetAverageAngularSpeed() override { return 0.0f; }
     Vector3f GetAverageSpeed() override { return Vector3f(0, 0, 0); }
@@ -31,8 +31,8 @@ class TestController : public RuntimeAnimatorController
 {
     DECLARE_OBJECT_CLASS(TestController)
   public:
-    explicit TestController(MemLabelId label)
-        : RuntimeAnimatorController(label), m_ClipIDs(label), m_BehaviourIDs(label)
+    TestController(MemLabelId label, ObjectCreationMode mode)
+        : RuntimeAnimatorController(label, mode), m_ClipIDs(label), m_BehaviourIDs(label)
     {
     }
     static void InitializeClass();
@@ -67,7 +67,7 @@ class TestControllerUser : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestControllerUser)
   public:
-    explicit TestControllerUser(MemLabelId label) : EditorExtension(label), m_Link(this) {}
+    TestControllerUser(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode), m_Link(this) {}
     static void InitializeClass();
 
     UserLinkSlot m_Link;

@@ -48,8 +48,8 @@ void AnimationClip::InitializeClass()
 
 void AnimationClip::CleanupClass() { vintral::FreeGenericCurveNames(); }
 
-AnimationClip::AnimationClip(MemLabelId label)
-    : Motion(label), m_RotationCurves(label), m_EulerCurves(label), m_PositionCurves(label), m_ScaleCurves(label),
+AnimationClip::AnimationClip(MemLabelId label, ObjectCreationMode mode)
+    : Motion(label, mode), m_RotationCurves(label), m_EulerCurves(label), m_PositionCurves(label), m_ScaleCurves(label),
       m_FloatCurves(label), m_PPtrCurves(label), m_Events(label), m_ClipAllocator(label)
 {
 }

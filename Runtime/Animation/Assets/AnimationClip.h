@@ -44,7 +44,7 @@ class AnimationClip : public Motion
   public:
     static constexpr PersistentTypeID kClassID = 74;
 
-    explicit AnimationClip(MemLabelId label);
+    AnimationClip(MemLabelId label, ObjectCreationMode mode);
     ~AnimationClip() override;
 
     static void InitializeClass();

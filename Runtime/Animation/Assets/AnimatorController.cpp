@@ -25,8 +25,8 @@ void NotifyUsersOfMotionChange(Object* receiver, int32_t, MessageData&)
 }
 } // namespace
 
-AnimatorController::AnimatorController(MemLabelId label)
-    : RuntimeAnimatorController(label), m_AnimationClips(MemLabelId(kMemDynamicArray)), m_Allocator(label),
+AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode)
+    : RuntimeAnimatorController(label, mode), m_AnimationClips(MemLabelId(kMemDynamicArray)), m_Allocator(label),
       m_StateMachineBehaviours(MemLabelId(kMemDynamicArray))
 {
 }

@@ -18,7 +18,7 @@ class AnimatorController : public RuntimeAnimatorController
   public:
     static constexpr PersistentTypeID kClassID = 91;
 
-    explicit AnimatorController(MemLabelId label);
+    AnimatorController(MemLabelId label, ObjectCreationMode mode);
     ~AnimatorController() override = default;
     // Motion changes and removals reach the controller's users.
     static void InitializeClass();

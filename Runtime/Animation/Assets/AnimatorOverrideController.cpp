@@ -32,9 +32,9 @@ class FlagScope
 };
 } // namespace
 
-AnimatorOverrideController::AnimatorOverrideController(MemLabelId label)
-    : RuntimeAnimatorController(label), m_Clips(MemLabelId(kMemDynamicArray)), m_Allocator(label), m_BaseLink(this),
-      m_OriginalClips(label), m_EffectiveClips(label), m_NoBehaviours(label)
+AnimatorOverrideController::AnimatorOverrideController(MemLabelId label, ObjectCreationMode mode)
+    : RuntimeAnimatorController(label, mode), m_Clips(MemLabelId(kMemDynamicArray)), m_Allocator(label),
+      m_BaseLink(this), m_OriginalClips(label), m_EffectiveClips(label), m_NoBehaviours(label)
 {
 }
 

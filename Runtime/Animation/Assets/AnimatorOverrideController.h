@@ -14,7 +14,7 @@ class AnimatorOverrideController : public RuntimeAnimatorController
   public:
     static constexpr PersistentTypeID kClassID = 221;
 
-    explicit AnimatorOverrideController(MemLabelId label);
+    AnimatorOverrideController(MemLabelId label, ObjectCreationMode mode);
     ~AnimatorOverrideController() override;
     // Changes of the base and of the override clips clear the caches and reach the users.
     static void InitializeClass();

@@ -53,7 +53,9 @@ const char* ConstantFault(const AvatarConstant& constant)
 }
 } // namespace
 
-Avatar::Avatar(MemLabelId label) : NamedObject(label), m_Allocator(label), m_Users(this) {}
+Avatar::Avatar(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Allocator(label), m_Users(this)
+{
+}
 
 Avatar::~Avatar() = default;
 

@@ -18,7 +18,7 @@ class Avatar : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 90;
 
-    explicit Avatar(MemLabelId label);
+    Avatar(MemLabelId label, ObjectCreationMode mode);
     ~Avatar() override;
 
     // Tells the users before the avatar goes away.

@@ -15,7 +15,7 @@ class Motion : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 930201;
 
-    explicit Motion(MemLabelId label) : NamedObject(label), m_Dependents(this) {}
+    Motion(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Dependents(this) {}
     ~Motion() override = default;
 
     // Ends every link, on both sides.

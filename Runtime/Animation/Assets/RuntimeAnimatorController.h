@@ -23,7 +23,10 @@ class RuntimeAnimatorController : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 930202;
 
-    explicit RuntimeAnimatorController(MemLabelId label) : NamedObject(label), m_Users(this), m_Clips(this) {}
+    RuntimeAnimatorController(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode), m_Users(this), m_Clips(this)
+    {
+    }
     ~RuntimeAnimatorController() override = default;
 
     // Tells the users first, so they drop their caches, then ends every link.

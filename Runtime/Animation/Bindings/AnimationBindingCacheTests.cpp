@@ -45,7 +45,7 @@ class BindingTestComponent : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(BindingTestComponent)
   public:
-    explicit BindingTestComponent(MemLabelId label) : Vorun::Component(label) {}
+    BindingTestComponent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
     void OnCreatedOrLoaded(int32_t mode) override
     {

@@ -11,7 +11,7 @@ class AimConstraint : public ConstraintBehaviour
 {
     DECLARE_OBJECT_CLASS(AimConstraint)
   public:
-    explicit AimConstraint(MemLabelId label) : ConstraintBehaviour(label) {}
+    AimConstraint(MemLabelId label, ObjectCreationMode mode) : ConstraintBehaviour(label, mode) {}
     Vector3f m_RestRotation{0.0f, 0.0f, 0.0f};
     Vector3f m_RotationOffset{0.0f, 0.0f, 0.0f};
     Vector3f m_AimVector{0.0f, 0.0f, 1.0f};

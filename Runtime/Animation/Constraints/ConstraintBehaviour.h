@@ -23,7 +23,7 @@ class ConstraintBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(ConstraintBehaviour)
   public:
-    explicit ConstraintBehaviour(MemLabelId label) : Behaviour(label), m_ManagerNode(this) {}
+    ConstraintBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), m_ManagerNode(this) {}
 
     virtual float GetWeight() const { return m_Weight; }
     virtual bool IsConstraintActive() const { return m_Active; }

@@ -11,7 +11,7 @@ class ParentConstraint : public ConstraintBehaviour
 {
     DECLARE_OBJECT_CLASS(ParentConstraint)
   public:
-    explicit ParentConstraint(MemLabelId label) : ConstraintBehaviour(label) {}
+    ParentConstraint(MemLabelId label, ObjectCreationMode mode) : ConstraintBehaviour(label, mode) {}
     Vector3f m_TranslationAtRest{0.0f, 0.0f, 0.0f};
     Vector3f m_RotationAtRest{0.0f, 0.0f, 0.0f};
     dynamic_array<Vector3f> m_TranslationOffsets{kMemAnimation};

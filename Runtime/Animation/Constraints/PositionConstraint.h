@@ -7,7 +7,7 @@ class PositionConstraint : public ConstraintBehaviour
 {
     DECLARE_OBJECT_CLASS(PositionConstraint)
   public:
-    explicit PositionConstraint(MemLabelId label) : ConstraintBehaviour(label) {}
+    PositionConstraint(MemLabelId label, ObjectCreationMode mode) : ConstraintBehaviour(label, mode) {}
     Vector3f m_RestTranslation{0.0f, 0.0f, 0.0f};
     Vector3f m_TranslationOffset{0.0f, 0.0f, 0.0f};
 };

@@ -7,7 +7,7 @@ class RotationConstraint : public ConstraintBehaviour
 {
     DECLARE_OBJECT_CLASS(RotationConstraint)
   public:
-    explicit RotationConstraint(MemLabelId label) : ConstraintBehaviour(label) {}
+    RotationConstraint(MemLabelId label, ObjectCreationMode mode) : ConstraintBehaviour(label, mode) {}
     Vector3f m_RestRotation{0.0f, 0.0f, 0.0f};
     Vector3f m_RotationOffset{0.0f, 0.0f, 0.0f};
 };

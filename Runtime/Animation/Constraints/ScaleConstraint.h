@@ -7,7 +7,7 @@ class ScaleConstraint : public ConstraintBehaviour
 {
     DECLARE_OBJECT_CLASS(ScaleConstraint)
   public:
-    explicit ScaleConstraint(MemLabelId label) : ConstraintBehaviour(label) {}
+    ScaleConstraint(MemLabelId label, ObjectCreationMode mode) : ConstraintBehaviour(label, mode) {}
     Vector3f m_ScaleAtRest{1.0f, 1.0f, 1.0f};
     Vector3f m_ScaleOffset{1.0f, 1.0f, 1.0f};
 };

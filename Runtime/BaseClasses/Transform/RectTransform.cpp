@@ -103,7 +103,7 @@ int32_t RectTransform::GetChangeSystem() { return g_RectSystem; }
 
 int32_t RectTransform::GetHierarchySystem() { return g_RectHierarchySystem; }
 
-RectTransform::RectTransform(MemLabelId label) : Transform(label) {}
+RectTransform::RectTransform(MemLabelId label, ObjectCreationMode mode) : Transform(label, mode) {}
 
 void RectTransform::ResetLayoutValues()
 {

@@ -26,7 +26,7 @@ class RectTransform : public Transform
         kRectChanged = 2,
     };
 
-    explicit RectTransform(MemLabelId label);
+    RectTransform(MemLabelId label, ObjectCreationMode mode);
     DECLARE_TRANSFER_FIELDS();
 
     void Reset() override;

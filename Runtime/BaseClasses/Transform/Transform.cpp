@@ -71,7 +71,10 @@ void Transform::CleanupClass()
     }
 }
 
-Transform::Transform(MemLabelId label) : Vorun::Component(label), m_Children(label) { m_RootListNode.owner = this; }
+Transform::Transform(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode), m_Children(label)
+{
+    m_RootListNode.owner = this;
+}
 
 Transform::~Transform()
 {

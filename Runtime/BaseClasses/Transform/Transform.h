@@ -23,7 +23,7 @@ class Transform : public Vorun::Component
         kLocalPositionStays = 2,
     };
 
-    explicit Transform(MemLabelId label);
+    Transform(MemLabelId label, ObjectCreationMode mode);
     ~Transform() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -18,7 +18,7 @@ class TransformTestRecorder : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(TransformTestRecorder)
   public:
-    explicit TransformTestRecorder(MemLabelId label) : Vorun::Component(label) {}
+    TransformTestRecorder(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     static void InitializeClass();
     static std::vector<std::string>& Log();
 };
@@ -28,7 +28,7 @@ class TransformTestWatched : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(TransformTestWatched)
   public:
-    explicit TransformTestWatched(MemLabelId label) : Vorun::Component(label) {}
+    TransformTestWatched(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     void Deactivate(int32_t mode) override
     {
         if (onDeactivate)

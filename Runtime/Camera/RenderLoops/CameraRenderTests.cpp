@@ -49,7 +49,7 @@ class CameraRenderTestReceiver : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(CameraRenderTestReceiver)
   public:
-    explicit CameraRenderTestReceiver(MemLabelId label) : Vorun::Component(label) {}
+    CameraRenderTestReceiver(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     static void InitializeClass();
     static void Receive(Object* receiver, int32_t messageIndex, MessageData& data);
 

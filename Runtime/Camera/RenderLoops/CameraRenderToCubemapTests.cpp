@@ -149,7 +149,7 @@ TEST_F(RenderToCubemapTest, UnusableTargetsAreReportedWithTheCameraName)
 TEST_F(RenderToCubemapTest, ARealtimeProbeRendersItsSixFacesAndCopiesTheResultIntoItsTexture)
 {
     GetGraphicsCaps().hasRenderToCubemap = true;
-    QualitySettings quality(kMemBaseObject);
+    QualitySettings quality(kMemBaseObject, kCreateObjectDefault);
     quality.GetLevelsForWrite().push_back(QualitySetting());
     quality.GetLevelsForWrite()[0].realtimeReflectionProbes = true;
     SetManagerPtrInContext(kQualitySettings, &quality);

@@ -206,7 +206,7 @@ TEST_F(DeferredShadowsTest, WithoutACameraCacheTheRenderedMapGoesBackToThePool)
 
 TEST(DeferredShadowedLightsTest, NonEmptyReceiverBoundsGrowAndLightsWithoutAShadowIndexGetNoJob)
 {
-    QualitySettings quality{kMemBaseObject};
+    QualitySettings quality{kMemBaseObject, kCreateObjectDefault};
     quality.GetLevelsForWrite().emplace_back().shadows = 2;
     SetManagerPtrInContext(kQualitySettings, &quality);
     SharedLightData* data = SharedLightData::Create(MemLabelId(kMemTempJobAlloc));

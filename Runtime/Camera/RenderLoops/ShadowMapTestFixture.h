@@ -202,7 +202,7 @@ class ShadowMapTest : public RenderLoopTest
         return RenderNodeMaterial{&MakeMaterial(shader, key), -1};
     }
 
-    QualitySettings m_Quality{kMemBaseObject};
+    QualitySettings m_Quality{kMemBaseObject, kCreateObjectDefault};
     Camera* m_Camera = nullptr;
     std::vector<SharedLightData*> m_Lights;
     std::vector<std::unique_ptr<ShadowTestRenderer>> m_Renderers;

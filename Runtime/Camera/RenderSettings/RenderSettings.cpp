@@ -67,8 +67,8 @@ int32_t RoundReflectionResolution(int32_t resolution)
     return int32_t(std::clamp<int64_t>(rounded, kMinReflectionResolution, kMaxReflectionResolution));
 }
 
-RenderSettings::RenderSettings(MemLabelId label)
-    : LevelGameManager(label), m_FogColor(kDefaultFogColor), m_AmbientSkyColor(kDefaultAmbientSkyColor),
+RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode)
+    : LevelGameManager(label, mode), m_FogColor(kDefaultFogColor), m_AmbientSkyColor(kDefaultAmbientSkyColor),
       m_AmbientEquatorColor(kDefaultAmbientEquatorColor), m_AmbientGroundColor(kDefaultAmbientGroundColor),
       m_SubtractiveShadowColor(kDefaultSubtractiveShadowColor), m_IndirectSpecularColor(kNoIndirectSpecularColor)
 {

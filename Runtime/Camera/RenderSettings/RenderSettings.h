@@ -55,7 +55,7 @@ class RenderSettings : public LevelGameManager
     static constexpr PersistentTypeID kClassID = 104;
     static constexpr float kDefaultHaloStrength = 0.5f;
 
-    explicit RenderSettings(MemLabelId label);
+    RenderSettings(MemLabelId label, ObjectCreationMode mode);
     ~RenderSettings() override = default;
     DECLARE_TRANSFER_FIELDS();
 

@@ -10,8 +10,8 @@ IMPLEMENT_OBJECT_CLASS(CustomRenderTexture, RenderTexture, "Core", -1, kClassFla
 
 void RegisterCustomRenderTextureClass(TypeRegistry& registry) { REGISTER_CLASS(CustomRenderTexture); }
 
-CustomRenderTexture::CustomRenderTexture(MemLabelId label)
-    : RenderTexture(label), m_Batches(MemLabelId(kMemDynamicArray)), m_UpdateZones(MemLabelId(kMemDynamicArray)),
+CustomRenderTexture::CustomRenderTexture(MemLabelId label, ObjectCreationMode mode)
+    : RenderTexture(label, mode), m_Batches(MemLabelId(kMemDynamicArray)), m_UpdateZones(MemLabelId(kMemDynamicArray)),
       m_ZoneCenters(MemLabelId(kMemDynamicArray)), m_ZoneSizesAndRotations(MemLabelId(kMemDynamicArray)),
       m_ZonePrimitiveIDs(MemLabelId(kMemDynamicArray))
 {

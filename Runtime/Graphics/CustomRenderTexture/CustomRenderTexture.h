@@ -43,7 +43,7 @@ class CustomRenderTexture : public RenderTexture
     static constexpr int32_t kUpdatePeriodic = 1;
     static constexpr int32_t kZoneSpacePixels = 1;
 
-    explicit CustomRenderTexture(MemLabelId label);
+    CustomRenderTexture(MemLabelId label, ObjectCreationMode mode);
     ~CustomRenderTexture() override;
 
     // The zone arrays and batches from the zones (one whole-texture zone without zones).

@@ -84,8 +84,8 @@ void SharedLightmapSettingsData::Release()
     }
 }
 
-LightmapSettings::LightmapSettings(MemLabelId label)
-    : LevelGameManager(label), m_SharedData(VORUN_NEW(SharedLightmapSettingsData, kMemDefault)(kMemDefault)),
+LightmapSettings::LightmapSettings(MemLabelId label, ObjectCreationMode mode)
+    : LevelGameManager(label, mode), m_SharedData(VORUN_NEW(SharedLightmapSettingsData, kMemDefault)(kMemDefault)),
       m_Lightmaps(MemLabelId(kMemDynamicArray)), m_LightmapSceneRanges(kMemDynamicArray),
       m_EnlightenSceneMapping(kMemDynamicArray)
 {

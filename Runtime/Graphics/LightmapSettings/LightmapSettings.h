@@ -78,7 +78,7 @@ class LightmapSettings final : public LevelGameManager
     static constexpr int32_t kMaxLightmaps = 65533;
     static constexpr uint16_t kFirstReservedIndex = 0xFFFE;
 
-    explicit LightmapSettings(MemLabelId label);
+    LightmapSettings(MemLabelId label, ObjectCreationMode mode);
     ~LightmapSettings() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -18,7 +18,7 @@ class LightmappedTestRenderer : public Object
 {
     DECLARE_OBJECT_CLASS(LightmappedTestRenderer)
   public:
-    explicit LightmappedTestRenderer(MemLabelId label) : Object(label) {}
+    LightmappedTestRenderer(MemLabelId label, ObjectCreationMode) : Object(label) {}
     uint32_t packed = 0;
 };
 IMPLEMENT_OBJECT_CLASS(LightmappedTestRenderer, Object, "Core", 31157, kClassFlagsNone)

@@ -46,8 +46,8 @@ void ReleaseMeshGpuData(MeshGpuData* data)
     VORUN_DELETE(data, label);
 }
 
-Mesh::Mesh(MemLabelId label)
-    : NamedObject(label), m_BoneNameHashes(label), m_CachedBonesAABB(label), m_ObjectUsers(label),
+Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_BoneNameHashes(label), m_CachedBonesAABB(label), m_ObjectUsers(label),
       m_MeshListeners(label)
 {
     m_SharedData = VORUN_NEW(SharedMeshData, label)(label);

@@ -55,7 +55,7 @@ class Mesh : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 43;
 
-    explicit Mesh(MemLabelId label);
+    Mesh(MemLabelId label, ObjectCreationMode mode);
     ~Mesh() override;
     DECLARE_TRANSFER_FIELDS();
 

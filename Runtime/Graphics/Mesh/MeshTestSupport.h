@@ -18,7 +18,7 @@ class MeshTestUser : public NamedObject
 {
     DECLARE_OBJECT_CLASS(MeshTestUser)
   public:
-    explicit MeshTestUser(MemLabelId label) : NamedObject(label) {}
+    MeshTestUser(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     ~MeshTestUser() override = default;
 
     static void InitializeClass();

@@ -64,7 +64,7 @@ void TransferRenderTextureLayout(RenderTexture& texture, TransferFunction& trans
 
 IMPLEMENT_TRANSFER_FIELDS(RenderTexture, Texture, TransferRenderTextureLayout)
 
-RenderTexture::RenderTexture(MemLabelId label) : Texture(label)
+RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode)
 {
     m_TextureSettings.m_WrapU = m_TextureSettings.m_WrapV = m_TextureSettings.m_WrapW = 1;
     if (IsGfxDevice())

@@ -46,7 +46,7 @@ class RenderTexture : public Texture
   public:
     static constexpr PersistentTypeID kClassID = 84;
 
-    explicit RenderTexture(MemLabelId label);
+    RenderTexture(MemLabelId label, ObjectCreationMode mode);
     ~RenderTexture() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -209,8 +209,8 @@ IMPLEMENT_TRANSFER_FIELDS(Renderer, Vorun::Component, TransferRendererLayout)
 
 void RegisterRendererClass(TypeRegistry& registry) { REGISTER_CLASS(Renderer); }
 
-Renderer::Renderer(MemLabelId label, uint32_t rendererType)
-    : Vorun::Component(label), BaseRenderer(rendererType), m_Materials(label), m_PerMaterialSheets(label)
+Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, uint32_t rendererType)
+    : Vorun::Component(label, mode), BaseRenderer(rendererType), m_Materials(label), m_PerMaterialSheets(label)
 {
     m_RendererFlags &= ~(kRendererMotionVectorsMask | kRendererReflectionProbeMask | kRendererLightProbeMask);
     m_RendererFlags |=

@@ -22,7 +22,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
   public:
     static constexpr PersistentTypeID kClassID = 25;
 
-    Renderer(MemLabelId label, uint32_t rendererType);
+    Renderer(MemLabelId label, ObjectCreationMode mode, uint32_t rendererType);
     ~Renderer() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -19,7 +19,7 @@ class RendererTestRecorder : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(RendererTestRecorder)
   public:
-    explicit RendererTestRecorder(MemLabelId label) : Vorun::Component(label) {}
+    RendererTestRecorder(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     static void InitializeClass();
     std::vector<std::string> received;
 };
@@ -29,7 +29,7 @@ class PlainTestRenderer : public Renderer
 {
     DECLARE_OBJECT_CLASS(PlainTestRenderer)
   public:
-    explicit PlainTestRenderer(MemLabelId label) : Renderer(label, kRendererTypeDefault) {}
+    PlainTestRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode, kRendererTypeDefault) {}
     void SetLightProbeUsage(uint32_t usage)
     {
         m_RendererFlags = (m_RendererFlags & ~kRendererLightProbeMask) | (usage << kRendererLightProbeShift);
@@ -46,7 +46,7 @@ class OtherTypeTestRenderer : public Renderer
 {
     DECLARE_OBJECT_CLASS(OtherTypeTestRenderer)
   public:
-    explicit OtherTypeTestRenderer(MemLabelId label) : Renderer(label, 5) {}
+    OtherTypeTestRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode, 5) {}
 };
 
 // Makes objects and destroys them again at its end.

@@ -56,7 +56,7 @@ bool GetTexelScale(const SpriteRenderData& data, Vector2f& scale)
 }
 } // namespace
 
-Sprite::Sprite(MemLabelId label) : NamedObject(label) { m_Listeners.MakeEmptyHead(); }
+Sprite::Sprite(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) { m_Listeners.MakeEmptyHead(); }
 
 Sprite::~Sprite()
 {

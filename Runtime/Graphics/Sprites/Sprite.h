@@ -69,7 +69,7 @@ class Sprite : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 213;
 
-    explicit Sprite(MemLabelId label);
+    Sprite(MemLabelId label, ObjectCreationMode mode);
     ~Sprite() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -20,7 +20,10 @@ uint32_t SpriteRenderDataKeyHashPolicy::Hash(const SpriteRenderDataKey& key)
     return uint32_t(hash1) ^ uint32_t(hash1 >> 32) ^ uint32_t(hash2) ^ uint32_t(hash2 >> 32);
 }
 
-SpriteAtlas::SpriteAtlas(MemLabelId label) : NamedObject(label), m_Tag(label), m_RenderDataMap(kMemSpriteAtlas) {}
+SpriteAtlas::SpriteAtlas(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_Tag(label), m_RenderDataMap(kMemSpriteAtlas)
+{
+}
 
 const SpriteAtlasRenderValues* GetAtlasRenderData(const SpriteAtlas& atlas, const Sprite& sprite)
 {

@@ -41,7 +41,7 @@ class SpriteAtlas : public NamedObject
 {
     DECLARE_OBJECT_CLASS(SpriteAtlas)
   public:
-    explicit SpriteAtlas(MemLabelId label);
+    SpriteAtlas(MemLabelId label, ObjectCreationMode mode);
     ~SpriteAtlas() override = default;
 
     const EngineString& GetTag() const { return m_Tag; }

@@ -54,7 +54,7 @@ bool UploadCubemapData(TextureID texture, const uint8_t* data, int32_t dataSize,
     return true;
 }
 
-Cubemap::Cubemap(MemLabelId label) : Texture2D(label), m_SourceTextures(label)
+Cubemap::Cubemap(MemLabelId label, ObjectCreationMode mode) : Texture2D(label, mode), m_SourceTextures(label)
 {
     m_SourceTextures.resize_initialized(kFaceCount, kInstanceIDNone);
 }

@@ -19,7 +19,7 @@ class Cubemap : public Texture2D
     static constexpr PersistentTypeID kClassID = 89;
     static constexpr int32_t kFaceCount = 6;
 
-    explicit Cubemap(MemLabelId label);
+    Cubemap(MemLabelId label, ObjectCreationMode mode);
     ~Cubemap() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -28,7 +28,7 @@ int64_t ExpectedFaceSize(int32_t width, TextureFormat format, int32_t mipCount)
 }
 } // namespace
 
-CubemapArray::CubemapArray(MemLabelId label) : DataBlockTexture(label) {}
+CubemapArray::CubemapArray(MemLabelId label, ObjectCreationMode mode) : DataBlockTexture(label, mode) {}
 
 void CubemapArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {

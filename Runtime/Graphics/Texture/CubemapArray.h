@@ -10,7 +10,7 @@ class CubemapArray : public DataBlockTexture
 {
     DECLARE_OBJECT_CLASS(CubemapArray)
   public:
-    explicit CubemapArray(MemLabelId label);
+    CubemapArray(MemLabelId label, ObjectCreationMode mode);
     DECLARE_TRANSFER_FIELDS();
 
     void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;

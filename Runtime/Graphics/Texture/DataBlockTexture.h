@@ -33,7 +33,7 @@ using DataBlockTextureSizes = std::array<int32_t*, 2>;
 class DataBlockTexture : public Texture
 {
   public:
-    explicit DataBlockTexture(MemLabelId label) : Texture(label) {}
+    DataBlockTexture(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
     ~DataBlockTexture() override;
 
     void CleanupOnMainThread() override;

@@ -11,7 +11,7 @@ class LowerResBlitTexture final : public Texture
   public:
     static constexpr PersistentTypeID kClassID = 1480;
 
-    explicit LowerResBlitTexture(MemLabelId label) : Texture(label) {}
+    LowerResBlitTexture(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
 
     // A hidden instance (hide flags 61), reset and created as code makes objects.
     static LowerResBlitTexture* Create();

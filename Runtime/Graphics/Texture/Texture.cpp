@@ -73,7 +73,8 @@ template <typename TransferFunction> void TransferTextureLayout(Texture& texture
 
 IMPLEMENT_TRANSFER_FIELDS(Texture, NamedObject, TransferTextureLayout)
 
-Texture::Texture(MemLabelId label) : NamedObject(label), m_StreamData{0, 0, EngineString(kMemString)}
+Texture::Texture(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_StreamData{0, 0, EngineString(kMemString)}
 {
     // Tools make textures without a device; they get no id.
     if (IsGfxDevice())

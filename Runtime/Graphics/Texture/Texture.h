@@ -47,7 +47,7 @@ class Texture : public NamedObject, public TextureBindingSource
   public:
     static constexpr PersistentTypeID kClassID = 27;
 
-    explicit Texture(MemLabelId label);
+    Texture(MemLabelId label, ObjectCreationMode mode);
     ~Texture() override;
     DECLARE_TRANSFER_FIELDS();
 

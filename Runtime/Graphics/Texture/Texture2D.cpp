@@ -206,7 +206,7 @@ Texture2D* NewTexture2DObject(int32_t mode, MemLabelId label)
     return texture;
 }
 
-Texture2D::Texture2D(MemLabelId label) : Texture(label)
+Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode)
 {
     if (IsGfxDevice())
         m_SecondTextureID = GetGfxDevice().CreateTextureID();

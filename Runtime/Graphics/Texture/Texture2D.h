@@ -35,7 +35,7 @@ class Texture2D : public Texture
     static constexpr PersistentTypeID kClassID = 28;
     static constexpr int32_t kMaxSize = 16384;
 
-    explicit Texture2D(MemLabelId label);
+    Texture2D(MemLabelId label, ObjectCreationMode mode);
     ~Texture2D() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -16,7 +16,7 @@ constexpr uint32_t kTextureArrayCapabilityBit = 1u << 10;
 bool SupportsTextureArrays() { return (GetGraphicsCaps().shaderCapabilityBits & kTextureArrayCapabilityBit) != 0; }
 } // namespace
 
-Texture2DArray::Texture2DArray(MemLabelId label) : DataBlockTexture(label) {}
+Texture2DArray::Texture2DArray(MemLabelId label, ObjectCreationMode mode) : DataBlockTexture(label, mode) {}
 
 void Texture2DArray::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {

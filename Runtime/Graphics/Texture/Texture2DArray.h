@@ -11,7 +11,7 @@ class Texture2DArray : public DataBlockTexture
   public:
     static constexpr PersistentTypeID kClassID = 187;
 
-    explicit Texture2DArray(MemLabelId label);
+    Texture2DArray(MemLabelId label, ObjectCreationMode mode);
     DECLARE_TRANSFER_FIELDS();
 
     void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;

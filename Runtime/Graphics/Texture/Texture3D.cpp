@@ -26,7 +26,7 @@ int64_t CalculateVolumeMipChainSize(int32_t width, int32_t height, int32_t depth
     return size;
 }
 
-Texture3D::Texture3D(MemLabelId label) : DataBlockTexture(label) {}
+Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode) : DataBlockTexture(label, mode) {}
 
 void Texture3D::FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument)
 {

@@ -17,7 +17,7 @@ class Texture3D : public DataBlockTexture
     static constexpr PersistentTypeID kClassID = 117;
     static constexpr int32_t kMaxSize = 2048;
 
-    explicit Texture3D(MemLabelId label);
+    Texture3D(MemLabelId label, ObjectCreationMode mode);
     DECLARE_TRANSFER_FIELDS();
 
     void FillUploadCommand(AsyncUploadCommand& command, int32_t fillArgument) override;

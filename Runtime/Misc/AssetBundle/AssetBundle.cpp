@@ -9,8 +9,8 @@
 
 IMPLEMENT_OBJECT_CLASS(AssetBundle, NamedObject, "AssetBundle", AssetBundle::kClassID, kClassFlagsNone)
 
-AssetBundle::AssetBundle(MemLabelId label)
-    : NamedObject(label), m_PreloadTable(label), m_SceneHashes(kMemHashMap), m_AssetLookup(label)
+AssetBundle::AssetBundle(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_PreloadTable(label), m_SceneHashes(kMemHashMap), m_AssetLookup(label)
 {
     SetHideFlags(kDefaultHideFlags);
 }

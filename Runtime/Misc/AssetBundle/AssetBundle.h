@@ -35,7 +35,7 @@ class AssetBundle : public NamedObject
     using AssetRange = std::pair<AssetMap::const_iterator, AssetMap::const_iterator>;
     using SceneHashMap = EngineHashMap<EngineString, EngineString, core::StringHashPolicy>;
 
-    explicit AssetBundle(MemLabelId label);
+    AssetBundle(MemLabelId label, ObjectCreationMode mode);
     ~AssetBundle() override = default;
     DECLARE_TRANSFER_FIELDS();
 

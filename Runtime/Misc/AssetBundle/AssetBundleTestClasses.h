@@ -10,7 +10,7 @@ class DerivedAssetBundle : public AssetBundle
 {
     DECLARE_OBJECT_CLASS(DerivedAssetBundle)
   public:
-    explicit DerivedAssetBundle(MemLabelId label) : AssetBundle(label) {}
+    DerivedAssetBundle(MemLabelId label, ObjectCreationMode mode) : AssetBundle(label, mode) {}
     ~DerivedAssetBundle() override = default;
 };
 

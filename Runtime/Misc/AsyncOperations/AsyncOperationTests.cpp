@@ -26,7 +26,7 @@ class CoroutineOwner : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(CoroutineOwner)
   public:
-    explicit CoroutineOwner(MemLabelId label) : EditorExtension(label) {}
+    CoroutineOwner(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 IMPLEMENT_OBJECT_CLASS(CoroutineOwner, EditorExtension, "Core", 920000, kClassFlagsNone)
 

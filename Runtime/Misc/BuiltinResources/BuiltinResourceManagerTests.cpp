@@ -23,7 +23,7 @@
     {                                                                                                                  \
         DECLARE_OBJECT_CLASS(Class)                                                                                    \
       public:                                                                                                          \
-        explicit Class(MemLabelId label) : NamedObject(label) {}                                                       \
+        Class(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}                                 \
     };
 VORUN_DECLARE_TEST_ASSET(TestFont)
 VORUN_DECLARE_TEST_ASSET(TestMaterial)

@@ -14,7 +14,7 @@
     {                                                                                                                  \
         DECLARE_OBJECT_CLASS(Class)                                                                                    \
       public:                                                                                                          \
-        explicit Class(MemLabelId label) : Base(label) {}                                                              \
+        Class(MemLabelId label, ObjectCreationMode mode) : Base(label, mode) {}                                        \
         void OnCreatedOrLoaded(int32_t mode) override;                                                                 \
     };
 
@@ -42,7 +42,7 @@ class TestAsset : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(TestAsset)
   public:
-    explicit TestAsset(MemLabelId label) : EditorExtension(label) {}
+    TestAsset(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 };
 
 // Destroys the game objects that are still alive, each with its components (last first).

@@ -99,9 +99,9 @@ template <typename Transfer> void TransferLoadManagerLayout(RuntimeInitializeOnL
 
 IMPLEMENT_TRANSFER_FIELDS(RuntimeInitializeOnLoadManager, GlobalGameManager, TransferLoadManagerLayout)
 
-RuntimeInitializeOnLoadManager::RuntimeInitializeOnLoadManager(MemLabelId label)
-    : GlobalGameManager(label), m_AssemblyNames(kMemManager), m_NamespaceNames(kMemManager), m_ClassInfos(kMemManager),
-      m_ClassMethodInfos(kMemManager), m_BeforeVorunMethodExecutionOrders(kMemManager),
+RuntimeInitializeOnLoadManager::RuntimeInitializeOnLoadManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_AssemblyNames(kMemManager), m_NamespaceNames(kMemManager),
+      m_ClassInfos(kMemManager), m_ClassMethodInfos(kMemManager), m_BeforeVorunMethodExecutionOrders(kMemManager),
       m_AfterVorunMethodExecutionOrders(kMemManager), m_BeforeMethodExecutionOrders(kMemManager),
       m_AfterMethodExecutionOrders(kMemManager)
 {

@@ -50,7 +50,7 @@ class RuntimeInitializeOnLoadManager : public GlobalGameManager
     // Managed methods take at most this many arguments.
     static constexpr int32_t kMaxMethodParameters = 12;
 
-    explicit RuntimeInitializeOnLoadManager(MemLabelId label);
+    RuntimeInitializeOnLoadManager(MemLabelId label, ObjectCreationMode mode);
     DECLARE_TRANSFER_FIELDS();
 
     // The engine list, then the project list, of the moment.

@@ -52,7 +52,7 @@ class DeletionProbe : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(DeletionProbe)
   public:
-    explicit DeletionProbe(MemLabelId label) : EditorExtension(label) {}
+    DeletionProbe(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
     ~DeletionProbe() override;
 
     Semaphore* gate = nullptr;
@@ -64,7 +64,7 @@ class LifetimeProbe : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(LifetimeProbe)
   public:
-    explicit LifetimeProbe(MemLabelId label) : Vorun::Component(label) {}
+    LifetimeProbe(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     ~LifetimeProbe() override;
     void OnBeforeDestroy() override;
     void Deactivate(int32_t deactivationMode) override;
@@ -84,7 +84,7 @@ class ProbeDependent : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(ProbeDependent)
   public:
-    explicit ProbeDependent(MemLabelId label) : Vorun::Component(label) {}
+    ProbeDependent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
 };
 
 // A component that requires a script component on its game object (the same table says so).
@@ -92,7 +92,7 @@ class ScriptDependent : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(ScriptDependent)
   public:
-    explicit ScriptDependent(MemLabelId label) : Vorun::Component(label) {}
+    ScriptDependent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
 };
 
 // Registered as "Camera", so the main-camera search finds it.
@@ -100,7 +100,7 @@ class TestCamera : public Behaviour
 {
     DECLARE_OBJECT_CLASS(TestCamera)
   public:
-    explicit TestCamera(MemLabelId label) : Behaviour(label) {}
+    TestCamera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     // No behaviour manager: it never updates.
     void AddToManager() override {}
     void RemoveFromManager() override {}
@@ -111,7 +111,7 @@ class TestLight : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(TestLight)
   public:
-    explicit TestLight(MemLabelId label) : Vorun::Component(label) {}
+    TestLight(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
 };
 
 // An asset that refers to another object (a material to its texture).
@@ -119,7 +119,7 @@ class ReferenceHolder : public EditorExtension
 {
     DECLARE_OBJECT_CLASS(ReferenceHolder)
   public:
-    explicit ReferenceHolder(MemLabelId label) : EditorExtension(label) {}
+    ReferenceHolder(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     InstanceID reference = kInstanceIDNone;
@@ -130,7 +130,7 @@ class ReferencingComponent : public Vorun::Component
 {
     DECLARE_OBJECT_CLASS(ReferencingComponent)
   public:
-    explicit ReferencingComponent(MemLabelId label) : Vorun::Component(label) {}
+    ReferencingComponent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     DECLARE_TRANSFER_FIELDS();
 
     InstanceID reference = kInstanceIDNone;

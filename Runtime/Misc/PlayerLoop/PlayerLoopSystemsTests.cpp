@@ -129,7 +129,7 @@ TEST_F(PlayerLoopSystemsTest, TheNetworkSystemsPumpTheirManagerWhileTheWorldPlay
 {
     struct PumpCounter : GlobalGameManager
     {
-        PumpCounter() : GlobalGameManager(kMemBaseObject) {}
+        PumpCounter() : GlobalGameManager(kMemBaseObject, kCreateObjectDefault) {}
         void PumpNetwork() override { ++pumps; }
         int pumps = 0;
     };

@@ -15,7 +15,10 @@ IMPLEMENT_OBJECT_CLASS_FULL(PlayerSettings, GlobalGameManager, "PlayerSettings",
                             (TypeCallbacks{&PlayerSettings::RegisterRenamedFields, &PlayerSettings::ApplyDefaultCursor,
                                            nullptr}))
 
-PlayerSettings::PlayerSettings(MemLabelId label) : GlobalGameManager(label), m_SplashScreen(this) {}
+PlayerSettings::PlayerSettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_SplashScreen(this)
+{
+}
 
 void PlayerSettings::CleanupOnMainThread()
 {

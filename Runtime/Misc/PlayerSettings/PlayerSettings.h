@@ -137,7 +137,7 @@ class PlayerSettings : public GlobalGameManager
     static constexpr int32_t kVersion = 15;
     static constexpr int32_t kStackTraceTypeCount = 6;
 
-    explicit PlayerSettings(MemLabelId label);
+    PlayerSettings(MemLabelId label, ObjectCreationMode mode);
     ~PlayerSettings() override = default;
     DECLARE_TRANSFER_FIELDS();
 

@@ -148,7 +148,10 @@ void TransferQualitySettingsLayout(QualitySettings& settings, TransferFunction& 
 
 IMPLEMENT_TRANSFER_FIELDS(QualitySettings, GlobalGameManager, TransferQualitySettingsLayout)
 
-QualitySettings::QualitySettings(MemLabelId label) : GlobalGameManager(label), m_QualitySettings(label) {}
+QualitySettings::QualitySettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_QualitySettings(label)
+{
+}
 
 dynamic_array<QualitySetting> QualitySettings::MakeDefaultLevels()
 {

@@ -57,7 +57,7 @@ class QualitySettings : public GlobalGameManager
   public:
     static constexpr PersistentTypeID kClassID = 47;
 
-    explicit QualitySettings(MemLabelId label);
+    QualitySettings(MemLabelId label, ObjectCreationMode mode);
     ~QualitySettings() override = default;
     DECLARE_TRANSFER_FIELDS();
 

@@ -48,7 +48,7 @@ class ShutdownRecordingManager : public GlobalGameManager
 {
   public:
     ShutdownRecordingManager(const char* name, std::vector<std::string>& log)
-        : GlobalGameManager(kMemBaseObject), m_Name(name), m_Log(log)
+        : GlobalGameManager(kMemBaseObject, kCreateObjectDefault), m_Name(name), m_Log(log)
     {
     }
     void ShutdownNetworking() override { m_Log.push_back(m_Name); }
@@ -134,7 +134,7 @@ TEST_F(PlayerPauseTest, AGrantedQuitStopsTheAudioModulesObjectsAndShutsTheNetwor
     ShutdownRecordingManager network("network manager", shutdowns);
     ShutdownRecordingManager masterServer("master server", shutdowns);
     InputManager::InitializeClass();
-    InputManager inputManager(kMemBaseObject);
+    InputManager inputManager(kMemBaseObject, kCreateObjectDefault);
     InputManager* input = &inputManager;
     SetManagerPtrInContext(kInputManager, input);
     SetManagerPtrInContext(kMasterServerInterface, &masterServer);

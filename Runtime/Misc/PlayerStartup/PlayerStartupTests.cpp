@@ -78,7 +78,7 @@ TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOn
     const RenderPipelineAssetQuery pipeline = GetRenderPipelineAssetQuery();
     ASSERT_NE(pipeline, nullptr);
     EXPECT_EQ(pipeline(), kInstanceIDNone);
-    GraphicsSettings settings(kMemBaseObject);
+    GraphicsSettings settings(kMemBaseObject, kCreateObjectDefault);
     settings.m_CustomRenderPipeline = InstanceID(42);
     GameManager* const savedSettings = GetManagerFromContext(kGraphicsSettings);
     SetManagerPtrInContext(kGraphicsSettings, &settings);

@@ -29,7 +29,7 @@ class ScriptAssetProbe : public SerializedTestProbe
 {
     DECLARE_OBJECT_CLASS(ScriptAssetProbe)
   public:
-    explicit ScriptAssetProbe(MemLabelId label) : SerializedTestProbe(label) {}
+    ScriptAssetProbe(MemLabelId label, ObjectCreationMode mode) : SerializedTestProbe(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override
     {
         SerializedTestProbe::OnCreatedOrLoaded(mode);
@@ -50,7 +50,7 @@ class UploadingAssetProbe : public SerializedTestProbe
     DECLARE_OBJECT_CLASS(UploadingAssetProbe)
   public:
     static constexpr PersistentTypeID kClassID = 30005;
-    explicit UploadingAssetProbe(MemLabelId label) : SerializedTestProbe(label) {}
+    UploadingAssetProbe(MemLabelId label, ObjectCreationMode mode) : SerializedTestProbe(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override
     {
         SerializedTestProbe::OnCreatedOrLoaded(mode);

@@ -91,7 +91,7 @@ template <typename TransferFunction> void TransferResourceManager(ResourceManage
 
 IMPLEMENT_TRANSFER_FIELDS(ResourceManager, GlobalGameManager, TransferResourceManager)
 
-ResourceManager::ResourceManager(MemLabelId label) : GlobalGameManager(label) {}
+ResourceManager::ResourceManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
 void ResourceManager::SortDependentAssets()
 {

@@ -35,7 +35,7 @@ class ResourceManager : public GlobalGameManager
     using Container = std::multimap<EngineString, InstanceID>;
     using Range = std::pair<Container::const_iterator, Container::const_iterator>;
 
-    explicit ResourceManager(MemLabelId label);
+    ResourceManager(MemLabelId label, ObjectCreationMode mode);
     DECLARE_TRANSFER_FIELDS();
     bool IgnoredByUnusedAssetSweep() const override { return true; }
 

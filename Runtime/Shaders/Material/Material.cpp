@@ -85,7 +85,7 @@ void RegisterMaterialClasses(TypeRegistry& registry)
     REGISTER_CLASS(ShaderVariantCollection);
 }
 
-Material::Material(MemLabelId label) : NamedObject(label), m_ShaderKeywords(label) {}
+Material::Material(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_ShaderKeywords(label) {}
 
 Material::~Material()
 {

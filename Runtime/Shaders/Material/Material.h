@@ -29,7 +29,7 @@ class Material : public NamedObject
     // GetInstantiatedMaterial flag: no edit-mode warning.
     static constexpr uint32_t kInstantiateQuiet = 1u << 0;
 
-    explicit Material(MemLabelId label);
+    Material(MemLabelId label, ObjectCreationMode mode);
     ~Material() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -16,7 +16,7 @@ class ShaderVariantCollection : public NamedObject
 {
     DECLARE_OBJECT_CLASS(ShaderVariantCollection)
   public:
-    explicit ShaderVariantCollection(MemLabelId label) : NamedObject(label) {}
+    ShaderVariantCollection(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
     struct VariantEntry
     {

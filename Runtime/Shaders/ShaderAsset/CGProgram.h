@@ -11,7 +11,7 @@ class CGProgram : public TextAsset
   public:
     static constexpr PersistentTypeID kClassID = 109;
 
-    explicit CGProgram(MemLabelId label) : TextAsset(label) {}
+    CGProgram(MemLabelId label, ObjectCreationMode mode) : TextAsset(label, mode) {}
     ~CGProgram() override = default;
 
     const EngineString& GetScriptClassName() const override { return m_SecondString; }

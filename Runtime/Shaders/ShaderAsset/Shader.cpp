@@ -186,12 +186,16 @@ void RegisterShaderClasses(TypeRegistry& registry)
     REGISTER_CLASS(ScriptMapper);
 }
 
-Shader::Shader(MemLabelId label)
-    : NamedObject(label), m_NameString(MemLabelId(kMemString)), m_ParsedForm(std::make_unique<SerializedShader>())
+Shader::Shader(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_NameString(MemLabelId(kMemString)), m_ParsedForm(std::make_unique<SerializedShader>())
 {
     if (g_DefaultRuntimeShader == nullptr)
         EnsureGlobalMaximumLOD();
     m_RuntimeShader = g_DefaultRuntimeShader;
+    // A loading thread leaves the shared default runtime shader alone; the main-thread hook
+    // sets the shadow-caster pass once the shader is built.
+    if (mode != kCreateObjectFromNonMainThread)
+        PostLoad();
 }
 
 Shader::~Shader()

@@ -38,7 +38,7 @@ class Shader : public NamedObject
   public:
     static constexpr PersistentTypeID kClassID = 48;
 
-    explicit Shader(MemLabelId label);
+    Shader(MemLabelId label, ObjectCreationMode mode);
     ~Shader() override;
     DECLARE_TRANSFER_FIELDS();
 

@@ -35,7 +35,7 @@ class ScriptMapper : public GlobalGameManager
   public:
     static constexpr PersistentTypeID kClassID = 94;
 
-    explicit ScriptMapper(MemLabelId label) : GlobalGameManager(label) {}
+    ScriptMapper(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
     ~ScriptMapper() override = default;
     DECLARE_TRANSFER_FIELDS();
 

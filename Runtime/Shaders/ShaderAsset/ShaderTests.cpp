@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -176,5 +178,103 @@ TEST_F(ShaderTest, TheShadowCasterPassIsFoundAndCached)
     EXPECT_EQ(shader->GetShadowCasterPassToUse(1, index), fromFirst);
     EXPECT_EQ(shader->GetSubShaderWithTagValue(kShaderTagLightMode, kShaderTagShadowCaster), -1);
     DestroyShader(shader);
+}
+
+// A shader made in the mode, registered as its maker would: mode 2 under the creation lock, mode
+// 1 handed over to the main thread afterwards.
+Shader* ProduceShader(ObjectCreationMode mode, InstanceID id = kInstanceIDNone)
+{
+    if (mode == kCreateObjectDefaultNoLock)
+        LockObjectCreation();
+    Object* object = Object::Produce(nullptr, Shader::GetClassType(), id, kMemBaseObject, mode);
+    if (mode == kCreateObjectDefaultNoLock)
+        UnlockObjectCreation();
+    if (mode == kCreateObjectFromNonMainThread)
+        Object::RegisterInstanceIDLocked(object);
+    return static_cast<Shader*>(object);
+}
+
+// The error shader made in place of the built-in resource, so its runtime shader is the default
+// one. Its first subshader has no shadow-caster pass of its own: a shader on the default answers
+// the one it cached, pass 1 of the second subshader.
+class ShaderOnTheDefaultRuntimeShaderTest : public ShaderTest
+{
+  protected:
+    ShaderOnTheDefaultRuntimeShaderTest()
+    {
+        CreatePersistentManager();
+        RegisterBuiltinResources(GetBuiltinResourceManager());
+        const InstanceID id =
+            GetBuiltinResourceManager().FindInstanceID(Shader::GetClassType(), "Internal-ErrorShader.shader");
+        m_ErrorShader = ProduceShader(kCreateObjectDefault, id);
+        *m_ErrorShader->GetParsedForm() = ShaderOf(
+            "Hidden/InternalErrorShader", {SubShaderOf({NormalPass("A", nullptr)}),
+                                           SubShaderOf({NormalPass("B", nullptr), NormalPass("C", "SHADOWCASTER")})});
+        m_ErrorShader->OnCreatedOrLoadedOnLoadingThread();
+        m_ErrorShader->OnCreatedOrLoaded(0);
+        Shader::LoadErrorShader();
+    }
+    ~ShaderOnTheDefaultRuntimeShaderTest() override
+    {
+        Shader::ReleaseErrorShader();
+        DestroyShader(m_ErrorShader);
+        DestroyBuiltinResources(GetBuiltinResourceManager());
+        DestroyPersistentManager();
+    }
+
+    ScopedMainRecordingDevice m_Device;
+    Shader* m_ErrorShader = nullptr;
+};
+
+// Made on a loading thread, a shader leaves the shared default runtime shader alone and has no
+// shadow-caster pass until the main-thread hook builds it; made in another mode it runs PostLoad
+// at once.
+TEST_F(ShaderOnTheDefaultRuntimeShaderTest, OnlyAShaderMadeOffTheMainThreadSkipsPostLoadWhenConstructed)
+{
+    Qarn::RuntimeShader* fallback = Shader::GetDefaultRuntimeShader();
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_EQ(m_ErrorShader->GetRuntimeShader(), fallback);
+    struct Case
+    {
+        ObjectCreationMode mode;
+        bool postLoaded;
+    };
+    for (const Case& c : {Case{kCreateObjectDefault, true}, Case{kCreateObjectFromNonMainThread, false},
+                          Case{kCreateObjectDefaultNoLock, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        // PostLoad picks the active subshader again.
+        fallback->m_ActiveSubShaderIndex = 1;
+        Shader* shader = ProduceShader(c.mode);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->GetRuntimeShader(), fallback);
+        EXPECT_EQ(fallback->m_ActiveSubShaderIndex, c.postLoaded ? 0 : 1);
+        int32_t index = -1;
+        Qarn::Pass* cached = shader->GetShadowCasterPassToUse(0, index);
+        if (c.postLoaded)
+        {
+            ASSERT_NE(cached, nullptr);
+            EXPECT_STREQ(cached->m_Name.c_str(), "C");
+            EXPECT_EQ(index, 1);
+        }
+        else
+        {
+            EXPECT_EQ(cached, nullptr);
+            EXPECT_EQ(index, 0);
+        }
+
+        // Read and built, each shader finds its own pass.
+        *shader->GetParsedForm() = ShaderOf(
+            "Test/Made", {SubShaderOf({NormalPass("D", nullptr)}), SubShaderOf({NormalPass("E", "SHADOWCASTER")})});
+        shader->OnCreatedOrLoadedOnLoadingThread();
+        shader->OnCreatedOrLoaded(0);
+        ASSERT_NE(shader->GetRuntimeShader(), fallback);
+        Qarn::Pass* own = shader->GetShadowCasterPassToUse(0, index);
+        ASSERT_NE(own, nullptr);
+        EXPECT_STREQ(own->m_Name.c_str(), "E");
+        EXPECT_EQ(index, 0);
+        DestroyShader(shader);
+    }
+    fallback->m_ActiveSubShaderIndex = 0;
 }
 } // namespace

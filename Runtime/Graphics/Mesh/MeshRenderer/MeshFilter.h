@@ -11,7 +11,7 @@ class MeshFilter : public Vorun::Component
   public:
     static constexpr PersistentTypeID kClassID = 33;
 
-    explicit MeshFilter(MemLabelId label) : Vorun::Component(label) {}
+    MeshFilter(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     ~MeshFilter() override = default;
     DECLARE_TRANSFER_FIELDS();
 

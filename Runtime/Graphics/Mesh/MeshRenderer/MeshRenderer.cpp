@@ -293,7 +293,10 @@ IMPLEMENT_TRANSFER_FIELDS(MeshRenderer, Renderer, TransferMeshRendererLayout)
 
 void RegisterMeshRendererClass(TypeRegistry& registry) { REGISTER_CLASS(MeshRenderer); }
 
-MeshRenderer::MeshRenderer(MemLabelId label) : Renderer(label, kRendererTypeMesh) { UpdateLocalAABB(); }
+MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode) : Renderer(label, mode, kRendererTypeMesh)
+{
+    UpdateLocalAABB();
+}
 
 MeshRenderer::~MeshRenderer() = default;
 

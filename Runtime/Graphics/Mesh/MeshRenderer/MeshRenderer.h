@@ -18,7 +18,7 @@ class MeshRenderer : public Renderer
   public:
     static constexpr PersistentTypeID kClassID = 23;
 
-    explicit MeshRenderer(MemLabelId label);
+    MeshRenderer(MemLabelId label, ObjectCreationMode mode);
     ~MeshRenderer() override;
     DECLARE_TRANSFER_FIELDS();
 

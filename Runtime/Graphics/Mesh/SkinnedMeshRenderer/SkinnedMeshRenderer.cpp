@@ -81,8 +81,8 @@ IMPLEMENT_TRANSFER_FIELDS(SkinnedMeshRenderer, Renderer, TransferSkinnedMeshRend
 
 void RegisterSkinnedMeshRendererClass(TypeRegistry& registry) { REGISTER_CLASS(SkinnedMeshRenderer); }
 
-SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
-    : Renderer(label, kRendererTypeSkinnedMesh), m_Bones(label), m_BlendShapeWeights(label), m_AABB(AABB::zero),
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(label, mode, kRendererTypeSkinnedMesh), m_Bones(label), m_BlendShapeWeights(label), m_AABB(AABB::zero),
       m_SkeletonIndices(label)
 {
 }

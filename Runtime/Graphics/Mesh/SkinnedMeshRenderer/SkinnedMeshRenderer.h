@@ -51,7 +51,7 @@ class SkinnedMeshRenderer : public Renderer
   public:
     static constexpr PersistentTypeID kClassID = 137;
 
-    explicit SkinnedMeshRenderer(MemLabelId label);
+    SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode);
     ~SkinnedMeshRenderer() override;
     DECLARE_TRANSFER_FIELDS();
 

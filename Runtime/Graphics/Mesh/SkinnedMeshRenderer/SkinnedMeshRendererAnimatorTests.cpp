@@ -31,7 +31,7 @@ class TestAnimator : public Behaviour
 {
     DECLARE_OBJECT_CLASS(TestAnimator)
   public:
-    explicit TestAnimator(MemLabelId label) : Behaviour(label) {}
+    TestAnimator(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void AddToManager() override {}
     void RemoveFromManager() override {}
 };

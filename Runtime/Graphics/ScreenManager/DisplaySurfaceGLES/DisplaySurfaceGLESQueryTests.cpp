@@ -20,7 +20,7 @@ TEST(DisplaySurfaceQueries, SamplesComeFromTheCurrentQualityLevelClampedToFour)
 {
     SetManagerPtrInContext(kQualitySettings, nullptr);
     EXPECT_EQ(QuerySurfaceMSAASamples(2), 2) << "no quality settings";
-    QualitySettings quality(kMemBaseObject);
+    QualitySettings quality(kMemBaseObject, kCreateObjectDefault);
     quality.GetLevelsForWrite().push_back(QualitySetting());
     SetManagerPtrInContext(kQualitySettings, &quality);
     for (const auto& [antiAliasing, expected] : {std::pair{8, 4}, {-1, 0}, {2, 2}, {4, 4}})
@@ -42,7 +42,7 @@ TEST(DisplaySurfaceQueries, SRGBDepthAndFramebufferOnlyFollowThePlayerSettings)
     SetManagerPtrInContext(kPlayerSettings, nullptr);
     EXPECT_FALSE(QuerySurfaceNoDepth());
     EXPECT_FALSE(QuerySurfaceFramebufferOnly());
-    PlayerSettings settings(kMemBaseObject);
+    PlayerSettings settings(kMemBaseObject, kCreateObjectDefault);
     settings.disableDepthAndStencilBuffers = true;
     SetManagerPtrInContext(kPlayerSettings, &settings);
     EXPECT_TRUE(QuerySurfaceNoDepth());
@@ -74,7 +74,7 @@ TEST(DisplaySurfaceQueries, TheFirstAcceptedGamutOfTheListIsTheEffectiveOne)
     {
         UIScreen::MainScreen().traitCollection.displayGamut = c.screenGamut;
         GetGraphicsCaps().hasWideColor = c.capsWideColor;
-        auto& settings = instances.emplace_back(std::make_unique<PlayerSettings>(kMemBaseObject));
+        auto& settings = instances.emplace_back(std::make_unique<PlayerSettings>(kMemBaseObject, kCreateObjectDefault));
         settings->m_ColorGamuts.clear();
         settings->m_ColorGamuts.push_back(3);
         settings->m_ColorGamuts.push_back(0);
@@ -99,7 +99,7 @@ TEST(DisplaySurfaceQueries, TheTargetDensityScalesDenserScreensDown)
     SetManagerPtrInContext(kPlayerSettings, nullptr);
     SetManagerPtrInContext(kQualitySettings, nullptr);
     EXPECT_EQ(VorunScreenScaleForTargetDPI(3.0, 401.0f), -1.0f) << "no player settings";
-    PlayerSettings settings(kMemBaseObject);
+    PlayerSettings settings(kMemBaseObject, kCreateObjectDefault);
     settings.resolutionScalingMode = 1;
     settings.targetPixelDensity = 326;
     SetManagerPtrInContext(kPlayerSettings, &settings);
@@ -108,7 +108,7 @@ TEST(DisplaySurfaceQueries, TheTargetDensityScalesDenserScreensDown)
     EXPECT_EQ(VorunScreenScaleForTargetDPI(2.0, 326.0f), -1.0f) << "not denser than the target";
 
     // The quality level's factor scales the target.
-    QualitySettings quality(kMemBaseObject);
+    QualitySettings quality(kMemBaseObject, kCreateObjectDefault);
     quality.GetLevelsForWrite().push_back(QualitySetting());
     quality.GetLevelsForWrite()[0].resolutionScalingFixedDPIFactor = 0.5f;
     SetManagerPtrInContext(kQualitySettings, &quality);
