@@ -1,14 +1,17 @@
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 
 #include "Modules/VorunWebRequest/VorunWebRequestProto.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 VorunWebRequestManager::VorunWebRequestManager() : m_PollList(kMemWebRequest), m_Requests(kMemWebRequest) {}
 
 VorunWebRequestManager& GetVorunWebRequestManager()
 {
-    static VorunWebRequestManager s_Manager;
-    return s_Manager;
+    // Never destroyed: the shell's URL-loading threads live as long as the process, and one still
+    // finishing a delivery during exit unregisters its request here.
+    static VorunWebRequestManager* const s_Manager = VORUN_NEW(VorunWebRequestManager, kMemWebRequest)();
+    return *s_Manager;
 }
 
 void VorunWebRequestManager::Initialize()

@@ -1,7 +1,8 @@
 #pragma once
 // The registry of live web requests: every request registers at creation and unregisters at
 // destruction; at engine shut-down the manager aborts the requests still executing (17).
-// Process-wide; Initialize and Shutdown run on the main thread, registration on any thread.
+// Process-wide and never destroyed; Initialize and Shutdown run on the main thread, registration
+// on any thread.
 //
 // It also guards the requests' hand-overs to the background job queue, which the player frees
 // after the engine's clean-up: Shutdown waits for the hand-overs under way, and refuses new

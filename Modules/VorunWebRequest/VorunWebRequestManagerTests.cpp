@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <semaphore>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -185,5 +187,55 @@ TEST_F(VorunWebRequestManagerTest, ShutdownWaitsForTheJobHandOversUnderWayAndRef
     manager.Initialize();
     EXPECT_TRUE(manager.BeginJobHandOver());
     manager.EndJobHandOver();
+}
+// A delivery that a URL-loading thread still has under way when the process exits.
+struct LateDelivery
+{
+    TransportLog log;
+    std::binary_semaphore taken{0};
+    std::binary_semaphore deliver{0};
+    std::thread thread;
+};
+LateDelivery* g_LateDelivery = nullptr;
+
+// Runs after the static objects made after its registration are destroyed.
+void FinishDeliveryDuringExit()
+{
+    LateDelivery& late = *g_LateDelivery;
+    late.deliver.release();
+    late.thread.join();
+    // The delivering thread ran the request's last steps and freed it, which unregistered it.
+    const bool unregistered = late.log.destroyed && GetVorunWebRequestManager().GetRequestCount() == 0;
+    _exit(unregistered ? 0 : 1);
+}
+
+void ExitWhileADeliveryIsUnderWay()
+{
+    // Registered before the manager is first used.
+    std::atexit(FinishDeliveryDuringExit);
+    VorunWebRequestManager& manager = GetVorunWebRequestManager();
+    manager.Initialize();
+    g_LateDelivery = new LateDelivery;
+    LateDelivery& late = *g_LateDelivery;
+    TestRequest* request = TestRequest::Create(late.log, false);
+    if (request->Begin() != kWebErrorNone)
+        _exit(2);
+    late.log.beforeDelivery = [&late]
+    {
+        late.taken.release();
+        late.deliver.acquire();
+    };
+    late.thread = std::thread([request] { request->GetTransport()->Finish(); });
+    late.taken.acquire();
+    // The player's clean-up; the request's sequence holds the last reference.
+    manager.Shutdown();
+    request->Release();
+    std::exit(0);
+}
+
+TEST(VorunWebRequestManagerDeathTest, ADeliveryStillUnderWayAtProcessExitFindsTheManager)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitWhileADeliveryIsUnderWay(), testing::ExitedWithCode(0), "");
 }
 } // namespace

@@ -125,6 +125,81 @@ TEST_F(WebRequestRestClientTest, ResponsesReachTheDownloaderAsSuccessOrFailure)
     EXPECT_EQ(m_Log.sent.back().method, kWebRequestGet);
 }
 
+TEST(WebRequestRestClient, ADownloaderToldOfItsEndReadsTheResponseCodeOfTheFinishedTransmission)
+{
+    // What the analytics dispatcher does when told: it reads the client's response code.
+    struct CodeReader final : IRestDownloaderListener
+    {
+        explicit CodeReader(WebRequestRestClient& client) : client(client) {}
+        void OnRestDownloaderDone(RestDownloader& downloader) override
+        {
+            ++calls;
+            code = client.GetResponseCode();
+            failed = downloader.HasFailed();
+        }
+        WebRequestRestClient& client;
+        int calls = 0;
+        int64_t code = -1;
+        bool failed = false;
+    };
+    enum class End
+    {
+        kFinish,
+        // The transport gives up on its own thread after the status came, as on a time-out.
+        kAbort,
+        // The start fails: the request ends inside Post.
+        kNone,
+    };
+    struct Case
+    {
+        const char* name;
+        ScriptedResponse response;
+        End end;
+        int64_t code;
+        bool failed;
+    } const cases[] = {
+        {"delivered", {202, {}, "ok"}, End::kFinish, 202, false},
+        {"rejected", {400, {}, "bad"}, End::kFinish, 400, false},
+        {"busy", {503, {}, "later"}, End::kFinish, 503, false},
+        {"cut after the status", {200, {}, "par"}, End::kAbort, 200, true},
+        {"no connection", {0, {}, "", kWebErrorCannotConnectToHost}, End::kNone, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        TransportLog log;
+        // The transport holds its status until the transmission ends, as the bridge's does.
+        ScopedScriptedCloudTransport transport(log, false);
+        RestDownloader downloader;
+        WebRequestRestClient client;
+        CodeReader reader(client);
+        downloader.SetListener(&reader);
+        client.SetDownloader(&downloader);
+        client.SetUrl("http://127.0.0.1/events");
+        client.SetUploadData("{}", 2);
+        log.responses.push_back(c.response);
+        ASSERT_TRUE(client.Post()) << c.name;
+        if (c.end != End::kNone)
+        {
+            EXPECT_EQ(reader.calls, 0) << c.name;
+            ASSERT_NE(transport.LastTransport(), nullptr) << c.name;
+            std::thread bridge(
+                [&]
+                {
+                    if (c.end == End::kFinish)
+                        transport.LastTransport()->Finish();
+                    else
+                        transport.LastTransport()->Abort();
+                });
+            bridge.join();
+        }
+        EXPECT_EQ(reader.calls, 1) << c.name;
+        EXPECT_EQ(reader.code, c.code) << c.name;
+        EXPECT_EQ(reader.failed, c.failed) << c.name;
+        EXPECT_TRUE(client.IsDone()) << c.name;
+        client.Reset();
+    }
+}
+
 TEST(WebRequestUploadHandler, ReadsInPiecesUntilTheEnd)
 {
     WebRequestUploadHandler* handler = WebRequestUploadHandler::Create("0123456789", 10, "application/json");

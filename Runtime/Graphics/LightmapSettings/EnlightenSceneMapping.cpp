@@ -56,8 +56,11 @@ const EnlightenRendererInformation* EnlightenSceneMapping::GetSystemRenderer(int
 {
     if (!IsIndexOf(m_Systems, systemIndex))
         return nullptr;
-    const uint32_t first = m_Systems[size_t(systemIndex)].rendererIndex;
-    return IsIndexOf(m_Renderers, first) ? &m_Renderers[first] : nullptr;
+    const EnlightenSystemInformation& system = m_Systems[size_t(systemIndex)];
+    // Without renderers, "rendererIndex" is where the next system's renderers begin.
+    if (system.rendererSize == 0 || !IsIndexOf(m_Renderers, system.rendererIndex))
+        return nullptr;
+    return &m_Renderers[system.rendererIndex];
 }
 
 uint32_t EnlightenSceneMapping::GetSystemRendererSize(int32_t systemIndex) const

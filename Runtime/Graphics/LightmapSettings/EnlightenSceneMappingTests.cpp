@@ -150,6 +150,35 @@ TEST(EnlightenSceneMapping, LookupsFindSystemsAtlasesAndTerrainChunks)
     EXPECT_EQ(FindSceneRange(mapping.m_SceneRanges, kSceneA), -1);
 }
 
+// A system without renderers has no first renderer: its "rendererIndex" is where the next
+// system's renderers begin.
+TEST(EnlightenSceneMapping, ASystemWithoutRenderersHasNoFirstRendererAndOwnsNoTerrain)
+{
+    EnlightenSceneMapping mapping = MakeScene(2, 10);
+    EnlightenSystemInformation empty;
+    empty.rendererIndex = 2;
+    empty.inputSystemHash = HashOf(50);
+    mapping.m_Systems.insert(mapping.m_Systems.begin() + 1, empty);
+    mapping.m_Systems[2].atlasIndex = 1;
+    mapping.m_Renderers[2].systemId = mapping.m_Renderers[3].systemId = 2;
+    mapping.RebuildRendererLookup();
+    // The empty system is a one-chunk terrain; system 2's first renderer must not claim it.
+    mapping.m_TerrainChunks.push_back({1, 1, 1});
+
+    EXPECT_EQ(mapping.GetSystemRendererSize(1), 0u);
+    EXPECT_EQ(mapping.GetSystemRenderer(1), nullptr);
+    EXPECT_EQ(mapping.GetSystemRenderer(2), &mapping.m_Renderers[2]);
+    int32_t first = -1;
+    EXPECT_FALSE(mapping.FindTerrainChunks(InstanceID(-12), first, nullptr, nullptr));
+    EXPECT_EQ(first, -1);
+    Vector4f st;
+    EXPECT_FALSE(mapping.GetTerrainChunkDynamicLightmapST(st, InstanceID(-12), HashOf(50)));
+    // A terrain of the system the renderer belongs to is still found.
+    mapping.m_TerrainChunks.push_back({2, 1, 1});
+    ASSERT_TRUE(mapping.FindTerrainChunks(InstanceID(-12), first, nullptr, nullptr));
+    EXPECT_EQ(first, 2);
+}
+
 class RealtimeLitRenderer final : public BaseRenderer
 {
   public:
