@@ -337,6 +337,32 @@ TEST(TrailModule, ParticlesOutliveTheirLifetimeWhileTheirTrailLasts)
     }
 }
 
+// Once the module leaves per-particle trails, each step empties the rings it recorded.
+TEST(TrailModule, StepsOutOfParticleModeEmptyTheRecordedTrails)
+{
+    for (bool disable : {true, false})
+    {
+        ParticleSystemObject object;
+        ParticleSystem& system = object.system;
+        ParticleSystemModules& modules = system.GetModules();
+        modules.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 200.0f);
+        modules.trailModule.enabled = true;
+        modules.trailModule.minVertexDistance = 0.0f;
+        system.Play(true);
+        StepPlaying(system, 4, 0.02f);
+        const ParticleStore& store = system.GetParticles();
+        ASSERT_GT(store.GetParticleCount(), 0u);
+        ASSERT_GT(store.trailRings.count[0], 0u);
+        if (disable)
+            modules.trailModule.enabled = false;
+        else
+            modules.trailModule.mode = TrailModule::kTrailModeRibbon;
+        StepPlaying(system, 1, 0.02f);
+        for (size_t i = 0; i < store.trailRings.GetRows(); ++i)
+            EXPECT_EQ(store.trailRings.count[i], 0u) << disable << " " << i;
+    }
+}
+
 TEST(TrailModulePropertyBindings, PathsReadAndWriteTheirFields)
 {
     ParticleSystemObject object;
