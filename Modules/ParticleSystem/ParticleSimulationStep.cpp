@@ -86,8 +86,8 @@ void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
 
 // Removes the particles of [from, end) older than their lifetime, group by group, the dead of a
 // group last to first, each replaced by the last particle after its death sub-emitters spawned;
-// returns the new end. With keepTrailing a dead particle that still has trail points stays, at
-// rest, until they have expired.
+// returns the new end. With keepTrailing a dead particle that still has trail points stays until
+// they have expired.
 size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t from, size_t end,
                   bool keepTrailing = false)
 {
@@ -98,16 +98,12 @@ size_t RemoveDead(ParticleUpdateContext* context, ParticleStore& store, size_t f
         const size_t groupEnd = std::min(group + 4, end);
         for (size_t i = groupEnd; i-- > group;)
         {
-            if (i < end && store.agePercent[i] > kDeadAgePercent && keepTrailing && store.trailRings.count[i] > 0)
-            {
-                SetVector(store.velocity, i, Vector3f(0.0f, 0.0f, 0.0f));
-                SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
-            }
-            else if (i < end && store.agePercent[i] > kDeadAgePercent)
-            {
-                ParticleSystem::KillParticleWithSubEmitters(context, store, i, end);
-                removed = true;
-            }
+            if (i >= end || !(store.agePercent[i] > kDeadAgePercent))
+                continue;
+            if (keepTrailing && store.trailRings.count[i] > 0)
+                continue;
+            ParticleSystem::KillParticleWithSubEmitters(context, store, i, end);
+            removed = true;
         }
         if (!removed)
             group += 4;
@@ -479,11 +475,45 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     ParticleStore& store = *m_Particles;
     const size_t count = store.GetParticleCount();
     const float steps[4] = {d, d, d, d};
+    // The modules see the ages at the start of the step; the pass over all particles from 0 is
+    // the step's main one.
+    UpdateModules(from, count, steps, from == 0);
+    TrailModule& trail = m_Modules->trailModule;
+    const bool particleTrails = trail.enabled && trail.mode == TrailModule::kTrailModeParticles;
+    IntegrateAndAge(from, d, particleTrails && store.hasTrails && !trail.dieWithParticles);
+
+    // Particles these modules kill go at the next step's removal.
+    CollisionModule& collision = m_Modules->collisionModule;
+    if (m_StepContext != nullptr && collision.enabled)
+        collision.Update(*m_StepContext, store, from, d);
+    const TriggerModule& trigger = m_Modules->triggerModule;
+    if (m_StepContext != nullptr && trigger.enabled)
+        trigger.Update(*m_StepContext, store, from, d);
+    if (particleTrails)
+        trail.Update(*m_MainSettings, *m_State, store, from, d);
+    else if (store.trailRings.GetRows() > 0)
+        store.trailRings.ResetTrailData();
+    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
+                       &m_Modules->noiseModule);
+    if (m_StepContext != nullptr && m_Modules->subModule.enabled)
+        SubModule::Update(*m_StepContext, store, from, store.GetParticleCount(), steps);
+}
+
+void ParticleSystem::IntegrateAndAge(size_t from, float d, bool keepTrailing)
+{
+    ParticleStore& store = *m_Particles;
+    const size_t count = store.GetParticleCount();
     for (size_t i = from; i < count; ++i)
         store.agePercent[i] =
             std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
-    // The pass over all particles from 0 is the step's main one.
-    UpdateModules(from, count, steps, from == 0);
+    // A dead particle whose trail outlives it stands still while its points expire.
+    if (keepTrailing)
+        for (size_t i = from; i < count; ++i)
+            if (store.agePercent[i] > kDeadAgePercent)
+            {
+                SetVector(store.velocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+                SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+            }
     for (size_t i = from; i < count; ++i)
     {
         Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;
@@ -491,23 +521,9 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
             motion *= store.speedModifier[i];
         SetVector(store.position, i, GetVector(store.position, i) + motion);
     }
-    // Particles the collision kills die in this pass, with their death sub-emitters.
-    CollisionModule& collision = m_Modules->collisionModule;
-    if (m_StepContext != nullptr && collision.enabled)
-        collision.Update(*m_StepContext, store, from, d);
-    const TriggerModule& trigger = m_Modules->triggerModule;
-    if (m_StepContext != nullptr && trigger.enabled)
-        trigger.Update(*m_StepContext, store, from, d);
-    TrailModule& trail = m_Modules->trailModule;
-    const bool recordsTrails = trail.enabled && trail.mode == TrailModule::kTrailModeParticles && store.hasTrails;
-    store.Resize(RemoveDead(m_StepContext, store, from, count, recordsTrails && !trail.dieWithParticles));
-    if (recordsTrails)
-        trail.Update(*m_MainSettings, *m_State, store, from, d);
-    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
-                       &m_Modules->noiseModule);
+    store.Resize(RemoveDead(m_StepContext, store, from, count, keepTrailing));
+    const float steps[4] = {d, d, d, d};
     IntegrateRotation(from, store.GetParticleCount(), steps);
-    if (m_StepContext != nullptr && m_Modules->subModule.enabled)
-        SubModule::Update(*m_StepContext, store, from, store.GetParticleCount(), steps);
 }
 
 void ParticleSystem::RecordDeferredEmission(uint64_t rateCount, uint64_t total, float t, float e)

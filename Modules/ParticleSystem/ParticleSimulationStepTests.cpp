@@ -1,5 +1,7 @@
 // The particles emitted within a step: their ages within the sub-step, their module pass over
-// those ages and their places along the emitter's path.
+// those ages and their places along the emitter's path; the modules of a step see the ages it
+// starts with.
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +104,40 @@ TEST(ParticleSimulationStep, NewbornsOrbitForTheirOwnAges)
         EXPECT_NEAR(std::atan2(y, x), 8.0f * AgeSeconds(store, i), 1e-4f) << i;
     }
     EXPECT_GT(store.position[1][15], 7.0f * store.position[1][1]);
+}
+
+// The velocity over lifetime steps from 0 to 10 along x at half the lifetime. Over a step of 2 %
+// of the lifetime, particles at 40, 45, 49 and 60 % move at the velocity of the age they start
+// with: the one crossing half its lifetime does not move yet. All are aged by the step.
+TEST(ParticleSimulationStep, ModulesSeeTheAgeAtTheStartOfTheStep)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    ParticleSystemModules& m = s.GetModules();
+    m.emissionModule.enabled = false;
+    m.shapeModule.enabled = false;
+    VelocityModule& velocity = m.velocityModule;
+    velocity.enabled = true;
+    velocity.x.Reset(kMinMaxCurveCurve, 1.0f);
+    velocity.y.Reset(kMinMaxCurveCurve, 0.0f);
+    velocity.z.Reset(kMinMaxCurveCurve, 0.0f);
+    const Keyframe keys[4] = {Keyframe(0.0f, 0.0f), Keyframe(0.499f, 0.0f), Keyframe(0.5f, 10.0f),
+                              Keyframe(1.0f, 10.0f)};
+    velocity.x.GetOrCreateMaxCurve().curve.Assign(keys, keys + 4);
+    velocity.x.UpdatePolynomialFlag();
+    s.Play(true);
+    ParticleStore& store = s.GetParticles();
+    store.Reserve(32);
+    FillParticles(store, 4);
+    const float ages[4] = {40.0f, 45.0f, 49.0f, 60.0f};
+    for (size_t i = 0; i < 4; ++i)
+        store.agePercent[i] = ages[i];
+    constexpr float kTwoPercent = 0.02f;
+    ASSERT_EQ(StepPlaying(s, 1, kTwoPercent), 4u);
+    const float moved[4] = {0.0f, 0.0f, 0.0f, 10.0f * kTwoPercent};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(store.agePercent[i], ages[i] + 2.0f, 1e-4f) << i;
+        EXPECT_NEAR(store.position[0][i], moved[i], 1e-6f) << i;
+    }
 }

@@ -212,8 +212,12 @@ class ParticleSystem : public Vorun::Component
     void UpdateModules(size_t from, size_t to, const float timeStep[4], bool mainPass);
     // rotation += angular velocity × the lane's time step, on [from, to).
     void IntegrateRotation(size_t from, size_t to, const float timeStep[4]);
-    // Ages and moves the particles from `from` on.
+    // One sub-step of the particles from `from` on: the modules, IntegrateAndAge, then the modules
+    // that act on the moved particles.
     void UpdateParticles(float d, size_t from = 0);
+    // Ages and moves the particles from `from` on, removes the dead (keepTrailing: not those whose
+    // trail still has points, which stand still) and turns the rest.
+    void IntegrateAndAge(size_t from, float d, bool keepTrailing);
 
     template <typename Transfer> friend void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer);
 

@@ -477,6 +477,25 @@ TEST(CollisionModule, SimulatedParticlesStayAboveThePlane)
     EXPECT_GT(collided, 0u);
 }
 
+// Through the system's step: a particle the lifetime loss kills is reflected and stays, dead,
+// until the removal of the next step.
+TEST(CollisionModule, ParticlesKilledByACollisionGoAtTheNextStep)
+{
+    PlaneScene scene;
+    ParticleSystem& s = scene.object.system;
+    s.GetModules().emissionModule.enabled = false;
+    s.GetModules().shapeModule.enabled = false;
+    scene.Collision().m_EnergyLossOnCollision.Reset(kMinMaxCurveConstant, 0.5f);
+    s.Play(true);
+    scene.Add({5, 0.3f, 0}, {0, -2, 0}, 60.0f);
+    ASSERT_EQ(StepPlaying(s, 1, 0.02f), 1u);
+    const ParticleStore& store = scene.Store();
+    EXPECT_EQ(store.collisionEvents.size(), 1u);
+    EXPECT_GT(store.agePercent[0], 100.0f);
+    EXPECT_GT(store.velocity[1][0], 0.0f);
+    EXPECT_EQ(StepPlaying(s, 1, 0.02f), 0u);
+}
+
 TEST(CollisionModulePropertyBindings, PathsReadAndWriteTheirFieldsWithinTheirRanges)
 {
     ParticleSystemObject object;

@@ -283,7 +283,8 @@ TEST(TrailModule, WorldSpacePointsOfALocalSystemAndResetRequests)
 }
 
 // Through the system: with dieWithParticles false, particles past their lifetime stay at rest
-// until their points have expired, their trails' vertices counted; with it true they go at once.
+// where they were at the end of their life until their points have expired, their trails'
+// vertices counted; with it true they go at once.
 TEST(TrailModule, ParticlesOutliveTheirLifetimeWhileTheirTrailLasts)
 {
     for (bool die : {true, false})
@@ -318,6 +319,11 @@ TEST(TrailModule, ParticlesOutliveTheirLifetimeWhileTheirTrailLasts)
             EXPECT_EQ(store.velocity[1][i], 0.0f);
             EXPECT_EQ(store.velocity[2][i], 0.0f);
             EXPECT_GT(store.trailRings.count[i], 0u);
+            // Stopped before the step of its death moved it: where its newest point was recorded.
+            const Vector4f& newest = store.trailRings.Row(i)[store.trailRings.head[i]];
+            EXPECT_EQ(store.position[0][i], newest.x);
+            EXPECT_EQ(store.position[1][i], newest.y);
+            EXPECT_EQ(store.position[2][i], newest.z);
         }
         // The step leaves the vertices the renderer reserves: 2n + 4 for a trail of n points.
         uint64_t vertices = 0;
@@ -328,6 +334,32 @@ TEST(TrailModule, ParticlesOutliveTheirLifetimeWhileTheirTrailLasts)
         StepPlaying(system, 8, 0.02f);
         EXPECT_EQ(store.GetParticleCount(), 0u);
         EXPECT_EQ(store.trailVertexCount, 0u);
+    }
+}
+
+// Once the module leaves per-particle trails, each step empties the rings it recorded.
+TEST(TrailModule, StepsOutOfParticleModeEmptyTheRecordedTrails)
+{
+    for (bool disable : {true, false})
+    {
+        ParticleSystemObject object;
+        ParticleSystem& system = object.system;
+        ParticleSystemModules& modules = system.GetModules();
+        modules.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, 200.0f);
+        modules.trailModule.enabled = true;
+        modules.trailModule.minVertexDistance = 0.0f;
+        system.Play(true);
+        StepPlaying(system, 4, 0.02f);
+        const ParticleStore& store = system.GetParticles();
+        ASSERT_GT(store.GetParticleCount(), 0u);
+        ASSERT_GT(store.trailRings.count[0], 0u);
+        if (disable)
+            modules.trailModule.enabled = false;
+        else
+            modules.trailModule.mode = TrailModule::kTrailModeRibbon;
+        StepPlaying(system, 1, 0.02f);
+        for (size_t i = 0; i < store.trailRings.GetRows(); ++i)
+            EXPECT_EQ(store.trailRings.count[i], 0u) << disable << " " << i;
     }
 }
 

@@ -194,6 +194,39 @@ TEST(TriggerModule, EnterKillsEveryParticleInsideAndExitKillsThoseLeaving)
     EXPECT_EQ(leaving.Killed(), (std::vector<size_t>{1}));
 }
 
+// Through the system's step, where the trigger tests what is left after the step's removal: its
+// report names live particles only, and a particle it kills goes at the next step even while it
+// stays inside.
+TEST(TriggerModule, AStepTestsTheLivingAndRemovesItsKillsAtTheNextStep)
+{
+    using List = std::vector<uint32_t>;
+    const auto play = [](TriggerScene& scene)
+    {
+        ParticleSystemModules& m = scene.object.system.GetModules();
+        m.emissionModule.enabled = false;
+        m.shapeModule.enabled = false;
+        scene.object.system.Play(true);
+        scene.raycast.edge = 10.0f;
+        scene.AddParticles(4);
+    };
+    // Particles 1 and 3 reach the end of their lifetime of 1 s within the step; the last live one,
+    // from x = 2, takes the place of 1.
+    TriggerScene reporting;
+    reporting.Trigger().inside = 2;
+    play(reporting);
+    reporting.Store().agePercent[1] = 99.0f;
+    reporting.Store().agePercent[3] = 99.0f;
+    ASSERT_EQ(StepPlaying(reporting.object.system, 1, 0.02f), 2u);
+    EXPECT_EQ(reporting.List(kParticleTriggerInside), (List{0, 1}));
+    EXPECT_EQ(reporting.Store().position[0][1], 2.0f);
+
+    TriggerScene killing;
+    play(killing);
+    ASSERT_EQ(StepPlaying(killing.object.system, 1, 0.02f), 4u);
+    EXPECT_EQ(killing.Killed(), (std::vector<size_t>{0, 1, 2, 3}));
+    EXPECT_EQ(StepPlaying(killing.object.system, 1, 0.02f), 0u);
+}
+
 TEST(TriggerModule, StoredActionsAndRadiusStayInRange)
 {
     ModuleOwner<TriggerModule> source;
