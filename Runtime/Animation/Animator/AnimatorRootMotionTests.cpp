@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Assets/Avatar.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -564,5 +566,78 @@ TEST_F(AnimatorHumanoidRootMotionTest, TheIKPassSetsItsGoalsInTheWorldWhereverTh
     }
     g_Reacher = nullptr;
     g_UpperArm = nullptr;
+}
+
+// A curve of the root's motion, from v0 at 0 to v1 at `length`, at constant speed.
+std::string SteadyMotionCurve(const char* attribute, float v0, float v1, float length)
+{
+    const std::string slope = std::to_string((v1 - v0) / length);
+    return std::string(R"({"path": "", "property": "float", "class": 95, "attribute": ")") + attribute +
+           R"(", "keys": [{"time": 0, "value": )" + std::to_string(v0) + R"(, "inTangent": )" + slope +
+           R"(, "outTangent": )" + slope + R"(}, {"time": )" + std::to_string(length) + R"(, "value": )" +
+           std::to_string(v1) + R"(, "inTangent": )" + slope + R"(, "outTangent": )" + slope + "}]}, ";
+}
+
+// The walker whose Idle (1 s) and Walk (2 s) both carry the Animator forward along z at 1 per
+// second; "Layered" (id 6) plays Idle on its base layer and Walk on a second one at half weight.
+std::string GlidingWalker()
+{
+    std::string bundle = kWalkerBundle;
+    const auto steady = [](float length)
+    {
+        return SteadyMotionCurve("MotionT.x", 0, 0, length) + SteadyMotionCurve("MotionT.y", 0, 0, length) +
+               SteadyMotionCurve("MotionT.z", 0, length, length) + SteadyMotionCurve("MotionQ.x", 0, 0, length) +
+               SteadyMotionCurve("MotionQ.y", 0, 0, length) + SteadyMotionCurve("MotionQ.z", 0, 0, length) +
+               SteadyMotionCurve("MotionQ.w", 1, 1, length);
+    };
+    const std::string curves = R"("curves": [)";
+    const size_t idle = bundle.find(curves) + curves.size();
+    bundle.insert(idle, steady(1.0f));
+    const size_t walk = bundle.find(curves, idle) + curves.size();
+    bundle.insert(walk, steady(2.0f));
+    const std::string layered = R"(,
+  {"class": "AnimatorController", "id": 6, "fields": {"m_Name": "Layered", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
+   "controller": {"layers": [{"name": "Base", "states": [{"name": "Idle", "clip": 0, "loop": true}]},
+                             {"name": "Upper", "weight": 0.5, "states": [{"name": "Walk", "clip": 1, "loop": true}]}]}})";
+    bundle.insert(bundle.rfind("]}]}"), layered);
+    return bundle;
+}
+
+class AnimatorBlendedRootMotionTest : public AnimatorRootMotionTest
+{
+  protected:
+    std::string Bundle() const override { return GlidingWalker(); }
+};
+
+TEST_F(AnimatorBlendedRootMotionTest, ABlendOfClipsMovesTheAnimatorOverEachFramesDelta)
+{
+    // Every clip glides at 1 per second, so any blend of them moves the Animator by the frame's
+    // delta, however the deltas change: through a transition and with a second layer over the base.
+    const float steps[] = {0.1f, 0.1f, 0.05f, 0.1f, 0.02f, 0.04f, 0.2f, 0.1f};
+    for (const bool layered : {false, true})
+        for (const bool linearVelocityBlending : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (layered ? "two layers" : "transition") << ", "
+                                            << (linearVelocityBlending ? "velocities" : "deltas"));
+            Animator& animator = MakeHero(true, layered ? data->Load<AnimatorController>(6) : nullptr);
+            animator.m_LinearVelocityBlending = linearVelocityBlending;
+            AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+            const uint32_t speed = controller->GetControllerConstant()->m_Values->m_ValueArray[0].m_ID;
+            float z = 0.0f;
+            bool blended = layered;
+            for (size_t i = 0; i < std::size(steps); ++i)
+            {
+                SCOPED_TRACE(i);
+                if (i == 2 && !layered)
+                    ASSERT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+                animator.GetGraphHandle().Resolve()->EvaluateNow(steps[i]);
+                blended = blended || playable.IsInTransition(0);
+                const Vector3f position = root->GetPosition();
+                EXPECT_NEAR(position.z - z, steps[i], 1e-4f);
+                EXPECT_NEAR(position.x, 0.0f, 1e-5f);
+                z = position.z;
+            }
+            EXPECT_TRUE(blended);
+        }
 }
 } // namespace
