@@ -39,6 +39,10 @@ void Animator::ConvertMotionDeltas()
         record.m_Motion = &motion;
         vintral::ApplyPivotRootMotion(*avatarData.avatarConstant, *avatarData.input, *avatarData.state,
                                       avatarData.stage, record);
+        // Out of view the second half, whose human stage ends the first evaluation, does not run:
+        // the pivot correction would never start.
+        if (isVisible == 0)
+            vintral::ClearFirstEvalOnDelta(*avatarData.state, delta);
     }
     motion.velocity = motion.velocity * vintral::HumanScale(*avatarData.avatarConstant);
 }
