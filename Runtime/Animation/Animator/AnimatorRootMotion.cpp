@@ -19,9 +19,12 @@ void Animator::ConvertMotionDeltas()
         avatarData.input == nullptr)
         return;
     vintral::MotionOutput& motion = *buffer->motion;
+    // The record spans the frame's delta. A clip evaluated alone sets its own span, but blends
+    // leave the span alone: a mixer's would be an earlier frame's, a layer mixer's 0.
+    const float delta = avatarData.input->m_DeltaTime;
+    motion.deltaTime = delta;
     if (!m_LinearVelocityBlending)
     {
-        const float delta = avatarData.input->m_DeltaTime;
         const float scale = delta != 0.0f ? 1.0f / delta : 0.0f;
         motion.velocity = motion.velocity * scale;
         motion.angularVelocity = motion.angularVelocity * scale;
@@ -36,6 +39,10 @@ void Animator::ConvertMotionDeltas()
         record.m_Motion = &motion;
         vintral::ApplyPivotRootMotion(*avatarData.avatarConstant, *avatarData.input, *avatarData.state,
                                       avatarData.stage, record);
+        // Out of view the second half, whose human stage ends the first evaluation, does not run:
+        // the pivot correction would never start.
+        if (isVisible == 0)
+            vintral::ClearFirstEvalOnDelta(*avatarData.state, delta);
     }
     motion.velocity = motion.velocity * vintral::HumanScale(*avatarData.avatarConstant);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator/AnimatorWrittenHeroFixture.h"
 #include "Runtime/Animation/Animator/VintralAnimation.h"
 #include "Runtime/Animation/Assets/Avatar.h"
+#include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -196,7 +198,9 @@ std::string RisingClips()
 // turning it by 45 degrees about y, the left elbow a little bent; "Still" keeps it in place with
 // straight arms. "Strider" plays "Stride", "Stander" "Still"; their one layer runs the IK pass.
 // "Planted" (played by "Planter") stands like "Still" with the left foot's goal a step forward
-// and the right one's a step back, both below the body.
+// and the right one's a step back, both below the body. "Slide" carries the body along z by 2
+// over its 1 s, the left foot's goal sliding forward and the right one's still; "Slider" plays it
+// at half weight over "Stride".
 std::string StridingHumanoid()
 {
     auto curve = [](const char* attribute, float from, float to)
@@ -229,6 +233,15 @@ std::string StridingHumanoid()
            curve("RightFootT.z", -0.1f, -0.1f) + R"(]}},
   {"class": "AnimatorController", "id": 8, "fields": {"m_Name": "Planter", "m_AnimationClips": [{"ref": 7}]},
    "controller": {"layers": [{"name": "Base", "states": [{"name": "Planted", "clip": 0, "loop": true}]}]}},
+  {"class": "AnimationClip", "id": 40, "fields": {"m_Name": "Slide"}, "clip": {"sampleRate": 30, "loop": true,
+   "curves": [)" +
+           curve("RootT.y", 1, 1) + ", " + curve("RootT.z", 0, 2) + ", " + curve("LeftFootT.x", -0.1f, -0.1f) + ", " +
+           curve("LeftFootT.y", -0.8f, -0.8f) + ", " + curve("LeftFootT.z", 0.1f, 0.6f) + ", " +
+           curve("RightFootT.x", 0.1f, 0.1f) + ", " + curve("RightFootT.y", -0.85f, -0.85f) + ", " +
+           curve("RightFootT.z", -0.1f, -0.1f) + R"(]}},
+  {"class": "AnimatorController", "id": 41, "fields": {"m_Name": "Slider", "m_AnimationClips": [{"ref": 2}, {"ref": 40}]},
+   "controller": {"layers": [{"name": "Base", "states": [{"name": "Stride", "clip": 0, "loop": true}]},
+                             {"name": "Over", "weight": 0.5, "states": [{"name": "Slide", "clip": 1, "loop": true}]}]}},
   {"class": "Avatar", "id": 5, "fields": {"m_Name": "Humanoid"}, "avatar": )" +
            kHumanoidAvatar + "}, " + RisingClips() + "]}]}";
 }
@@ -564,5 +577,122 @@ TEST_F(AnimatorHumanoidRootMotionTest, TheIKPassSetsItsGoalsInTheWorldWhereverTh
     }
     g_Reacher = nullptr;
     g_UpperArm = nullptr;
+}
+
+TEST_F(AnimatorHumanoidRootMotionTest, AnAnimatorOutOfViewMovesAsItWouldInView)
+{
+    // "Slider" blends "Slide" over "Stride": the blended feet move unlike the blended body, so the
+    // pivot between them corrects the motion once the first evaluation is over. Culling the
+    // transform updates leaves root motion running, the correction included.
+    AnimatorController* slider = data->Load<AnimatorController>(41);
+    ASSERT_NE(slider, nullptr);
+    struct Case
+    {
+        const char* what;
+        int32_t cullingMode;
+        float pivotFactor;
+    };
+    const Case cases[] = {
+        {"in view", Animator::kAlwaysAnimate, 1.0f},
+        {"out of view", Animator::kCullUpdateTransforms, 1.0f},
+        {"in view without the correction", Animator::kAlwaysAnimate, 0.0f},
+    };
+    std::vector<Vector3f> paths[std::size(cases)];
+    for (size_t c = 0; c < std::size(cases); ++c)
+    {
+        SCOPED_TRACE(cases[c].what);
+        Animator& animator = MakeHumanoid(true, slider);
+        objects->Add<PlainTestRenderer>(bones[1]->GetGameObject());
+        animator.m_CullingMode = cases[c].cullingMode;
+        animator.SetupCulling();
+        EXPECT_EQ(animator.IsVisible(), cases[c].cullingMode == Animator::kAlwaysAnimate ? 1 : 0);
+        animator.GetAvatarData().input->m_PivotFactor = cases[c].pivotFactor;
+        for (int frame = 1; frame <= 6; ++frame)
+        {
+            Frame(animator);
+            EXPECT_FALSE(animator.GetAvatarData().state->m_FirstEval) << frame;
+            paths[c].push_back(root->GetPosition());
+        }
+    }
+    for (size_t frame = 0; frame < paths[0].size(); ++frame)
+    {
+        SCOPED_TRACE(frame + 1);
+        EXPECT_NEAR(paths[1][frame].x, paths[0][frame].x, 1e-5f);
+        EXPECT_NEAR(paths[1][frame].z, paths[0][frame].z, 1e-5f);
+    }
+    EXPECT_GT(Magnitude(paths[2].back() - paths[0].back()), 5e-3f) << "the correction moves the Animator";
+}
+
+// A curve of the root's motion, from v0 at 0 to v1 at `length`, at constant speed.
+std::string SteadyMotionCurve(const char* attribute, float v0, float v1, float length)
+{
+    const std::string slope = std::to_string((v1 - v0) / length);
+    return std::string(R"({"path": "", "property": "float", "class": 95, "attribute": ")") + attribute +
+           R"(", "keys": [{"time": 0, "value": )" + std::to_string(v0) + R"(, "inTangent": )" + slope +
+           R"(, "outTangent": )" + slope + R"(}, {"time": )" + std::to_string(length) + R"(, "value": )" +
+           std::to_string(v1) + R"(, "inTangent": )" + slope + R"(, "outTangent": )" + slope + "}]}, ";
+}
+
+// The walker whose Idle (1 s) and Walk (2 s) both carry the Animator forward along z at 1 per
+// second; "Layered" (id 6) plays Idle on its base layer and Walk on a second one at half weight.
+std::string GlidingWalker()
+{
+    std::string bundle = kWalkerBundle;
+    const auto steady = [](float length)
+    {
+        return SteadyMotionCurve("MotionT.x", 0, 0, length) + SteadyMotionCurve("MotionT.y", 0, 0, length) +
+               SteadyMotionCurve("MotionT.z", 0, length, length) + SteadyMotionCurve("MotionQ.x", 0, 0, length) +
+               SteadyMotionCurve("MotionQ.y", 0, 0, length) + SteadyMotionCurve("MotionQ.z", 0, 0, length) +
+               SteadyMotionCurve("MotionQ.w", 1, 1, length);
+    };
+    const std::string curves = R"("curves": [)";
+    const size_t idle = bundle.find(curves) + curves.size();
+    bundle.insert(idle, steady(1.0f));
+    const size_t walk = bundle.find(curves, idle) + curves.size();
+    bundle.insert(walk, steady(2.0f));
+    const std::string layered = R"(,
+  {"class": "AnimatorController", "id": 6, "fields": {"m_Name": "Layered", "m_AnimationClips": [{"ref": 2}, {"ref": 3}]},
+   "controller": {"layers": [{"name": "Base", "states": [{"name": "Idle", "clip": 0, "loop": true}]},
+                             {"name": "Upper", "weight": 0.5, "states": [{"name": "Walk", "clip": 1, "loop": true}]}]}})";
+    bundle.insert(bundle.rfind("]}]}"), layered);
+    return bundle;
+}
+
+class AnimatorBlendedRootMotionTest : public AnimatorRootMotionTest
+{
+  protected:
+    std::string Bundle() const override { return GlidingWalker(); }
+};
+
+TEST_F(AnimatorBlendedRootMotionTest, ABlendOfClipsMovesTheAnimatorOverEachFramesDelta)
+{
+    // Every clip glides at 1 per second, so any blend of them moves the Animator by the frame's
+    // delta, however the deltas change: through a transition and with a second layer over the base.
+    const float steps[] = {0.1f, 0.1f, 0.05f, 0.1f, 0.02f, 0.04f, 0.2f, 0.1f};
+    for (const bool layered : {false, true})
+        for (const bool linearVelocityBlending : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (layered ? "two layers" : "transition") << ", "
+                                            << (linearVelocityBlending ? "velocities" : "deltas"));
+            Animator& animator = MakeHero(true, layered ? data->Load<AnimatorController>(6) : nullptr);
+            animator.m_LinearVelocityBlending = linearVelocityBlending;
+            AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+            const uint32_t speed = controller->GetControllerConstant()->m_Values->m_ValueArray[0].m_ID;
+            float z = 0.0f;
+            bool blended = layered;
+            for (size_t i = 0; i < std::size(steps); ++i)
+            {
+                SCOPED_TRACE(i);
+                if (i == 2 && !layered)
+                    ASSERT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+                animator.GetGraphHandle().Resolve()->EvaluateNow(steps[i]);
+                blended = blended || playable.IsInTransition(0);
+                const Vector3f position = root->GetPosition();
+                EXPECT_NEAR(position.z - z, steps[i], 1e-4f);
+                EXPECT_NEAR(position.x, 0.0f, 1e-5f);
+                z = position.z;
+            }
+            EXPECT_TRUE(blended);
+        }
 }
 } // namespace
