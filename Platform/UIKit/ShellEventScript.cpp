@@ -1,5 +1,7 @@
 #include "Platform/UIKit/ShellEventScript.h"
 
+#include "Runtime/Utilities/FormatString.h"
+
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -253,14 +255,6 @@ std::string ParseLine(std::string_view line, double earliest, ShellEvent& event)
         return "unexpected text after the event";
     return std::string();
 }
-// Built in steps: gcc's -O3 bounds check misreads the temporaries of a chained concatenation.
-std::string WithCount(const char* before, size_t count, const char* after)
-{
-    std::string text(before);
-    text += std::to_string(count);
-    text += after;
-    return text;
-}
 } // namespace
 
 bool ParseShellEvents(std::string_view text, std::vector<ShellEvent>& events, std::string& error)
@@ -277,13 +271,13 @@ bool ParseShellEvents(std::string_view text, std::vector<ShellEvent>& events, st
         std::string reason;
         const std::string_view content = Trimmed(line);
         if (line.size() > kMaxShellEventLineLength)
-            reason = WithCount("the line is longer than ", kMaxShellEventLineLength, " characters");
+            reason = FormatString("the line is longer than %zu characters", kMaxShellEventLineLength).c_str();
         else if (content.find('\0') != std::string_view::npos)
             reason = "the line holds a NUL character";
         else if (content.empty() || content.front() == '#')
             continue;
         else if (parsed.size() == kMaxShellEvents)
-            reason = WithCount("more than ", kMaxShellEvents, " events");
+            reason = FormatString("more than %zu events", kMaxShellEvents).c_str();
         else
         {
             ShellEvent event;
