@@ -3,7 +3,7 @@
 #include "Platform/Enlighten/EnlightenDebug.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
-#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/ScreenSpaceProjections.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -429,25 +429,6 @@ Vector4f PreviewDecodeValues(int32_t type)
     return decode;
 }
 
-// Positions in the built-in block; the table of built-in names is fixed.
-struct PreviewBuiltins
-{
-    int32_t lightmapST = BuiltinVectorIndex("vorun_LightmapST");
-    int32_t dynamicLightmapST = BuiltinVectorIndex("vorun_DynamicLightmapST");
-};
-
-void SetPreviewScaleOffsets(GfxDevice& device, const Vector4f& scaleOffset)
-{
-    static const PreviewBuiltins s_Builtins;
-    BuiltinParamValues& builtins = device.GetBuiltinParamValuesForWrite();
-    for (const int32_t index : {s_Builtins.lightmapST, s_Builtins.dynamicLightmapST})
-    {
-        if (index >= 0)
-            builtins.vectors[index] = scaleOffset;
-    }
-    builtins.changed = 1;
-}
-
 // Where the renderer's UVs of the mode lie in the previewed texture.
 Vector4f UVLayoutScaleOffset(const Renderer& renderer, int32_t uvMode)
 {
@@ -476,7 +457,8 @@ void DrawUVLayout(GfxDevice& device, const MeshRenderer& renderer, int32_t uvMod
     static const FastPropertyName kStaticUV1("_StaticUV1");
     material->SetColor(kColor, kDebugBoundsColor);
     material->SetFloat(kStaticUV1, uvMode == 0 ? 1.0f : 0.0f);
-    SetPreviewScaleOffsets(device, UVLayoutScaleOffset(renderer, uvMode));
+    const Vector4f scaleOffset = UVLayoutScaleOffset(renderer, uvMode);
+    SetLightmapScaleOffsets(device.GetBuiltinParamValuesForWrite(), scaleOffset, scaleOffset);
     const int32_t channels = SetDebugPass(*material);
     if (channels < 0)
         return;
@@ -533,7 +515,8 @@ void DrawGITexturePreview(Texture2D& texture, int32_t type, const Renderer* rend
     const bool gamma = GetActiveColorSpace() != kLinearColorSpace;
     preview->SetFloat(kConvertToLinearSpace,
                       gamma && (type == kGITextureEmissive || type == kGITextureIrradiance) ? 1.0f : 0.0f);
-    SetPreviewScaleOffsets(device, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    const Vector4f whole(1.0f, 1.0f, 0.0f, 0.0f);
+    SetLightmapScaleOffsets(device.GetBuiltinParamValuesForWrite(), whole, whole);
     const bool drawn = DrawPixelQuad(device, *preview, Rectf(5.0f, 5.0f, float(width), float(height)));
     if (drawn && renderer != nullptr && scale > 0.0f && renderer->Is(MeshRenderer::GetClassType()))
         DrawUVLayout(device, *static_cast<const MeshRenderer*>(renderer), uvMode);
