@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -153,16 +156,13 @@ bool FillInputPoints(EnlightenRuntimeManager& manager, const DebugSource& source
     return true;
 }
 
-// The view of the layout's chunk system into its tile of the target.
-bool FillChunkTile(EnlightenRuntimeManager& manager, const EnlightenSceneMapping& mapping,
-                   const GIDebugTextureLayout& layout, int32_t chunk, int32_t type, Texture2D& target)
+// The view of the source, the layout's chunk system, into its tile at (x, y) of the target.
+bool FillChunkTile(EnlightenRuntimeManager& manager, const GIDebugTextureLayout& layout, const DebugSource& source,
+                   int32_t x, int32_t y, int32_t type, Texture2D& target)
 {
     DebugTile tile;
-    if (!GetDebugTileOrigin(mapping, layout, chunk, tile.x, tile.y))
-        return false;
-    DebugSource source;
-    source.system = &mapping.m_Systems[size_t(layout.firstSystem) + size_t(chunk)];
-    source.data = manager.GetDataStore().FindSystemData(source.system->radiositySystemHash);
+    tile.x = x;
+    tile.y = y;
     int32_t width = 0, height = 0;
     if (source.data == nullptr || !GetSourceSize(source, type, width, height))
         return false;
@@ -233,11 +233,14 @@ bool GetDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& inputS
     return FindSource(manager, inputSystemHash, source) && GetSourceSize(source, type, width, height);
 }
 
-bool GetDebugTextureLayout(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash, int32_t type,
-                           int32_t tileWidth, int32_t tileHeight, GIDebugTextureLayout& layout)
+namespace
+{
+// The layout of the view of system firstSystem, which has the input hash.
+bool LayOutDebugTexture(const EnlightenSceneMapping& mapping, int32_t firstSystem, const Hash128& inputSystemHash,
+                        int32_t type, int32_t tileWidth, int32_t tileHeight, GIDebugTextureLayout& layout)
 {
     layout = GIDebugTextureLayout();
-    layout.firstSystem = mapping.FindSystemIndexByHash(inputSystemHash);
+    layout.firstSystem = firstSystem;
     if (layout.firstSystem < 0 || tileWidth < 0 || tileHeight < 0)
         return false;
     layout.tileWidth = layout.width = tileWidth;
@@ -263,13 +266,61 @@ bool GetDebugTextureLayout(const EnlightenSceneMapping& mapping, const Hash128& 
     return true;
 }
 
+// The tile a chunk's scale-offset in its grid falls in, rounded to the nearest tile.
+void TileOriginOf(const GIDebugTextureLayout& layout, const Vector4f& scaleOffset, int32_t& x, int32_t& y)
+{
+    const int32_t column =
+        std::clamp(int32_t(std::lround(scaleOffset.z * float(layout.chunksX))), 0, layout.chunksX - 1);
+    const int32_t row = std::clamp(int32_t(std::lround(scaleOffset.w * float(layout.chunksY))), 0, layout.chunksY - 1);
+    x = column * layout.tileStepX;
+    y = row * layout.tileStepY;
+}
+
+bool IsSingleTile(const GIDebugTextureLayout& layout) { return layout.chunksX == 1 && layout.chunksY == 1; }
+
+// Every chunk's tile origin of the layout, as GetDebugTileOrigin gives it, in one pass over the
+// terrain; false when a chunk has none.
+bool GetDebugTileOrigins(const EnlightenSceneMapping& mapping, const GIDebugTextureLayout& layout,
+                         std::vector<std::pair<int32_t, int32_t>>& origins)
+{
+    const size_t chunks = size_t(layout.chunksX) * size_t(layout.chunksY);
+    origins.assign(chunks, {0, 0});
+    if (IsSingleTile(layout))
+        return true;
+    const EnlightenRendererInformation* terrain = mapping.GetSystemRenderer(layout.firstSystem);
+    if (terrain == nullptr)
+        return false;
+    std::vector<Hash128> hashes(chunks);
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+        hashes[chunk] = mapping.m_Systems[size_t(layout.firstSystem) + chunk].inputSystemHash;
+    std::vector<Vector4f> scaleOffsets(chunks);
+    std::unique_ptr<bool[]> found(new bool[chunks]);
+    mapping.GetTerrainChunkDynamicLightmapSTs(terrain->renderer, hashes.data(), chunks, scaleOffsets.data(),
+                                              found.get());
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+    {
+        if (!found[chunk])
+            return false;
+        TileOriginOf(layout, scaleOffsets[chunk], origins[chunk].first, origins[chunk].second);
+    }
+    return true;
+}
+} // namespace
+
+bool GetDebugTextureLayout(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash, int32_t type,
+                           int32_t tileWidth, int32_t tileHeight, GIDebugTextureLayout& layout)
+{
+    return LayOutDebugTexture(mapping, mapping.FindSystemIndexByHash(inputSystemHash), inputSystemHash, type, tileWidth,
+                              tileHeight, layout);
+}
+
 bool GetDebugTileOrigin(const EnlightenSceneMapping& mapping, const GIDebugTextureLayout& layout, int32_t chunk,
                         int32_t& x, int32_t& y)
 {
     if (chunk < 0 || int64_t(chunk) >= int64_t(layout.chunksX) * layout.chunksY || layout.firstSystem < 0 ||
         int64_t(layout.firstSystem) + chunk >= int64_t(mapping.m_Systems.size()))
         return false;
-    if (layout.chunksX == 1 && layout.chunksY == 1)
+    if (IsSingleTile(layout))
     {
         x = y = 0;
         return true;
@@ -280,34 +331,47 @@ bool GetDebugTileOrigin(const EnlightenSceneMapping& mapping, const GIDebugTextu
         !mapping.GetTerrainChunkDynamicLightmapST(
             scaleOffset, terrain->renderer, mapping.m_Systems[size_t(layout.firstSystem + chunk)].inputSystemHash))
         return false;
-    const int32_t column =
-        std::clamp(int32_t(std::lround(scaleOffset.z * float(layout.chunksX))), 0, layout.chunksX - 1);
-    const int32_t row = std::clamp(int32_t(std::lround(scaleOffset.w * float(layout.chunksY))), 0, layout.chunksY - 1);
-    x = column * layout.tileStepX;
-    y = row * layout.tileStepY;
+    TileOriginOf(layout, scaleOffset, x, y);
     return true;
 }
 
 InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type)
 {
     LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return kInstanceIDNone;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    const int32_t systemIndex = mapping.FindSystemIndexByHash(inputSystemHash);
+    if (systemIndex < 0)
+        return kInstanceIDNone;
+    DebugSource first;
+    first.system = &mapping.m_Systems[size_t(systemIndex)];
+    first.data = manager.GetDataStore().FindSystemData(first.system->radiositySystemHash);
     int32_t width = 0, height = 0;
-    if (settings == nullptr || !GetDebugTextureSize(manager, inputSystemHash, type, width, height))
+    if (first.data == nullptr || !GetSourceSize(first, type, width, height))
         return kInstanceIDNone;
     // Charting shows as the irradiance.
     if (type == kGITextureCharting)
         type = kGITextureIrradiance;
-    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
     GIDebugTextureLayout layout;
-    if (!GetDebugTextureLayout(mapping, inputSystemHash, type, width, height, layout) ||
+    std::vector<std::pair<int32_t, int32_t>> origins;
+    if (!LayOutDebugTexture(mapping, systemIndex, inputSystemHash, type, width, height, layout) ||
         (ReadsWorkerOutput(type) && !FlushWorker(manager)))
         return kInstanceIDNone;
     Texture2D* texture = BuildSystemTexture(layout.width, layout.height, type, manager.IsIrradianceRGB9E5());
     if (texture == nullptr)
         return kInstanceIDNone;
-    bool filled = true;
-    for (int32_t chunk = 0; filled && chunk < layout.chunksX * layout.chunksY; ++chunk)
-        filled = FillChunkTile(manager, mapping, layout, chunk, type, *texture);
+    bool filled = GetDebugTileOrigins(mapping, layout, origins);
+    for (size_t chunk = 0; filled && chunk < origins.size(); ++chunk)
+    {
+        DebugSource source = first;
+        if (chunk > 0)
+        {
+            source.system = &mapping.m_Systems[size_t(layout.firstSystem) + chunk];
+            source.data = manager.GetDataStore().FindSystemData(source.system->radiositySystemHash);
+        }
+        filled = FillChunkTile(manager, layout, source, origins[chunk].first, origins[chunk].second, type, *texture);
+    }
     if (!filled)
     {
         DestroySingleObject(texture);
