@@ -39,13 +39,21 @@ struct DebugSource
     RadiosityData* data = nullptr;
 };
 
+// The system, or null, with its data in the store.
+DebugSource SourceOf(EnlightenRuntimeManager& manager, const EnlightenSystemInformation* system)
+{
+    DebugSource source;
+    source.system = system;
+    source.data = system != nullptr ? manager.GetDataStore().FindSystemData(system->radiositySystemHash) : nullptr;
+    return source;
+}
+
 bool FindSource(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, DebugSource& source)
 {
     LightmapSettings* settings = GetLightmapSettings();
-    source.system =
-        settings != nullptr ? settings->GetEnlightenSceneMapping().FindSystemByHash(inputSystemHash) : nullptr;
-    source.data =
-        source.system != nullptr ? manager.GetDataStore().FindSystemData(source.system->radiositySystemHash) : nullptr;
+    source =
+        SourceOf(manager, settings != nullptr ? settings->GetEnlightenSceneMapping().FindSystemByHash(inputSystemHash)
+                                              : nullptr);
     return source.data != nullptr;
 }
 
@@ -344,9 +352,7 @@ InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& i
     const int32_t systemIndex = mapping.FindSystemIndexByHash(inputSystemHash);
     if (systemIndex < 0)
         return kInstanceIDNone;
-    DebugSource first;
-    first.system = &mapping.m_Systems[size_t(systemIndex)];
-    first.data = manager.GetDataStore().FindSystemData(first.system->radiositySystemHash);
+    const DebugSource first = SourceOf(manager, &mapping.m_Systems[size_t(systemIndex)]);
     int32_t width = 0, height = 0;
     if (first.data == nullptr || !GetSourceSize(first, type, width, height))
         return kInstanceIDNone;
@@ -364,12 +370,8 @@ InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& i
     bool filled = GetDebugTileOrigins(mapping, layout, origins);
     for (size_t chunk = 0; filled && chunk < origins.size(); ++chunk)
     {
-        DebugSource source = first;
-        if (chunk > 0)
-        {
-            source.system = &mapping.m_Systems[size_t(layout.firstSystem) + chunk];
-            source.data = manager.GetDataStore().FindSystemData(source.system->radiositySystemHash);
-        }
+        const DebugSource source =
+            chunk == 0 ? first : SourceOf(manager, &mapping.m_Systems[size_t(layout.firstSystem) + chunk]);
         filled = FillChunkTile(manager, layout, source, origins[chunk].first, origins[chunk].second, type, *texture);
     }
     if (!filled)
