@@ -14,9 +14,11 @@
 class CameraRenderingTest : public CameraTest
 {
   protected:
-    static constexpr uint32_t kGraphicsFormatRGBAHalf = 48;
-    static constexpr uint32_t kGraphicsFormatB10G11R11 = 57;
-    static constexpr uint32_t kGraphicsFormatA2B10G10R10 = 53;
+    static inline const uint32_t kGraphicsFormatRGBAHalf = GetRenderTextureGraphicsFormat(kRTFormatARGBHalf, false);
+    static inline const uint32_t kGraphicsFormatB10G11R11 =
+        GetRenderTextureGraphicsFormat(kRTFormatRGB111110Float, false);
+    static inline const uint32_t kGraphicsFormatA2B10G10R10 =
+        GetRenderTextureGraphicsFormat(kRTFormatARGB2101010, false);
 
     static int32_t& AntiAliasing()
     {

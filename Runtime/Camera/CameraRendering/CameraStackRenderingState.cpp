@@ -21,7 +21,6 @@ constexpr int32_t kTargetEyeRight = 2;
 // Auto-generated mips, sRGB, inverted projection; with the dynamic-scale bit when scaled.
 constexpr uint32_t kIntermediateFlags = 134;
 constexpr uint32_t kIntermediateDynamicFlags = 1158;
-constexpr int32_t kIntermediateDepthFormat = 2;
 // The pool's request bit for dynamically scaled textures.
 constexpr uint32_t kTempBufferDynamicScale = 0x40;
 
@@ -172,7 +171,7 @@ RenderTextureDesc CameraStackRenderingState::GetIntermediateDesc() const
     desc.antiAliasing = m_MSAA ? GetQualityAntiAliasingSampleCount() : 1;
     desc.volumeDepth = 1;
     desc.colorFormat = GetCameraTargetColorFormat(m_HDR, m_Deferred, true);
-    desc.depthFormat = kIntermediateDepthFormat;
+    desc.depthFormat = kDepthFormat24;
     desc.dimension = 2;
     desc.flags = UsesDynamicResolution() ? kIntermediateDynamicFlags : kIntermediateFlags;
     return desc;

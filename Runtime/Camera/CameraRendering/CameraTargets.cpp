@@ -18,17 +18,17 @@
 
 namespace
 {
-// Graphics formats asked of the capabilities.
-constexpr uint32_t kGraphicsFormatRGBAHalf = 48;
-constexpr uint32_t kGraphicsFormatB10G11R11 = 57;
-constexpr uint32_t kGraphicsFormatA2B10G10R10 = 53;
 constexpr int32_t kHDRModeHalf = 1;
 constexpr int32_t kHDRModeR11G11B10 = 2;
 constexpr int32_t kMaxQualitySamples = 8;
 
 CameraAntiAliasingQuery g_AntiAliasingQuery = nullptr;
 
-bool Supported(uint32_t format) { return GetGraphicsCaps().IsFormatSupported(format, 0, 0); }
+// Whether the device renders the linear graphics format of the render-texture format.
+bool Supported(int32_t format)
+{
+    return GetGraphicsCaps().IsFormatSupported(GetRenderTextureGraphicsFormat(format, false), 0, 0);
+}
 
 RenderSurfaceHandle BackBufferColor()
 {
@@ -59,14 +59,14 @@ int32_t GetCameraTargetColorFormat(bool hdr, bool deferred, bool no10Bit)
     if (tierHDR && hdr && !(gles2 && deferred))
     {
         const int32_t mode = settings->GetCurrentTierSettings().hdrMode;
-        if (mode == kHDRModeHalf && Supported(kGraphicsFormatRGBAHalf))
+        if (mode == kHDRModeHalf && Supported(kRTFormatARGBHalf))
             return kRTFormatARGBHalf;
-        if (mode == kHDRModeR11G11B10 && Supported(kGraphicsFormatB10G11R11))
+        if (mode == kHDRModeR11G11B10 && Supported(kRTFormatRGB111110Float))
             return kRTFormatRGB111110Float;
-        if (Supported(kGraphicsFormatRGBAHalf))
+        if (Supported(kRTFormatARGBHalf))
             return kRTFormatARGBHalf;
     }
-    if (!no10Bit && Supported(kGraphicsFormatA2B10G10R10))
+    if (!no10Bit && Supported(kRTFormatARGB2101010))
         return kRTFormatARGB2101010;
     return kRTFormatDefault;
 }

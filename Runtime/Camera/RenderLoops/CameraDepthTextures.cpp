@@ -36,7 +36,6 @@ constexpr int32_t kEventBeforeDepthTexture = 0;
 constexpr int32_t kEventAfterDepthTexture = 1;
 constexpr int32_t kEventBeforeDepthNormalsTexture = 2;
 constexpr int32_t kEventAfterDepthNormalsTexture = 3;
-constexpr int32_t kDepthFormat24 = 2;
 constexpr int32_t kLinearColorSpaceCode = 1;
 constexpr uint32_t kDynamicResolutionRequest = 0x40;
 constexpr uint32_t kClearAllBits = Camera::kClearColorBit | Camera::kClearDepthBit | Camera::kClearStencilBit;
@@ -185,7 +184,6 @@ void CameraDepthTextures::RenderDepthNormalsTexture(Camera& camera, CullResults&
 void CameraDepthTextures::RenderWorldPositionTexture(Camera& camera, CullResults& results, RenderNodeData& data,
                                                      ShaderPassContext& passContext, uint32_t flags)
 {
-    constexpr int32_t kColorFormatARGBFloat = 11;
     Shader* shader = ResolveShaderInstance(camera.GetWorldPositionShader());
     if (shader == nullptr)
     {
@@ -202,7 +200,7 @@ void CameraDepthTextures::RenderWorldPositionTexture(Camera& camera, CullResults
     camera.SetWorldPositionTexture(nullptr);
     if (shader == nullptr)
         return;
-    RenderTexture* texture = TakeCameraTexture(camera, kDepthFormat24, kColorFormatARGBFloat, "Camera ODSWorldTexture");
+    RenderTexture* texture = TakeCameraTexture(camera, kDepthFormat24, kRTFormatARGBFloat, "Camera ODSWorldTexture");
     camera.SetWorldPositionTexture(texture);
     if (texture == nullptr)
         return;

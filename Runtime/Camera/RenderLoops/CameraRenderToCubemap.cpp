@@ -27,7 +27,6 @@
 namespace
 {
 constexpr int32_t kCubeDimension = 4;
-constexpr int32_t kTempDepthFormat = 2;
 constexpr int32_t kEyeMono = 2;
 constexpr int32_t kCameraTypeGame = 1;
 // Face i of mip 0, its previous contents not loaded.
@@ -120,7 +119,7 @@ bool CameraRender::RenderToCubemap(Camera& camera, Texture* target, int32_t face
     const int32_t scaled = size * std::max(supersample, 1);
     RenderBufferManager& buffers = GetRenderBufferManager();
     RenderTexture* temporary =
-        buffers.GetTempBufferWithSize(scaled, scaled, kTempDepthFormat, colorFormat, 0, 0, antiAliasing, 0);
+        buffers.GetTempBufferWithSize(scaled, scaled, kDepthFormat24, colorFormat, 0, 0, antiAliasing, 0);
     if (temporary == nullptr)
     {
         CubemapError(kNoTemporary, camera);

@@ -54,7 +54,6 @@ constexpr int32_t kEventAfterFinalPass = 9;
 constexpr int32_t kDeferredMaterialPasses = 2;
 constexpr int32_t kReflectionsMaterialPasses = 1;
 constexpr int32_t kFinalPass = 1;
-constexpr uint32_t kGraphicsFormatRGB10A2 = 53;
 constexpr int32_t kBuiltinDeferredDepth = 5;
 constexpr uint32_t kTemporaryDynamicResolution = 0x40;
 constexpr int32_t kStencilNonBackground = 128;
@@ -116,7 +115,7 @@ bool CreateGBufferTargets(DeferredRenderLoop& loop, RenderTexture* cameraTarget,
 {
     RenderLoopContext& context = *loop.context;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool wide = caps.IsFormatSupported(kGraphicsFormatRGB10A2, 0, 0);
+    const bool wide = caps.IsFormatSupported(GetRenderTextureGraphicsFormat(kRTFormatARGB2101010, false), 0, 0);
     const bool dynamic = cameraTarget != nullptr && cameraTarget->GetUseDynamicScale() && caps.hasDynamicResolution;
     targetCount = shadowmaskMode == 1 ? kGBufferMaxTargets : kGBufferMaxTargets - 1;
     for (int32_t i = 0; i < kGBufferMaxTargets; ++i)

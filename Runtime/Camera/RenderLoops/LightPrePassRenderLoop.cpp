@@ -54,7 +54,6 @@ constexpr int32_t kPassTypePrePassBase = 6;
 constexpr int32_t kPassTypePrePassFinal = 7;
 constexpr int32_t kBuiltinNormalsSpec = 7;
 constexpr int32_t kBuiltinBasePassDepth = 6;
-constexpr int32_t kDepthFormat24 = 2;
 
 struct PrePassState
 {

@@ -36,9 +36,6 @@ constexpr uint32_t kDepthTextureModeMotionVectors = 1u << 2;
 constexpr uint32_t kMotionVectorCameraModes = kDepthTextureModeDepth | kDepthTextureModeMotionVectors;
 constexpr int32_t kMotionVectorBuiltinTexture = 15;
 // Two 16-bit float channels: the render texture format, and the graphics format checked.
-constexpr int32_t kColorFormatRGHalf = 13;
-constexpr uint32_t kGraphicsFormatRGHalf = 46;
-constexpr int32_t kDepthFormat24 = 2;
 constexpr int32_t kDefaultColorSpace = 0;
 constexpr int32_t kMinimumMotionVectorPasses = 3;
 constexpr int32_t kOwnDepthPass = 2;
@@ -171,7 +168,7 @@ bool MotionVectorsSupported()
 {
     const Shader* shader = GetBuiltinShaderIfEnabled(kBuiltinShaderMotionVectors);
     return shader != nullptr && shader->IsSupported() &&
-           GetGraphicsCaps().IsFormatSupported(kGraphicsFormatRGHalf, 0, 0);
+           GetGraphicsCaps().IsFormatSupported(GetRenderTextureGraphicsFormat(kRTFormatRGHalf, false), 0, 0);
 }
 
 Matrix4x4f CalculateNonJitteredViewProjection(Camera& camera, int32_t eye)
@@ -401,8 +398,8 @@ void RenderMotionVectors(RenderLoopContext& context)
     RenderTexture* target = camera.GetCurrentTargetTexture();
     const bool ownDepth = target == nullptr || target->GetAntiAliasing() >= 2;
     RenderTexture* texture = context.cameraStackState->GetTemporaryBuiltinRenderTexture(
-        kMotionVectorBuiltinTexture, -1, -1, ownDepth ? kDepthFormat24 : 0, kColorFormatRGHalf, 0, kDefaultColorSpace,
-        1, 0);
+        kMotionVectorBuiltinTexture, -1, -1, ownDepth ? kDepthFormat24 : 0, kRTFormatRGHalf, 0, kDefaultColorSpace, 1,
+        0);
     if (texture == nullptr)
     {
         materialData->Release();

@@ -112,18 +112,23 @@ GfxStencilState MakeTwoSidedStencilState(uint8_t readMask, uint8_t writeMask, ui
     return state;
 }
 
+void SetLightmapScaleOffsets(BuiltinParamValues& block, const Vector4f& st, const Vector4f& dynamicST)
+{
+    const DrawHelperBuiltins& builtins = GetDrawHelperBuiltins();
+    if (builtins.lightmapST >= 0)
+        block.vectors[builtins.lightmapST] = st;
+    if (builtins.dynamicLightmapST >= 0)
+        block.vectors[builtins.dynamicLightmapST] = dynamicST;
+    block.changed = 1;
+}
+
 void LightmapScaleOffsetState::Init(RenderNodeBatcher* owner, BuiltinParamValues* deviceBlock, void* data)
 {
     batcher = owner;
     block = deviceBlock;
     spare = data;
     defaultsCurrent = true;
-    const DrawHelperBuiltins& builtins = GetDrawHelperBuiltins();
-    if (builtins.lightmapST >= 0)
-        block->vectors[builtins.lightmapST] = kDefaultScaleOffset;
-    if (builtins.dynamicLightmapST >= 0)
-        block->vectors[builtins.dynamicLightmapST] = kDefaultScaleOffset;
-    block->changed = 1;
+    SetLightmapScaleOffsets(*block, kDefaultScaleOffset, kDefaultScaleOffset);
 }
 
 void LightmapScaleOffsetState::Apply(const RenderNode& node)
@@ -147,11 +152,7 @@ void LightmapScaleOffsetState::Write(const Vector4f& lightmapST, const Vector4f&
     const bool inInstances = (batcher->GetInstancedBuiltins() & perInstance) != 0;
     if (!inInstances)
         batcher->Flush();
-    if (builtins.lightmapST >= 0)
-        block->vectors[builtins.lightmapST] = lightmapST;
-    if (builtins.dynamicLightmapST >= 0)
-        block->vectors[builtins.dynamicLightmapST] = dynamicLightmapST;
-    block->changed = 1;
+    SetLightmapScaleOffsets(*block, lightmapST, dynamicLightmapST);
     if (inInstances)
         return;
     DynamicPropertySheet& sheet = batcher->GetPendingProperties();

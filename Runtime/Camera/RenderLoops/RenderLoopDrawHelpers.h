@@ -27,6 +27,9 @@ void SetBuiltinMatrixByName(GfxDevice& device, const char* name, const Matrix4x4
 GfxStencilState MakeTwoSidedStencilState(uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t pass,
                                          uint8_t fail, uint8_t depthFail);
 
+// "vorun_LightmapST" and "vorun_DynamicLightmapST" of the block, marked changed.
+void SetLightmapScaleOffsets(BuiltinParamValues& block, const Vector4f& st, const Vector4f& dynamicST);
+
 // The lightmap scale-offsets last given to a batcher, so that nodes without lightmaps do not
 // rewrite the defaults (1, 1, 0, 0) one after the other.
 struct LightmapScaleOffsetState

@@ -3,7 +3,7 @@
 #include "Platform/Enlighten/EnlightenDebug.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
-#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/ScreenSpaceProjections.h"
 #include "Runtime/GI/Engine/GISystemTextures.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -36,13 +39,21 @@ struct DebugSource
     RadiosityData* data = nullptr;
 };
 
+// The system, or null, with its data in the store.
+DebugSource SourceOf(EnlightenRuntimeManager& manager, const EnlightenSystemInformation* system)
+{
+    DebugSource source;
+    source.system = system;
+    source.data = system != nullptr ? manager.GetDataStore().FindSystemData(system->radiositySystemHash) : nullptr;
+    return source;
+}
+
 bool FindSource(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, DebugSource& source)
 {
     LightmapSettings* settings = GetLightmapSettings();
-    source.system =
-        settings != nullptr ? settings->GetEnlightenSceneMapping().FindSystemByHash(inputSystemHash) : nullptr;
-    source.data =
-        source.system != nullptr ? manager.GetDataStore().FindSystemData(source.system->radiositySystemHash) : nullptr;
+    source =
+        SourceOf(manager, settings != nullptr ? settings->GetEnlightenSceneMapping().FindSystemByHash(inputSystemHash)
+                                              : nullptr);
     return source.data != nullptr;
 }
 
@@ -153,16 +164,13 @@ bool FillInputPoints(EnlightenRuntimeManager& manager, const DebugSource& source
     return true;
 }
 
-// The view of the layout's chunk system into its tile of the target.
-bool FillChunkTile(EnlightenRuntimeManager& manager, const EnlightenSceneMapping& mapping,
-                   const GIDebugTextureLayout& layout, int32_t chunk, int32_t type, Texture2D& target)
+// The view of the source, the layout's chunk system, into its tile at (x, y) of the target.
+bool FillChunkTile(EnlightenRuntimeManager& manager, const GIDebugTextureLayout& layout, const DebugSource& source,
+                   int32_t x, int32_t y, int32_t type, Texture2D& target)
 {
     DebugTile tile;
-    if (!GetDebugTileOrigin(mapping, layout, chunk, tile.x, tile.y))
-        return false;
-    DebugSource source;
-    source.system = &mapping.m_Systems[size_t(layout.firstSystem) + size_t(chunk)];
-    source.data = manager.GetDataStore().FindSystemData(source.system->radiositySystemHash);
+    tile.x = x;
+    tile.y = y;
     int32_t width = 0, height = 0;
     if (source.data == nullptr || !GetSourceSize(source, type, width, height))
         return false;
@@ -233,11 +241,14 @@ bool GetDebugTextureSize(EnlightenRuntimeManager& manager, const Hash128& inputS
     return FindSource(manager, inputSystemHash, source) && GetSourceSize(source, type, width, height);
 }
 
-bool GetDebugTextureLayout(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash, int32_t type,
-                           int32_t tileWidth, int32_t tileHeight, GIDebugTextureLayout& layout)
+namespace
+{
+// The layout of the view of system firstSystem, which has the input hash.
+bool LayOutDebugTexture(const EnlightenSceneMapping& mapping, int32_t firstSystem, const Hash128& inputSystemHash,
+                        int32_t type, int32_t tileWidth, int32_t tileHeight, GIDebugTextureLayout& layout)
 {
     layout = GIDebugTextureLayout();
-    layout.firstSystem = mapping.FindSystemIndexByHash(inputSystemHash);
+    layout.firstSystem = firstSystem;
     if (layout.firstSystem < 0 || tileWidth < 0 || tileHeight < 0)
         return false;
     layout.tileWidth = layout.width = tileWidth;
@@ -263,13 +274,61 @@ bool GetDebugTextureLayout(const EnlightenSceneMapping& mapping, const Hash128& 
     return true;
 }
 
+// The tile a chunk's scale-offset in its grid falls in, rounded to the nearest tile.
+void TileOriginOf(const GIDebugTextureLayout& layout, const Vector4f& scaleOffset, int32_t& x, int32_t& y)
+{
+    const int32_t column =
+        std::clamp(int32_t(std::lround(scaleOffset.z * float(layout.chunksX))), 0, layout.chunksX - 1);
+    const int32_t row = std::clamp(int32_t(std::lround(scaleOffset.w * float(layout.chunksY))), 0, layout.chunksY - 1);
+    x = column * layout.tileStepX;
+    y = row * layout.tileStepY;
+}
+
+bool IsSingleTile(const GIDebugTextureLayout& layout) { return layout.chunksX == 1 && layout.chunksY == 1; }
+
+// Every chunk's tile origin of the layout, as GetDebugTileOrigin gives it, in one pass over the
+// terrain; false when a chunk has none.
+bool GetDebugTileOrigins(const EnlightenSceneMapping& mapping, const GIDebugTextureLayout& layout,
+                         std::vector<std::pair<int32_t, int32_t>>& origins)
+{
+    const size_t chunks = size_t(layout.chunksX) * size_t(layout.chunksY);
+    origins.assign(chunks, {0, 0});
+    if (IsSingleTile(layout))
+        return true;
+    const EnlightenRendererInformation* terrain = mapping.GetSystemRenderer(layout.firstSystem);
+    if (terrain == nullptr)
+        return false;
+    std::vector<Hash128> hashes(chunks);
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+        hashes[chunk] = mapping.m_Systems[size_t(layout.firstSystem) + chunk].inputSystemHash;
+    std::vector<Vector4f> scaleOffsets(chunks);
+    std::unique_ptr<bool[]> found(new bool[chunks]);
+    mapping.GetTerrainChunkDynamicLightmapSTs(terrain->renderer, hashes.data(), chunks, scaleOffsets.data(),
+                                              found.get());
+    for (size_t chunk = 0; chunk < chunks; ++chunk)
+    {
+        if (!found[chunk])
+            return false;
+        TileOriginOf(layout, scaleOffsets[chunk], origins[chunk].first, origins[chunk].second);
+    }
+    return true;
+}
+} // namespace
+
+bool GetDebugTextureLayout(const EnlightenSceneMapping& mapping, const Hash128& inputSystemHash, int32_t type,
+                           int32_t tileWidth, int32_t tileHeight, GIDebugTextureLayout& layout)
+{
+    return LayOutDebugTexture(mapping, mapping.FindSystemIndexByHash(inputSystemHash), inputSystemHash, type, tileWidth,
+                              tileHeight, layout);
+}
+
 bool GetDebugTileOrigin(const EnlightenSceneMapping& mapping, const GIDebugTextureLayout& layout, int32_t chunk,
                         int32_t& x, int32_t& y)
 {
     if (chunk < 0 || int64_t(chunk) >= int64_t(layout.chunksX) * layout.chunksY || layout.firstSystem < 0 ||
         int64_t(layout.firstSystem) + chunk >= int64_t(mapping.m_Systems.size()))
         return false;
-    if (layout.chunksX == 1 && layout.chunksY == 1)
+    if (IsSingleTile(layout))
     {
         x = y = 0;
         return true;
@@ -280,34 +339,41 @@ bool GetDebugTileOrigin(const EnlightenSceneMapping& mapping, const GIDebugTextu
         !mapping.GetTerrainChunkDynamicLightmapST(
             scaleOffset, terrain->renderer, mapping.m_Systems[size_t(layout.firstSystem + chunk)].inputSystemHash))
         return false;
-    const int32_t column =
-        std::clamp(int32_t(std::lround(scaleOffset.z * float(layout.chunksX))), 0, layout.chunksX - 1);
-    const int32_t row = std::clamp(int32_t(std::lround(scaleOffset.w * float(layout.chunksY))), 0, layout.chunksY - 1);
-    x = column * layout.tileStepX;
-    y = row * layout.tileStepY;
+    TileOriginOf(layout, scaleOffset, x, y);
     return true;
 }
 
 InstanceID CreateDebugTexture(EnlightenRuntimeManager& manager, const Hash128& inputSystemHash, int32_t type)
 {
     LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr)
+        return kInstanceIDNone;
+    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    const int32_t systemIndex = mapping.FindSystemIndexByHash(inputSystemHash);
+    if (systemIndex < 0)
+        return kInstanceIDNone;
+    const DebugSource first = SourceOf(manager, &mapping.m_Systems[size_t(systemIndex)]);
     int32_t width = 0, height = 0;
-    if (settings == nullptr || !GetDebugTextureSize(manager, inputSystemHash, type, width, height))
+    if (first.data == nullptr || !GetSourceSize(first, type, width, height))
         return kInstanceIDNone;
     // Charting shows as the irradiance.
     if (type == kGITextureCharting)
         type = kGITextureIrradiance;
-    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
     GIDebugTextureLayout layout;
-    if (!GetDebugTextureLayout(mapping, inputSystemHash, type, width, height, layout) ||
+    std::vector<std::pair<int32_t, int32_t>> origins;
+    if (!LayOutDebugTexture(mapping, systemIndex, inputSystemHash, type, width, height, layout) ||
         (ReadsWorkerOutput(type) && !FlushWorker(manager)))
         return kInstanceIDNone;
     Texture2D* texture = BuildSystemTexture(layout.width, layout.height, type, manager.IsIrradianceRGB9E5());
     if (texture == nullptr)
         return kInstanceIDNone;
-    bool filled = true;
-    for (int32_t chunk = 0; filled && chunk < layout.chunksX * layout.chunksY; ++chunk)
-        filled = FillChunkTile(manager, mapping, layout, chunk, type, *texture);
+    bool filled = GetDebugTileOrigins(mapping, layout, origins);
+    for (size_t chunk = 0; filled && chunk < origins.size(); ++chunk)
+    {
+        const DebugSource source =
+            chunk == 0 ? first : SourceOf(manager, &mapping.m_Systems[size_t(layout.firstSystem) + chunk]);
+        filled = FillChunkTile(manager, layout, source, origins[chunk].first, origins[chunk].second, type, *texture);
+    }
     if (!filled)
     {
         DestroySingleObject(texture);
@@ -429,25 +495,6 @@ Vector4f PreviewDecodeValues(int32_t type)
     return decode;
 }
 
-// Positions in the built-in block; the table of built-in names is fixed.
-struct PreviewBuiltins
-{
-    int32_t lightmapST = BuiltinVectorIndex("vorun_LightmapST");
-    int32_t dynamicLightmapST = BuiltinVectorIndex("vorun_DynamicLightmapST");
-};
-
-void SetPreviewScaleOffsets(GfxDevice& device, const Vector4f& scaleOffset)
-{
-    static const PreviewBuiltins s_Builtins;
-    BuiltinParamValues& builtins = device.GetBuiltinParamValuesForWrite();
-    for (const int32_t index : {s_Builtins.lightmapST, s_Builtins.dynamicLightmapST})
-    {
-        if (index >= 0)
-            builtins.vectors[index] = scaleOffset;
-    }
-    builtins.changed = 1;
-}
-
 // Where the renderer's UVs of the mode lie in the previewed texture.
 Vector4f UVLayoutScaleOffset(const Renderer& renderer, int32_t uvMode)
 {
@@ -476,7 +523,8 @@ void DrawUVLayout(GfxDevice& device, const MeshRenderer& renderer, int32_t uvMod
     static const FastPropertyName kStaticUV1("_StaticUV1");
     material->SetColor(kColor, kDebugBoundsColor);
     material->SetFloat(kStaticUV1, uvMode == 0 ? 1.0f : 0.0f);
-    SetPreviewScaleOffsets(device, UVLayoutScaleOffset(renderer, uvMode));
+    const Vector4f scaleOffset = UVLayoutScaleOffset(renderer, uvMode);
+    SetLightmapScaleOffsets(device.GetBuiltinParamValuesForWrite(), scaleOffset, scaleOffset);
     const int32_t channels = SetDebugPass(*material);
     if (channels < 0)
         return;
@@ -533,7 +581,8 @@ void DrawGITexturePreview(Texture2D& texture, int32_t type, const Renderer* rend
     const bool gamma = GetActiveColorSpace() != kLinearColorSpace;
     preview->SetFloat(kConvertToLinearSpace,
                       gamma && (type == kGITextureEmissive || type == kGITextureIrradiance) ? 1.0f : 0.0f);
-    SetPreviewScaleOffsets(device, Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
+    const Vector4f whole(1.0f, 1.0f, 0.0f, 0.0f);
+    SetLightmapScaleOffsets(device.GetBuiltinParamValuesForWrite(), whole, whole);
     const bool drawn = DrawPixelQuad(device, *preview, Rectf(5.0f, 5.0f, float(width), float(height)));
     if (drawn && renderer != nullptr && scale > 0.0f && renderer->Is(MeshRenderer::GetClassType()))
         DrawUVLayout(device, *static_cast<const MeshRenderer*>(renderer), uvMode);

@@ -3,6 +3,9 @@
 #include "Runtime/Camera/RendererScene/BaseRenderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -119,27 +122,53 @@ bool EnlightenSceneMapping::FindTerrainChunks(InstanceID renderer, int32_t& firs
 bool EnlightenSceneMapping::GetTerrainChunkDynamicLightmapST(Vector4f& scaleOffset, InstanceID renderer,
                                                              const Hash128& hash) const
 {
+    bool found = false;
+    GetTerrainChunkDynamicLightmapSTs(renderer, &hash, 1, &scaleOffset, &found);
+    return found;
+}
+
+void EnlightenSceneMapping::GetTerrainChunkDynamicLightmapSTs(InstanceID renderer, const Hash128* hashes, size_t count,
+                                                              Vector4f* scaleOffsets, bool* found) const
+{
+    // The wanted hashes sorted, each with its position; equal hashes get the same chunk.
+    using Wanted = std::pair<Hash128, size_t>;
+    std::vector<Wanted> wanted(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        wanted[i] = {hashes[i], i};
+        found[i] = false;
+    }
+    auto less = [](const Wanted& a, const Wanted& b)
+    { return std::memcmp(a.first.bytes, b.first.bytes, sizeof(a.first.bytes)) < 0; };
+    std::sort(wanted.begin(), wanted.end(), less);
+    size_t left = count;
     for (const EnlightenTerrainChunksInformation& terrain : m_TerrainChunks)
     {
         const EnlightenRendererInformation* first = GetSystemRenderer(terrain.firstSystemId);
         if (first == nullptr || first->renderer != renderer || terrain.numChunksInX <= 0 || terrain.numChunksInY <= 0)
             continue;
         const int64_t chunks = int64_t(terrain.numChunksInX) * terrain.numChunksInY;
-        for (int64_t j = 0; j < chunks; ++j)
+        for (int64_t j = 0; j < chunks && left > 0; ++j)
         {
             const int64_t system = int64_t(terrain.firstSystemId) + j;
             if (!IsIndexOf(m_Systems, system))
                 break;
-            if (!(m_Systems[size_t(system)].inputSystemHash == hash))
+            const auto [begin, end] = std::equal_range(wanted.begin(), wanted.end(),
+                                                       Wanted{m_Systems[size_t(system)].inputSystemHash, 0}, less);
+            // The first chunk with the hash is the one.
+            if (begin == end || found[begin->second])
                 continue;
             const float x = float(terrain.numChunksInX);
             const float y = float(terrain.numChunksInY);
-            scaleOffset =
-                Vector4f(1.0f / x, 1.0f / y, float(j % terrain.numChunksInX) / x, float(j / terrain.numChunksInX) / y);
-            return true;
+            const Vector4f scaleOffset(1.0f / x, 1.0f / y, float(j % terrain.numChunksInX) / x,
+                                       float(j / terrain.numChunksInX) / y);
+            for (auto it = begin; it != end; ++it, --left)
+            {
+                scaleOffsets[it->second] = scaleOffset;
+                found[it->second] = true;
+            }
         }
     }
-    return false;
 }
 
 bool EnlightenSceneMapping::FindTerrainChunksBySystemHash(int32_t& chunksX, int32_t& chunksY, const Hash128& hash) const

@@ -118,6 +118,10 @@ struct EnlightenSceneMapping
     bool FindTerrainChunks(InstanceID renderer, int32_t& firstSystem, int32_t* chunksX, int32_t* chunksY) const;
     // The scale-and-offset of the renderer's terrain chunk whose system has the hash.
     bool GetTerrainChunkDynamicLightmapST(Vector4f& scaleOffset, InstanceID renderer, const Hash128& hash) const;
+    // The same for each of count hashes in one pass over the renderer's terrains; found[i] tells
+    // whether hash i has one.
+    void GetTerrainChunkDynamicLightmapSTs(InstanceID renderer, const Hash128* hashes, size_t count,
+                                           Vector4f* scaleOffsets, bool* found) const;
     bool FindTerrainChunksBySystemHash(int32_t& chunksX, int32_t& chunksY, const Hash128& hash) const;
     int32_t FindSystemIndexByHash(const Hash128& hash) const;
     const EnlightenSystemInformation* FindSystemByHash(const Hash128& hash) const;

@@ -150,6 +150,45 @@ TEST(EnlightenSceneMapping, LookupsFindSystemsAtlasesAndTerrainChunks)
     EXPECT_EQ(FindSceneRange(mapping.m_SceneRanges, kSceneA), -1);
 }
 
+// Many hashes at once give what each gives alone: the first chunk with the hash, in the order of
+// the renderer's terrains; a hash twice in the query, or on two chunks, and a missing hash too.
+TEST(EnlightenSceneMapping, TerrainChunkScaleOffsetsOfManyHashesAreThoseOfEachAlone)
+{
+    EnlightenSceneMapping mapping = MakeScene(6, 10);
+    mapping.m_Systems[5].inputSystemHash = HashOf(12);
+    mapping.m_TerrainChunks.push_back({4, 1, 2});
+    mapping.m_TerrainChunks.push_back({0, 3, 2});
+    const Hash128 hashes[] = {HashOf(15), HashOf(13), HashOf(12), HashOf(10), HashOf(99), HashOf(13), HashOf(14)};
+    constexpr size_t kCount = std::size(hashes);
+    for (const InstanceID renderer : {InstanceID(-10), InstanceID(-18), InstanceID(-12)})
+    {
+        Vector4f scaleOffsets[kCount];
+        bool found[kCount];
+        mapping.GetTerrainChunkDynamicLightmapSTs(renderer, hashes, kCount, scaleOffsets, found);
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            Vector4f alone;
+            ASSERT_EQ(found[i], mapping.GetTerrainChunkDynamicLightmapST(alone, renderer, hashes[i])) << i;
+            if (found[i])
+                EXPECT_EQ(scaleOffsets[i], alone) << i;
+        }
+    }
+    Vector4f scaleOffsets[kCount];
+    bool found[kCount];
+    mapping.GetTerrainChunkDynamicLightmapSTs(InstanceID(-10), hashes, kCount, scaleOffsets, found);
+    const bool expectedFound[kCount] = {false, true, true, true, false, true, true};
+    for (size_t i = 0; i < kCount; ++i)
+        EXPECT_EQ(found[i], expectedFound[i]) << i;
+    // System 5 repeats system 2's hash: system 2, the third chunk, is the one.
+    EXPECT_EQ(scaleOffsets[2], Vector4f(1.0f / 3.0f, 0.5f, 2.0f / 3.0f, 0.0f));
+    EXPECT_EQ(scaleOffsets[5], Vector4f(1.0f / 3.0f, 0.5f, 0.0f, 0.5f));
+    mapping.GetTerrainChunkDynamicLightmapSTs(InstanceID(-18), hashes, kCount, scaleOffsets, found);
+    // The other terrain holds the hash once, as its second chunk.
+    ASSERT_TRUE(found[2]);
+    EXPECT_EQ(scaleOffsets[2], Vector4f(1.0f, 0.5f, 0.0f, 0.5f));
+    EXPECT_FALSE(found[1]);
+}
+
 // A system without renderers has no first renderer: its "rendererIndex" is where the next
 // system's renderers begin.
 TEST(EnlightenSceneMapping, ASystemWithoutRenderersHasNoFirstRendererAndOwnsNoTerrain)

@@ -33,10 +33,14 @@ inline constexpr int32_t kRTFormatShadowMap = 3;
 inline constexpr int32_t kRTFormatDefault = 7;
 inline constexpr int32_t kRTFormatARGB2101010 = 8;
 inline constexpr int32_t kRTFormatDefaultHDR = 9;
+inline constexpr int32_t kRTFormatARGBFloat = 11;
 inline constexpr int32_t kRTFormatRGFloat = 12;
+inline constexpr int32_t kRTFormatRGHalf = 13;
 inline constexpr int32_t kRTFormatRFloat = 14;
 inline constexpr int32_t kRTFormatRHalf = 15;
 inline constexpr int32_t kRTFormatRGB111110Float = 22;
+// 24-bit depth, 4 bytes a pixel.
+inline constexpr int32_t kDepthFormat24 = 2;
 inline constexpr int32_t kDepthFormatCount = 3;
 
 // Bytes per pixel of a colour format; 0 outside the table.
