@@ -23,11 +23,6 @@ void StillEmitter(ParticleSystem& s, float rate)
     m.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 1.0f);
     m.initialModule.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
 }
-
-float AgeSeconds(const ParticleStore& store, size_t i)
-{
-    return store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
-}
 } // namespace
 
 // 1024 per second over a step of 1/64 s is 16 rate particles, each 1/1024 s older than the one
@@ -48,7 +43,7 @@ TEST(ParticleSimulationStep, RateNewbornsSpreadThroughTheStepBurstNewbornsEndIt)
     {
         const float share = i < 16 ? static_cast<float>(i) / 16.0f : 0.0f;
         const float age = kStep * std::max(share, 0.000001f);
-        EXPECT_FLOAT_EQ(AgeSeconds(store, i), age) << i;
+        EXPECT_FLOAT_EQ(ParticleAgeSeconds(store, i), age) << i;
         EXPECT_FLOAT_EQ(store.position[2][i], age) << i;
         EXPECT_EQ(store.position[0][i], 0.0f) << i;
     }
@@ -73,7 +68,7 @@ TEST(ParticleSimulationStep, NewbornsArePlacedBackAlongTheEmittersPath)
     ASSERT_EQ(store.GetParticleCount(), 16u);
     for (size_t i = 0; i < 16; ++i)
     {
-        const float age = AgeSeconds(store, i);
+        const float age = ParticleAgeSeconds(store, i);
         EXPECT_NEAR(store.position[0][i], 5.0f * (kStep - age), 1e-6f) << i;
         EXPECT_EQ(store.position[2][i], 0.0f) << i;
     }
@@ -101,7 +96,7 @@ TEST(ParticleSimulationStep, NewbornsOrbitForTheirOwnAges)
         const float x = store.position[0][i] + 1.0f;
         const float y = store.position[1][i];
         EXPECT_NEAR(std::sqrt(x * x + y * y), 1.0f, 1e-4f) << i;
-        EXPECT_NEAR(std::atan2(y, x), 8.0f * AgeSeconds(store, i), 1e-4f) << i;
+        EXPECT_NEAR(std::atan2(y, x), 8.0f * ParticleAgeSeconds(store, i), 1e-4f) << i;
     }
     EXPECT_GT(store.position[1][15], 7.0f * store.position[1][1]);
 }
