@@ -491,8 +491,6 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
         trigger.Update(*m_StepContext, store, from, d);
     if (particleTrails)
         trail.Update(*m_MainSettings, *m_State, store, from, d);
-    else if (store.trailRings.GetRows() > 0)
-        store.trailRings.ResetTrailData();
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
                        &m_Modules->noiseModule);
     if (m_StepContext != nullptr && m_Modules->subModule.enabled)
