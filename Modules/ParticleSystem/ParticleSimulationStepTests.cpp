@@ -3,12 +3,14 @@
 // starts with.
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace
 {
@@ -99,6 +101,25 @@ TEST(ParticleSimulationStep, NewbornsOrbitForTheirOwnAges)
         EXPECT_NEAR(std::atan2(y, x), 8.0f * ParticleAgeSeconds(store, i), 1e-4f) << i;
     }
     EXPECT_GT(store.position[1][15], 7.0f * store.position[1][1]);
+}
+
+// A velocity module with its axes in mixed modes reports it once per sub-step, not again for each
+// group of newborns: two steps of 16 newborns each log twice.
+TEST(ParticleSimulationStep, MixedVelocityModesAreReportedOncePerStep)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    StillEmitter(s, 1024.0f);
+    VelocityModule& velocity = s.GetModules().velocityModule;
+    velocity.enabled = true;
+    velocity.x.Reset(kMinMaxCurveCurve, 1.0f);
+    s.Play(true);
+    LogCapture log;
+    ASSERT_EQ(StepPlaying(s, 2, kStep), 32u);
+    const std::vector<CapturedLogEntry> entries = log.GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    for (const CapturedLogEntry& entry : entries)
+        EXPECT_EQ(entry.message, "Particle Velocity curves must all be in the same mode");
 }
 
 // The velocity over lifetime steps from 0 to 10 along x at half the lifetime. Over a step of 2 %

@@ -54,7 +54,7 @@ void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, const OrbitalT
                             size_t first, size_t end, const float timeStep[4]) const
 {
     using namespace ParticleModuleKernels;
-    if (x.GetMode() != y.GetMode() || x.GetMode() != z.GetMode())
+    if (!AxesShareMode())
     {
         ErrorString("Particle Velocity curves must all be in the same mode");
         return;
