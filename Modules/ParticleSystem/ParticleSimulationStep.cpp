@@ -84,6 +84,15 @@ void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
     streams[2][i] = v.z;
 }
 
+// How far particle i moves over dt: its velocity and animated velocity, times its speed modifier.
+Vector3f Motion(const ParticleStore& store, size_t i, float dt)
+{
+    Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * dt;
+    if (store.hasSpeedModifier)
+        motion *= store.speedModifier[i];
+    return motion;
+}
+
 // Removes the particles of [from, end) older than their lifetime, group by group, the dead of a
 // group last to first, each replaced by the last particle after its death sub-emitters spawned;
 // returns the new end. With keepTrailing a dead particle that still has trail points stays until
@@ -139,8 +148,7 @@ void ParticleSystem::FinishUpdate()
 {
     // A renderer no camera had seen culls a procedural system until one does.
     const uint32_t renderer = MarkParticleRendererChangedAndShow(*this);
-    constexpr uint32_t kShown = kParticleRendererRegistered | kParticleRendererSeen;
-    if ((renderer & kParticleRendererPresent) != 0 && !m_State->culled && (renderer & kShown) != kShown)
+    if ((renderer & kParticleRendererPresent) != 0 && (renderer & kParticleRendererSeen) == 0)
         CullUnseen(renderer);
     if (IsStopped())
         SetTransformChangeInterest(false);
@@ -314,8 +322,10 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
         for (size_t i = 0; i < kept; ++i)
             store.CopyParticle(count + i, first + i);
     store.Resize(count + kept);
-    UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, count, count + kept,
-                       &m_Modules->noiseModule);
+    // Otherwise InitializeNewParticles gave the new particles their sizes.
+    if (!NeedsCurrentSizeDuringUpdate())
+        UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, count, count + kept,
+                           &m_Modules->noiseModule);
 }
 
 ParticleSystem::EmitterFrame ParticleSystem::GetEmitterFrame() const
@@ -359,7 +369,7 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
 
     // The first rateCount particles are spread evenly through the sub-step, the others are born
     // at its end; each group then runs the modules for its own particles' ages.
-    const bool sizesDuringUpdate = NeedsCurrentSizeDuringUpdate();
+    const ModuleFrames frames = GetModuleFrames();
     for (size_t group = first; group < end; group += 4)
     {
         const size_t groupEnd = std::min(group + 4, end);
@@ -371,24 +381,23 @@ size_t ParticleSystem::InitializeNewParticles(const EmitterFrame& frame, size_t 
             share[lane] = std::clamp(at, 0.000001f, 1.0f);
             age[lane] = e * share[lane];
         }
-        UpdateModules(group, groupEnd, age, false);
+        UpdateModules(frames, group, groupEnd, age, false);
         for (size_t i = group; i < groupEnd; ++i)
         {
             const size_t lane = i - group;
             store.agePercent[i] += age[lane] * 100.0f * store.inverseStartLifetime[i];
             // Moved for its own age, and back along the emitter's path to where it was born.
-            Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * age[lane];
-            if (store.hasSpeedModifier)
-                motion *= store.speedModifier[i];
-            SetVector(store.position, i, GetVector(store.position, i) + motion - v * e * (fraction + share[lane]));
+            SetVector(store.position, i,
+                      GetVector(store.position, i) + Motion(store, i, age[lane]) - v * e * (fraction + share[lane]));
         }
         IntegrateRotation(group, groupEnd, age);
-        if (sizesDuringUpdate)
-            UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, group, groupEnd,
-                               &m_Modules->noiseModule);
         if (m_StepContext != nullptr && m_Modules->subModule.enabled)
             SubModule::Update(*m_StepContext, store, group, groupEnd, age);
     }
+    // The sizes of each particle depend on its own streams alone, so one pass serves all groups.
+    if (NeedsCurrentSizeDuringUpdate())
+        UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, first, end,
+                           &m_Modules->noiseModule);
     return RemoveDead(m_StepContext, store, first, end);
 }
 
@@ -414,7 +423,26 @@ bool ParticleSystem::NeedsCurrentSizeDuringUpdate() const
            (m.trailModule.enabled && m.trailModule.sizeAffectsLifetime) || m.triggerModule.enabled;
 }
 
-void ParticleSystem::UpdateModules(size_t from, size_t to, const float timeStep[4], bool mainPass)
+ParticleSystem::ModuleFrames ParticleSystem::GetModuleFrames() const
+{
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    const ParticlePlaybackState& state = *m_State;
+    ModuleFrames frames = {};
+    const VelocityModule& velocity = m_Modules->velocityModule;
+    if (velocity.enabled)
+    {
+        frames.velocityToSimulation = ModuleToSimulation(velocity.inWorldSpace, settings, state);
+        frames.orbit = BuildOrbitalTransforms(settings.moveWithTransform == kParticleSimulationSpaceWorld,
+                                              state.emitterToSimulation, state.worldToSimulation);
+    }
+    const ForceModule& force = m_Modules->forceModule;
+    if (force.enabled)
+        frames.forceToSimulation = ModuleToSimulation(force.inWorldSpace, settings, state);
+    return frames;
+}
+
+void ParticleSystem::UpdateModules(const ModuleFrames& frames, size_t from, size_t to, const float timeStep[4],
+                                   bool mainPass)
 {
     ParticleStore& store = *m_Particles;
     const ParticleSystemMainSettings& settings = *m_MainSettings;
@@ -428,12 +456,10 @@ void ParticleSystem::UpdateModules(size_t from, size_t to, const float timeStep[
     const float directionChance = m_Modules->initialModule.randomizeRotationDirection;
     if (store.hasAngularVelocity && rotation.enabled)
         rotation.Update(store, from, to, directionChance);
+    // A module with mixed modes does nothing; only the main pass reports it.
     const VelocityModule& velocityModule = m_Modules->velocityModule;
-    if (velocityModule.enabled)
-        velocityModule.Update(ModuleToSimulation(velocityModule.inWorldSpace, settings, state),
-                              BuildOrbitalTransforms(settings.moveWithTransform == kParticleSimulationSpaceWorld,
-                                                     state.emitterToSimulation, state.worldToSimulation),
-                              store, from, to, timeStep);
+    if (velocityModule.enabled && (mainPass || velocityModule.AxesShareMode()))
+        velocityModule.Update(frames.velocityToSimulation, frames.orbit, store, from, to, timeStep);
     NoiseModule& noise = m_Modules->noiseModule;
     if (noise.enabled)
     {
@@ -445,7 +471,7 @@ void ParticleSystem::UpdateModules(size_t from, size_t to, const float timeStep[
         inherit.Update(settings, state, store, from, to);
     ForceModule& force = m_Modules->forceModule;
     if (force.enabled)
-        force.Update(ModuleToSimulation(force.inWorldSpace, settings, state), store, from, to, timeStep);
+        force.Update(frames.forceToSimulation, store, from, to, timeStep);
     const ExternalForcesModule& externalForces = m_Modules->externalForcesModule;
     if (externalForces.enabled && m_StepContext != nullptr)
         externalForces.Update(*m_StepContext, settings, state, store, from, to, timeStep);
@@ -477,10 +503,10 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
     const float steps[4] = {d, d, d, d};
     // The modules see the ages at the start of the step; the pass over all particles from 0 is
     // the step's main one.
-    UpdateModules(from, count, steps, from == 0);
+    UpdateModules(GetModuleFrames(), from, count, steps, from == 0);
     TrailModule& trail = m_Modules->trailModule;
     const bool particleTrails = trail.enabled && trail.mode == TrailModule::kTrailModeParticles;
-    IntegrateAndAge(from, d, particleTrails && store.hasTrails && !trail.dieWithParticles);
+    IntegrateAndAge(from, steps, particleTrails && store.hasTrails && !trail.dieWithParticles);
 
     // Particles these modules kill go at the next step's removal.
     CollisionModule& collision = m_Modules->collisionModule;
@@ -491,38 +517,31 @@ void ParticleSystem::UpdateParticles(float d, size_t from)
         trigger.Update(*m_StepContext, store, from, d);
     if (particleTrails)
         trail.Update(*m_MainSettings, *m_State, store, from, d);
-    else if (store.trailRings.GetRows() > 0)
-        store.trailRings.ResetTrailData();
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, from, store.GetParticleCount(),
                        &m_Modules->noiseModule);
     if (m_StepContext != nullptr && m_Modules->subModule.enabled)
         SubModule::Update(*m_StepContext, store, from, store.GetParticleCount(), steps);
 }
 
-void ParticleSystem::IntegrateAndAge(size_t from, float d, bool keepTrailing)
+void ParticleSystem::IntegrateAndAge(size_t from, const float steps[4], bool keepTrailing)
 {
     ParticleStore& store = *m_Particles;
     const size_t count = store.GetParticleCount();
-    for (size_t i = from; i < count; ++i)
-        store.agePercent[i] =
-            std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
-    // A dead particle whose trail outlives it stands still while its points expire.
-    if (keepTrailing)
-        for (size_t i = from; i < count; ++i)
-            if (store.agePercent[i] > kDeadAgePercent)
-            {
-                SetVector(store.velocity, i, Vector3f(0.0f, 0.0f, 0.0f));
-                SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
-            }
+    const float d = steps[0];
     for (size_t i = from; i < count; ++i)
     {
-        Vector3f motion = (GetVector(store.velocity, i) + GetVector(store.animatedVelocity, i)) * d;
-        if (store.hasSpeedModifier)
-            motion *= store.speedModifier[i];
-        SetVector(store.position, i, GetVector(store.position, i) + motion);
+        store.agePercent[i] =
+            std::min(store.agePercent[i] + d * 100.0f * store.inverseStartLifetime[i], kMaxAgePercent);
+        // A dead particle whose trail outlives it stands still while its points expire.
+        if (keepTrailing && store.agePercent[i] > kDeadAgePercent)
+        {
+            SetVector(store.velocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+            SetVector(store.animatedVelocity, i, Vector3f(0.0f, 0.0f, 0.0f));
+        }
     }
+    for (size_t i = from; i < count; ++i)
+        SetVector(store.position, i, GetVector(store.position, i) + Motion(store, i, d));
     store.Resize(RemoveDead(m_StepContext, store, from, count, keepTrailing));
-    const float steps[4] = {d, d, d, d};
     IntegrateRotation(from, store.GetParticleCount(), steps);
 }
 

@@ -3,12 +3,14 @@
 // starts with.
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
+#include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace
 {
@@ -22,11 +24,6 @@ void StillEmitter(ParticleSystem& s, float rate)
     m.emissionModule.rateOverTime.Reset(kMinMaxCurveConstant, rate);
     m.initialModule.startSpeed.Reset(kMinMaxCurveConstant, 1.0f);
     m.initialModule.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
-}
-
-float AgeSeconds(const ParticleStore& store, size_t i)
-{
-    return store.agePercent[i] * 0.01f / store.inverseStartLifetime[i];
 }
 } // namespace
 
@@ -48,7 +45,7 @@ TEST(ParticleSimulationStep, RateNewbornsSpreadThroughTheStepBurstNewbornsEndIt)
     {
         const float share = i < 16 ? static_cast<float>(i) / 16.0f : 0.0f;
         const float age = kStep * std::max(share, 0.000001f);
-        EXPECT_FLOAT_EQ(AgeSeconds(store, i), age) << i;
+        EXPECT_FLOAT_EQ(ParticleAgeSeconds(store, i), age) << i;
         EXPECT_FLOAT_EQ(store.position[2][i], age) << i;
         EXPECT_EQ(store.position[0][i], 0.0f) << i;
     }
@@ -73,7 +70,7 @@ TEST(ParticleSimulationStep, NewbornsArePlacedBackAlongTheEmittersPath)
     ASSERT_EQ(store.GetParticleCount(), 16u);
     for (size_t i = 0; i < 16; ++i)
     {
-        const float age = AgeSeconds(store, i);
+        const float age = ParticleAgeSeconds(store, i);
         EXPECT_NEAR(store.position[0][i], 5.0f * (kStep - age), 1e-6f) << i;
         EXPECT_EQ(store.position[2][i], 0.0f) << i;
     }
@@ -101,9 +98,28 @@ TEST(ParticleSimulationStep, NewbornsOrbitForTheirOwnAges)
         const float x = store.position[0][i] + 1.0f;
         const float y = store.position[1][i];
         EXPECT_NEAR(std::sqrt(x * x + y * y), 1.0f, 1e-4f) << i;
-        EXPECT_NEAR(std::atan2(y, x), 8.0f * AgeSeconds(store, i), 1e-4f) << i;
+        EXPECT_NEAR(std::atan2(y, x), 8.0f * ParticleAgeSeconds(store, i), 1e-4f) << i;
     }
     EXPECT_GT(store.position[1][15], 7.0f * store.position[1][1]);
+}
+
+// A velocity module with its axes in mixed modes reports it once per sub-step, not again for each
+// group of newborns: two steps of 16 newborns each log twice.
+TEST(ParticleSimulationStep, MixedVelocityModesAreReportedOncePerStep)
+{
+    ParticleSystemObject made;
+    ParticleSystem& s = made.system;
+    StillEmitter(s, 1024.0f);
+    VelocityModule& velocity = s.GetModules().velocityModule;
+    velocity.enabled = true;
+    velocity.x.Reset(kMinMaxCurveCurve, 1.0f);
+    s.Play(true);
+    LogCapture log;
+    ASSERT_EQ(StepPlaying(s, 2, kStep), 32u);
+    const std::vector<CapturedLogEntry> entries = log.GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    for (const CapturedLogEntry& entry : entries)
+        EXPECT_EQ(entry.message, "Particle Velocity curves must all be in the same mode");
 }
 
 // The velocity over lifetime steps from 0 to 10 along x at half the lifetime. Over a step of 2 %

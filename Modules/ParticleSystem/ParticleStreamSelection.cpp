@@ -100,7 +100,12 @@ void UpdateParticleStreams(ParticleStore& store, const ParticleSystemModules& mo
     if (needs.speedModifier && !store.hasSpeedModifier)
         store.EnableSpeedModifier();
     if (!needs.trails)
+    {
+        // Rings left behind are emptied once; nothing writes them while trails are off.
+        if (store.hasTrails)
+            store.trailRings.ResetTrailData();
         store.hasTrails = false;
+    }
     else if (!store.hasTrails)
         store.EnableTrails();
     if (needs.lightBits && !store.hasLightBits)

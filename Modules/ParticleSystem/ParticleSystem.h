@@ -206,18 +206,28 @@ class ParticleSystem : public Vorun::Component
     void ApplyStartSpeed(size_t first, size_t end, const Vector3f& v, float normalizedTime);
     // Whether a module reads the current sizes within the pass, before the size pass after it.
     bool NeedsCurrentSizeDuringUpdate() const;
+    // The enabled velocity and force modules' frames in the simulation space, constant within a
+    // step.
+    struct ModuleFrames
+    {
+        Matrix3x3f velocityToSimulation;
+        Matrix3x3f forceToSimulation;
+        OrbitalTransforms orbit;
+    };
+    ModuleFrames GetModuleFrames() const;
     // The per-particle modules on [from, to) in their order, over the four time steps of a group;
     // mainPass (the step's pass over all particles) also advances the shape's phases and scrolls
     // the noise.
-    void UpdateModules(size_t from, size_t to, const float timeStep[4], bool mainPass);
+    void UpdateModules(const ModuleFrames& frames, size_t from, size_t to, const float timeStep[4], bool mainPass);
     // rotation += angular velocity × the lane's time step, on [from, to).
     void IntegrateRotation(size_t from, size_t to, const float timeStep[4]);
     // One sub-step of the particles from `from` on: the modules, IntegrateAndAge, then the modules
     // that act on the moved particles.
     void UpdateParticles(float d, size_t from = 0);
-    // Ages and moves the particles from `from` on, removes the dead (keepTrailing: not those whose
-    // trail still has points, which stand still) and turns the rest.
-    void IntegrateAndAge(size_t from, float d, bool keepTrailing);
+    // Ages and moves the particles from `from` on over the sub-step steps[0] (in each of the four
+    // lanes), removes the dead (keepTrailing: not those whose trail still has points, which stand
+    // still) and turns the rest.
+    void IntegrateAndAge(size_t from, const float steps[4], bool keepTrailing);
 
     template <typename Transfer> friend void TransferParticleSystemLayout(ParticleSystem& system, Transfer& transfer);
 

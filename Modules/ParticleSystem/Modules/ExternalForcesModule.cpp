@@ -107,6 +107,7 @@ void ExternalForcesModule::ApplySpherical(ParticleStore& store, size_t first, si
                                           const float k[4], float radius)
 {
     const FloatX4 inverseRadius = Splat(1.0f / radius);
+    const FloatX4 scale = Load(k);
     for (size_t i = first; i < end; i += 4)
     {
         const size_t n = std::min<size_t>(4, end - i);
@@ -122,7 +123,7 @@ void ExternalForcesModule::ApplySpherical(ParticleStore& store, size_t first, si
         const FloatX4 r = Select(apart, ReciprocalSqrt(Select(apart, m, Splat(1.0f))), Splat(0.0f));
         // Max before Min: NaN from a zero radius lands on 0.
         const FloatX4 f = Min(Max(m * r * inverseRadius, Splat(0.0f)), Splat(1.0f));
-        const FloatX4 s = Load(k) * (Splat(1.0f) - f * f);
+        const FloatX4 s = scale * (Splat(1.0f) - f * f);
         for (int axis = 0; axis < 3; ++axis)
         {
             float* v = store.velocity[axis].data() + i;

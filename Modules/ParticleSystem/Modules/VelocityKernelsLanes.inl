@@ -99,7 +99,7 @@ using OrbitalKernel = void (*)(const MinMaxCurve& orbitalX, const MinMaxCurve& o
                                const MinMaxCurve& orbitalOffsetX, const MinMaxCurve& orbitalOffsetY,
                                const MinMaxCurve& orbitalOffsetZ, const MinMaxCurve& radial, ParticleStore& store,
                                size_t first, size_t end, const float (&back)[3][4], const float (&forward)[4][4],
-                               const float (&dt)[4]);
+                               const float dt[4]);
 
 // Adds to the animated velocity of the groups of four from first while below end the turn of
 // each particle about the orbit centre and its radial push over dt, divided by dt. The last
@@ -110,7 +110,7 @@ void OrbitalVelocityKernel(const MinMaxCurve& orbitalX, const MinMaxCurve& orbit
                            const MinMaxCurve& orbitalOffsetX, const MinMaxCurve& orbitalOffsetY,
                            const MinMaxCurve& orbitalOffsetZ, const MinMaxCurve& radial, ParticleStore& store,
                            size_t first, size_t end, const float (&back)[3][4], const float (&forward)[4][4],
-                           const float (&dt)[4])
+                           const float dt[4])
 {
     if (first >= end)
         return;

@@ -54,7 +54,7 @@ void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, const OrbitalT
                             size_t first, size_t end, const float timeStep[4]) const
 {
     using namespace ParticleModuleKernels;
-    if (x.GetMode() != y.GetMode() || x.GetMode() != z.GetMode())
+    if (!AxesShareMode())
     {
         ErrorString("Particle Velocity curves must all be in the same mode");
         return;
@@ -88,11 +88,10 @@ void VelocityModule::Update(const Matrix3x3f& moduleToSimulation, const OrbitalT
         orbitalX.GetMode() == kMinMaxCurveTwoCurves || orbitalX.GetMode() == kMinMaxCurveTwoConstants;
     if (!orbital)
         return;
-    const float steps[4] = {timeStep[0], timeStep[1], timeStep[2], timeStep[3]};
     FloatX4Lanes::SelectOrbitalKernel(orbitalX, orbitalY, orbitalZ, orbitalOffsetX, orbitalOffsetY, orbitalOffsetZ,
                                       radial)(orbitalX, orbitalY, orbitalZ, orbitalOffsetX, orbitalOffsetY,
                                               orbitalOffsetZ, radial, store, first, end, orbit.back, orbit.forward,
-                                              steps);
+                                              timeStep);
 }
 
 void VelocityModule::ApplyLinear(const Matrix3x3f& moduleToSimulation, ParticleStore& store, size_t first,

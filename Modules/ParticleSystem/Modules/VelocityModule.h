@@ -37,6 +37,8 @@ class VelocityModule : public ParticleSystemModule
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
+    // Whether x, y and z are in one mode, as Update needs.
+    bool AxesShareMode() const { return x.GetMode() == y.GetMode() && x.GetMode() == z.GetMode(); }
     // The speed modifiers of [first, end) when the store keeps them, the linear velocity
     // (moduleToSimulation × v) added to their animated velocity, then the orbital velocity over
     // the four time steps of a group (lane k for the particles first + k, first + k + 4, ...)

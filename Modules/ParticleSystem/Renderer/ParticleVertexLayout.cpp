@@ -205,19 +205,19 @@ void BuildParticleVertexLayout(const ParticleLayoutInputs& inputs, ParticleVerte
         {
         case kParticleStreamPosition:
             layout.vertexStride += 12;
-            Describe(layout, 0, kVertexFormatFloat32, 3);
+            Describe(layout, kVertexChannelPosition, kVertexFormatFloat32, 3);
             continue;
         case kParticleStreamNormal:
             layout.vertexStride += 12;
-            Describe(layout, 1, kVertexFormatFloat32, 3);
+            Describe(layout, kVertexChannelNormal, kVertexFormatFloat32, 3);
             continue;
         case kParticleStreamTangent:
             layout.vertexStride += 16;
-            Describe(layout, 2, kVertexFormatFloat32, 4);
+            Describe(layout, kVertexChannelTangent, kVertexFormatFloat32, 4);
             continue;
         case kParticleStreamColor:
             layout.vertexStride += 4;
-            Describe(layout, 3, kVertexFormatColor, 4);
+            Describe(layout, kVertexChannelColor, kVertexFormatColor, 4);
             continue;
         default: break;
         }
