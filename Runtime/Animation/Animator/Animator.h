@@ -245,10 +245,11 @@ class Animator : public Behaviour
     // One evaluation pass of the record's outputs into the pose buffer; the motion pass takes the
     // root values and the gravity weight only, the pose pass everything else.
     void EvaluatePass(const AnimatorJobRecord& record, bool motion);
+    bool CanEvaluatePass() const;
+    // Main thread, before the pass's jobs: the blend buffers of a record whose outputs blend.
+    void PrepareBlendBuffers(const AnimatorJobRecord& record);
     void BindDirtyPlayables();
-    // Job i: the pass of record i of an AnimatorPassBatch; the writes of group i of an
-    // AnimatorWriteGroups. Job threads.
-    static void EvaluatePassJob(void* batch, uint32_t index);
+    // Job i: the writes of group i of an AnimatorWriteGroups. Job threads.
     static void WritePoseJob(void* groups, uint32_t index);
     // "OnAnimatorMove" when a component handles it, else the builtin root motion when asked
     // for; then the root transform's animated values.

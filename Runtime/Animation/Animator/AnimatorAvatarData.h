@@ -52,9 +52,8 @@ struct AnimatorAvatarData
     uint8_t poseWritten = 0;
     // Set by a pass or a solve whose pose the next write takes to the transforms.
     uint8_t poseToWrite = 0;
-    // What the last pose pass reported: an IK pass asked for, and IK on the feet.
+    // What the last pose pass reported: an IK pass asked for.
     uint8_t ikPassRequested = 0;
-    uint8_t footIK = 0;
 };
 
 // What a pass that blends several outputs works in: the weight sums of the Animator's buffer

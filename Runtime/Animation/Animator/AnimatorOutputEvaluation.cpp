@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 #include "Runtime/Animation/Director/AnimationPassSteps.h"
 #include "Runtime/Animation/Director/AnimationPlayable.h"
+#include "Runtime/Animation/Vintral/AnimationPoseBuffer.h"
 #include "Runtime/Animation/Vintral/ValueArrayOperations.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -56,9 +57,7 @@ AnimationPlayable* AnimationSourceOf(const AnimatorOutputEntry& entry)
 void ResetScratch(vintral::AnimationPoseBuffer& scratch)
 {
     vintral::ClearFlags(*scratch.mask);
-    if (scratch.motion != nullptr)
-        *scratch.motion = vintral::MotionOutput();
-    scratch.hasRootMotion = false;
+    vintral::ResetPlayableMotion(scratch);
     for (vintral::HumanPose* pose : {scratch.humanPose, scratch.baseHumanPose})
         if (pose != nullptr)
             *pose = vintral::HumanPose();

@@ -35,10 +35,8 @@ void Animator::ConvertMotionDeltas()
     // units, as the feet are; then the body moves in units of its body scale.
     if (avatarData.state != nullptr)
     {
-        vintral::AvatarEvalOutput record;
-        record.m_Motion = &motion;
         vintral::ApplyPivotRootMotion(*avatarData.avatarConstant, *avatarData.input, *avatarData.state,
-                                      avatarData.stage, record);
+                                      avatarData.stage, &motion);
         // Out of view the second half, whose human stage ends the first evaluation, does not run:
         // the pivot correction would never start.
         if (isVisible == 0)

@@ -684,7 +684,9 @@ TEST_F(AnimatorBlendedRootMotionTest, ABlendOfClipsMovesTheAnimatorOverEachFrame
             {
                 SCOPED_TRACE(i);
                 if (i == 2 && !layered)
+                {
                     ASSERT_EQ(playable.SetFloat(speed, 1.0f), AnimatorControllerPlayable::kParameterDone);
+                }
                 animator.GetGraphHandle().Resolve()->EvaluateNow(steps[i]);
                 blended = blended || playable.IsInTransition(0);
                 const Vector3f position = root->GetPosition();

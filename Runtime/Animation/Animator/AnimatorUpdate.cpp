@@ -39,12 +39,6 @@ Animator* TargetOf(PlayableOutput* output)
     return animation->GetTarget();
 }
 
-struct AnimatorPassBatch
-{
-    AnimatorJobRecord* records;
-    bool motion;
-};
-
 // Records of one transform hierarchy, consecutive in the sorted list.
 struct AnimatorWriteGroups
 {
@@ -195,6 +189,7 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             if (Transform* transform = animator->GetGameObject().QueryTransform())
                 animator->avatarData.animatorX = GlobalXformOf(*transform);
             animator->BindDirtyPlayables();
+            animator->PrepareBlendBuffers(record);
         }
         RunSteps(motion,
                  [](AnimatorJobRecord& record)
@@ -233,10 +228,11 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
     dynamic_array<AnimatorJobRecord> pose(kMemTempAlloc);
     dynamic_array<AnimatorJobRecord*> humans(kMemTempAlloc);
     CollectJobs(outputs, pose, &humans, false, forced);
+    for (AnimatorJobRecord& record : pose)
+        record.animator->PrepareBlendBuffers(record);
     AnimatorWriteGroups groups = GroupJobsByHierarchy(pose);
     AnimatorWriteGroups humanGroups = GroupJobsByHierarchy(humans);
-    AnimatorPassBatch posePass{pose.data(), false};
-    RunBatch(&Animator::EvaluatePassJob, &posePass, uint32_t(pose.size()));
+    RunSteps(pose, [](AnimatorJobRecord& record) { record.animator->EvaluatePass(record, false); });
     int32_t ikLayers = 0;
     for (AnimatorJobRecord& record : pose)
     {
@@ -279,12 +275,6 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
     for (AnimatorJobRecord& record : pose)
         record.animator->PostUpdate();
     SetExecutionRestrictions(restrictions);
-}
-
-void Animator::EvaluatePassJob(void* data, uint32_t index)
-{
-    const auto& batch = *static_cast<const AnimatorPassBatch*>(data);
-    batch.records[index].animator->EvaluatePass(batch.records[index], batch.motion);
 }
 
 void Animator::WritePoseJob(void* data, uint32_t index)
@@ -331,8 +321,6 @@ void Animator::RetargetHumanPose()
     if (!reuse)
         *workspace.m_HumanPoses[1] = *avatarData.poseBuffer->humanPose;
     *workspace.m_HumanPoses[0] = *avatarData.poseBuffer->humanPose;
-    // The feet reach for their goals where the pose pass asked for IK on the feet.
-    avatarData.input->m_FeetGoals = avatarData.footIK != 0;
     vintral::SolveHumanStage(*avatarData.avatarConstant, *avatarData.input, workspace, *avatarData.state,
                              avatarData.stage, *avatarData.humanPoses, true);
     vintral::ClearFirstEvalOnDelta(*avatarData.state, avatarData.input->m_DeltaTime);
@@ -380,12 +368,24 @@ void Animator::BindDirtyPlayables()
         BindPlayables();
 }
 
+bool Animator::CanEvaluatePass() const
+{
+    return avatarData.ready != 0 && bindings.bindOutput != nullptr && avatarData.poseBuffer != nullptr &&
+           evalConstants.valueConstant != nullptr;
+}
+
+void Animator::PrepareBlendBuffers(const AnimatorJobRecord& record)
+{
+    // The Animator's allocator serves the main thread only.
+    if (CanEvaluatePass() && AnimatorOutputsBlend(record.outputs))
+        PrepareAnimatorBlendBuffers(bindings.blend, evalConstants, allocator);
+}
+
 void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
 {
-    vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
-    if (avatarData.ready == 0 || bindings.bindOutput == nullptr || buffer == nullptr ||
-        evalConstants.valueConstant == nullptr)
+    if (!CanEvaluatePass())
         return;
+    vintral::AnimationPoseBuffer* buffer = avatarData.poseBuffer;
     // Job-temporary: the passes run on job threads.
     vintral::memory::VintralAllocator scratch(kMemTempJobAlloc);
     // The mask made when the playables bound, or one of this pass when the layout changed since.
@@ -411,18 +411,23 @@ void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
     AnimatorPassContext context;
     context.constants = &evalConstants;
     context.input = &input;
-    const bool blend = AnimatorOutputsBlend(record.outputs);
-    if (blend && PrepareAnimatorBlendBuffers(bindings.blend, evalConstants, allocator))
-        context.weights = bindings.blend.weights;
+    // Blending outputs evaluate into the buffers the main thread prepared, their weights cleared,
+    // for this layout; without them nothing is evaluated.
+    const AnimatorBlendBuffers& blend = bindings.blend;
+    vintral::AnimationPoseBuffer* blendScratch = nullptr;
+    if (AnimatorOutputsBlend(record.outputs) && blend.weights != nullptr && blend.scratch != nullptr &&
+        blend.layout == evalConstants.valueConstant)
+    {
+        context.weights = blend.weights;
+        blendScratch = blend.scratch;
+    }
     context.sceneValues = avatarData.workspace != nullptr ? avatarData.workspace->m_Values : nullptr;
     AnimationPoseBufferRef reference;
     reference.buffer = buffer;
     const AnimatorPassSteps steps = motion ? MotionPassSteps(context) : PosePassSteps(context);
     const AnimatorOutputsEvaluated evaluated =
-        !blend || context.weights != nullptr
-            ? EvaluateAnimatorOutputs(record.outputs, evalConstants, input, reference, steps,
-                                      motion ? AnimatorPass::kMotion : AnimatorPass::kPose, bindings.blend.scratch)
-            : AnimatorOutputsEvaluated::kNothing;
+        EvaluateAnimatorOutputs(record.outputs, evalConstants, input, reference, steps,
+                                motion ? AnimatorPass::kMotion : AnimatorPass::kPose, blendScratch);
     // Without an output nothing of the last frame stays: no values marked, no motion.
     if (evaluated == AnimatorOutputsEvaluated::kNothing && motion)
         animation_pass::MotionPass{evalConstants, input}.Empty(*buffer);
@@ -437,7 +442,9 @@ void Animator::EvaluatePass(const AnimatorJobRecord& record, bool motion)
     if (!motion && evaluated != AnimatorOutputsEvaluated::kNothing)
     {
         avatarData.ikPassRequested = reference.playableIKApplied;
-        avatarData.footIK = reference.footIKApplied;
+        // The feet reach for their goals where the pose pass asked for IK on the feet.
+        if (avatarData.input != nullptr)
+            avatarData.input->m_FeetGoals = reference.footIKApplied != 0;
     }
     if (ownMask)
         vintral::FreeValueFlagArray(mask, scratch);

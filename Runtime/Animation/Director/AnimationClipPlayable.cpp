@@ -285,7 +285,7 @@ void AnimationClipPlayable::EvaluatePosePass(const AnimationEvalConstants& c, co
 void AnimationClipPlayable::EvaluateHumanoidStep(const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef)
 {
     // The feet goals come from the clip's goal curves; without them they would stand at the body.
-    if (clipConstant != nullptr && ClipHasFootGoalCurves(*clipConstant))
+    if (hasFootGoalCurves != 0)
         bufferRef.footIKApplied |= applyFootIK;
     bufferRef.playableIKApplied |= applyPlayableIK;
     AnimationPoseBuffer& buffer = *bufferRef.buffer;
@@ -346,6 +346,7 @@ void AnimationClipPlayable::Bind(const AnimationEvalConstants& constants)
         previousWeight = 0.0f;
         hasRootCurves |= ClipHasRootCurves(*runtime) || ClipHasMotionCurves(*runtime) ? 1 : 0;
         hasHumanCurves |= ClipHasHumanCurves(*runtime) ? 1 : 0;
+        hasFootGoalCurves = ClipHasFootGoalCurves(*runtime) ? 1 : 0;
         clipBinding = &entry;
         const uint32_t curveCount = constants.rootTransformFlag ? entry.m_Count : ClipCurveCount(*runtime);
         clipMemory = CreateClipCursor(*runtime->m_Clip, curveCount, allocator);
@@ -369,6 +370,7 @@ void AnimationClipPlayable::Unbind()
         motionCache = nullptr;
         clipConstant = nullptr;
         clipBinding = nullptr;
+        hasFootGoalCurves = 0;
     }
     AnimationPlayable::Unbind();
 }

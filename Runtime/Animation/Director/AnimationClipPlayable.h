@@ -69,6 +69,8 @@ class AnimationClipPlayable : public AnimationPlayable
     uint8_t relativeToStart = 0;
     uint8_t hasHumanCurves = 0;
     uint8_t hasRootCurves = 0;
+    // The clip has curves for the feet goals; set while bound.
+    uint8_t hasFootGoalCurves = 0;
     uint8_t applyPlayableIK = 0;
 
   private:

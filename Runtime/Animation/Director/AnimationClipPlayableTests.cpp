@@ -347,6 +347,7 @@ TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOn
     layout.constants.humanRequested = 1;
     BindClip(playable, clip);
     ASSERT_EQ(playable.hasHumanCurves, 1);
+    EXPECT_EQ(playable.hasFootGoalCurves, 1);
 
     struct Case
     {
@@ -370,7 +371,19 @@ TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOn
         EXPECT_TRUE(buffer->humanPoseWritten);
         EXPECT_FLOAT_EQ(buffer->humanPose->m_DoFArray[0], c.muscle);
         EXPECT_NEAR(buffer->humanPose->m_GoalArray[0].m_X.t.x, c.goalX, 1e-6f);
+        EXPECT_EQ(ref.footIKApplied, 1) << "the clip's goal curves place the feet";
     }
+    playable.Unbind();
+    EXPECT_EQ(playable.hasFootGoalCurves, 0);
+
+    // Without goal curves the feet would stand at the body: the clip asks for no foot IK.
+    constant.m_IndexArray[kFirstGoalSlot] = -1;
+    BindClip(playable, clip);
+    EXPECT_EQ(playable.hasFootGoalCurves, 0);
+    AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, false, layout.blob);
+    AnimationPoseBufferRef ref{buffer};
+    playable.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
+    EXPECT_EQ(ref.footIKApplied, 0);
     playable.Unbind();
 }
 

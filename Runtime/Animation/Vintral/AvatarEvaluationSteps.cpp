@@ -103,11 +103,11 @@ void AccumulateRootMotion(const AvatarConstant& avatar, const MotionOutput& moti
 }
 
 void ApplyPivotRootMotion(const AvatarConstant& avatar, const AvatarEvalInput& input, AvatarRuntimeState& state,
-                          AvatarStageOutput& output, AvatarEvalOutput& workspace)
+                          AvatarStageOutput& output, MotionOutput* motionOutput)
 {
-    if (!AvatarHasHuman(avatar) || workspace.m_Motion == nullptr)
+    if (!AvatarHasHuman(avatar) || motionOutput == nullptr)
         return;
-    MotionOutput& motion = *workspace.m_Motion;
+    MotionOutput& motion = *motionOutput;
     xform delta = motion.DeltaX();
     const float span = motion.deltaTime;
     const float s1 = span != 0.0f ? Length3(motion.leftFootDeltaX.t) / span : 0.0f;
@@ -177,8 +177,9 @@ void StabilizeFoot(int32_t goal, const AvatarConstant& avatar, const AvatarEvalI
     const float4 rootTurn = QuatMul(rootRotation, output.m_RootX.q);
     const float dt = input.m_DeltaTime;
     xform& foot = goal == 0 ? state.m_LeftFootX : state.m_RightFootX;
+    const bool hold = input.m_StabilizeFeet && !state.m_FirstEval;
     // Without elapsed time there is no speed to move the foot with.
-    if (input.m_StabilizeFeet && !state.m_FirstEval && dt != 0.0f)
+    if (hold && dt != 0.0f)
     {
         const MotionOutput* motion = workspace.m_Motion;
         const float footSpeed = motion == nullptr ? 0.0f : goal == 0 ? motion->leftFootSpeed : motion->rightFootSpeed;
@@ -207,7 +208,7 @@ void StabilizeFoot(int32_t goal, const AvatarConstant& avatar, const AvatarEvalI
     }
     // The goal then stands where the foot was held; a foot not held follows the goal, so that
     // holding starts where the pose puts the foot.
-    if (input.m_StabilizeFeet && !state.m_FirstEval)
+    if (hold)
         target.m_X = foot;
     else
         foot = target.m_X;

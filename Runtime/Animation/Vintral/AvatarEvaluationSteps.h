@@ -27,10 +27,10 @@ float HumanScale(const AvatarConstant& avatar);
 
 // Composes the frame's root delta (translation scaled by the human scale) into m_AvatarX.
 void AccumulateRootMotion(const AvatarConstant& avatar, const MotionOutput& motion, AvatarRuntimeState& state);
-// Keeps the point between the feet in place: corrects the workspace's motion delta, moves the
-// pivot towards the slower foot and sets the output root.
+// Keeps the point between the feet in place: corrects the motion's delta, moves the pivot
+// towards the slower foot and sets the output root. Without a motion it does nothing.
 void ApplyPivotRootMotion(const AvatarConstant& avatar, const AvatarEvalInput& input, AvatarRuntimeState& state,
-                          AvatarStageOutput& output, AvatarEvalOutput& workspace);
+                          AvatarStageOutput& output, MotionOutput* motion);
 // The workspace's first human pose is the working pose, its second the result pose; the poses
 // are the human skeleton's local, global and scratch poses.
 void SolveHumanStage(const AvatarConstant& avatar, const AvatarEvalInput& input, AvatarEvalOutput& workspace,

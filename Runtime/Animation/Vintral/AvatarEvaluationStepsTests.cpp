@@ -101,7 +101,7 @@ TEST(AvatarEvaluationSteps, AGenericAvatarIsLeftAloneByTheHumanStages)
     const AvatarRuntimeState state = a.state;
     const MotionOutput motion = a.motion;
     const HumanPose result = a.result;
-    ApplyPivotRootMotion(a.constant, a.input, a.state, a.output, a.workspace);
+    ApplyPivotRootMotion(a.constant, a.input, a.state, a.output, a.workspace.m_Motion);
     SolveHumanStage(a.constant, a.input, a.workspace, a.state, a.output, a.poses, false);
     StabilizeFoot(0, a.constant, a.input, a.state, a.output, a.workspace);
     FinishHumanPose(a.constant, a.output, a.result, a.poses, true);
@@ -136,7 +136,7 @@ TEST(AvatarEvaluationSteps, PivotWeightAndPivotFollowTheSlowerFoot)
         a.motion.leftFootDeltaX.t = float3(c.leftMove, 0, 0);
         a.motion.rightFootDeltaX.t = float3(c.rightMove, 0, 0);
         a.motion.feetPivotWeight = c.pivotFactor;
-        ApplyPivotRootMotion(a.constant, a.input, a.state, a.output, a.workspace);
+        ApplyPivotRootMotion(a.constant, a.input, a.state, a.output, a.workspace.m_Motion);
         EXPECT_NEAR(a.state.m_PivotWeight, c.weight, 1e-6f) << c.what;
         ExpectNear(a.state.m_Pivot, float4(-0.1f + 0.4f * c.weight, 0, 0.2f * c.weight, 0), 1e-6f, c.what);
     }
@@ -170,7 +170,7 @@ TEST(AvatarEvaluationSteps, PivotCorrectionKeepsThePointBetweenTheFeet)
         a.motion.rightFootX.t = float3(0.1f, 0, 0);
         a.state.m_Pivot = float3(0, 0, 0);
         a.state.m_AvatarX.t = float3(5, 0, 0);
-        ApplyPivotRootMotion(a.constant, a.input, a.state, a.output, a.workspace);
+        ApplyPivotRootMotion(a.constant, a.input, a.state, a.output, a.workspace.m_Motion);
         ExpectNear(a.motion.velocity, c.velocity, 1e-4f, c.what);
         ExpectNear(a.output.m_RootX.t, float4(5, 0, 0, 0) + c.velocity * 0.1f, 1e-5f, c.what);
     }

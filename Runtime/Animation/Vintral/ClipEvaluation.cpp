@@ -29,7 +29,7 @@ template <typename Read> void HumanPoseFrom(const ClipMuscleConstant& constant, 
     pose.m_RootX = SlotX(constant, kRootSlot, read);
     for (int32_t g = 0; g < kHumanGoalCount; ++g)
     {
-        const xform x = SlotX(constant, kFirstGoalSlot + 7 * g, read);
+        const xform x = SlotX(constant, kFirstGoalSlot + kGoalSlotWidth * g, read);
         pose.m_GoalArray[g].m_X.t = x.t;
         pose.m_GoalArray[g].m_X.q = x.q;
     }
@@ -115,7 +115,7 @@ bool ClipHasRootCurves(const ClipMuscleConstant& constant) { return AnyMapped(co
 bool ClipHasHumanCurves(const ClipMuscleConstant& constant) { return AnyMapped(constant, 14, kClipSlotCount - 1); }
 bool ClipHasFootGoalCurves(const ClipMuscleConstant& constant)
 {
-    return AnyMapped(constant, kFirstGoalSlot, kFirstGoalSlot + 2 * 7 - 1);
+    return AnyMapped(constant, kFirstGoalSlot, kFirstGoalSlot + 2 * kGoalSlotWidth - 1);
 }
 
 void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipSampleInput& input, const float* values,

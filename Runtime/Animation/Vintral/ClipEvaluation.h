@@ -16,6 +16,8 @@ namespace vintral
 constexpr int32_t kMotionSlot = 0;
 constexpr int32_t kRootSlot = 7;
 constexpr int32_t kFirstGoalSlot = 14;
+// A goal's slots: its translation and rotation.
+constexpr int32_t kGoalSlotWidth = 7;
 constexpr int32_t kFirstMuscleSlot = 42;
 constexpr int32_t kFirstLeftFingerSlot = 97;
 constexpr int32_t kFirstRightFingerSlot = 117;

@@ -11,7 +11,7 @@ namespace
 constexpr int32_t kLeftFootGoal = 0;
 constexpr int32_t kRightFootGoal = 1;
 constexpr int32_t kLeftFootGoalSlot = kFirstGoalSlot;
-constexpr int32_t kRightFootGoalSlot = kFirstGoalSlot + 7;
+constexpr int32_t kRightFootGoalSlot = kFirstGoalSlot + kGoalSlotWidth;
 constexpr float kPi = 3.14159265f;
 
 xform Inverse(const xform& x) { return InverseCompose(x, IdentityXformW1()); }
