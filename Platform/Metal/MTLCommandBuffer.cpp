@@ -250,6 +250,17 @@ MTLCommandBuffer::renderCommandEncoderWithDescriptor(const MTLRenderPassDescript
     return encoder;
 }
 
+MetalRef<MTLParallelRenderCommandEncoder>
+MTLCommandBuffer::parallelRenderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor)
+{
+    if (descriptor == nullptr || !CanEncode("parallelRenderCommandEncoderWithDescriptor:"))
+        return nullptr;
+    MetalRef<MTLParallelRenderCommandEncoder> encoder = MetalNew<MTLParallelRenderCommandEncoder>(this, *descriptor);
+    m_Encoders.emplace_back(encoder.get());
+    m_OpenEncoder = encoder.get();
+    return encoder;
+}
+
 MetalRef<MTLBlitCommandEncoder> MTLCommandBuffer::blitCommandEncoder()
 {
     if (!CanEncode("blitCommandEncoder"))

@@ -58,6 +58,8 @@ class MTLCommandBuffer : public MetalObject
 
     // The encoders return +1 references; one may be open at a time.
     MetalRef<MTLRenderCommandEncoder> renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor);
+    MetalRef<MTLParallelRenderCommandEncoder>
+    parallelRenderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor);
     MetalRef<MTLBlitCommandEncoder> blitCommandEncoder();
     MetalRef<MTLComputeCommandEncoder> computeCommandEncoder();
 
