@@ -73,6 +73,8 @@ class MTLCommandBuffer : public MetalObject
 
   private:
     bool CanEncode(const char* call);
+    // The new encoder when no other is open and the buffer is not committed.
+    template <typename Encoder, typename... A> MetalRef<Encoder> OpenEncoder(const char* call, A&&... arguments);
     void SetStatus(MTLCommandBufferStatus status);
 
     MetalRef<MTLCommandQueue> m_Queue;
