@@ -239,35 +239,41 @@ bool MTLCommandBuffer::CanEncode(const char* call)
     return false;
 }
 
-MetalRef<MTLRenderCommandEncoder>
-MTLCommandBuffer::renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor)
+template <typename Encoder, typename... A>
+MetalRef<Encoder> MTLCommandBuffer::OpenEncoder(const char* call, A&&... arguments)
 {
-    if (descriptor == nullptr || !CanEncode("renderCommandEncoderWithDescriptor:"))
+    if (!CanEncode(call))
         return nullptr;
-    MetalRef<MTLRenderCommandEncoder> encoder = MetalNew<MTLRenderCommandEncoder>(this, *descriptor);
+    MetalRef<Encoder> encoder = MetalNew<Encoder>(this, std::forward<A>(arguments)...);
     m_Encoders.emplace_back(encoder.get());
     m_OpenEncoder = encoder.get();
     return encoder;
+}
+
+MetalRef<MTLRenderCommandEncoder>
+MTLCommandBuffer::renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor)
+{
+    if (descriptor == nullptr)
+        return nullptr;
+    return OpenEncoder<MTLRenderCommandEncoder>("renderCommandEncoderWithDescriptor:", *descriptor);
+}
+
+MetalRef<MTLParallelRenderCommandEncoder>
+MTLCommandBuffer::parallelRenderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor)
+{
+    if (descriptor == nullptr)
+        return nullptr;
+    return OpenEncoder<MTLParallelRenderCommandEncoder>("parallelRenderCommandEncoderWithDescriptor:", *descriptor);
 }
 
 MetalRef<MTLBlitCommandEncoder> MTLCommandBuffer::blitCommandEncoder()
 {
-    if (!CanEncode("blitCommandEncoder"))
-        return nullptr;
-    MetalRef<MTLBlitCommandEncoder> encoder = MetalNew<MTLBlitCommandEncoder>(this);
-    m_Encoders.emplace_back(encoder.get());
-    m_OpenEncoder = encoder.get();
-    return encoder;
+    return OpenEncoder<MTLBlitCommandEncoder>("blitCommandEncoder");
 }
 
 MetalRef<MTLComputeCommandEncoder> MTLCommandBuffer::computeCommandEncoder()
 {
-    if (!CanEncode("computeCommandEncoder"))
-        return nullptr;
-    MetalRef<MTLComputeCommandEncoder> encoder = MetalNew<MTLComputeCommandEncoder>(this);
-    m_Encoders.emplace_back(encoder.get());
-    m_OpenEncoder = encoder.get();
-    return encoder;
+    return OpenEncoder<MTLComputeCommandEncoder>("computeCommandEncoder");
 }
 
 void MTLCommandBuffer::EncoderEnded(MTLCommandEncoder* encoder)

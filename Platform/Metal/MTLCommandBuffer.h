@@ -58,6 +58,8 @@ class MTLCommandBuffer : public MetalObject
 
     // The encoders return +1 references; one may be open at a time.
     MetalRef<MTLRenderCommandEncoder> renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor);
+    MetalRef<MTLParallelRenderCommandEncoder>
+    parallelRenderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor);
     MetalRef<MTLBlitCommandEncoder> blitCommandEncoder();
     MetalRef<MTLComputeCommandEncoder> computeCommandEncoder();
 
@@ -71,6 +73,8 @@ class MTLCommandBuffer : public MetalObject
 
   private:
     bool CanEncode(const char* call);
+    // The new encoder when no other is open and the buffer is not committed.
+    template <typename Encoder, typename... A> MetalRef<Encoder> OpenEncoder(const char* call, A&&... arguments);
     void SetStatus(MTLCommandBufferStatus status);
 
     MetalRef<MTLCommandQueue> m_Queue;

@@ -73,9 +73,15 @@ TEST_F(MetalCommandBuffers, OneEncoderAtATimeAndNoneAfterCommit)
     EXPECT_FALSE(commandBuffer->blitCommandEncoder());
     blit->endEncoding();
     blit->endEncoding();
+    MetalRef<MTLRenderPassDescriptor> pass = MetalNew<MTLRenderPassDescriptor>();
+    MetalRef<MTLParallelRenderCommandEncoder> parallel =
+        commandBuffer->parallelRenderCommandEncoderWithDescriptor(pass.get());
+    ASSERT_TRUE(parallel);
+    EXPECT_FALSE(commandBuffer->renderCommandEncoderWithDescriptor(pass.get()));
+    parallel->endEncoding();
     commandBuffer->commit();
     EXPECT_FALSE(commandBuffer->computeCommandEncoder());
-    EXPECT_EQ(MetalValidationErrorCount(), 3);
-    EXPECT_EQ(commandBuffer->Encoders().size(), 1u);
+    EXPECT_EQ(MetalValidationErrorCount(), 4);
+    EXPECT_EQ(commandBuffer->Encoders().size(), 2u);
     MetalResetValidationErrors();
 }

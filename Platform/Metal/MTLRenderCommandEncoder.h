@@ -109,6 +109,14 @@ class MTLRenderCommandEncoder : public MTLCommandEncoder
     int32_t m_DrawCount = 0;
 };
 
+// The pass-level encoder of a parallel render pass: the pass's load and store actions and its
+// store-action choices, as a render encoder has them.
+class MTLParallelRenderCommandEncoder : public MTLRenderCommandEncoder
+{
+  public:
+    using MTLRenderCommandEncoder::MTLRenderCommandEncoder;
+};
+
 // Writes `value` (four floats; depth and stencil take the first) into every sample of one
 // level, slice and plane of a texture. False when the format has no conversion.
 bool MetalFillTexturePlane(MTLTexture& texture, uint64_t level, uint64_t slice, uint64_t plane, const float value[4]);

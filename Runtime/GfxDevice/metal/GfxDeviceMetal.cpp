@@ -327,14 +327,20 @@ MetalRef<MTLBlitCommandEncoder> GfxDeviceMetalBase::GetBlitEncoder()
     return m_Encoder.frameCommandBuffer->blitCommandEncoder();
 }
 
-void GfxDeviceMetalBase::BeginRenderEncoder(MTLRenderPassDescriptor* descriptor)
+void GfxDeviceMetalBase::BeginRenderEncoder(MTLRenderPassDescriptor* descriptor, bool parallel)
 {
     m_Encoder.passDescriptor = MetalRef<MTLRenderPassDescriptor>(descriptor);
     MTLTexture* backBufferTexture = AsMetal(m_BackBufferColor)->texture;
     m_Encoder.backBuffer =
         descriptor->colorAttachments[0].texture && descriptor->colorAttachments[0].texture.get() == backBufferTexture;
     EnsureCommandBuffer();
-    if (m_Encoder.frameCommandBuffer)
+    m_Encoder.parallel = parallel ? 1 : 0;
+    if (!m_Encoder.frameCommandBuffer)
+        return;
+    if (parallel)
+        m_Encoder.parallelRenderEncoder =
+            m_Encoder.frameCommandBuffer->parallelRenderCommandEncoderWithDescriptor(descriptor);
+    else
         m_Encoder.renderEncoder = m_Encoder.frameCommandBuffer->renderCommandEncoderWithDescriptor(descriptor);
 }
 
@@ -343,8 +349,11 @@ void GfxDeviceMetalBase::EndRenderEncoder()
     if (GetGraphicsCaps().metal.deferredStoreActions && m_Encoder.passDescriptor)
         ApplyDeferredStoreActions();
     m_Encoder.passDescriptor = nullptr;
+    MetalMessage(m_Encoder.parallelRenderEncoder, &MTLParallelRenderCommandEncoder::endEncoding);
     MetalMessage(m_Encoder.renderEncoder, &MTLRenderCommandEncoder::endEncoding);
+    m_Encoder.parallelRenderEncoder = nullptr;
     m_Encoder.renderEncoder = nullptr;
+    m_Encoder.parallel = 0;
 }
 
 void GfxDeviceMetalBase::BeginFrame()

@@ -28,6 +28,7 @@ struct MetalEncoderState
 {
     MetalRef<MTLCommandBuffer> frameCommandBuffer;
     MetalRef<MTLCommandBuffer> computeCommandBuffer;
+    MetalRef<MTLParallelRenderCommandEncoder> parallelRenderEncoder;
     MetalRef<MTLRenderCommandEncoder> renderEncoder;
     MetalRef<MTLComputeCommandEncoder> computeEncoder;
     uint8_t parallel = 0;
@@ -178,7 +179,8 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     // The command context (the device's own code and tests).
     void EnsureCommandBuffer();
     void CommitCommandBuffer(int32_t waitMode);
-    void BeginRenderEncoder(MTLRenderPassDescriptor* descriptor);
+    // A parallel pass opens the parallel encoder instead of the render encoder.
+    void BeginRenderEncoder(MTLRenderPassDescriptor* descriptor, bool parallel);
     void EndRenderEncoder();
     void EndComputeEncoder();
     MTLComputeCommandEncoder* GetComputeEncoder();

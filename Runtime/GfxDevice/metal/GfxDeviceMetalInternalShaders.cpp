@@ -289,7 +289,7 @@ void GfxDeviceMetal::Blit(MTLTexture* source, int32_t sourceSlice, int32_t sourc
     attachment.setClearColor(MTLClearColor{0, 0, 0, 1});
     attachment.setStoreAction(MTLStoreActionStore);
     EnsureCommandBuffer();
-    BeginRenderEncoder(pass.get());
+    BeginRenderEncoder(pass.get(), false);
     InvalidateState();
     MTLRenderCommandEncoder* encoder = m_Encoder.renderEncoder.get();
     if (encoder == nullptr)

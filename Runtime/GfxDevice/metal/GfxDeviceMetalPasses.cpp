@@ -346,7 +346,7 @@ void GfxDeviceMetalBase::OpenPass(uint32_t clearFlags, const ColorRGBAf& color, 
 
     EnsureCommandBuffer();
     EndComputeEncoder();
-    BeginRenderEncoder(pass.get());
+    BeginRenderEncoder(pass.get(), false);
     m_TextureBinding.BindAllForRenderEncoder(m_Encoder.renderEncoder.get());
     InvalidateState();
     // The attachment-format id: one per distinct set of formats, in order of first appearance.
@@ -370,7 +370,8 @@ void GfxDeviceMetalBase::OpenPass(uint32_t clearFlags, const ColorRGBAf& color, 
 void GfxDeviceMetalBase::ApplyDeferredStoreActions()
 {
     MTLRenderPassDescriptor& pass = *m_Encoder.passDescriptor;
-    MTLRenderCommandEncoder* encoder = m_Encoder.renderEncoder.get();
+    MTLRenderCommandEncoder* encoder =
+        m_Encoder.parallel ? m_Encoder.parallelRenderEncoder.get() : m_Encoder.renderEncoder.get();
     for (int32_t i = 0; i < m_Encoder.colorCount && i < 8; ++i)
     {
         const MTLRenderPassColorAttachmentDescriptor& attachment = pass.colorAttachments[i];

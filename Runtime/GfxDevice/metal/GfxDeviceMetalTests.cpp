@@ -328,6 +328,44 @@ TEST_F(MetalDevice, ADiscardDuringThePassMakesTheDeferredStoreActionDontCare)
     Destroy(color);
 }
 
+TEST_F(MetalDevice, AParallelPassOpensTheParallelEncoderAndChoosesItsStoreActionsThere)
+{
+    GetMetalSystemConfiguration().featureSets = {0, 1, 4, 7};
+    Create();
+    device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    MetalEncoderState& state = device->GetEncoderState();
+    MetalRef<MTLRenderPassDescriptor> descriptor(state.passDescriptor.get());
+    ASSERT_EQ(descriptor->colorAttachments[0].storeAction, MTLStoreActionUnknown);
+    device->EndRenderEncoder();
+
+    struct Case
+    {
+        MTLStoreAction given;
+        int32_t expectedChoices;
+    };
+    // A store action given at creation is kept; an unknown one is chosen when the pass ends.
+    for (const Case& test : {Case{MTLStoreActionUnknown, 1}, Case{MTLStoreActionDontCare, 0}})
+    {
+        descriptor->colorAttachments[0].storeAction = test.given;
+        device->BeginRenderEncoder(descriptor.get(), true);
+        EXPECT_EQ(state.parallel, 1);
+        EXPECT_EQ(state.backBuffer, 1);
+        EXPECT_EQ(state.renderEncoder.get(), nullptr);
+        MetalRef<MTLParallelRenderCommandEncoder> parallel(state.parallelRenderEncoder.get());
+        ASSERT_NE(parallel.get(), nullptr);
+        EXPECT_EQ(state.frameCommandBuffer->Encoders().back().get(), parallel.get());
+
+        device->EndRenderEncoder();
+        EXPECT_TRUE(parallel->IsEnded());
+        EXPECT_EQ(parallel->CountCalls("setColorStoreAction:atIndex:"), test.expectedChoices);
+        EXPECT_EQ(parallel->PassDescriptor().colorAttachments[0].storeAction,
+                  test.given == MTLStoreActionUnknown ? MTLStoreActionStore : test.given);
+        EXPECT_EQ(state.parallel, 0);
+        EXPECT_EQ(state.parallelRenderEncoder.get(), nullptr);
+        EXPECT_EQ(state.passDescriptor.get(), nullptr);
+    }
+}
+
 TEST_F(MetalDevice, RemapWordsNameTheColourSlotOfEachSubpassAttachment)
 {
     Create();
