@@ -45,7 +45,7 @@ constexpr OptionHelp kHelp[] = {
     {"-force-gfx-direct", "boot option: the graphics device runs on the main thread"},
     {"-force-gfx-st, -force-gfx-mt", "boot option: the graphics client single- or multi-threaded"},
     {"-gfx-disable-mt-rendering", "boot option: no render thread"},
-    {"-gfx-enable-gfx-jobs, -gfx-enable-native-gfx-jobs", "boot option: graphics jobs"},
+    {"-gfx-enable-gfx-jobs, -gfx-enable-native-gfx-jobs, -force-gfx-jobs", "boot option: graphics jobs"},
     {"-force-clamped, -no-extensions", "boot option: OpenGL ES without extensions beyond the core"},
     {"-force-desktop-glcontext", "boot option: a desktop OpenGL context"},
     {"-wait-for-native-debugger", "boot option: stop for a native debugger at start-up"},

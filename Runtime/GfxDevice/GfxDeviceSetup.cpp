@@ -94,8 +94,10 @@ int32_t ChooseThreadingMode(const BootConfigData& bootConfig, bool interactive, 
     // Registered with the boot configuration; nothing reads their values.
     const BootConfigOption enableGfxJobs(bootConfig, "gfx-enable-gfx-jobs", false);
     const BootConfigOption enableNativeGfxJobs(bootConfig, "gfx-enable-native-gfx-jobs", false);
+    const BootConfigOption forceGfxJobs(bootConfig, "force-gfx-jobs", false);
     (void)enableGfxJobs;
     (void)enableNativeGfxJobs;
+    (void)forceGfxJobs;
 
     if (BootConfigOption(bootConfig, "force-gfx-direct", false).Get())
         return kGfxThreadingModeDirect;
