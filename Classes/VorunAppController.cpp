@@ -33,6 +33,8 @@
 #include "Platform/UIKit/Views/UIDevice.h"
 #include "Platform/UIKit/Views/UIScreen.h"
 #include "Platform/UIKit/Views/UIWindow.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -550,7 +552,7 @@ void VorunAppController::SelectRenderingAPI()
         {
         case apiMetal:
             // Without the framework's bundle or a system device the next candidate is tried.
-            if (GetMetalFrameworkBundle() != nullptr && GetShellMetalDevice() != nullptr)
+            if (ShellMetalBundle() != nullptr && ShellMetalDevice() != nullptr)
                 m_SelectedRenderingAPI = apiMetal;
             break;
         case apiOpenGLES3:
@@ -614,6 +616,19 @@ EAGLContext* ShellSelectionEAGLContext()
 {
     const VorunAppController* controller = CurrentAppController();
     return controller != nullptr ? controller->GetSelectionContext() : nullptr;
+}
+
+void ShellBindMainDisplayEngineBuffers()
+{
+    RenderSurfaceBase* color = ShellMainDisplayEngineColorBuffer();
+    if (color == nullptr)
+        return;
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    setup.depth = ShellMainDisplayEngineDepthBuffer();
+    setup.cubemapFace = -1;
+    GetGfxDevice().SetRenderTargets(setup);
 }
 
 void ShellFrameRun()

@@ -152,6 +152,9 @@ void ShellGraphicsReady();
 void ShellFrameRateChanged(int32_t framesPerSecond);
 void ShellInitMainScreenRendering();
 EAGLContext* ShellSelectionEAGLContext();
+// Makes the main screen's engine colour and depth buffers the graphics device's current render
+// targets (before the screen is read back); nothing before the main screen has a surface.
+void ShellBindMainDisplayEngineBuffers();
 // The engine's shutdown, before the device goes: every screen with a surface loses its engine
 // render-surface handles. Nothing before the engine started.
 void VorunDestroyDisplayEngineBuffers();

@@ -1,10 +1,12 @@
 #include "Classes/VorunAppController.h"
 
+#include "Classes/Services/DisplayManager.h"
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/Services/VorunMetalShell.h"
 #include "Platform/Metal/MTLDevice.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -51,5 +53,28 @@ TEST(VorunAppControllerSelection, TheFirstCandidateThatCanBeMadeIsSelected)
         ResetShellMetalObjects();
         ResetMetalSystemConfiguration();
     }
+}
+
+TEST(VorunAppControllerShellFunctions, TheMainScreensEngineBuffersAreBoundAsTheRenderTargets)
+{
+    ScopedMainRecordingDevice device;
+    DisplayConnection& main = DisplayManager::Instance().mainDisplay();
+    ShellBindMainDisplayEngineBuffers();
+    EXPECT_EQ(device->CountCalls("SetRenderTargetsImpl"), 0u) << "nothing before the main screen has a surface";
+
+    RenderSurfaceBase color{};
+    color.colorSurface = true;
+    RenderSurfaceBase depth{};
+    VorunDisplaySurfaceBase surface;
+    surface.engineColorBuffer = &color;
+    surface.engineDepthBuffer = &depth;
+    main.displaySurface = &surface;
+    EXPECT_EQ(ShellMainDisplayEngineColorBuffer(), &color);
+    EXPECT_EQ(ShellMainDisplayEngineDepthBuffer(), &depth);
+    ShellBindMainDisplayEngineBuffers();
+    main.displaySurface = nullptr;
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0).object, &color);
+    EXPECT_EQ(device->GetActiveRenderDepthSurface().object, &depth);
+    EXPECT_EQ(device->GetActiveRenderTargetCount(), 1);
 }
 } // namespace

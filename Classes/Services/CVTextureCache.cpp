@@ -17,7 +17,7 @@ CVTextureCacheRef CreateCVTextureCache()
     if (VorunSelectedRenderingAPI() == apiMetal)
     {
         CVMetalTextureCacheRef cache;
-        status = CVMetalTextureCacheCreate(GetShellMetalDevice(), &cache);
+        status = CVMetalTextureCacheCreate(ShellMetalDevice(), &cache);
         result = cache;
     }
     else

@@ -120,7 +120,7 @@ void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnectio
 void DisplayConnection::InitRendering()
 {
     renderingInitialised = true;
-    MTLDevice* device = GetShellMetalDevice();
+    MTLDevice* device = ShellMetalDevice();
     if (device == nullptr || surface.device)
         return;
     if (!surface.layer)
@@ -234,3 +234,16 @@ void VorunActivateDisplay(const void* screen, int32_t* width, int32_t* height)
 }
 
 void VorunStartFrameRendering() { DisplayManager::Instance().startFrameRendering(); }
+void ShellEndFrameRendering() { DisplayManager::Instance().endFrameRendering(); }
+
+RenderSurfaceBase* ShellMainDisplayEngineColorBuffer()
+{
+    const VorunDisplaySurfaceBase* surface = DisplayManager::Instance().mainDisplay().displaySurface;
+    return surface != nullptr ? surface->engineColorBuffer : nullptr;
+}
+
+RenderSurfaceBase* ShellMainDisplayEngineDepthBuffer()
+{
+    const VorunDisplaySurfaceBase* surface = DisplayManager::Instance().mainDisplay().displaySurface;
+    return surface != nullptr ? surface->engineDepthBuffer : nullptr;
+}

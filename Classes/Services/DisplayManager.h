@@ -140,3 +140,9 @@ void VorunActivateDisplay(const void* screen, int32_t* width, int32_t* height);
 inline int32_t VorunMainDisplayIndex() { return 0; }
 // The start-of-frame step of every screen (the graphics device, after committing a frame).
 void VorunStartFrameRendering();
+// The end-of-frame step of every screen (the graphics device, before committing a frame).
+void ShellEndFrameRendering();
+// The main screen's engine handles: what the engine draws the frame into; null before the main
+// screen has a rendering surface.
+RenderSurfaceBase* ShellMainDisplayEngineColorBuffer();
+RenderSurfaceBase* ShellMainDisplayEngineDepthBuffer();

@@ -7,7 +7,7 @@ MetalRef<MetalFrameworkBundle> g_MetalFrameworkBundle;
 bool g_MethodFallbacksInstalled = false;
 } // namespace
 
-MTLDevice* GetShellMetalDevice()
+MTLDevice* ShellMetalDevice()
 {
     if (!g_ShellMetalDevice)
         g_ShellMetalDevice = MTLCreateSystemDefaultDevice();
@@ -66,14 +66,19 @@ MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface)
     return surface->drawable->texture();
 }
 
-MetalFrameworkBundle* GetMetalFrameworkBundle()
+MetalFrameworkBundle* ShellMetalBundle()
 {
     if (!g_MetalFrameworkBundle)
         g_MetalFrameworkBundle = MetalFrameworkBundle::bundleWithPath("/System/Library/Frameworks/Metal.framework");
     return g_MetalFrameworkBundle.get();
 }
 
-MTLCommandQueue* GetMainDisplayCommandQueue()
+MTLCommandQueue* ShellMainDisplayCommandQueue()
 {
     return DisplayManager::Instance().mainDisplay().surface.commandQueue.get();
+}
+
+MTLCommandQueue* ShellMainDisplayDrawableCommandQueue()
+{
+    return DisplayManager::Instance().mainDisplay().surface.drawableCommandQueue.get();
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The system default device, made on first use (nil where Metal is unavailable). Borrowed.
-MTLDevice* GetShellMetalDevice();
+MTLDevice* ShellMetalDevice();
 // Drops the shell's device and bundle (shutdown, and tests between cases).
 void ResetShellMetalObjects();
 // Once, when the Metal device is made: where the system's device lacks
@@ -20,5 +20,8 @@ bool MetalCompatibilityPatched();
 // The layer's next drawable when the surface holds none; its texture (now also the surface's
 // systemColorTexture), or null without one (the proxy stays and nothing is presented).
 MTLTexture* VorunAcquireDrawableTexture(VorunDisplaySurfaceMTL* surface);
-MetalFrameworkBundle* GetMetalFrameworkBundle();
-MTLCommandQueue* GetMainDisplayCommandQueue();
+MetalFrameworkBundle* ShellMetalBundle();
+// The main screen's two command queues (the frame's and the drawables'); nil before its
+// rendering is initialised.
+MTLCommandQueue* ShellMainDisplayCommandQueue();
+MTLCommandQueue* ShellMainDisplayDrawableCommandQueue();

@@ -33,7 +33,7 @@ MetalClass* g_MetalClasses[std::size(kMetalDescriptorClassNames)] = {};
 // Looks the descriptor classes up once in the shell's framework bundle.
 void LookUpMetalClasses()
 {
-    MetalFrameworkBundle* bundle = GetMetalFrameworkBundle();
+    MetalFrameworkBundle* bundle = ShellMetalBundle();
     for (size_t i = 0; i < std::size(kMetalDescriptorClassNames); ++i)
         g_MetalClasses[i] = bundle != nullptr ? bundle->classNamed(kMetalDescriptorClassNames[i]) : nullptr;
 }
@@ -248,7 +248,7 @@ GfxDevice* CreateMetalGfxDevice()
     LookUpMetalClasses();
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
     display.InitRendering();
-    MTLDevice* device = GetShellMetalDevice();
+    MTLDevice* device = ShellMetalDevice();
     if (device == nullptr)
         return nullptr;
     PatchMetalCompatibility(device);
@@ -268,7 +268,7 @@ void GfxDeviceMetalBase::EnsureCommandBuffer()
 {
     if (m_Encoder.frameCommandBuffer)
         return;
-    if (MTLCommandQueue* queue = GetMainDisplayCommandQueue())
+    if (MTLCommandQueue* queue = ShellMainDisplayCommandQueue())
         m_Encoder.frameCommandBuffer = queue->commandBuffer();
 }
 
@@ -309,7 +309,7 @@ MTLComputeCommandEncoder* GfxDeviceMetalBase::GetComputeEncoder()
         return m_Encoder.computeEncoder.get();
     if (!m_Encoder.computeCommandBuffer)
     {
-        MTLCommandQueue* queue = GetMainDisplayCommandQueue();
+        MTLCommandQueue* queue = ShellMainDisplayCommandQueue();
         if (queue == nullptr)
             return nullptr;
         m_Encoder.computeCommandBuffer = queue->commandBuffer();
@@ -394,8 +394,7 @@ void GfxDeviceMetalBase::PresentFrame()
     // The shell presents every screen (each before-present and present step) on this frame's
     // command buffer, then every screen ends its frame.
     ShellPresentFrame(&stats);
-    DisplayManager& displays = DisplayManager::Instance();
-    displays.endFrameRendering();
+    ShellEndFrameRendering();
     m_FrameSemaphore.Wait();
     if (m_Encoder.frameCommandBuffer)
     {
@@ -413,9 +412,7 @@ void GfxDeviceMetalBase::PresentFrame()
     CommitCommandBuffer(0);
     VorunStartFrameRendering();
     // The main screen's engine handles are the next frame's back buffer.
-    const VorunDisplaySurfaceBase* main = displays.mainDisplay().displaySurface;
-    StartMetalFrame(main != nullptr ? main->engineColorBuffer : nullptr,
-                    main != nullptr ? main->engineDepthBuffer : nullptr);
+    StartMetalFrame(ShellMainDisplayEngineColorBuffer(), ShellMainDisplayEngineDepthBuffer());
 }
 
 void GfxDeviceMetalBase::RefreshBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)

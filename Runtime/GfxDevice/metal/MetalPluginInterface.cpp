@@ -8,7 +8,7 @@
 
 namespace
 {
-MetalFrameworkBundle* FrameworkBundle() { return GetMetalFrameworkBundle(); }
+MetalFrameworkBundle* FrameworkBundle() { return ShellMetalBundle(); }
 
 MTLDevice* Device() { return gGfxDeviceMetal != nullptr ? gGfxDeviceMetal->GetMetalDevice() : nullptr; }
 

@@ -28,7 +28,7 @@ TEST_F(MetalDevice, PluginEntriesAnswerTheObjectsInUseNow)
     EXPECT_EQ(table.Device(), nullptr);
     Create();
     EXPECT_EQ(table.Device(), device->GetMetalDevice());
-    EXPECT_EQ(table.FrameworkBundle(), GetMetalFrameworkBundle());
+    EXPECT_EQ(table.FrameworkBundle(), ShellMetalBundle());
     EXPECT_EQ(table.RenderEncoder(), nullptr);
     EXPECT_EQ(table.RenderPassDescriptor(), nullptr);
 
