@@ -8,43 +8,51 @@
 
 namespace
 {
-template <typename Entry> std::vector<Entry>& Entries()
+// Both lists hold plain functions of one event number.
+using PluginEventFunction = void (*)(int32_t);
+
+std::vector<PluginEventFunction>& DeviceEventHandlers()
 {
-    static std::vector<Entry> s_Entries;
-    return s_Entries;
+    static std::vector<PluginEventFunction> s_Handlers;
+    return s_Handlers;
 }
 
-template <typename Entry> void AddEntry(Entry entry)
+std::vector<PluginEventFunction>& RenderEventCallbacks()
+{
+    static std::vector<PluginEventFunction> s_Callbacks;
+    return s_Callbacks;
+}
+
+void AddEntry(std::vector<PluginEventFunction>& entries, PluginEventFunction entry)
 {
     VORUN_ASSERT_MAIN_THREAD();
     if (entry != nullptr)
-        Entries<Entry>().push_back(entry);
+        entries.push_back(entry);
 }
 
-template <typename Entry> void RemoveEntry(Entry entry)
+void RemoveEntry(std::vector<PluginEventFunction>& entries, PluginEventFunction entry)
 {
     VORUN_ASSERT_MAIN_THREAD();
-    std::vector<Entry>& entries = Entries<Entry>();
     entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
 }
 } // namespace
 
-void AddNativePluginEventHandler(NativePluginEventHandler handler) { AddEntry(handler); }
-void RemoveNativePluginEventHandler(NativePluginEventHandler handler) { RemoveEntry(handler); }
-const std::vector<NativePluginEventHandler>& GetNativePluginEventHandlers()
-{
-    return Entries<NativePluginEventHandler>();
-}
+void AddNativePluginEventHandler(NativePluginEventHandler handler) { AddEntry(DeviceEventHandlers(), handler); }
+void RemoveNativePluginEventHandler(NativePluginEventHandler handler) { RemoveEntry(DeviceEventHandlers(), handler); }
+const std::vector<NativePluginEventHandler>& GetNativePluginEventHandlers() { return DeviceEventHandlers(); }
 
-void AddNativePluginRenderEventCallback(VorunRenderingEvent callback) { AddEntry(callback); }
-void RemoveNativePluginRenderEventCallback(VorunRenderingEvent callback) { RemoveEntry(callback); }
+void AddNativePluginRenderEventCallback(VorunRenderingEvent callback) { AddEntry(RenderEventCallbacks(), callback); }
+void RemoveNativePluginRenderEventCallback(VorunRenderingEvent callback)
+{
+    RemoveEntry(RenderEventCallbacks(), callback);
+}
 
 void DispatchPluginRenderEvent(int32_t eventId)
 {
     if (!IsGfxDevice())
         return;
     GfxDevice& device = GetRealGfxDevice();
-    for (VorunRenderingEvent callback : Entries<VorunRenderingEvent>())
+    for (VorunRenderingEvent callback : RenderEventCallbacks())
     {
         device.BeforePluginRender();
         callback(eventId);

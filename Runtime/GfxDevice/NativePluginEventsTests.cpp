@@ -26,11 +26,14 @@ class PluginWatchingDevice : public RecordingGfxDevice
 
 void FirstPlugin(int32_t eventId) { Heard().push_back("first " + std::to_string(eventId)); }
 void SecondPlugin(int32_t eventId) { Heard().push_back("second " + std::to_string(eventId)); }
+void DeviceEventHandler(int32_t eventType) { Heard().push_back("device event " + std::to_string(eventType)); }
 
 TEST(NativePluginRenderEvents, EveryPluginHearsTheEventInLoadOrderBetweenTheRealDevicesSteps)
 {
     AddNativePluginRenderEventCallback(&FirstPlugin);
     AddNativePluginRenderEventCallback(&SecondPlugin);
+    // A plug-in's device-event handler is not a rendering-event callback.
+    AddNativePluginEventHandler(&DeviceEventHandler);
     Heard().clear();
     DispatchPluginRenderEvent(7);
     EXPECT_TRUE(Heard().empty()) << "nothing without a main device";
@@ -44,6 +47,7 @@ TEST(NativePluginRenderEvents, EveryPluginHearsTheEventInLoadOrderBetweenTheReal
         SetRealGfxDevice(&mainDevice.Get());
     }
     RemoveNativePluginRenderEventCallback(&SecondPlugin);
+    RemoveNativePluginEventHandler(&DeviceEventHandler);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"before", "first 7", "after", "before", "second 7", "after", "before",
                                                  "second 8", "after"}));
 }
