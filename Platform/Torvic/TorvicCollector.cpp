@@ -148,6 +148,8 @@ struct FinalizerThread
     uint64_t queued = 0;
     uint64_t finished = 0;
     bool stopping = false;
+    bool attached = false;
+    std::condition_variable attachedChanged;
     std::thread thread;
 
     void Start()
@@ -201,6 +203,8 @@ struct FinalizerThread
         torvic_thread_attach(torvic_domain_get());
         UnblockCollectorSignals();
         std::unique_lock lock(mutex);
+        attached = true;
+        attachedChanged.notify_all();
         for (;;)
         {
             wake.wait(lock, [this] { return stopping || head != nullptr; });
@@ -234,8 +238,15 @@ struct FinalizerThread
             wake.notify_one();
             // Nothing would ever answer a waiter now.
             drained.notify_all();
+            attachedChanged.notify_all();
         }
         running.join();
+    }
+
+    void WaitUntilAttached()
+    {
+        std::unique_lock lock(mutex);
+        attachedChanged.wait(lock, [this] { return attached || !thread.joinable(); });
     }
 
     void WaitForPending()
@@ -284,6 +295,8 @@ void TorvicCollectorInitialize()
     GC_set_finalizer_notifier([] { FinalizerThread::TakeFromCollector(); });
     Finalizers().Start();
 }
+
+void TorvicWaitForFinalizerThread() { Finalizers().WaitUntilAttached(); }
 
 namespace
 {

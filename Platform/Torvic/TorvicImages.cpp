@@ -254,13 +254,18 @@ TorvicDomain* torvic_init(const char* rootDomainName, const char*)
 {
     static TorvicDomain* domain = nullptr;
     Images& images = GetImages();
-    std::lock_guard lock(images.mutex);
-    if (domain != nullptr)
-        return domain;
-    TorvicCollectorInitialize();
-    BuildDeclaredClasses();
-    domain = new TorvicDomain{TorvicInternString(rootDomainName != nullptr ? rootDomainName : "")};
-    images.initialized = true;
-    torvic_thread_attach(domain);
+    {
+        std::lock_guard lock(images.mutex);
+        if (domain != nullptr)
+            return domain;
+        TorvicCollectorInitialize();
+        BuildDeclaredClasses();
+        domain = new TorvicDomain{TorvicInternString(rootDomainName != nullptr ? rootDomainName : "")};
+        images.initialized = true;
+        torvic_thread_attach(domain);
+    }
+    // A runtime that is never shut down then leaves no thread allocating under the memory
+    // manager's shutdown.
+    TorvicWaitForFinalizerThread();
     return domain;
 }

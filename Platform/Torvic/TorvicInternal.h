@@ -32,6 +32,10 @@ TorvicObject* TorvicAllocate(TorvicClass* klass, size_t size);
 // An object the collector scans but never frees (type objects, attribute instances).
 TorvicObject* TorvicAllocateUncollectable(TorvicClass* klass);
 void TorvicCollectorInitialize();
+// Returns once the finaliser thread that initialisation started has attached to the domain: from
+// then on it touches the engine's memory only to run finalisers. Called without the images' lock,
+// which the thread's attach takes.
+void TorvicWaitForFinalizerThread();
 // UTF-8 of a managed string (lone surrogates become U+FFFD); "" for null.
 std::string TorvicStringToUtf8(const TorvicString* string);
 // A copy of text that lives as long as the process.
