@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 
+#include "Platform/Torvic/TorvicTestEnvironment.h"
 #include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@
 
 namespace
 {
+// The loading thread starts the managed runtime (it attaches to its domain).
+testing::Environment* const g_TorvicEnvironment = testing::AddGlobalTestEnvironment(new TorvicTestEnvironment);
+
 // Milliseconds that pass only when the test says so.
 // Read by the loading thread as well.
 std::atomic<uint64_t> g_FakeNow = 0;
