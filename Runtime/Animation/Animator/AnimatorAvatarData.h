@@ -57,16 +57,12 @@ struct AnimatorAvatarData
 };
 
 // What a pass that blends several outputs works in: the weight sums of the Animator's buffer
-// and the scratch buffer each output is evaluated into, with the layout and the pose parts the
-// scratch was made for.
+// and the scratch buffer each output is evaluated into, with the layout both were made for.
 struct AnimatorBlendBuffers
 {
     vintral::ValueWeightArray* weights = nullptr;
     vintral::AnimationPoseBuffer* scratch = nullptr;
     const vintral::ValueArrayConstant* layout = nullptr;
-    bool motion = false;
-    bool human = false;
-    bool noSecondPose = false;
 };
 
 struct AnimatorBindings

@@ -127,23 +127,17 @@ bool PrepareAnimatorBlendBuffers(AnimatorBlendBuffers& buffers, const AnimationE
                                  vintral::memory::Allocator& allocator)
 {
     const vintral::ValueArrayConstant* layout = constants.valueConstant;
-    AnimatorBlendBuffers made{nullptr,
-                              nullptr,
-                              layout,
-                              constants.MotionOrHuman(),
-                              constants.humanRequested != 0,
-                              constants.skipBasePose != 0};
     if (layout == nullptr)
         return false;
-    if (buffers.scratch != nullptr && buffers.weights != nullptr && buffers.layout == made.layout &&
-        buffers.motion == made.motion && buffers.human == made.human && buffers.noSecondPose == made.noSecondPose)
+    if (buffers.scratch != nullptr && buffers.weights != nullptr && buffers.layout == layout &&
+        PoseBufferHasPartsFor(*buffers.scratch, constants))
     {
         vintral::ClearWeights(*buffers.weights);
         return true;
     }
     FreeAnimatorBlendBuffers(buffers, allocator);
-    made.weights = vintral::NewValueWeightArray(*layout, allocator);
-    made.scratch = vintral::CreateAnimationPoseBuffer(*layout, made.motion, made.human, made.noSecondPose, allocator);
+    AnimatorBlendBuffers made{vintral::NewValueWeightArray(*layout, allocator),
+                              CreatePoseBufferFor(constants, allocator), layout};
     if (made.weights == nullptr || made.scratch == nullptr)
     {
         FreeAnimatorBlendBuffers(made, allocator);

@@ -58,6 +58,23 @@ struct AnimationEvalConstants
     bool MotionOrHuman() const { return (rootMotionRequested | humanRequested) != 0; }
 };
 
+// A pose buffer of the constants' layout with the parts they ask for; null when the allocator
+// fails.
+inline vintral::AnimationPoseBuffer* CreatePoseBufferFor(const AnimationEvalConstants& c,
+                                                         vintral::memory::Allocator& allocator)
+{
+    return vintral::CreateAnimationPoseBuffer(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
+                                              c.skipBasePose != 0, allocator);
+}
+
+// Whether a pose buffer has exactly the parts the constants ask for (its layout aside).
+inline bool PoseBufferHasPartsFor(const vintral::AnimationPoseBuffer& buffer, const AnimationEvalConstants& c)
+{
+    const bool human = c.humanRequested != 0;
+    return (buffer.motion != nullptr) == c.MotionOrHuman() && (buffer.humanPose != nullptr) == human &&
+           (buffer.baseHumanPose != nullptr) == (human && c.skipBasePose == 0);
+}
+
 struct AnimationEvalInput
 {
     // The float values that evalMask marks are evaluated in this pass.

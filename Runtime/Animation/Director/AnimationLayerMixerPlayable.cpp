@@ -268,8 +268,7 @@ void AnimationLayerMixerPlayable::Bind(const AnimationEvalConstants& c)
     const uint32_t count = static_cast<uint32_t>(GetInputCount());
     FreeLayerBuffers();
     for (uint32_t i = 0; i < count; ++i)
-        layerBuffers.push_back(CreateAnimationPoseBuffer(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
-                                                         c.skipBasePose != 0, allocator));
+        layerBuffers.push_back(CreatePoseBufferFor(c, allocator));
     if (count != 0)
     {
         layerValueMasks = static_cast<ValueFlagArray**>(allocator.Allocate(sizeof(ValueFlagArray*) * count, 8));

@@ -31,8 +31,7 @@ void Blend(const Pass& pass, const dynamic_array<WeightedAnimationPlayable>& inp
 
     const AnimationEvalConstants& c = pass.c;
     ValueWeightArray* weightSums = NewValueWeightArray(*c.valueConstant, allocator);
-    AnimationPoseBuffer* scratch = CreateAnimationPoseBuffer(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
-                                                             c.skipBasePose != 0, allocator);
+    AnimationPoseBuffer* scratch = CreatePoseBufferFor(c, allocator);
     if (weightSums == nullptr || scratch == nullptr)
     {
         pass.Empty(buffer);

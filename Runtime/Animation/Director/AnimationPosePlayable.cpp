@@ -58,8 +58,7 @@ void AnimationPosePlayable::AfterEvaluate(const AnimationEvalConstants& c, Anima
 void AnimationPosePlayable::Bind(const AnimationEvalConstants& c)
 {
     if (!bound)
-        storedPose = CreateAnimationPoseBuffer(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
-                                               c.skipBasePose != 0, allocator);
+        storedPose = CreatePoseBufferFor(c, allocator);
     AnimationPlayable::Bind(c);
 }
 
