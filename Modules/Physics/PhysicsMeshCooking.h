@@ -28,10 +28,9 @@ struct PxTolerancesScale;
 physx::PxCookingParams MakeCookingParams(const physx::PxTolerancesScale& scale);
 
 // The process-wide fast cooker that mesh colliders cook with, made and released by the physics
-// manager. Its parameters for this kit: platform 3, skin width 0.025, area test 0.06, remap table
-// kept, no adjacencies, no preprocessing, cooking hint 1, weld 0, trade-off 0.55, tolerances 1,
-// 1000 and 10. Without a foundation it logs and stays null; while one exists nothing is made.
-// True when this call made it.
+// manager: MakeCookingParams of the default tolerances (1, 1000, 10), with cooking hint 1.
+// Without a foundation it logs and stays null; while one exists nothing is made. True when this
+// call made it.
 bool CreateFastCooker(physx::PxFoundation* foundation);
 void ReleaseFastCooker();
 physx::PxCooking* GetFastCooker();

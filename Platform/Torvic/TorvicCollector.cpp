@@ -238,7 +238,6 @@ struct FinalizerThread
             wake.notify_one();
             // Nothing would ever answer a waiter now.
             drained.notify_all();
-            attachedChanged.notify_all();
         }
         running.join();
     }
@@ -246,7 +245,7 @@ struct FinalizerThread
     void WaitUntilAttached()
     {
         std::unique_lock lock(mutex);
-        attachedChanged.wait(lock, [this] { return attached || !thread.joinable(); });
+        attachedChanged.wait(lock, [this] { return attached; });
     }
 
     void WaitForPending()
