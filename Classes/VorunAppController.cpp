@@ -623,11 +623,8 @@ void ShellBindMainDisplayEngineBuffers()
     RenderSurfaceBase* color = ShellMainDisplayEngineColorBuffer();
     if (color == nullptr)
         return;
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = color;
-    setup.colorCount = 1;
-    setup.depth = ShellMainDisplayEngineDepthBuffer();
-    setup.cubemapFace = -1;
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, color, ShellMainDisplayEngineDepthBuffer());
     GetGfxDevice().SetRenderTargets(setup);
 }
 

@@ -236,14 +236,19 @@ void VorunActivateDisplay(const void* screen, int32_t* width, int32_t* height)
 void VorunStartFrameRendering() { DisplayManager::Instance().startFrameRendering(); }
 void ShellEndFrameRendering() { DisplayManager::Instance().endFrameRendering(); }
 
+namespace
+{
+const VorunDisplaySurfaceBase* MainDisplaySurface() { return DisplayManager::Instance().mainDisplay().displaySurface; }
+} // namespace
+
 RenderSurfaceBase* ShellMainDisplayEngineColorBuffer()
 {
-    const VorunDisplaySurfaceBase* surface = DisplayManager::Instance().mainDisplay().displaySurface;
+    const VorunDisplaySurfaceBase* surface = MainDisplaySurface();
     return surface != nullptr ? surface->engineColorBuffer : nullptr;
 }
 
 RenderSurfaceBase* ShellMainDisplayEngineDepthBuffer()
 {
-    const VorunDisplaySurfaceBase* surface = DisplayManager::Instance().mainDisplay().displaySurface;
+    const VorunDisplaySurfaceBase* surface = MainDisplaySurface();
     return surface != nullptr ? surface->engineDepthBuffer : nullptr;
 }

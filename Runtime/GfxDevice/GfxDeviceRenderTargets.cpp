@@ -184,6 +184,15 @@ RectInt FlipRectToSurfaceOrigin(const RenderSurfaceBase* surface, const RectInt&
     return result;
 }
 
+void InitRenderTargetSetup(GfxRenderTargetSetup& setup, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    std::memset(&setup, 0, sizeof(setup));
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+}
+
 void GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
     for (int32_t i = 0; i < setup.colorCount; ++i)

@@ -254,6 +254,10 @@ struct GfxRenderTargetSetup
 };
 static_assert(sizeof(GfxRenderTargetSetup) == 112);
 
+// One colour surface (colour count 0 when null), the depth surface, mip 0, cube face -1, slice 0,
+// flags and load and store actions 0.
+void InitRenderTargetSetup(GfxRenderTargetSetup& setup, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+
 // Depth slice in bits 0-19, mip level in bits 20-27, cube face in bits 28-31, each signed.
 struct PackedRenderTarget
 {

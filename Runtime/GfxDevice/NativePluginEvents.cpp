@@ -8,29 +8,26 @@
 
 namespace
 {
-// Both lists hold plain functions of one event number.
-using PluginEventFunction = void (*)(int32_t);
-
-std::vector<PluginEventFunction>& DeviceEventHandlers()
+std::vector<NativePluginEventHandler>& DeviceEventHandlers()
 {
-    static std::vector<PluginEventFunction> s_Handlers;
+    static std::vector<NativePluginEventHandler> s_Handlers;
     return s_Handlers;
 }
 
-std::vector<PluginEventFunction>& RenderEventCallbacks()
+std::vector<NativePluginEventHandler>& RenderEventCallbacks()
 {
-    static std::vector<PluginEventFunction> s_Callbacks;
+    static std::vector<NativePluginEventHandler> s_Callbacks;
     return s_Callbacks;
 }
 
-void AddEntry(std::vector<PluginEventFunction>& entries, PluginEventFunction entry)
+void AddEntry(std::vector<NativePluginEventHandler>& entries, NativePluginEventHandler entry)
 {
     VORUN_ASSERT_MAIN_THREAD();
     if (entry != nullptr)
         entries.push_back(entry);
 }
 
-void RemoveEntry(std::vector<PluginEventFunction>& entries, PluginEventFunction entry)
+void RemoveEntry(std::vector<NativePluginEventHandler>& entries, NativePluginEventHandler entry)
 {
     VORUN_ASSERT_MAIN_THREAD();
     entries.erase(std::remove(entries.begin(), entries.end(), entry), entries.end());
@@ -53,9 +50,5 @@ void DispatchPluginRenderEvent(int32_t eventId)
         return;
     GfxDevice& device = GetRealGfxDevice();
     for (VorunRenderingEvent callback : RenderEventCallbacks())
-    {
-        device.BeforePluginRender();
-        callback(eventId);
-        device.AfterPluginRender();
-    }
+        device.InsertCustomMarkerCallback(callback, eventId);
 }

@@ -79,7 +79,7 @@ int32_t ProbeColorFormat(const ReflectionProbeComponent& probe)
     if (probe.hdr)
     {
         const int32_t hdr = device.GetDefaultHDRRTFormat();
-        if (GetGraphicsCaps().IsFormatSupported(GetRenderTextureGraphicsFormat(hdr, false), 0, 0))
+        if (CanRenderRenderTextureFormat(GetGraphicsCaps(), hdr))
             return hdr;
     }
     return device.GetDefaultRTFormat();

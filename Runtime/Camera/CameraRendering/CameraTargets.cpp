@@ -24,12 +24,6 @@ constexpr int32_t kMaxQualitySamples = 8;
 
 CameraAntiAliasingQuery g_AntiAliasingQuery = nullptr;
 
-// Whether the device renders the linear graphics format of the render-texture format.
-bool Supported(int32_t format)
-{
-    return GetGraphicsCaps().IsFormatSupported(GetRenderTextureGraphicsFormat(format, false), 0, 0);
-}
-
 RenderSurfaceHandle BackBufferColor()
 {
     return IsGfxDevice() ? GetGfxDevice().GetBackBufferColorSurface() : RenderSurfaceHandle();
@@ -59,14 +53,14 @@ int32_t GetCameraTargetColorFormat(bool hdr, bool deferred, bool no10Bit)
     if (tierHDR && hdr && !(gles2 && deferred))
     {
         const int32_t mode = settings->GetCurrentTierSettings().hdrMode;
-        if (mode == kHDRModeHalf && Supported(kRTFormatARGBHalf))
+        if (mode == kHDRModeHalf && CanRenderRenderTextureFormat(GetGraphicsCaps(), kRTFormatARGBHalf))
             return kRTFormatARGBHalf;
-        if (mode == kHDRModeR11G11B10 && Supported(kRTFormatRGB111110Float))
+        if (mode == kHDRModeR11G11B10 && CanRenderRenderTextureFormat(GetGraphicsCaps(), kRTFormatRGB111110Float))
             return kRTFormatRGB111110Float;
-        if (Supported(kRTFormatARGBHalf))
+        if (CanRenderRenderTextureFormat(GetGraphicsCaps(), kRTFormatARGBHalf))
             return kRTFormatARGBHalf;
     }
-    if (!no10Bit && Supported(kRTFormatARGB2101010))
+    if (!no10Bit && CanRenderRenderTextureFormat(GetGraphicsCaps(), kRTFormatARGB2101010))
         return kRTFormatARGB2101010;
     return kRTFormatDefault;
 }

@@ -115,7 +115,7 @@ bool CreateGBufferTargets(DeferredRenderLoop& loop, RenderTexture* cameraTarget,
 {
     RenderLoopContext& context = *loop.context;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const bool wide = caps.IsFormatSupported(GetRenderTextureGraphicsFormat(kRTFormatARGB2101010, false), 0, 0);
+    const bool wide = CanRenderRenderTextureFormat(caps, kRTFormatARGB2101010);
     const bool dynamic = cameraTarget != nullptr && cameraTarget->GetUseDynamicScale() && caps.hasDynamicResolution;
     targetCount = shadowmaskMode == 1 ? kGBufferMaxTargets : kGBufferMaxTargets - 1;
     for (int32_t i = 0; i < kGBufferMaxTargets; ++i)

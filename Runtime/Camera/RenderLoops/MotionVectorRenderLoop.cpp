@@ -35,7 +35,6 @@ namespace
 constexpr uint32_t kDepthTextureModeMotionVectors = 1u << 2;
 constexpr uint32_t kMotionVectorCameraModes = kDepthTextureModeDepth | kDepthTextureModeMotionVectors;
 constexpr int32_t kMotionVectorBuiltinTexture = 15;
-// Two 16-bit float channels: the render texture format, and the graphics format checked.
 constexpr int32_t kDefaultColorSpace = 0;
 constexpr int32_t kMinimumMotionVectorPasses = 3;
 constexpr int32_t kOwnDepthPass = 2;
@@ -168,7 +167,7 @@ bool MotionVectorsSupported()
 {
     const Shader* shader = GetBuiltinShaderIfEnabled(kBuiltinShaderMotionVectors);
     return shader != nullptr && shader->IsSupported() &&
-           GetGraphicsCaps().IsFormatSupported(GetRenderTextureGraphicsFormat(kRTFormatRGHalf, false), 0, 0);
+           CanRenderRenderTextureFormat(GetGraphicsCaps(), kRTFormatRGHalf);
 }
 
 Matrix4x4f CalculateNonJitteredViewProjection(Camera& camera, int32_t eye)

@@ -14,12 +14,6 @@ constexpr float kLargeVideoMemoryMB = 480.0f;
 constexpr float kDirectionalSizeFactor = 3.8f;
 constexpr float kSplitPadding = 1.01f;
 
-// Graphics formats a cube shadow map can be rendered in.
-constexpr uint32_t kGraphicsFormatRGBA8UNorm = 8;
-constexpr uint32_t kGraphicsFormatR16Float = 45;
-constexpr uint32_t kGraphicsFormatR32Float = 49;
-constexpr uint32_t kGraphicsFormatRG32Float = 50;
-
 int32_t RoundUpToPowerOfTwo(int32_t value)
 {
     uint32_t v = uint32_t(value) - 1;
@@ -42,11 +36,6 @@ int32_t ComputedShadowMapSize(const ShadowCullData& cullData, int32_t lightType,
     return int32_t(lightType == kLightSpot ? 2.0f * onScreen : onScreen);
 }
 
-bool CanRender(const GraphicsCaps& caps, uint32_t graphicsFormat)
-{
-    return caps.IsFormatSupported(graphicsFormat, 0, 0);
-}
-
 int32_t ChooseCubeShadowMapFormat(const GraphicsCaps& caps)
 {
     if (!caps.hasRenderToCubemap)
@@ -54,12 +43,12 @@ int32_t ChooseCubeShadowMapFormat(const GraphicsCaps& caps)
     if (caps.hasNativeCubeShadowMap)
         return kRTFormatShadowMap;
     if (caps.requiresColorEncodedCubeShadowMap)
-        return CanRender(caps, kGraphicsFormatRGBA8UNorm) ? kRTFormatARGB32 : kShadowMapFormatUnsupported;
-    if (CanRender(caps, kGraphicsFormatR32Float))
+        return CanRenderRenderTextureFormat(caps, kRTFormatARGB32) ? kRTFormatARGB32 : kShadowMapFormatUnsupported;
+    if (CanRenderRenderTextureFormat(caps, kRTFormatRFloat))
         return kRTFormatRFloat;
-    if (CanRender(caps, kGraphicsFormatRG32Float))
+    if (CanRenderRenderTextureFormat(caps, kRTFormatRGFloat))
         return kRTFormatRGFloat;
-    if (CanRender(caps, kGraphicsFormatR16Float))
+    if (CanRenderRenderTextureFormat(caps, kRTFormatRHalf))
         return kRTFormatRHalf;
     return kShadowMapFormatUnsupported;
 }

@@ -135,8 +135,7 @@ bool CaptureSkybox(Material& skybox, const RenderSettings& render, int32_t faceS
         endFrame();
         return false;
     }
-    const bool half =
-        GetGraphicsCaps().IsFormatSupported(GetRenderTextureGraphicsFormat(kRTFormatARGBHalf, false), 0, 0);
+    const bool half = CanRenderRenderTextureFormat(GetGraphicsCaps(), kRTFormatARGBHalf);
     RenderTexture* target = GetRenderBufferManager().GetTempBufferWithSize(
         faceSize, faceSize, 1, half ? kRTFormatARGBHalf : kRTFormatARGB32, 0, 1, 1, 0);
     if (target == nullptr)

@@ -121,8 +121,7 @@ bool GfxDeviceMetalBase::CaptureScreenshot(const RectInt& region, uint8_t* rgba3
 {
     VORUN_ASSERT_RENDER_THREAD();
     // The screen is read from the main display's surfaces, bound as the back buffer.
-    const VorunDisplaySurfaceBase* main = DisplayManager::Instance().mainDisplay().displaySurface;
-    if (main != nullptr && main->engineColorBuffer != nullptr)
+    if (ShellMainDisplayEngineColorBuffer() != nullptr)
     {
         GfxRenderTargetSetup setup{};
         setup.color[0] = m_BackBufferColor;

@@ -136,15 +136,6 @@ FramebufferKeyGLES MakeFramebufferKeyGLES(const GfxRenderTargetSetup& setup)
     return key;
 }
 
-void InitRenderTargetSetup(GfxRenderTargetSetup& setup, RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    std::memset(&setup, 0, sizeof(setup));
-    setup.color[0] = color;
-    setup.colorCount = color != nullptr ? 1 : 0;
-    setup.depth = depth;
-    setup.cubemapFace = -1;
-}
-
 FramebufferGLES::FramebufferGLES(CallLayerGLES& layer, DeviceStateGLES& state)
     : m_Layer(layer), m_State(state), m_PurgeTextures(kMemDynamicArray), m_PurgeRenderbuffers(kMemDynamicArray)
 {

@@ -39,9 +39,6 @@ struct FramebufferKeyGLES
 };
 
 FramebufferKeyGLES MakeFramebufferKeyGLES(const GfxRenderTargetSetup& setup);
-// One colour surface (colour count 0 when null), the depth surface, mip 0, cube face -1, slice 0,
-// flags and load and store actions 0.
-void InitRenderTargetSetup(GfxRenderTargetSetup& setup, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // The set-up's colour attachment that holds the surface's storage: the same renderbuffer, else the
 // same texture id, and for a surface with neither an attachment with neither; 0 when none does.
 int32_t FindColorAttachmentGLES(const GfxRenderTargetSetup& setup, const RenderSurfaceGLES& surface);

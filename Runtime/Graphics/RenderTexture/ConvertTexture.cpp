@@ -161,8 +161,7 @@ bool ConvertTexture(Texture* source, int32_t sourceElement, Texture* destination
         return false;
     const int32_t format = GetTextureFormatOf(*destination);
     const int32_t renderFormat = GetConvertTextureRenderFormat(format);
-    if (renderFormat < 0 ||
-        !GetGraphicsCaps().IsFormatSupported(GetRenderTextureGraphicsFormat(renderFormat, false), 0, 0))
+    if (renderFormat < 0 || !CanRenderRenderTextureFormat(GetGraphicsCaps(), renderFormat))
     {
         ErrorStringObject(FormatString("Unsupported destination format in Graphics.ConvertTexture (%i). This is likely "
                                        "because the device does not support this format as a rendertarget format.",

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 
+#include "Runtime/Shaders/GraphicsCaps.h"
+
 #include <iterator>
 
 namespace
@@ -38,6 +40,11 @@ uint32_t GetRenderTextureGraphicsFormat(int32_t format, bool sRGB)
         return 0;
     const RenderTextureFormatInfo& info = kFormats[format];
     return sRGB && info.sRGBFormat != 0 ? info.sRGBFormat : info.linearFormat;
+}
+
+bool CanRenderRenderTextureFormat(const GraphicsCaps& caps, int32_t format)
+{
+    return caps.IsFormatSupported(GetRenderTextureGraphicsFormat(format, false), 0, 0);
 }
 
 int32_t GetDepthFormatBytesPerPixel(int32_t depthFormat)

@@ -3,6 +3,8 @@
 // pool and the stereo pair, and the table of render-texture formats. Any thread (plain data).
 #include <cstdint>
 
+struct GraphicsCaps;
+
 struct RenderTextureDesc
 {
     int32_t width = 256;
@@ -48,6 +50,8 @@ int32_t GetRenderTextureFormatBytesPerPixel(int32_t format);
 // The device's graphics format of a colour format, sRGB or linear; the linear one where the format
 // has no sRGB form, 0 outside the table.
 uint32_t GetRenderTextureGraphicsFormat(int32_t format, bool sRGB);
+// Whether the device renders the format's linear graphics format.
+bool CanRenderRenderTextureFormat(const GraphicsCaps& caps, int32_t format);
 // Bytes per pixel of a depth format (0, 2, 4) and its graphics format (0, 88, 90).
 int32_t GetDepthFormatBytesPerPixel(int32_t depthFormat);
 uint32_t GetDepthGraphicsFormat(int32_t depthFormat);

@@ -116,11 +116,8 @@ void PresentDisplayTexture(GfxDeviceMetal& device, RenderSurfaceBase* target, Re
     if (LowerResBlitTexture* display =
             GetScreenManager().PrepareLowerResBlitTexture(device, source->width, source->height, true))
         RegisterMetalNativeTexture(device, display->GetDeviceTextureID(), image);
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = color;
-    setup.depth = device.GetRealRenderSurface(systemDepth);
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, color, device.GetRealRenderSurface(systemDepth));
     device.SetRenderTargets(setup);
     MTLTexture* screen = AcquirePendingDrawable(color);
     if (screen == nullptr)
