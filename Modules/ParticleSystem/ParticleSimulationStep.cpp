@@ -58,18 +58,18 @@ Matrix3x3f ModuleToSimulation(bool inWorldSpace, const ParticleSystemMainSetting
 }
 
 // The start work of the modules on the new particles of [first, end), whose ages are set.
-void InitializeModulesOfNewParticles(const ParticleSystemModules& modules, const ParticleSystemMainSettings& settings,
-                                     const ParticlePlaybackState& state, ParticleStore& store, size_t first, size_t end)
+// The velocity and force modules take their frames in the simulation space.
+void InitializeModulesOfNewParticles(const ParticleSystemModules& modules, const Matrix3x3f& velocityToSimulation,
+                                     const Matrix3x3f& forceToSimulation, ParticleStore& store, size_t first,
+                                     size_t end)
 {
     if (modules.rotationModule.enabled)
         modules.rotationModule.InitializeNewParticles(store, first, end,
                                                       modules.initialModule.randomizeRotationDirection);
-    const VelocityModule& velocity = modules.velocityModule;
-    if (velocity.enabled)
-        velocity.InitializeNewParticles(ModuleToSimulation(velocity.inWorldSpace, settings, state), store, first, end);
-    const ForceModule& force = modules.forceModule;
-    if (force.enabled)
-        force.InitializeNewParticles(ModuleToSimulation(force.inWorldSpace, settings, state), store, first, end);
+    if (modules.velocityModule.enabled)
+        modules.velocityModule.InitializeNewParticles(velocityToSimulation, store, first, end);
+    if (modules.forceModule.enabled)
+        modules.forceModule.InitializeNewParticles(forceToSimulation, store, first, end);
 }
 
 Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
@@ -625,7 +625,8 @@ void ParticleSystem::ProcessDeferredEmissions()
         }
     }
     // The modules' closed forms since birth.
-    InitializeModulesOfNewParticles(*m_Modules, *m_MainSettings, state, store, 0, total);
+    const ModuleFrames frames = GetModuleFrames();
+    InitializeModulesOfNewParticles(*m_Modules, frames.velocityToSimulation, frames.forceToSimulation, store, 0, total);
     store.Resize(RemoveDead(m_StepContext, store, 0, total));
     UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, 0, store.GetParticleCount(),
                        &m_Modules->noiseModule);

@@ -108,10 +108,10 @@ void WriteVertices(const ParticleMeshSource& mesh, size_t particle, ColorRGBA32 
     const ParticleStore& store = *inputs.store;
     const ParticleVertexStreamSlots& slots = *inputs.slots;
     const bool custom = settings.m_UseCustomVertexStreams;
-    const ChannelReader position = Reader(data, 0, 3, kZeros);
-    const ChannelReader normal = Reader(data, 1, 3, kZeros);
-    const ChannelReader tangent = Reader(data, 2, 4, kZeros);
-    const ChannelReader meshColor = Reader(data, 3, 0, kWhite);
+    const ChannelReader position = Reader(data, kVertexChannelPosition, 3, kZeros);
+    const ChannelReader normal = Reader(data, kVertexChannelNormal, 3, kZeros);
+    const ChannelReader tangent = Reader(data, kVertexChannelTangent, 4, kZeros);
+    const ChannelReader meshColor = Reader(data, kVertexChannelColor, 0, kWhite);
     const int uvSets = std::min<int>(settings.uvSetCount, kMaxUVSets);
     ChannelReader uv[kMaxUVSets];
     UVShift shift[kMaxUVSets];
@@ -120,9 +120,9 @@ void WriteVertices(const ParticleMeshSource& mesh, size_t particle, ColorRGBA32 
         uv[k] = {reinterpret_cast<const uint8_t*>(kZeros), 0};
         // A set the mesh lacks repeats the nearest lower set it has.
         for (int source = k; source >= 0; --source)
-            if (data.HasChannel(4 + source))
+            if (data.HasChannel(kVertexChannelTexCoord0 + source))
             {
-                uv[k] = Reader(data, 4 + source, 2, kZeros);
+                uv[k] = Reader(data, kVertexChannelTexCoord0 + source, 2, kZeros);
                 break;
             }
         shift[k] = ShiftForSet(animation, k);

@@ -156,9 +156,9 @@ ParticleStreamList SelectParticleStreams(const ParticleLayoutInputs& inputs)
     else if (inputs.hasMesh)
     {
         ids[count++] = kParticleStreamPosition;
-        if ((inputs.meshChannels & (1u << 1)) != 0)
+        if ((inputs.meshChannels & (1u << kVertexChannelNormal)) != 0)
             ids[count++] = kParticleStreamNormal;
-        if ((inputs.meshChannels & (1u << 2)) != 0)
+        if ((inputs.meshChannels & (1u << kVertexChannelTangent)) != 0)
             ids[count++] = kParticleStreamTangent;
         ids[count++] = kParticleStreamColor;
         const int highest = HighestTexCoordSet(inputs.meshChannels);
