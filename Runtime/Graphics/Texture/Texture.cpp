@@ -423,7 +423,9 @@ bool Texture::UploadTexture2DData(const Texture2DUploadRequest& request, GfxDevi
     const uint8_t* data = request.data;
     int64_t size = request.dataSize;
     TextureFormat format = request.format;
-    // Crunched data is decrunched into plain blocks first; the buffer lives until the upload.
+    uint32_t uploadFlags = request.uploadFlags;
+    // Crunched data is decrunched into plain blocks first; the buffer lives only until the upload
+    // returns, so the device copies it instead of borrowing it.
     std::unique_ptr<uint8_t, DecrunchedFree> decrunched;
     if (IsCrunchedTextureFormat(request.format))
     {
@@ -439,6 +441,7 @@ bool Texture::UploadTexture2DData(const Texture2DUploadRequest& request, GfxDevi
         }
         data = decrunched.get();
         size = decrunchedSize;
+        uploadFlags &= ~1u;
     }
     int32_t width = request.width;
     int32_t height = request.height;
@@ -465,7 +468,7 @@ bool Texture::UploadTexture2DData(const Texture2DUploadRequest& request, GfxDevi
     upload.height = height;
     upload.format = int32_t(graphicsFormat);
     upload.mipCount = mipCount - skipped;
-    upload.uploadFlags = request.uploadFlags;
+    upload.uploadFlags = uploadFlags;
     upload.usage = request.lightmapFormat;
     upload.colorSpace = request.sRGB;
     device.UploadTexture2D(request.texture, upload);

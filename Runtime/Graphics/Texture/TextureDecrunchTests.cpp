@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Texture/TextureDecrunch.h"
 
-#include "Platform/Crunch/Crunch.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Graphics/Texture/CrunchTestSupport.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -13,35 +13,12 @@
 
 namespace
 {
-// A DXT1 container of width x height with the full chain of `levels` and `faces` faces; every
-// byte of level l of face f is 16 f + l + 1. Any bytes are valid DXT1 blocks.
-std::vector<uint8_t> Container(uint32_t width, uint32_t height, uint32_t levels, uint32_t faces, uint32_t version = 1,
-                               uint32_t format = Crunch::kFormatDXT1)
-{
-    Crunch::TextureInfo info;
-    info.width = width;
-    info.height = height;
-    info.levels = levels;
-    info.faces = faces;
-    info.format = format;
-    info.bytesPerBlock = Crunch::GetBytesPerBlock(format);
-    info.userData0 = version;
-    std::vector<std::vector<uint8_t>> blocks;
-    for (uint32_t level = 0; level < levels; ++level)
-        for (uint32_t face = 0; face < faces; ++face)
-        {
-            const uint32_t w = std::max(width >> level, 1u), h = std::max(height >> level, 1u);
-            blocks.emplace_back(size_t((w + 3) / 4) * ((h + 3) / 4) * info.bytesPerBlock,
-                                uint8_t(16 * face + level + 1));
-        }
-    return Crunch::Encode(info, blocks);
-}
-
 TEST(DecrunchTextureData, ChainsComeOutImageAfterImage)
 {
-    const std::vector<uint8_t> container = Container(8, 8, 4, 6);
+    const std::vector<uint8_t> container = CrunchContainer(8, 8, 4, 6);
     WriteTextureSeed("crunch-dxt1-cube", kTextureSeedCrunchContainer, container);
-    WriteTextureSeed("crunch-etc2-flat", kTextureSeedCrunchContainer, Container(12, 4, 2, 1, 1, Crunch::kFormatETC2A));
+    WriteTextureSeed("crunch-etc2-flat", kTextureSeedCrunchContainer,
+                     CrunchContainer(12, 4, 2, 1, 1, Crunch::kFormatETC2A));
     uint32_t size = uint32_t(container.size());
     TextureFormat format = TextureFormat(-1);
     uint8_t* data = DecrunchTextureData(container.data(), size, format, 4, 8, 8, 6, kMemTempAlloc);
@@ -65,14 +42,14 @@ TEST(DecrunchTextureData, ContainersThatDisagreeWithTheRequestFail)
         const char* message;
     } cases[] = {
         {{1, 2, 3}, kTexFormatDXT1Crunched, 1, 4, 4, 1, "Failed getting crunch texture info."},
-        {Container(4, 4, 1, 1, 0), kTexFormatDXT1Crunched, 1, 4, 4, 1,
+        {CrunchContainer(4, 4, 1, 1, 0), kTexFormatDXT1Crunched, 1, 4, 4, 1,
          "The texture could not be loaded because it has been encoded with an older version of Crunch. This can "
          "happen when loading AssetBundles containing Crunch-compressed textures built with Vorun version prior to "
          "2017.3"},
-        {Container(8, 4, 1, 1), kTexFormatDXT1Crunched, 1, 4, 4, 1, "Failed getting crunch texture info."},
-        {Container(4, 4, 1, 1), kTexFormatDXT1Crunched, 3, 4, 4, 1, "Failed getting crunch texture info."},
-        {Container(4, 4, 1, 1), kTexFormatDXT1Crunched, 1, 4, 4, 6, "Failed getting crunch texture info."},
-        {Container(4, 4, 1, 1, 1, Crunch::kFormatDXT5), kTexFormatDXT1Crunched, 1, 4, 4, 1,
+        {CrunchContainer(8, 4, 1, 1), kTexFormatDXT1Crunched, 1, 4, 4, 1, "Failed getting crunch texture info."},
+        {CrunchContainer(4, 4, 1, 1), kTexFormatDXT1Crunched, 3, 4, 4, 1, "Failed getting crunch texture info."},
+        {CrunchContainer(4, 4, 1, 1), kTexFormatDXT1Crunched, 1, 4, 4, 6, "Failed getting crunch texture info."},
+        {CrunchContainer(4, 4, 1, 1, 1, Crunch::kFormatDXT5), kTexFormatDXT1Crunched, 1, 4, 4, 1,
          "Failed getting crunch texture info."},
     };
     for (const auto& c : cases)
@@ -90,7 +67,7 @@ TEST(DecrunchTextureData, ContainersThatDisagreeWithTheRequestFail)
 // For CPU use a record decrunches into a record of the plain blocks; a damaged one logs.
 TEST(DecrunchTextureData, ARecordDecrunchesIntoARecordOfItsBlocks)
 {
-    const std::vector<uint8_t> container = Container(8, 8, 2, 1, 1, Crunch::kFormatETC1);
+    const std::vector<uint8_t> container = CrunchContainer(8, 8, 2, 1, 1, Crunch::kFormatETC1);
     for (const bool damaged : {false, true})
     {
         SharedTextureData source(kMemTexture, 8, 8, kTexFormatETC_RGB4Crunched, int64_t(container.size()), 1, 2,
@@ -114,7 +91,7 @@ TEST(DecrunchTextureData, ARecordDecrunchesIntoARecordOfItsBlocks)
 
 TEST(DecrunchTextureData, ADamagedLevelFailsToUnpack)
 {
-    std::vector<uint8_t> container = Container(16, 16, 1, 1);
+    std::vector<uint8_t> container = CrunchContainer(16, 16, 1, 1);
     // The LZ4 data of the single level ends the container; cut its last bytes.
     container.back() ^= 0xFF;
     container[container.size() - 2] ^= 0xFF;
@@ -132,7 +109,7 @@ using CrunchedTextureTest = TextureTest;
 TEST_F(CrunchedTextureTest, CrunchedTexturesAndCubeMapsUploadTheirDecrunchedBlocks)
 {
     GetGraphicsCaps().npotTextureSupport = 2;
-    const std::vector<uint8_t> flat = Container(8, 8, 1, 1);
+    const std::vector<uint8_t> flat = CrunchContainer(8, 8, 1, 1);
     Texture2D& texture = Make<Texture2D>();
     ASSERT_TRUE(texture.InitTexture(8, 8, kTexFormatDXT1Crunched, 0));
     SharedTextureData* data = VORUN_NEW(SharedTextureData, kMemTexture)(
@@ -151,7 +128,7 @@ TEST_F(CrunchedTextureTest, CrunchedTexturesAndCubeMapsUploadTheirDecrunchedBloc
         << uploads[0].arguments;
     EXPECT_NE(uploads[0].arguments.find("bytes32"), std::string::npos) << uploads[0].arguments;
 
-    const std::vector<uint8_t> faces = Container(4, 4, 1, 6);
+    const std::vector<uint8_t> faces = CrunchContainer(4, 4, 1, 6);
     Cubemap& cubemap = Make<Cubemap>();
     ASSERT_TRUE(cubemap.InitTexture(4, 4, kTexFormatDXT1Crunched, 0));
     SharedTextureData* cubeData = VORUN_NEW(SharedTextureData, kMemTexture)(
