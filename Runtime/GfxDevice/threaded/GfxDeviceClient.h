@@ -624,7 +624,6 @@ class GfxDeviceClient : public GfxDeviceDirectPath
 // What device creation calls for the modes with a client: the client over a new real device, its
 // worker thread started when threaded. Null (and no thread) when the real device cannot be made.
 GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, int32_t flags, bool threaded);
-GfxDevice* CreateGfxDeviceClientOf(GfxDevice* real, int32_t flags, bool threaded);
 
 // Ticks the main thread slept waiting for room in the live ring.
 uint64_t GetStreamWaitTime();
