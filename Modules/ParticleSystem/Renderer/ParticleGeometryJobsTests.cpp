@@ -945,6 +945,33 @@ TEST_F(InstancedMeshParticlesTest, EachMeshDrawsItsRecordsWithOneInstancedDraw)
     EXPECT_EQ(BaseInstanceIds(device.Get()), (std::vector<std::string>{"3.5"}));
 }
 
+// Instanced meshes draw from their own index buffers, so a mesh with 32-bit indices on a device
+// without them is not refused: every frame schedules its instance job, which ends with its record.
+TEST_F(InstancedMeshParticlesTest, A32BitMeshOnA16BitDeviceIsNotRefusedWhenDrawnInstanced)
+{
+    Mesh& mesh = MakeTriangleMesh(false);
+    mesh.UnshareMeshData();
+    const_cast<SharedMeshData&>(mesh.GetSharedMeshData()).indexFormat = 1;
+    const uint32_t triangle[3] = {0, 2, 1};
+    mesh.SetIndices(triangle, 3, 0, 0, kSetIndices32Bit, 0);
+    const System s = MakeInstancedSystem(4, {&mesh});
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supports32BitIndexBuffer = false;
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Schedule({s});
+        const ParticleRenderData& data = s.renderer->GetRenderData();
+        EXPECT_TRUE(data.meshDrawInfo.instanced) << frame;
+        EXPECT_EQ(data.meshDrawInfo.instanceCounts[0], 4u) << frame;
+        EXPECT_NE(data.geometryJobSlot, 0u) << frame;
+        GetGfxDevice().EndAllGeometryJobs();
+    }
+    caps.supports32BitIndexBuffer = true;
+    EXPECT_EQ(log.GetCount(), 0u);
+    EXPECT_EQ(s.system->GetParticles().GetReferenceCount(), 1);
+}
+
 TEST_F(InstancedMeshParticlesTest, TheInstanceBufferIsKeptWhileItFitsTheParticlesAndTheStride)
 {
     Mesh& mesh = MakeTriangleMesh(false);
