@@ -317,12 +317,18 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
     const float length = m_MainSettings->lengthInSec;
     const size_t end =
         InitializeNewParticles(GetEmitterFrame(), first, first + emitted, rateCount, e, fraction, t / length);
+    KeepNewParticles(count, first, end);
+}
+
+void ParticleSystem::KeepNewParticles(size_t count, size_t first, size_t end)
+{
+    ParticleStore& store = *m_Particles;
     const size_t kept = end - first;
     if (first != count)
         for (size_t i = 0; i < kept; ++i)
             store.CopyParticle(count + i, first + i);
     store.Resize(count + kept);
-    // Otherwise InitializeNewParticles gave the new particles their sizes.
+    // Otherwise the module passes gave the new particles their sizes.
     if (!NeedsCurrentSizeDuringUpdate())
         UpdateCurrentSizes(m_Modules->sizeModule, m_Modules->sizeBySpeedModule, store, count, count + kept,
                            &m_Modules->noiseModule);

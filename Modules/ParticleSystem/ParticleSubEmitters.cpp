@@ -198,12 +198,7 @@ void ParticleSystem::EmitSubEmitterParticles(const ParticleSubEmitterRequest& re
             remaining -= h;
         }
     m_StepContext = previousContext;
-    end = std::max(store.GetParticleCount(), first);
-    const size_t kept = end - first;
-    if (first != count)
-        for (size_t i = 0; i < kept; ++i)
-            store.CopyParticle(count + i, first + i);
-    store.Resize(count + kept);
+    KeepNewParticles(count, first, std::max(store.GetParticleCount(), first));
 }
 
 void ParticleSystem::SpawnEventSubEmitters(ParticleUpdateContext& context, ParticleStore& store, int32_t type,

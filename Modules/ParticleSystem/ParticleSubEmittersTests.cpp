@@ -406,6 +406,28 @@ TEST(ParticleSubEmitters, InheritFlagsCarryTheParentsValues)
     }
 }
 
+// Injected particles come with their current sizes, as emitted ones do, so the child need not
+// step again before it is drawn (a prewarmed spawner's children are not).
+TEST(ParticleSubEmitters, InjectedParticlesComeWithTheirCurrentSizes)
+{
+    ParticleSystemObject parent, child;
+    MakeBurstChild(child.system, Constants{4.0f, 4.0f});
+    child.system.GetModules().initialModule.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    child.system.GetModules().initialModule.startSize.Reset(kMinMaxCurveConstant, 1.5f);
+    GrowParent(child.system.GetModules());
+    child.system.GetParticles().EnableCurrentSize();
+    AddSubEmitter(parent.system, child.system, kParticleSubEmitterDeath);
+    AddParticle(parent.system.GetParticles(), Vector3f(0.0f, 0.0f, 0.0f), 9);
+    Kill(parent.system, 0);
+    const ParticleStore& born = child.system.GetParticles();
+    ASSERT_EQ(born.GetParticleCount(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(born.size[0][i], 1.5f) << i;
+        EXPECT_EQ(born.currentSize[0][i], 3.0f) << i;
+    }
+}
+
 // A living parent particle emits its birth child's rate once past the child's start delay.
 TEST(ParticleSubEmitters, BirthChildrenEmitAtTheirRateAfterTheirDelay)
 {

@@ -202,6 +202,9 @@ class ParticleSystem : public Vorun::Component
     // e). Returns the end of the new particles after those that died within the step are removed.
     size_t InitializeNewParticles(const EmitterFrame& frame, size_t first, size_t end, uint64_t rateCount, float e,
                                   float fraction, float normalizedTime);
+    // Moves the new particles [first, end) down behind the `count` old ones and gives them their
+    // current sizes.
+    void KeepNewParticles(size_t count, size_t first, size_t end);
     // The new particles' velocity times the start speed, and the emitter velocity v they inherit.
     void ApplyStartSpeed(size_t first, size_t end, const Vector3f& v, float normalizedTime);
     // Whether a module reads the current sizes within the pass, before the size pass after it.
