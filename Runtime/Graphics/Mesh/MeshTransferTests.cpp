@@ -97,46 +97,23 @@ void ExpectSameGeometry(const Mesh& a, const Mesh& b)
 // indices and float vertex components, as a writer of the other byte order stores them.
 size_t SwapStored(const TypeTreeIterator& node, Bytes& bytes, size_t position, const Mesh& mesh)
 {
-    const TypeTreeNode& info = node.GetNode();
-    if (info.IsArray())
-    {
-        int32_t count = 0;
-        std::memcpy(&count, bytes.data() + position, 4);
-        std::reverse(bytes.begin() + position, bytes.begin() + position + 4);
-        position += 4;
-        const TypeTreeIterator element = node.Children().Next();
-        const std::string field = node.Parent().IsNull() ? "" : node.Parent().GetName();
-        if (field == "m_IndexBuffer")
-        {
-            for (int32_t i = 0; i + 1 < count; i += 2)
-                std::swap(bytes[position + i], bytes[position + i + 1]);
-        }
-        else if (field == "m_VertexData" && count > 0)
-        {
-            VertexData copy(mesh.GetVertexData());
-            copy.SwapEndianness();
-            std::memcpy(bytes.data() + position, copy.GetDataPtr(), static_cast<size_t>(count));
-        }
-        if (element.Children().IsNull() && element.GetNode().m_ByteSize == 1)
-            position += static_cast<size_t>(count);
-        else
-            for (int32_t i = 0; i < count; ++i)
-                position = SwapStored(element, bytes, position, mesh);
-    }
-    else if (node.Children().IsNull())
-    {
-        const size_t size = static_cast<size_t>(info.m_ByteSize);
-        std::reverse(bytes.begin() + position, bytes.begin() + position + size);
-        position += size;
-    }
-    else
-    {
-        for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
-            position = SwapStored(child, bytes, position, mesh);
-    }
-    if ((info.m_MetaFlag & kTransferMetaAlignAfter) != 0)
-        position = (position + 3) & ~size_t(3);
-    return position;
+    return TransferTest::SwapStoredValues(node, bytes, position,
+                                          [&](const TypeTreeIterator& array, uint8_t* data, size_t count)
+                                          {
+                                              const std::string field =
+                                                  array.Parent().IsNull() ? "" : array.Parent().GetName();
+                                              if (field == "m_IndexBuffer")
+                                              {
+                                                  for (size_t i = 0; i + 1 < count; i += 2)
+                                                      std::swap(data[i], data[i + 1]);
+                                              }
+                                              else if (field == "m_VertexData")
+                                              {
+                                                  VertexData copy(mesh.GetVertexData());
+                                                  copy.SwapEndianness();
+                                                  std::memcpy(data, copy.GetDataPtr(), count);
+                                              }
+                                          });
 }
 
 // Seeds of the mesh fuzz target (Fuzz/FuzzMesh.cpp): a mode byte, then the object's bytes. Written

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/TextureDecrunch.h"
+#include "Runtime/Graphics/Texture/TexturePixelByteOrder.h"
 #include "Runtime/Graphics/TextureSettings/GLTextureSettings.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -217,6 +218,11 @@ void AsyncUploadManager::ProcessCompletedReads()
         auto* command = static_cast<AsyncUploadCommand*>(slot.userData);
         if (status == AsyncReadCommand::kStatusDone)
         {
+            if ((command->flags & AsyncUploadCommand::kSwapPixelBytes) != 0)
+            {
+                SwapTexturePixelBytes(command->data, size_t(slot.size), command->format);
+                command->flags &= uint8_t(~AsyncUploadCommand::kSwapPixelBytes);
+            }
             const bool convert = (command->flags & AsyncUploadCommand::kConvertBeforeUpload) != 0;
             if (convert || IsCrunchedTextureFormat(command->format))
             {

@@ -40,6 +40,8 @@ struct AsyncUploadCommand : AtomicNode
         kUploadSecondTexture = 1 << 3,
         kHasMips = 1 << 4,
         kTextureFlag = 1 << 5,
+        // The read pixel words are in the other byte order; cleared once they are swapped.
+        kSwapPixelBytes = 1 << 6,
     };
     enum JobState : uint8_t
     {

@@ -378,8 +378,9 @@ TEST_F(AsyncUploadManagerTest, ConversionAndDecrunchingRunOnJobWorkers)
 class AsyncUploadTextureTest : public TextureTest
 {
   protected:
-    // The reader keeps files open through the file system, so that outlives it.
-    AsyncUploadTextureTest()
+    // The reader keeps files open through the file system, so that outlives it. A file system
+    // made before the test stays for the tests after it.
+    AsyncUploadTextureTest() : m_OwnsFileSystem(GetFileSystemIfCreated() == nullptr)
     {
         CreateFileSystem();
         CreateAsyncReadManager();
@@ -389,8 +390,10 @@ class AsyncUploadTextureTest : public TextureTest
     {
         DestroyAsyncUploadManager();
         DestroyAsyncReadManager();
-        DestroyFileSystem();
+        if (m_OwnsFileSystem)
+            DestroyFileSystem();
     }
+    const bool m_OwnsFileSystem;
 
     Texture2D& MakeStreamed(const std::string& path)
     {
@@ -515,6 +518,39 @@ TEST_F(AsyncUploadTextureTest, TheFillSkipsMipsAndReadsFromTheAbsolutePath)
     EXPECT_NE(uploads[0].arguments.find("8x8x1"), std::string::npos) << uploads[0].arguments;
     EXPECT_NE(uploads[0].arguments.find("mips4"), std::string::npos) << uploads[0].arguments;
     FileSystem::SetCurrentDirectory(previous.c_str());
+    std::remove(path.c_str());
+}
+
+// Streamed pixels of a file of the other byte order are swapped once they are read, before any
+// conversion or upload.
+TEST_F(AsyncUploadTextureTest, StreamedPixelsOfTheOtherByteOrderAreSwappedOnceRead)
+{
+    const std::string path = StreamFilePath("AsyncUploadSwapped");
+    const TransferTest::Bytes stored = OtherByteOrderPixelBytes();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size()));
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGB565, 0));
+    texture.SetIsReadable(false);
+    StreamingInfo& stream = texture.GetStreamDataForWrite();
+    stream.path = path.c_str();
+    stream.size = uint32_t(stored.size());
+    Texture2D& read = Make<Texture2D>();
+    ReadFromOtherByteOrder(texture, read);
+    ASSERT_EQ(read.GetTextureData(), nullptr);
+    ASSERT_TRUE(read.QueueAsyncUpload(1, 0));
+    const AsyncUploadCommand& command = *read.GetPendingUpload().command;
+    EXPECT_NE(command.flags & AsyncUploadCommand::kSwapPixelBytes, 0);
+    // The first step issues the read; a step without time takes it and uploads nothing.
+    AsyncUploadManager& manager = *GetAsyncUploadManager();
+    manager.AsyncResourceUpload(m_Device.Get(), 2, 1, 0);
+    manager.WaitForCurrentRead();
+    manager.AsyncResourceUpload(m_Device.Get(), 0, 1, 0);
+    ASSERT_NE(command.data, nullptr);
+    EXPECT_EQ(std::memcmp(command.data, kRGB565PixelWords, sizeof(kRGB565PixelWords)), 0);
+    EXPECT_EQ(command.flags & AsyncUploadCommand::kSwapPixelBytes, 0);
+    EXPECT_TRUE(read.AwaitAsyncUpload());
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
     std::remove(path.c_str());
 }
 

@@ -322,6 +322,8 @@ void Texture::FillUploadCommand(AsyncUploadCommand& command, int32_t)
     command.height = GetDataHeight();
     if (HasMipMap())
         command.flags |= AsyncUploadCommand::kHasMips;
+    if (m_StreamInOtherByteOrder)
+        command.flags |= AsyncUploadCommand::kSwapPixelBytes;
 }
 
 bool Texture::LoadStreamedImageData(uint8_t* destination, uint64_t size)

@@ -154,6 +154,9 @@ class Texture : public NamedObject, public TextureBindingSource
     bool m_DownscaleFallback = false;
     int32_t m_MipCount = 1;
     StreamingInfo m_StreamData;
+    // The pixel words in the file of m_StreamData are in the other byte order: the upload swaps
+    // them once they are read.
+    bool m_StreamInOtherByteOrder = false;
     int32_t m_UpdateCount = 0;
     AsyncUploadHandle m_PendingUpload;
 

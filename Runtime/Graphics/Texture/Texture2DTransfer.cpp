@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Texture/GLTextureSettingsTransfer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TexturePixelByteOrder.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -24,23 +25,6 @@ int64_t ExpectedImageSize(int32_t width, int32_t height, TextureFormat format, i
         return 0;
     return mipCount > 1 ? CalculateMipMapsSize(width, height, format, mipCount)
                         : CalculateImageSize(width, height, format);
-}
-
-void SwapPixelBytes(uint8_t* data, size_t size, TextureFormat format)
-{
-    if (format == kTexFormatARGB4444 || format == kTexFormatRGB565 || format == kTexFormatRGBA4444)
-    {
-        for (size_t i = 0; i + 1 < size; i += 2)
-            std::swap(data[i], data[i + 1]);
-    }
-    else if (format == kTexFormatARGBFloat)
-    {
-        for (size_t i = 0; i + 3 < size; i += 4)
-        {
-            std::swap(data[i], data[i + 3]);
-            std::swap(data[i + 1], data[i + 2]);
-        }
-    }
 }
 } // namespace
 
@@ -99,6 +83,7 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
             }
             texture.UnloadFromGfxDevice(false);
             texture.ReleaseTextureData();
+            texture.m_StreamInOtherByteOrder = false;
             texture.m_Width = width;
             texture.m_Height = height;
             texture.m_TextureFormat = textureFormat;
@@ -145,11 +130,13 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
                 makeData();
             uint8_t none = 0;
             transfer.TransferTypelessBytes(byteCount, byteCount > 0 ? texture.m_TexData->data.data() : &none);
+            bool otherByteOrder = false;
             if constexpr (std::is_same_v<TransferFunction, TypeTreeCheckedRead>)
-            {
-                if (transfer.SwapsEndian() && !streamed)
-                    SwapPixelBytes(texture.m_TexData->data.data(), size_t(byteCount), textureFormat);
-            }
+                otherByteOrder = transfer.SwapsEndian();
+            if (otherByteOrder && !streamed)
+                SwapTexturePixelBytes(texture.m_TexData->data.data(), size_t(byteCount), textureFormat);
+            // The resource file keeps the pixels in the byte order of the file that names it.
+            texture.m_StreamInOtherByteOrder = streamed && otherByteOrder;
             if (streamed)
             {
                 transfer.TransferStreamingInfo("m_StreamData", texture.m_StreamData);
@@ -170,6 +157,8 @@ template <typename TransferFunction> void TransferTexture2DLayout(Texture2D& tex
                     makeData();
                     if (!texture.LoadStreamedImageData(texture.m_TexData->data.data(), uint64_t(imageBytes)))
                         texture.ReleaseTextureData();
+                    else if (otherByteOrder)
+                        SwapTexturePixelBytes(texture.m_TexData->data.data(), size_t(imageBytes), textureFormat);
                 }
                 return;
             }

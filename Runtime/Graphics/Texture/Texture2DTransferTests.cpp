@@ -8,11 +8,14 @@
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -138,6 +141,38 @@ TEST_F(Texture2DTransferTest, StreamedPixelsStayInTheResourceFile)
         }
     }
 }
+// A file of the other byte order stores its 16-bit pixel words swapped, inline and in its
+// resource file alike: a readable texture holds them in its own order either way.
+TEST_F(Texture2DTransferTest, OtherByteOrderFilesSwapStreamedPixelsAsInlineOnes)
+{
+    const std::string path = testing::TempDir() + "OtherByteOrderPixels-" + std::to_string(::getpid()) + ".resS";
+    Bytes resource(8, 0xEE);
+    const Bytes stored = OtherByteOrderPixelBytes();
+    resource.insert(resource.end(), stored.begin(), stored.end());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(resource.data()), std::streamsize(resource.size()));
+    for (const bool streamed : {false, true})
+    {
+        SCOPED_TRACE(streamed ? "streamed" : "inline");
+        Texture2D& texture = Make<Texture2D>();
+        ASSERT_TRUE(texture.InitTexture(4, 4, kTexFormatRGB565, 0));
+        std::memcpy(const_cast<uint8_t*>(texture.GetTextureData()->data.data()), kRGB565PixelWords,
+                    sizeof(kRGB565PixelWords));
+        if (streamed)
+        {
+            StreamingInfo& stream = texture.GetStreamDataForWrite();
+            stream.path = path.c_str();
+            stream.offset = 8;
+            stream.size = sizeof(kRGB565PixelWords);
+        }
+        Texture2D& read = Make<Texture2D>();
+        ReadFromOtherByteOrder(texture, read);
+        ASSERT_NE(read.GetTextureData(), nullptr);
+        EXPECT_EQ(std::memcmp(read.GetTextureData()->data.data(), kRGB565PixelWords, sizeof(kRGB565PixelWords)), 0);
+    }
+    std::remove(path.c_str());
+}
+
 // The stored form of version 1: "m_MipMap" (bool) where version 2 stores the mip count.
 struct LegacyTexture2D
 {

@@ -8,8 +8,10 @@
 #include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 #include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +139,48 @@ template <typename T>
 size_t ReadChecked(const TypeTree& stored, const Bytes& bytes, T& value, uint32_t options = 0, bool* failed = nullptr)
 {
     return ReadCheckedOf(stored, bytes, ValueRoot<T>{value}, options, failed);
+}
+
+// Turns written bytes into those a writer of the other byte order stores: every basic value and
+// array count, laid out from `position` as the stored `node` says, is reversed in place. Arrays
+// of bytes keep their order; `swapByteArray`, when given, is called for each with its array node,
+// its first byte and its count. Returns the position after the node.
+using ByteArraySwap = std::function<void(const TypeTreeIterator& array, uint8_t* data, size_t count)>;
+inline size_t SwapStoredValues(const TypeTreeIterator& node, Bytes& bytes, size_t position,
+                               const ByteArraySwap& swapByteArray = {})
+{
+    const TypeTreeNode& info = node.GetNode();
+    if (info.IsArray())
+    {
+        int32_t count = 0;
+        std::memcpy(&count, bytes.data() + position, 4);
+        std::reverse(bytes.begin() + position, bytes.begin() + position + 4);
+        position += 4;
+        const TypeTreeIterator element = node.Children().Next();
+        if (element.Children().IsNull() && element.GetNode().m_ByteSize == 1)
+        {
+            if (swapByteArray && count > 0)
+                swapByteArray(node, bytes.data() + position, static_cast<size_t>(count));
+            position += static_cast<size_t>(count);
+        }
+        else
+            for (int32_t i = 0; i < count; ++i)
+                position = SwapStoredValues(element, bytes, position, swapByteArray);
+    }
+    else if (node.Children().IsNull())
+    {
+        const size_t size = static_cast<size_t>(info.m_ByteSize);
+        std::reverse(bytes.begin() + position, bytes.begin() + position + size);
+        position += size;
+    }
+    else
+    {
+        for (TypeTreeIterator child = node.Children(); !child.IsNull(); child = child.Next())
+            position = SwapStoredValues(child, bytes, position, swapByteArray);
+    }
+    if ((info.m_MetaFlag & kTransferMetaAlignAfter) != 0)
+        position = (position + 3) & ~size_t(3);
+    return position;
 }
 
 inline void PutInt32(Bytes& out, int32_t value, bool swap)
