@@ -11,7 +11,6 @@
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Platform/ARKit/ARSessionFile.h"
 #include "Platform/FMOD/FMODHost.h"
-#include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/ProcessInfo.h"
 #include "Platform/GameKit/GameKitFramework.h"
@@ -29,9 +28,6 @@
 
 namespace
 {
-// Any stable address of the program's constant data.
-const char kModulesMarker[] = "vorun-player";
-
 bool ReadEvents(const std::string& path, std::vector<ShellEvent>& events)
 {
     std::ifstream file(path, std::ios::binary);
@@ -112,13 +108,13 @@ int main(int argc, char** argv)
     ConnectARBridge();
     PrepareShellProcess();
     VorunInitRuntime(argc, argv);
+    RegisterManagedModules();
     // Web requests to anything but a local file go through the shell's URL loading.
     VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
     RegisterGfxDeviceGLES();
     // Bundles that list Metal first get the Metal device.
     InstallMetalGfxDeviceCreator();
-    NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));
     IgnoreBrokenPipeSignal();
     VorunRegisterFeatures();
 

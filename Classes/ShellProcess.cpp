@@ -3,6 +3,7 @@
 #include "Classes/UncaughtExceptionLogger.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunConsoleCallback.h"
+#include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/ProcessInfo.h"
 #include "Platform/UIKit/Views/UIDevice.h"
@@ -18,6 +19,8 @@ constexpr const char* kComputedVersions[kComputedOSVersionCount] = {"8.1",  "8.2
                                                                     "10.1", "10.2", "10.3", "11.0", "11.1", "11.2"};
 bool g_OSVersionFlags[kComputedOSVersionCount] = {};
 ManagedModuleRegistration g_ManagedModuleRegistration = nullptr;
+// Any stable address of the program's constant data.
+const char kModulesMarker[] = "vorun-player";
 
 void FlushOutput()
 {
@@ -54,6 +57,7 @@ void RegisterManagedModules()
 {
     if (g_ManagedModuleRegistration != nullptr)
         GlobalCallbacks::Get().didInitializeScriptingRuntime.Register(g_ManagedModuleRegistration);
+    NSLog("-> registered mono modules %p\n", static_cast<const void*>(kModulesMarker));
 }
 
 void ShellQuit()

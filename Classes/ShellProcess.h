@@ -33,8 +33,9 @@ bool IsOSVersionAtLeast(ShellOSVersion version);
 // True on every supported system.
 bool IsOSVersionAtLeast8_0();
 
-// Registers the application's managed modules: their run-time-defined classes are made once the
-// managed runtime starts.
+// Registers the application's managed modules, after the runtime's initialisation: their
+// run-time-defined classes are made once the managed runtime starts. Logs "-> registered mono
+// modules" with an address of the program's constant data.
 void RegisterManagedModules();
 using ManagedModuleRegistration = void (*)();
 // The application's registration, set by the program before the process entry runs it.

@@ -31,6 +31,7 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSURL.h"
 #include "Platform/UIKit/Views/UIDevice.h"
+#include "Platform/UIKit/Views/UIGestureRecognizer.h"
 #include "Platform/UIKit/Views/UIScreen.h"
 #include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -197,6 +198,9 @@ bool VorunAppController::DidFinishLaunching()
     m_Window->SetScreen(&UIScreen::MainScreen());
     CreateUI();
     PreStartVorun();
+    // Touches reach the engine view as they begin.
+    for (UIGestureRecognizer* recognizer : m_Window->GetGestureRecognizers())
+        recognizer->SetDelaysTouchesBegan(false);
     return true;
 }
 
@@ -392,6 +396,17 @@ bool VorunAppController::OpenURL(const std::map<std::string, std::string>& optio
             userInfo.emplace(key, found->second);
     VorunPostAppNotification(kVorunOnOpenURL, userInfo);
     return true;
+}
+
+void VorunAppController::DidReceiveLocalNotification(const std::map<std::string, std::string>& notification)
+{
+    VorunPostAppNotification(kVorunDidReceiveLocalNotification, notification);
+}
+
+uint32_t VorunAppController::SupportedInterfaceOrientationsForWindow(const UIWindow& window) const
+{
+    const UIViewController* root = window.GetRootViewController();
+    return root != nullptr ? root->SupportedInterfaceOrientations() : kUIInterfaceOrientationMaskAll;
 }
 
 void VorunAppController::CreateDisplayLink()

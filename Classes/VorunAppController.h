@@ -39,6 +39,10 @@ class VorunAppController : public UIApplicationDelegate
     void DidReceiveMemoryWarning() override;
     void WillTerminate() override;
     bool OpenURL(const std::map<std::string, std::string>& options) override;
+    // Posts kVorunDidReceiveLocalNotification with the notification as user info.
+    void DidReceiveLocalNotification(const std::map<std::string, std::string>& notification) override;
+    // The window's root controller's orientations; all four without one.
+    uint32_t SupportedInterfaceOrientationsForWindow(const UIWindow& window) const override;
 
     // Runs once, on the turn after the first activation.
     void StartVorun();

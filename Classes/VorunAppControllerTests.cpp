@@ -3,7 +3,10 @@
 #include "Classes/Services/DisplayManager.h"
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/Services/VorunMetalShell.h"
+#include "Classes/ShellProcess.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Metal/MTLDevice.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -53,6 +56,31 @@ TEST(VorunAppControllerSelection, TheFirstCandidateThatCanBeMadeIsSelected)
         ResetShellMetalObjects();
         ResetMetalSystemConfiguration();
     }
+}
+
+TEST(VorunAppControllerCallbacks, ALocalNotificationIsPostedAndTheWindowTurnsAsItsRootSays)
+{
+    VorunAppController controller;
+    std::vector<NSNotification> posted;
+    const int token = NSNotificationCenter::DefaultCenter().AddObserver(kVorunDidReceiveLocalNotification,
+                                                                        [&posted](const NSNotification& notification)
+                                                                        { posted.push_back(notification); });
+    controller.DidReceiveLocalNotification({{"alertBody", "Your turn"}});
+    NSNotificationCenter::DefaultCenter().RemoveObserver(token);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].object, &controller);
+    EXPECT_EQ(posted[0].userInfo, (std::map<std::string, std::string>{{"alertBody", "Your turn"}}));
+
+    struct LandscapeOnly : UIViewController
+    {
+        uint32_t SupportedInterfaceOrientations() const override { return 8u | 16u; }
+    };
+    UIWindow window;
+    EXPECT_EQ(controller.SupportedInterfaceOrientationsForWindow(window), 30u) << "no root controller";
+    LandscapeOnly root;
+    window.SetRootViewController(&root);
+    EXPECT_EQ(controller.SupportedInterfaceOrientationsForWindow(window), 8u | 16u);
+    window.SetRootViewController(nullptr);
 }
 
 TEST(VorunAppControllerShellFunctions, TheMainScreensEngineBuffersAreBoundAsTheRenderTargets)

@@ -9,7 +9,9 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/Views/UIGestureRecognizer.h"
 #include "Platform/UIKit/Views/UIScreen.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
@@ -61,6 +63,9 @@ class RecordingController : public VorunAppController
 {
   public:
     void ShouldAttachRenderDelegate() override { SetRenderDelegate(&renderDelegate); }
+    // A recognizer on the window, as the system puts there.
+    void PreStartVorun() override { GetWindow()->AddGestureRecognizer(&windowRecognizer); }
+    UIGestureRecognizer windowRecognizer;
     ~RecordingController() override { SetRenderDelegate(nullptr); }
     RecordingRenderDelegate renderDelegate;
     void WillResignActive() override
@@ -145,6 +150,7 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(application.Run(controller), 0);
     const std::string log = testing::internal::GetCapturedStdout();
 
+    EXPECT_FALSE(controller.windowRecognizer.DelaysTouchesBegan()) << "the launch turned the delay off";
     // The forced frame and the repaint of the start, then the display link's twenty.
     EXPECT_EQ(controller.framesAtResign, 22) << log;
     EXPECT_EQ(controller.framesAfterResign, 23) << "one extra frame delivers the pause";

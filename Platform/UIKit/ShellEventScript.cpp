@@ -49,6 +49,7 @@ constexpr NamedKind kKinds[] = {
     {"gamekit-sign-in-cancel", ShellEventKind::GameKitSignInCancel},
     {"gamekit-dismiss", ShellEventKind::GameKitDismiss},
     {"reachability", ShellEventKind::Reachability},
+    {"local-notification", ShellEventKind::LocalNotification},
 };
 
 bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> names)
@@ -204,10 +205,13 @@ std::string ParseArguments(std::string_view& rest, ShellEvent& event)
         break;
     case ShellEventKind::OpenURL:
     case ShellEventKind::AlertTap:
+    case ShellEventKind::LocalNotification:
         event.url = std::string(Trimmed(rest));
         rest = std::string_view();
         if (event.url.empty())
-            return event.kind == ShellEventKind::OpenURL ? "url takes the URL" : "alert-tap takes the action's title";
+            return event.kind == ShellEventKind::OpenURL    ? "url takes the URL"
+                   : event.kind == ShellEventKind::AlertTap ? "alert-tap takes the action's title"
+                                                            : "local-notification takes the alert body";
         break;
     case ShellEventKind::KeyboardToolbar:
         if (!IsOneOf(event.element = std::string(NextWord(rest)), {"done", "cancel"}))

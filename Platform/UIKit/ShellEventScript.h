@@ -13,6 +13,7 @@
 //   controller-gravity ID X Y Z      controller-acceleration ID X Y Z (in g, -64 to 64)
 //   resign-active      become-active      enter-background     enter-foreground
 //   memory-warning     terminate          url TEXT (the rest of the line)
+//   local-notification TEXT   a local notification of that alert body (the rest of the line) arrives
 //   alert-tap TITLE    taps the action of that title (the rest of the line) of the shown alert
 //   screen-connect ID WIDTH HEIGHT [SCALE]   an external screen (ID 0 to 1000000) of WIDTH x HEIGHT
 //                      pixels (1 to 16384) connects; SCALE 1 to 4, 1 when left out
@@ -69,6 +70,7 @@ enum class ShellEventKind : uint8_t
     GameKitSignInCancel,
     GameKitDismiss,
     Reachability,
+    LocalNotification,
 };
 
 struct ShellEvent
@@ -83,7 +85,7 @@ struct ShellEvent
     // The keyboard frame's size (its origin is X, Y).
     float width = 0.0f;
     float height = 0.0f;
-    // The URL, the alert action's title or the typed text.
+    // The URL, the alert action's title, the typed text or the notification's alert body.
     std::string url;
     // The controller's profile, stick or button; its motion for an attachment; the toolbar button.
     std::string element;

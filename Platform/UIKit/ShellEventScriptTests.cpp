@@ -17,10 +17,11 @@ TEST(ShellEventScript, EveryEventParsesWithItsArguments)
                                  "3.25 become-active\n"
                                  "4 memory-warning\n"
                                  "4.5 url  vorun://open?a=1 b \n"
+                                 "4.75 local-notification Come back! \n"
                                  "5 terminate",
                                  events, error))
         << error;
-    ASSERT_EQ(events.size(), 8u);
+    ASSERT_EQ(events.size(), 9u);
     EXPECT_EQ(events[0].kind, ShellEventKind::Tap);
     EXPECT_DOUBLE_EQ(events[0].time, 0.5);
     EXPECT_FLOAT_EQ(events[0].x, 0.5f);
@@ -32,8 +33,10 @@ TEST(ShellEventScript, EveryEventParsesWithItsArguments)
     EXPECT_EQ(events[5].kind, ShellEventKind::MemoryWarning);
     EXPECT_EQ(events[6].kind, ShellEventKind::OpenURL);
     EXPECT_EQ(events[6].url, "vorun://open?a=1 b");
-    EXPECT_EQ(events[7].kind, ShellEventKind::Terminate);
-    EXPECT_DOUBLE_EQ(events[7].time, 5.0);
+    EXPECT_EQ(events[7].kind, ShellEventKind::LocalNotification);
+    EXPECT_EQ(events[7].url, "Come back!");
+    EXPECT_EQ(events[8].kind, ShellEventKind::Terminate);
+    EXPECT_DOUBLE_EQ(events[8].time, 5.0);
 }
 
 TEST(ShellEventScript, TouchSensorControllerAndAlertLinesParseWithTheirArguments)
@@ -105,6 +108,7 @@ TEST(ShellEventScript, ABadLineIsNamedAndNothingIsKept)
         {"1 controller-gravity 1 0 0\n",
          "line 1: the controller's motion takes ID and X, Y and Z, in g from -64 to 64"},
         {"1 alert-tap   \n", "line 1: alert-tap takes the action's title"},
+        {"1 local-notification \n", "line 1: local-notification takes the alert body"},
         {"1 touch-cancel 1 2\n", "line 1: unexpected text after the event"},
     };
     for (const auto& entry : cases)

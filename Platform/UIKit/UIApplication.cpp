@@ -10,6 +10,7 @@
 #include "Platform/UIKit/UIScreenList.h"
 #include "Platform/UIKit/Views/UIDevice.h"
 #include "Platform/UIKit/Views/UIViewController.h"
+#include "Platform/UIKit/Views/UIWindow.h"
 
 #include <cstdio>
 
@@ -135,6 +136,7 @@ void UIApplication::Deliver(const ShellEvent& event)
     case ShellEventKind::MemoryWarning: delegate.DidReceiveMemoryWarning(); break;
     case ShellEventKind::Terminate: Terminate(); break;
     case ShellEventKind::OpenURL: delegate.OpenURL({{"url", event.url}}); break;
+    case ShellEventKind::LocalNotification: delegate.DidReceiveLocalNotification({{"alertBody", event.url}}); break;
     }
 }
 
@@ -240,6 +242,8 @@ void UIApplication::OpenURL(const char* url)
 int UIApplication::Run(UIApplicationDelegate& delegate)
 {
     m_Delegate = &delegate;
+    UIWindow::SetApplicationOrientations([&delegate](const UIWindow& window)
+                                         { return delegate.SupportedInterfaceOrientationsForWindow(window); });
     UIPostTextFieldEndEditing();
     if (delegate.WillFinishLaunching() && delegate.DidFinishLaunching())
     {
@@ -247,6 +251,7 @@ int UIApplication::Run(UIApplicationDelegate& delegate)
         m_RunLoop.DispatchAsync([this] { m_Delegate->DidBecomeActive(); });
         m_RunLoop.Run();
     }
+    UIWindow::SetApplicationOrientations(nullptr);
     m_Delegate = nullptr;
     return 0;
 }

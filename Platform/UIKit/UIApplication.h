@@ -7,6 +7,7 @@
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/Views/UIIdleTimer.h"
 #include "Platform/UIKit/Views/UITouchDispatcher.h"
+#include "Platform/UIKit/Views/UIViewController.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 class GCController;
 
 struct UIScreen;
+class UIWindow;
 
 class UIApplicationDelegate
 {
@@ -32,6 +34,14 @@ class UIApplicationDelegate
     virtual void WillTerminate() {}
     // The keys "url", "sourceApplication", "annotation"; true when handled.
     virtual bool OpenURL(const std::map<std::string, std::string>& options) { return false; }
+    // A local notification arrived while the application runs: its properties ("alertBody").
+    virtual void DidReceiveLocalNotification(const std::map<std::string, std::string>& notification) {}
+    // The orientations (UIViewController.h's mask) the application allows the window; a window
+    // turns only to those its root controller supports too.
+    virtual uint32_t SupportedInterfaceOrientationsForWindow(const UIWindow& window) const
+    {
+        return kUIInterfaceOrientationMaskAll;
+    }
 };
 
 class UIApplication

@@ -183,6 +183,47 @@ TEST(UIApplication, OpeningAURLWritesItToTheLog)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "openURL: vorun://open?a=1\nopenURL: (null)\n");
 }
 
+TEST(UIApplication, TheDelegateHearsLocalNotificationsAndLimitsTheWindowsTurns)
+{
+    struct LandscapeDelegate : UIApplicationDelegate
+    {
+        bool DidFinishLaunching() override { return true; }
+        void DidReceiveLocalNotification(const std::map<std::string, std::string>& notification) override
+        {
+            notifications.push_back(notification);
+        }
+        uint32_t SupportedInterfaceOrientationsForWindow(const UIWindow& window) const override
+        {
+            asked.push_back(&window);
+            return 8u | 16u;
+        }
+        std::vector<std::map<std::string, std::string>> notifications;
+        mutable std::vector<const UIWindow*> asked;
+    };
+    UIScreen& screen = UIScreen::MainScreen();
+    screen.interfaceOrientation = 1;
+    UIWindow window(screen.Bounds());
+    window.SetScreen(&screen);
+    window.MakeKeyAndVisible();
+    UIViewController root;
+    window.SetRootViewController(&root);
+    ScriptedShellClock clock;
+    UIApplication application(clock);
+    application.SetEvents(Parse("0.1 local-notification  Your turn \n0.2 device-orientation 2\n"
+                                "0.3 device-orientation 4\n0.4 terminate\n"));
+    LandscapeDelegate delegate;
+    EXPECT_EQ(application.Run(delegate), 0);
+    EXPECT_EQ(delegate.notifications, (std::vector<std::map<std::string, std::string>>{{{"alertBody", "Your turn"}}}));
+    // Upside down is the root's but not the application's; landscape left is both.
+    EXPECT_EQ(screen.interfaceOrientation, 4);
+    EXPECT_EQ(delegate.asked, (std::vector<const UIWindow*>{&window, &window}));
+    EXPECT_EQ(window.SupportedInterfaceOrientations(), 30u) << "all four once the application has gone";
+    window.SetRootViewController(nullptr);
+    window.SetScreen(nullptr);
+    screen.interfaceOrientation = 1;
+    UIDevice::CurrentDevice().orientation = 0;
+}
+
 TEST(UIApplication, ADeviceTurnTurnsTheKeyWindowWhereItsRootAllows)
 {
     // Portrait and landscape right only: the upside-down turn is refused, the landscape one taken.

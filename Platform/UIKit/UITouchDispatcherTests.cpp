@@ -1,3 +1,4 @@
+#include "Platform/UIKit/Views/UIGestureRecognizer.h"
 #include "Platform/UIKit/Views/UIScreen.h"
 #include "Platform/UIKit/Views/UITouchDispatcher.h"
 
@@ -75,6 +76,42 @@ TEST(UITouchDispatcher, ContactsThatCannotBeDeliveredAreIgnored)
     window.hidden = true;
     dispatcher.CancelAll(1.0);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"began 1", "cancelled 1"}));
+}
+
+TEST(UITouchDispatcher, ARecognizerThatDelaysTouchesBeganHoldsThePhaseUntilTheContactChanges)
+{
+    RecordingView window(CGRectMake(0, 0, 100, 100));
+    window.multipleTouchEnabled = true;
+    RecordingView child(CGRectMake(0, 0, 50, 50));
+    child.multipleTouchEnabled = true;
+    window.AddSubview(&child);
+    UIGestureRecognizer recognizer;
+    EXPECT_TRUE(recognizer.DelaysTouchesBegan()) << "as a new recognizer does";
+    window.AddGestureRecognizer(&recognizer);
+    window.AddGestureRecognizer(&recognizer);
+    EXPECT_EQ(window.GetGestureRecognizers().size(), 1u);
+    UITouchDispatcher dispatcher;
+    dispatcher.SetWindow(&window);
+
+    // The window's recognizer watches its subviews too.
+    EXPECT_TRUE(dispatcher.Down(1, {10.0, 10.0}, 1.0));
+    EXPECT_TRUE(child.calls.empty());
+    EXPECT_TRUE(dispatcher.Move(1, {20.0, 20.0}, 1.5));
+    ASSERT_EQ(child.calls, (std::vector<std::string>{"began 1", "moved 1"}));
+    EXPECT_TRUE(dispatcher.Down(2, {30.0, 30.0}, 2.0));
+    EXPECT_TRUE(dispatcher.Cancel(2, 2.1));
+    EXPECT_EQ(child.calls.size(), 2u) << "a contact cancelled while held reaches no view";
+    EXPECT_TRUE(dispatcher.Down(3, {30.0, 30.0}, 3.0));
+    EXPECT_TRUE(dispatcher.Up(3, {30.0, 30.0}, 3.2));
+    EXPECT_EQ(child.calls, (std::vector<std::string>{"began 1", "moved 1", "began 2", "ended 2"}));
+
+    // Without the delay the phase goes at once.
+    recognizer.SetDelaysTouchesBegan(false);
+    EXPECT_TRUE(dispatcher.Down(4, {60.0, 60.0}, 4.0));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"began 2"}));
+    window.RemoveGestureRecognizer(&recognizer);
+    EXPECT_TRUE(window.GetGestureRecognizers().empty());
+    dispatcher.CancelAll(5.0);
 }
 
 TEST(UIView, LayoutRunsOnceAfterASizeChangeAndInsetsReportTheirChange)

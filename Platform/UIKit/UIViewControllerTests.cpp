@@ -77,15 +77,22 @@ TEST_F(UIViewControllerTest, TheKeyWindowTurnsToTheDeviceOnlyWhereItsRootAllows)
         int32_t device;
         uint32_t mask;
         bool turns;
+        // What the application allows the window; 0 for no answer.
+        uint32_t application = 0;
     } const cases[] = {
         {3, kUIInterfaceOrientationMaskAll, true},
         {4, 16, true},
         {4, 8, false},  // not supported
         {1, 30, false}, // already there
         {5, 30, false}, // face up: no interface orientation
+        {3, 30, true, 8 | 16},
+        {3, 30, false, 2}, // the application allows portrait only
+        {4, 16 | 2, false, 8 | 2},
     };
     for (const Case& c : cases)
     {
+        if (c.application != 0)
+            UIWindow::SetApplicationOrientations([&c](const UIWindow&) { return c.application; });
         RecordingController root;
         root.mask = c.mask;
         m_Window.SetRootViewController(&root);
@@ -101,7 +108,10 @@ TEST_F(UIViewControllerTest, TheKeyWindowTurnsToTheDeviceOnlyWhereItsRootAllows)
             EXPECT_EQ(m_Window.GetBounds().size.width, h);
         }
         EXPECT_EQ(UIScreen::MainScreen().interfaceOrientation, c.turns ? c.device : 1) << c.device;
+        EXPECT_EQ(m_Window.SupportedInterfaceOrientations(), c.mask & (c.application != 0 ? c.application : 30u));
         m_Window.SetRootViewController(nullptr);
+        EXPECT_EQ(m_Window.SupportedInterfaceOrientations(), 0u) << "no root, nothing to turn";
+        UIWindow::SetApplicationOrientations(nullptr);
     }
 }
 

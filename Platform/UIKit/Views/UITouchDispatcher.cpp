@@ -1,6 +1,24 @@
 #include "Platform/UIKit/Views/UITouchDispatcher.h"
 
+#include "Platform/UIKit/Views/UIGestureRecognizer.h"
+
+#include <algorithm>
 #include <vector>
+
+namespace
+{
+bool DelaysTouchesBegan(const UIView* view)
+{
+    for (; view != nullptr; view = view->GetSuperview())
+    {
+        const std::vector<UIGestureRecognizer*>& recognizers = view->GetGestureRecognizers();
+        if (std::any_of(recognizers.begin(), recognizers.end(),
+                        [](const UIGestureRecognizer* recognizer) { return recognizer->DelaysTouchesBegan(); }))
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 bool UITouchDispatcher::Down(int64_t id, const CGPoint& windowPoint, double time, int32_t tapCount)
 {
@@ -21,7 +39,10 @@ bool UITouchDispatcher::Down(int64_t id, const CGPoint& windowPoint, double time
     touch->windowLocation = windowPoint;
     touch->previousWindowLocation = windowPoint;
     m_Active.emplace(id, touch);
-    Deliver(touch, Callback::Began);
+    if (DelaysTouchesBegan(view))
+        m_HeldBegan.insert(id);
+    else
+        Deliver(touch, Callback::Began);
     return true;
 }
 
@@ -30,6 +51,7 @@ bool UITouchDispatcher::Move(int64_t id, const CGPoint& windowPoint, double time
     const auto found = m_Active.find(id);
     if (found == m_Active.end())
         return false;
+    DeliverHeldBegan(id);
     UITouch& touch = *found->second;
     touch.phase = UITouchPhaseMoved;
     touch.previousWindowLocation = touch.windowLocation;
@@ -44,6 +66,7 @@ bool UITouchDispatcher::Up(int64_t id, const CGPoint& windowPoint, double time)
     const auto found = m_Active.find(id);
     if (found == m_Active.end())
         return false;
+    DeliverHeldBegan(id);
     const std::shared_ptr<UITouch> touch = found->second;
     touch->phase = UITouchPhaseEnded;
     touch->previousWindowLocation = touch->windowLocation;
@@ -63,7 +86,9 @@ bool UITouchDispatcher::Cancel(int64_t id, double time)
     touch->phase = UITouchPhaseCancelled;
     touch->previousWindowLocation = touch->windowLocation;
     touch->timestamp = time;
-    Deliver(touch, Callback::Cancelled);
+    // The view never saw the contact begin.
+    if (m_HeldBegan.erase(id) == 0)
+        Deliver(touch, Callback::Cancelled);
     m_Active.erase(id);
     return true;
 }
@@ -75,6 +100,16 @@ void UITouchDispatcher::CancelAll(double time)
         ids.push_back(id);
     for (int64_t id : ids)
         Cancel(id, time);
+}
+
+void UITouchDispatcher::DeliverHeldBegan(int64_t id)
+{
+    if (m_HeldBegan.erase(id) == 0)
+        return;
+    const std::shared_ptr<UITouch>& touch = m_Active.at(id);
+    // The phase and time the contact began with.
+    touch->phase = UITouchPhaseBegan;
+    Deliver(touch, Callback::Began);
 }
 
 void UITouchDispatcher::Deliver(const std::shared_ptr<UITouch>& touch, Callback callback)

@@ -3,12 +3,16 @@
 // views of a window: a new contact goes to the view the point hits and stays with it; moves,
 // lifts and cancels reach the same view, each with an event holding every touch of the moment.
 // A contact that hits no view, a second contact on a view without multiple touch, and a change
-// of an identity that is not in contact are ignored. Main thread.
+// of an identity that is not in contact are ignored. A gesture recognizer of the hit view or of a
+// view above it that delays touches began holds a new contact's began phase back until the
+// contact first changes (UIGestureRecognizer.h); a contact cancelled while held reaches no view.
+// Main thread.
 #include "Platform/UIKit/Views/UITouch.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 class UITouchDispatcher
 {
@@ -35,7 +39,11 @@ class UITouchDispatcher
         Cancelled,
     };
     void Deliver(const std::shared_ptr<UITouch>& touch, Callback callback);
+    // The held began phase of the contact, delivered once (as the recognizers fail).
+    void DeliverHeldBegan(int64_t id);
 
     UIView* m_Window = nullptr;
     std::map<int64_t, std::shared_ptr<UITouch>> m_Active;
+    // The contacts whose began phase is held back.
+    std::set<int64_t> m_HeldBegan;
 };

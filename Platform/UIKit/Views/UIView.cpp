@@ -71,6 +71,19 @@ void UIView::RemoveFromSuperview()
     m_Superview = nullptr;
 }
 
+void UIView::AddGestureRecognizer(UIGestureRecognizer* recognizer)
+{
+    if (recognizer != nullptr &&
+        std::find(m_GestureRecognizers.begin(), m_GestureRecognizers.end(), recognizer) == m_GestureRecognizers.end())
+        m_GestureRecognizers.push_back(recognizer);
+}
+
+void UIView::RemoveGestureRecognizer(UIGestureRecognizer* recognizer)
+{
+    m_GestureRecognizers.erase(std::remove(m_GestureRecognizers.begin(), m_GestureRecognizers.end(), recognizer),
+                               m_GestureRecognizers.end());
+}
+
 CGPoint UIView::ConvertPointToWindow(const CGPoint& point) const
 {
     CGPoint result = point;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class UIGestureRecognizer;
 class UITouch;
 struct UIEvent;
 using UITouchSet = std::vector<std::shared_ptr<UITouch>>;
@@ -50,6 +51,11 @@ class UIView
     // Moves the view from its old superview; added last, so on top.
     void AddSubview(UIView* view);
     void RemoveFromSuperview();
+
+    // Borrowed; they watch the contacts in this view and the views under it.
+    const std::vector<UIGestureRecognizer*>& GetGestureRecognizers() const { return m_GestureRecognizers; }
+    void AddGestureRecognizer(UIGestureRecognizer* recognizer);
+    void RemoveGestureRecognizer(UIGestureRecognizer* recognizer);
 
     // A new view that shows what this one shows, at its bounds' size, for the caller to place;
     // nothing of the picture is kept on this host, only the rectangle it covers.
@@ -101,5 +107,6 @@ class UIView
     UIEdgeInsets m_SafeAreaInsets;
     UIView* m_Superview = nullptr;
     std::vector<UIView*> m_Subviews;
+    std::vector<UIGestureRecognizer*> m_GestureRecognizers;
     bool m_NeedsLayout = true;
 };

@@ -89,7 +89,7 @@ bool UIViewController::RotateKeyWindowToDeviceOrientation()
     const int32_t from = screen.interfaceOrientation;
     const int32_t to = UIDevice::CurrentDevice().orientation;
     if (root == nullptr || to < 1 || to > 4 || to == from || !root->ShouldAutorotate() ||
-        (root->SupportedInterfaceOrientations() & InterfaceOrientationMaskBit(to)) == 0)
+        (window->SupportedInterfaceOrientations() & InterfaceOrientationMaskBit(to)) == 0)
         return false;
     UIViewControllerTransitionCoordinator coordinator(InterfaceRotationTransform(from, to));
     screen.interfaceOrientation = to;

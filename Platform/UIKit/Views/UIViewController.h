@@ -93,7 +93,8 @@ class UIViewController
     int32_t SystemGestureUpdateCount() const { return m_SystemGestureUpdates; }
 
     // The main screen's key window turns to the device orientation when its root controller
-    // autorotates and supports it; returns whether it turned.
+    // autorotates and the window supports it (UIWindow::SupportedInterfaceOrientations); returns
+    // whether it turned.
     static bool AttemptRotationToDeviceOrientation();
     // How many times the system was asked to (tests and the shell's logs).
     static int32_t RotationAttemptCount();

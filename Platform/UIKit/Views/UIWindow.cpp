@@ -12,6 +12,12 @@ std::vector<UIWindow*>& LiveWindows()
     static std::vector<UIWindow*> windows;
     return windows;
 }
+
+UIWindow::ApplicationOrientations& ApplicationOrientationsSource()
+{
+    static UIWindow::ApplicationOrientations s_Source;
+    return s_Source;
+}
 } // namespace
 
 UIWindow::UIWindow(const CGRect& frame) : UIView(frame) { LiveWindows().push_back(this); }
@@ -65,4 +71,18 @@ UIWindow* UIWindow::KeyWindowOf(const UIScreen& screen)
     const auto found = std::find_if(windows.begin(), windows.end(),
                                     [&screen](const UIWindow* window) { return screen.keyWindow == window; });
     return found != windows.end() ? *found : nullptr;
+}
+
+uint32_t UIWindow::SupportedInterfaceOrientations() const
+{
+    if (m_RootViewController == nullptr)
+        return 0;
+    const ApplicationOrientations& application = ApplicationOrientationsSource();
+    const uint32_t allowed = application ? application(*this) : kUIInterfaceOrientationMaskAll;
+    return allowed & m_RootViewController->SupportedInterfaceOrientations();
+}
+
+void UIWindow::SetApplicationOrientations(ApplicationOrientations orientations)
+{
+    ApplicationOrientationsSource() = std::move(orientations);
 }

@@ -4,6 +4,9 @@
 #include "Platform/UIKit/Views/UIScreen.h"
 #include "Platform/UIKit/Views/UIView.h"
 
+#include <cstdint>
+#include <functional>
+
 class UIViewController;
 
 class UIWindow : public UIView
@@ -22,6 +25,14 @@ class UIWindow : public UIView
     // with its view on top.
     UIViewController* GetRootViewController() const { return m_RootViewController; }
     void SetRootViewController(UIViewController* controller);
+    // The orientations the window may turn to (UIViewController.h's mask): those the application
+    // allows it and its root controller supports; none without a root controller.
+    uint32_t SupportedInterfaceOrientations() const;
+    // Where the application's allowed orientations for a window come from (its delegate's
+    // answer while it runs); all four while none is set.
+    using ApplicationOrientations = std::function<uint32_t(const UIWindow& window)>;
+    static void SetApplicationOrientations(ApplicationOrientations orientations);
+
     // The live window that is the screen's key window; null when none.
     static UIWindow* KeyWindowOf(const UIScreen& screen);
 
