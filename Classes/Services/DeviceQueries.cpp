@@ -1,5 +1,7 @@
 #include "Classes/Services/DeviceQueries.h"
 
+#include "Platform/AdSupport/ASFrameworkBundle.h"
+#include "Platform/AdSupport/ASIdentifierManager.h"
 #include "Platform/System/PlatformExecutablePath.h"
 #include "Platform/System/PlatformLoadedImages.h"
 #include "Platform/System/PlatformNetworkReachability.h"
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -48,6 +51,7 @@ CachedText g_DeviceIdentifier;
 CachedText g_PreferredLanguage;
 CachedText g_ExecutablePath;
 std::optional<std::string> g_ModelOverride;
+std::unique_ptr<std::string> g_AdvertisingIdentifier;
 int32_t g_Generation = 0;
 int32_t g_SystemLanguage = -1;
 float g_ScreenDPI = -1.0f;
@@ -58,6 +62,15 @@ bool StartsWith(std::string_view text, std::string_view prefix) { return text.su
 int32_t NumberAfter(std::string_view model, size_t prefixLength)
 {
     return static_cast<int32_t>(std::strtol(std::string(model.substr(prefixLength)).c_str(), nullptr, 10));
+}
+
+// The framework is opened by its path, so the application does not link it; null without it.
+ASIdentifierManager* AdvertisingIdentifierManager()
+{
+    std::unique_ptr<ASFrameworkBundle> framework = ASFrameworkBundle::BundleWithPath(kAdSupportFrameworkPath);
+    if (framework == nullptr || !framework->Load() || !framework->HasClassNamed("ASIdentifierManager"))
+        return nullptr;
+    return &ASIdentifierManager::SharedManager();
 }
 
 std::optional<std::string> HostText(bool (*read)(char*, size_t))
@@ -292,8 +305,23 @@ const char* VorunDeviceIdentifier()
         });
 }
 
-const char* VorunAdvertisingIdentifier() { return nullptr; }
-bool VorunAdvertisingTrackingEnabled() { return false; }
+const char* VorunAdvertisingIdentifier()
+{
+    ASIdentifierManager* manager = AdvertisingIdentifierManager();
+    if (manager == nullptr)
+        return nullptr;
+    // Callers may hold the last answer: it is replaced only when the text changed.
+    std::string identifier = manager->AdvertisingIdentifierUUIDString();
+    if (!g_AdvertisingIdentifier || *g_AdvertisingIdentifier != identifier)
+        g_AdvertisingIdentifier = std::make_unique<std::string>(std::move(identifier));
+    return g_AdvertisingIdentifier->c_str();
+}
+
+bool VorunAdvertisingTrackingEnabled()
+{
+    const ASIdentifierManager* manager = AdvertisingIdentifierManager();
+    return manager != nullptr && manager->IsAdvertisingTrackingEnabled();
+}
 
 int32_t VorunGetCPUCount()
 {

@@ -14,7 +14,9 @@ const char* VorunSystemVersion();
 // An identifier of this machine for this application (never the machine's own id).
 const char* VorunVendorIdentifier();
 const char* VorunDeviceIdentifier();
-// No advertising framework on this host: null and false.
+// From the advertising framework, opened by its path at each call: the identifier, re-read each
+// time (the string returned stays valid until the identifier changes), and the user's tracking
+// choice. Null and false while the framework is missing.
 const char* VorunAdvertisingIdentifier();
 bool VorunAdvertisingTrackingEnabled();
 // Cached once it is known (greater than 0).

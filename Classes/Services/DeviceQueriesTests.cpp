@@ -1,5 +1,7 @@
 #include "Classes/Services/DeviceQueries.h"
 
+#include "Platform/AdSupport/ASFrameworkBundle.h"
+#include "Platform/AdSupport/ASIdentifierManager.h"
 #include "Platform/System/PlatformNetworkReachability.h"
 #include "Platform/UIKit/Views/UIIdleTimer.h"
 
@@ -88,12 +90,32 @@ TEST(DeviceQueries, TheIdleTimerIsEnabledExactlyWhenTheSystemsIsNotDisabled)
     EXPECT_TRUE(VorunIsIdleTimerEnabled());
 }
 
+TEST(DeviceQueries, TheAdvertisingAnswersComeFromTheFrameworkWhileItIsThere)
+{
+    ASIdentifierManager& manager = ASIdentifierManager::SharedManager();
+    const char* identifier = VorunAdvertisingIdentifier();
+    ASSERT_NE(identifier, nullptr);
+    EXPECT_EQ(identifier, manager.AdvertisingIdentifierUUIDString());
+    EXPECT_TRUE(VorunAdvertisingTrackingEnabled());
+    EXPECT_EQ(VorunAdvertisingIdentifier(), identifier) << "the same text keeps its copy";
+
+    // The user limits tracking: the next call reads the new text.
+    manager.SetAdvertisingTrackingEnabled(false);
+    EXPECT_FALSE(VorunAdvertisingTrackingEnabled());
+    EXPECT_STREQ(VorunAdvertisingIdentifier(), kZeroAdvertisingIdentifier);
+    manager.SetAdvertisingTrackingEnabled(true);
+
+    ASFrameworkBundle::SetInstalledForTesting(false);
+    EXPECT_EQ(VorunAdvertisingIdentifier(), nullptr);
+    EXPECT_FALSE(VorunAdvertisingTrackingEnabled());
+    ASFrameworkBundle::SetInstalledForTesting(true);
+    EXPECT_STREQ(VorunAdvertisingIdentifier(), manager.AdvertisingIdentifierUUIDString().c_str());
+}
+
 TEST(DeviceQueries, TheSystemIsTheDeviceSettingAndTheIdentifiersAreStable)
 {
     EXPECT_STREQ(VorunSystemName(), "iOS");
     EXPECT_STREQ(VorunSystemVersion(), "11.4");
-    EXPECT_EQ(VorunAdvertisingIdentifier(), nullptr);
-    EXPECT_FALSE(VorunAdvertisingTrackingEnabled());
     if (const char* vendor = VorunVendorIdentifier())
     {
         EXPECT_EQ(std::strlen(vendor), 36u);
