@@ -63,21 +63,21 @@ void MessageHandler::SetMessageCallback(const RuntimeType* type, const MessageId
     const int32_t index = message.GetMessageIndex();
     if (record == nullptr || index < 0)
         return;
-    if (record->callbacks.size() <= static_cast<size_t>(index))
+    if (record->ownCallbacks.size() <= static_cast<size_t>(index))
     {
-        record->callbacks.resize_initialized(index + 1, nullptr);
-        record->parameterTypes.resize_initialized(index + 1, nullptr);
+        record->ownCallbacks.resize_initialized(index + 1, nullptr);
+        record->ownParameterTypes.resize_initialized(index + 1, nullptr);
     }
-    record->callbacks[index] = callback;
-    record->parameterTypes[index] = parameterType;
+    record->ownCallbacks[index] = callback;
+    record->ownParameterTypes[index] = parameterType;
 }
 
 void MessageHandler::SetGeneralHandler(const RuntimeType* type, MessageCallback handler, WillHandleMessageCheck check)
 {
     if (ClassMessages* record = GetClassMessages(type))
     {
-        record->generalHandler = handler;
-        record->willHandle = check;
+        record->ownGeneralHandler = handler;
+        record->ownWillHandle = check;
     }
 }
 
@@ -91,27 +91,35 @@ void MessageHandler::ResolveCallbacks()
     for (uint32_t classIndex = 0; classIndex < m_ClassCount; ++classIndex)
     {
         ClassMessages& record = m_Classes[classIndex];
+        record.callbacks.clear();
+        record.parameterTypes.clear();
         record.callbacks.resize_initialized(m_MessageCount, nullptr);
         record.parameterTypes.resize_initialized(m_MessageCount, nullptr);
+        record.generalHandler = nullptr;
+        record.willHandle = nullptr;
+        // What a class set wins over what its bases set, the nearest base first.
+        auto takeIn = [this, &record](const ClassMessages& from)
+        {
+            for (size_t k = 0; k < m_MessageCount && k < from.ownCallbacks.size(); ++k)
+            {
+                if (record.callbacks[k] == nullptr && from.ownCallbacks[k] != nullptr)
+                {
+                    record.callbacks[k] = from.ownCallbacks[k];
+                    record.parameterTypes[k] = from.ownParameterTypes[k];
+                }
+            }
+            if (record.generalHandler == nullptr && from.ownGeneralHandler != nullptr)
+            {
+                record.generalHandler = from.ownGeneralHandler;
+                record.willHandle = from.ownWillHandle;
+            }
+        };
+        takeIn(record);
         const RuntimeType* type = m_Registry->GetTypeByIndex(classIndex);
         for (const RuntimeType* base = type ? type->base : nullptr; base != nullptr; base = base->base)
         {
-            const ClassMessages* baseRecord = FindClassMessages(base->runtimeTypeIndex);
-            if (baseRecord == nullptr)
-                continue;
-            for (size_t k = 0; k < m_MessageCount && k < baseRecord->callbacks.size(); ++k)
-            {
-                if (record.callbacks[k] == nullptr && baseRecord->callbacks[k] != nullptr)
-                {
-                    record.callbacks[k] = baseRecord->callbacks[k];
-                    record.parameterTypes[k] = baseRecord->parameterTypes[k];
-                }
-            }
-            if (record.generalHandler == nullptr && baseRecord->generalHandler != nullptr)
-            {
-                record.generalHandler = baseRecord->generalHandler;
-                record.willHandle = baseRecord->willHandle;
-            }
+            if (const ClassMessages* baseRecord = FindClassMessages(base->runtimeTypeIndex))
+                takeIn(*baseRecord);
         }
     }
 

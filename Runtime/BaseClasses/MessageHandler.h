@@ -1,7 +1,10 @@
 #pragma once
 // Which classes handle which engine messages, with which function. After ResolveCallbacks a bit
 // matrix answers "does class j handle message k" with one bit test; until then it is empty and
-// nothing is delivered. Built and changed on the main thread during start-up and shutdown.
+// nothing is delivered. A callback set after a resolution is delivered once the next resolution
+// has run: start-up resolves when the classes' initialise callbacks have run and again after
+// their graphics start-up callbacks. Built and changed on the main thread during start-up and
+// shutdown.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -32,7 +35,8 @@ class MessageHandler
     void SetMessageCallback(const RuntimeType* type, const MessageIdentifier& message, MessageCallback callback,
                             const RuntimeType* parameterType);
     void SetGeneralHandler(const RuntimeType* type, MessageCallback handler, WillHandleMessageCheck check);
-    // Inheritance from base classes, then the bit matrix.
+    // Inheritance from base classes, then the bit matrix; each run starts again from the
+    // callbacks the classes set.
     void ResolveCallbacks();
     // Releases the class records and the matrix.
     void Cleanup();
@@ -60,6 +64,12 @@ class MessageHandler
     {
         // Its arrays hold no pointers into themselves.
         using is_trivially_relocatable = std::true_type;
+        // As the class set them.
+        dynamic_array<MessageCallback> ownCallbacks;
+        dynamic_array<const RuntimeType*> ownParameterTypes;
+        MessageCallback ownGeneralHandler = nullptr;
+        WillHandleMessageCheck ownWillHandle = nullptr;
+        // With the base classes' taken in (ResolveCallbacks).
         dynamic_array<MessageCallback> callbacks;
         dynamic_array<const RuntimeType*> parameterTypes;
         MessageCallback generalHandler = nullptr;

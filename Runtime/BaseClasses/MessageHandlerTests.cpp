@@ -178,6 +178,37 @@ TEST_F(MessageHandlerTest, CallbackWithAnotherParameterTypeIsReportedAndNeverCal
     EXPECT_FALSE(handler.HasMessageCallback(silentIndex, kOnLayersChanged.GetMessageIndex()));
 }
 
+int g_FirstCalls = 0;
+int g_SecondCalls = 0;
+void CountFirst(Object*, int32_t, MessageData&) { ++g_FirstCalls; }
+void CountSecond(Object*, int32_t, MessageData&) { ++g_SecondCalls; }
+
+TEST_F(MessageHandlerTest, ACallbackSetAfterAResolutionIsDeliveredFromTheNextOne)
+{
+    MessageHandler handler;
+    handler.Initialize(Object::GetClassType());
+    handler.SetMessageCallback(TestReceiver::GetClassType(), kOnLayersChanged, &CountFirst, nullptr);
+    handler.ResolveCallbacks();
+    TestDerivedReceiver* derived = ProduceObject<TestDerivedReceiver>();
+    TestSilentObject* silent = ProduceObject<TestSilentObject>();
+    MessageData data;
+    g_FirstCalls = g_SecondCalls = 0;
+    EXPECT_TRUE(handler.SendMessageToObject(derived, kOnLayersChanged, data));
+
+    // As a graphics start-up callback would: the base's callback replaced, a new class's added.
+    handler.SetMessageCallback(TestReceiver::GetClassType(), kOnLayersChanged, &CountSecond, nullptr);
+    handler.SetMessageCallback(TestSilentObject::GetClassType(), kOnLayersChanged, &CountSecond, nullptr);
+    EXPECT_FALSE(handler.SendMessageToObject(silent, kOnLayersChanged, data)) << "not before the resolution";
+    handler.ResolveCallbacks();
+    EXPECT_TRUE(handler.SendMessageToObject(derived, kOnLayersChanged, data));
+    EXPECT_TRUE(handler.SendMessageToObject(silent, kOnLayersChanged, data));
+    EXPECT_EQ(g_FirstCalls, 1);
+    EXPECT_EQ(g_SecondCalls, 2) << "the subclass takes its base's new callback";
+    handler.Cleanup();
+    DestroySingleObject(derived);
+    DestroySingleObject(silent);
+}
+
 TEST_F(MessageHandlerTest, NothingIsDeliveredBeforeTheMatrixIsBuilt)
 {
     MessageHandler handler;

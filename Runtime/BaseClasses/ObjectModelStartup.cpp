@@ -20,7 +20,8 @@ void InitializeObjectModel(ExtraClassRegistration registerExtraClasses)
     // The classes' initialise callbacks may look the managers' classes up in the context.
     InitializeManagerContext();
     registry.CallInitializeClass();
-    // The graphics start-up callbacks run once the device exists (InitializeEngineGraphics).
+    // The graphics start-up callbacks run once the device exists (InitializeEngineGraphics), which
+    // resolves again for the callbacks they set.
     GetMessageHandler().ResolveCallbacks();
 }
 

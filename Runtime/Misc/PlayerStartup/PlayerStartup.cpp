@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/LoadGlobalGameManagers.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -244,6 +245,8 @@ bool InitializeEngineGraphics()
     // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
     // device and its capabilities exist.
     GetTypeRegistry().CallPostInitializeClass();
+    // Message callbacks those set are delivered from here on.
+    GetMessageHandler().ResolveCallbacks();
     RegisterBuiltinResources(GetBuiltinResourceManager());
     Shader::LoadErrorShader();
     FixedCallbackList<>& exitPlayMode = GlobalCallbacks::Get().exitPlayMode;

@@ -4,9 +4,12 @@
 // executable: the start registers every player class, once per
 // process.
 #include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
@@ -138,6 +141,25 @@ TEST(PlayerStartupWiring, TheEngineStartsTheUploadManagerAndHooksItsSteps)
     EXPECT_EQ(GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate], nullptr);
     EXPECT_EQ(PreloadManager::GetStepCallback(), nullptr);
     EXPECT_EQ(LoadIntegrationQueues::GetUploadStateQuery(), nullptr);
+}
+
+void IgnoreMessage(Object*, int32_t, MessageData&) {}
+
+TEST(PlayerStartupWiring, AMessageCallbackSetBeforeTheGraphicsStartUpIsDeliveredAfterIt)
+{
+    ScopedMainRecordingDevice device(3);
+    ASSERT_TRUE(InitializeEngineNoGraphics());
+    MessageHandler& handler = GetMessageHandler();
+    const RuntimeType* camera = Camera::GetClassType();
+    const int32_t message = kOnLayersChanged.GetMessageIndex();
+    ASSERT_FALSE(handler.HasMessageCallback(camera->runtimeTypeIndex, message));
+    // As a class's graphics start-up callback would, after the object model resolved its own.
+    handler.SetMessageCallback(camera, kOnLayersChanged, &IgnoreMessage, nullptr);
+    EXPECT_FALSE(handler.HasMessageCallback(camera->runtimeTypeIndex, message));
+    ASSERT_TRUE(InitializeEngineGraphics());
+    EXPECT_TRUE(handler.HasMessageCallback(camera->runtimeTypeIndex, message));
+    handler.SetMessageCallback(camera, kOnLayersChanged, nullptr, nullptr);
+    EXPECT_TRUE(PlayerCleanup(true));
 }
 
 TEST(PlayerStartupWiring, TheEngineStartsTheJobSystemAndCleanupFinishesItsQueuedWorkBeforeShuttingItDown)
