@@ -251,6 +251,11 @@ class GfxDevice
     bool GetInvertProjectionMatrix() const { return m_FrameState.invertProjection != 0; }
     // The cube face of the active render targets; -1 when they are no cube-map face.
     int32_t GetActiveCubemapFace() const { return m_FrameState.cubemapFace; }
+    // The mip level of the active render targets (SetRenderTargets).
+    int32_t GetActiveMipLevel() const { return m_FrameState.mipLevel; }
+    // Whether the viewport starts at the origin and covers the current target's size at the active
+    // mip level (each side at least 1). No XR display takes over the answer on this host.
+    bool IsViewportFullTarget() const;
     int32_t GetForceCullMode() const { return m_FrameState.forceCullMode; }
     bool GetUserBackfaceMode() const { return m_FrameState.userBackface != 0; }
     int32_t GetStencilReference() const { return m_StencilReference; }

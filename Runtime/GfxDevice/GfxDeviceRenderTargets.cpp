@@ -193,6 +193,15 @@ void InitRenderTargetSetup(GfxRenderTargetSetup& setup, RenderSurfaceBase* color
     setup.cubemapFace = -1;
 }
 
+bool GfxDevice::IsViewportFullTarget() const
+{
+    const RectInt viewport = GetViewport();
+    const int32_t mip = std::clamp(GetActiveMipLevel(), 0, 31);
+    const int32_t width = std::max(GetCurrentTargetWidth() >> mip, 1);
+    const int32_t height = std::max(GetCurrentTargetHeight() >> mip, 1);
+    return viewport.x == 0 && viewport.y == 0 && viewport.width == width && viewport.height == height;
+}
+
 void GfxDevice::SetRenderTargets(const GfxRenderTargetSetup& setup)
 {
     for (int32_t i = 0; i < setup.colorCount; ++i)

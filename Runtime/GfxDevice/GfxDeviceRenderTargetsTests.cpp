@@ -115,6 +115,35 @@ TEST_F(GfxDeviceRenderTargetsTest, SetRenderTargetsRefusesSurfacesOfTheWrongKind
     EXPECT_EQ(depthOut.object, depth);
 }
 
+TEST_F(GfxDeviceRenderTargetsTest, TheViewportIsTheFullTargetAtTheActiveMipLevel)
+{
+    GfxRenderTargetSetup setup{};
+    InitRenderTargetSetup(setup, Color(64, 32), Depth(64, 32));
+    const struct
+    {
+        int32_t mipLevel;
+        RectInt viewport;
+        bool full;
+    } cases[] = {
+        {0, {0, 0, 64, 32}, true},
+        {0, {0, 0, 64, 31}, false},
+        {0, {1, 0, 63, 32}, false},
+        {1, {0, 0, 32, 16}, true},
+        {1, {0, 0, 64, 32}, false},
+        // Each side is at least 1.
+        {6, {0, 0, 1, 1}, true},
+        {7, {0, 0, 1, 1}, true},
+    };
+    for (const auto& c : cases)
+    {
+        setup.mipLevel = c.mipLevel;
+        device.SetRenderTargets(setup);
+        EXPECT_EQ(device.GetActiveMipLevel(), c.mipLevel);
+        device.SetViewport(c.viewport);
+        EXPECT_EQ(device.IsViewportFullTarget(), c.full) << c.mipLevel << " " << c.viewport.width;
+    }
+}
+
 TEST_F(GfxDeviceRenderTargetsTest, BeginRenderPassValidatesInOrder)
 {
     RenderSurfaceBase* a = Color(16, 16);
