@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-IMPLEMENT_OBJECT_CLASS(Sprite, NamedObject, "Core", Sprite::kClassID, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS_FULL(Sprite, NamedObject, "Sprite", "", "Core", Sprite::kClassID, kClassFlagsNone,
+                            (TypeCallbacks{&Sprite::InitializeClass, nullptr, &Sprite::CleanupClass}))
 
 void RegisterSpriteClass(TypeRegistry& registry)
 {
@@ -131,6 +132,10 @@ void Sprite::ApplyAtlasRenderData(bool lookUp)
     m_RD.isRefreshNeeded = true;
     m_RD.isAtlasRefreshNeeded = true;
 }
+
+void Sprite::InitializeClass() { Texture::SetTexturesReloadedCallback(&Sprite::MarkAllSpritesForRefresh); }
+
+void Sprite::CleanupClass() { Texture::SetTexturesReloadedCallback(nullptr); }
 
 void Sprite::MarkAllSpritesForRefresh()
 {

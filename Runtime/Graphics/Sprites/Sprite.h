@@ -102,8 +102,11 @@ class Sprite : public NamedObject
     void ApplyAtlasRenderData(bool lookUp);
 
     void AddListener(SpriteListenerNode& node);
-    // Both refresh flags of every live sprite's render data.
+    // Both refresh flags of every live sprite's render data; also when the textures' uploads
+    // changed (Texture::SetTexturesReloadedCallback, set by InitializeClass).
     static void MarkAllSpritesForRefresh();
+    static void InitializeClass();
+    static void CleanupClass();
 
     // Mode 0: stencil off; 1: visible inside a mask; 2: visible outside; others: null.
     static DeviceStencilState* CreateMaskInteractionStencilState(int32_t mode);

@@ -206,6 +206,28 @@ TEST_F(SpriteTest, MarkAllSpritesForRefreshSetsBothFlags)
     }
 }
 
+TEST_F(SpriteTest, ANewMasterTextureLimitAndAReloadMarkEverySpriteForRefresh)
+{
+    Sprite& sprite = Make<Sprite>();
+    auto marked = [&sprite]
+    {
+        const bool both = sprite.GetRenderData().isRefreshNeeded && sprite.GetRenderData().isAtlasRefreshNeeded;
+        sprite.GetWritableRenderData().isRefreshNeeded = false;
+        sprite.GetWritableRenderData().isAtlasRefreshNeeded = false;
+        return both;
+    };
+    marked();
+    const int32_t limit = Texture::GetMasterTextureLimit();
+    Texture::SetMasterTextureLimit(limit, true);
+    EXPECT_FALSE(marked()) << "the same limit changes nothing";
+    Texture::SetMasterTextureLimit(limit + 1, true);
+    EXPECT_TRUE(marked());
+    Texture::SetMasterTextureLimit(limit, false);
+    EXPECT_TRUE(marked());
+    Texture::ReloadAll(true, true, false);
+    EXPECT_TRUE(marked());
+}
+
 TEST_F(SpriteTest, SpritesRoundTripThroughBothReads)
 {
     Sprite& source = MakeSprite(Rectf(1, 2, 30, 40), Vector2f(5, -5), 32);

@@ -33,6 +33,13 @@ struct DecrunchedFree
 using TextureIDMap = std::map<int32_t, Texture*>;
 TextureIDMap* g_TextureIDMap = nullptr;
 int32_t g_MasterTextureLimit = 0;
+void (*g_TexturesReloaded)() = nullptr;
+
+void TellTexturesReloaded()
+{
+    if (g_TexturesReloaded != nullptr)
+        g_TexturesReloaded();
+}
 int32_t g_AnisotropicMode = 1;
 int32_t g_ForcedMinAniso = 9;
 int32_t g_MaxAniso = 16;
@@ -213,16 +220,16 @@ void Texture::SetMasterTextureLimit(int32_t limit, bool reloadAll)
     if (limit == g_MasterTextureLimit)
         return;
     g_MasterTextureLimit = limit;
-    if (!reloadAll)
-        return;
-    ForEachLiveTexture(false,
-                       [](Texture& texture)
-                       {
-                           if (!texture.IsReloadable())
-                               return;
-                           texture.UnloadFromGfxDevice(false);
-                           texture.UploadToGfxDevice();
-                       });
+    if (reloadAll)
+        ForEachLiveTexture(false,
+                           [](Texture& texture)
+                           {
+                               if (!texture.IsReloadable())
+                                   return;
+                               texture.UnloadFromGfxDevice(false);
+                               texture.UploadToGfxDevice();
+                           });
+    TellTexturesReloaded();
 }
 
 int32_t Texture::GetMasterTextureLimit() { return g_MasterTextureLimit; }
@@ -253,7 +260,10 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
                            if (load)
                                texture.UploadToGfxDevice();
                        });
+    TellTexturesReloaded();
 }
+
+void Texture::SetTexturesReloadedCallback(void (*callback)()) { g_TexturesReloaded = callback; }
 
 bool Texture::AwaitAsyncUpload()
 {

@@ -126,6 +126,9 @@ class Texture : public NamedObject, public TextureBindingSource
     static void SetAnisotropicFilteringMode(int32_t mode, bool force);
     static int32_t GetAnisotropicFilteringMode();
     static void ReloadAll(bool unload, bool load, bool forceUnloadAll);
+    // Told once the textures' uploads changed (a new master texture limit, ReloadAll): the sprites
+    // mark their render data for refresh. Null tells nobody.
+    static void SetTexturesReloadedCallback(void (*callback)());
 
     // The Crunch-aware 2D upload: skips the top mips by the master limit, then uploads.
     static bool UploadTexture2DData(const Texture2DUploadRequest& request, GfxDevice& device);
