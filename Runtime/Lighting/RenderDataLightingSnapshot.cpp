@@ -24,7 +24,7 @@ void FillRenderDataLightingSnapshot(RenderNodeData& data)
     const SharedLightmapSettingsData& shared = *data.sharedLightmapData;
     environment.directionalLightmaps = shared.m_LightmapsMode == 1;
     environment.useShadowmask = lightmaps->GetUseShadowmask() && shared.hasShadowMasks != 0;
-    data.realtimeGIEnabled = shared.m_GISettings.m_EnableRealtimeLightmaps;
+    data.realtimeGIEnabled = IsRealtimeGIEnabled(shared.m_GISettings);
 }
 
 void ReleaseRenderDataLightingSnapshot(RenderNodeData& data)

@@ -197,8 +197,7 @@ Hash128 HashGIEnvironment()
 {
     LightmapSettings* lightmaps = GetLightmapSettings();
     RenderSettings* render = GetRenderSettings();
-    // Environment lighting mode 0 is realtime.
-    if (lightmaps == nullptr || render == nullptr || lightmaps->GetGISettings().m_EnvironmentLightingMode != 0)
+    if (lightmaps == nullptr || render == nullptr)
         return Hash128();
     uint64_t hash[2] = {0, 0};
     const int32_t mode = render->GetAmbientMode();

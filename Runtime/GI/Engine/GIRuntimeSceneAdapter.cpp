@@ -138,7 +138,14 @@ bool GIRuntimeSceneAdapter::FindRendererInputSystemHash(int32_t rendererInstance
     return true;
 }
 
-Hash128 GIRuntimeSceneAdapter::HashGIEnvironment() { return ::HashGIEnvironment(); }
+Hash128 GIRuntimeSceneAdapter::HashGIEnvironment()
+{
+    // No realtime environment: the hash of none.
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr || !IsRealtimeEnvironmentLighting(settings->GetGISettings()))
+        return Hash128();
+    return ::HashGIEnvironment();
+}
 
 bool GIRuntimeSceneAdapter::CaptureGIEnvironment(int32_t faceSize, float* texels)
 {
@@ -326,7 +333,7 @@ void GIRuntimeSceneAdapter::CollectRealtimeGILights(std::vector<GILightDescripti
 bool GIRuntimeSceneAdapter::IsRealtimeGIEnabled()
 {
     const LightmapSettings* settings = GetLightmapSettings();
-    return settings != nullptr && settings->GetGISettings().m_EnableRealtimeLightmaps;
+    return settings != nullptr && ::IsRealtimeGIEnabled(settings->GetGISettings());
 }
 
 void GIRuntimeSceneAdapter::LightProbesUpdated() { PublishCoefficients(); }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/TextureDecodeValues/TextureDecodeValues.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -395,4 +396,32 @@ void LightmapSettings::UnregisterSceneCallbacks()
     callbacks.sceneObjectsLoaded.Unregister(&OnSceneObjectsLoaded);
     callbacks.sceneUnloaded.Unregister(&OnSceneUnloaded);
     callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
+}
+
+namespace
+{
+// The realtime bake type, and the bake types a new managed features description supports.
+constexpr int32_t kRealtimeBakeType = 4;
+constexpr int32_t kDefaultSupportedBakeTypes = 7;
+
+bool AreRealtimeLightmapsSupported()
+{
+    const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt();
+    if (core == nullptr || core->SupportedRenderingFeatures_IsLightmapBakeTypeSupportedByRef == nullptr)
+        return (kDefaultSupportedBakeTypes & kRealtimeBakeType) != 0;
+    bool supported = false;
+    InvokeIsLightmapBakeTypeSupportedByRef(kRealtimeBakeType, &supported);
+    return supported;
+}
+} // namespace
+
+bool IsRealtimeGIEnabled(const GISettings& settings)
+{
+    return settings.m_EnableRealtimeLightmaps && AreRealtimeLightmapsSupported();
+}
+
+bool IsRealtimeEnvironmentLighting(const GISettings& settings)
+{
+    return IsRealtimeGIEnabled(settings) &&
+           (settings.m_EnvironmentLightingMode == 0 || !settings.m_EnableBakedLightmaps);
 }

@@ -43,6 +43,13 @@ struct GISettings
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+// Realtime lightmaps are supported (asked of the managed rendering features once scripting has
+// loaded their class table; before that the features' defaults, which support every bake type)
+// and the settings enable them. Main thread.
+bool IsRealtimeGIEnabled(const GISettings& settings);
+// Realtime GI is enabled and the environment lighting is realtime: mode 0, or no baked lightmaps.
+bool IsRealtimeEnvironmentLighting(const GISettings& settings);
+
 // Device texture ids of one lightmap entry: lightmap, directional lightmap, shadow mask.
 struct LightmapTextureIDs
 {

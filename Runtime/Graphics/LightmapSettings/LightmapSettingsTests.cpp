@@ -1,10 +1,13 @@
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 
+#include "Managed/EngineApi/core/CoreModuleSupportedRenderingFeatures.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/PostLoadQueue.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -253,5 +256,54 @@ TEST_F(LightmapSettingsTest, OlderVersionsAreUpgradedWhenRead)
         EXPECT_EQ(read.GetLightmapsMode(), c.mode) << "version " << c.stored.version;
         EXPECT_EQ(read.GetUseShadowmask(), c.shadowmask) << "version " << c.stored.version;
     }
+}
+} // namespace
+
+namespace
+{
+TEST(GISettings, RealtimeGIAndItsEnvironmentFollowTheSettingsAndTheManagedFeatures)
+{
+    const struct
+    {
+        bool realtime;
+        bool baked;
+        uint32_t mode;
+        bool gi;
+        bool environment;
+    } cases[] = {
+        {true, true, 0, true, true},    {true, true, 1, true, false},    {true, false, 1, true, true},
+        {false, true, 0, false, false}, {false, false, 1, false, false},
+    };
+    auto check = [&cases](bool supported)
+    {
+        for (const auto& c : cases)
+        {
+            GISettings settings;
+            settings.m_EnableRealtimeLightmaps = c.realtime;
+            settings.m_EnableBakedLightmaps = c.baked;
+            settings.m_EnvironmentLightingMode = c.mode;
+            EXPECT_EQ(IsRealtimeGIEnabled(settings), c.gi && supported) << c.realtime << c.baked << c.mode;
+            EXPECT_EQ(IsRealtimeEnvironmentLighting(settings), c.environment && supported)
+                << c.realtime << c.baked << c.mode;
+        }
+    };
+    // Before scripting has loaded, the features' defaults support realtime lightmaps.
+    ASSERT_EQ(GetCoreScriptingClassesIfBuilt(), nullptr);
+    check(true);
+
+    EnsureTestScriptingRuntime();
+    {
+        LogCapture quiet;
+        InitCoreScriptingClasses();
+    }
+    check(true);
+    // The class initialiser has run: its description is the current one.
+    using Managed::VorunEngine::Experimental::Rendering::SupportedRenderingFeatures;
+    SupportedRenderingFeatures* features = SupportedRenderingFeatures::get_current();
+    // A pipeline without realtime lightmaps.
+    features->supportedBakeTypes = 1 | 2;
+    check(false);
+    features->supportedBakeTypes = 7;
+    CleanupCoreScriptingClasses();
 }
 } // namespace

@@ -34,6 +34,6 @@ bool IsRealtimeProbeVolumeActive()
 {
     const LightmapSettings* lightmaps = GetLightmapSettings();
     const LODGroupManager* lods = GetLODGroupManager();
-    return lightmaps != nullptr && lightmaps->GetGISettings().m_EnableRealtimeLightmaps && lods != nullptr &&
+    return lightmaps != nullptr && IsRealtimeGIEnabled(lightmaps->GetGISettings()) && lods != nullptr &&
            lods->GetRecordCount() > 1;
 }
