@@ -293,13 +293,21 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
     }
 
     ScheduleRendererCulling(results.rendererCullingFence, JobFence(), scene, results.visible, results.jobQueue);
-    if (const CullingLightStage& lights = GetCullingLightStage(); lights.schedule != nullptr)
-        lights.schedule(results);
-    CompleteFence(results.rendererCullingFence);
-    InvokeAfterCulling(results);
     JobFence callbacksFence;
-    ScheduleRendererCallbackCollection(callbacksFence, results, results.jobQueue);
+    ScheduleRendererCallbackCollection(callbacksFence, results, results.jobQueue, results.rendererCullingFence);
+    if (const CullingLightStage& lights = GetCullingLightStage(); lights.schedule != nullptr)
+    {
+        // The light-culling callbacks see the results with the visible renderers and their
+        // callback lists complete.
+        if (GlobalCallbacks::Get().numbered[GlobalCallbacks::kLightCullingInterest].GetCount() != 0)
+            CompleteFence(callbacksFence);
+        lights.schedule(results);
+    }
+    CompleteFence(results.rendererCullingFence);
+    // The collection reads the scene's nodes as culling left them: the after-culling callbacks
+    // run scripts ("OnBecameVisible") that may change them.
     CompleteFence(callbacksFence);
+    InvokeAfterCulling(results);
     SendWillRenderObject(results);
     // Callbacks may have moved renderers.
     ApplyRendererTransformChanges();

@@ -297,6 +297,51 @@ TEST_F(CameraCullingTest, ACamerasOwnIntermediateRenderersAreCulledOnlyWithThatC
     DeletePerCameraIntermediateRenderers(first.GetInstanceID());
 }
 
+// What the light stage saw of the results when it was scheduled.
+struct LightStageVisit
+{
+    int calls = 0;
+    size_t visible = 0;
+    size_t willRenderObject = 0;
+};
+LightStageVisit g_LightStage;
+
+void RecordLightStage(CullResults& results)
+{
+    ++g_LightStage.calls;
+    g_LightStage.visible = 0;
+    for (const IndexList& list : results.visible)
+        g_LightStage.visible += size_t(list.size);
+    g_LightStage.willRenderObject = results.willRenderObject.size();
+}
+
+void InterestedInLightCulling() {}
+
+TEST_F(CameraCullingTest, WithLightCullingCallbacksTheLightStageSeesTheCollectedCallbacks)
+{
+    const BaseRenderer* asking = AddRenderer(0, Vector3f(0.0f, 0.0f, 10.0f));
+    GetRendererScene().GetNodes()[asking->GetSceneHandle()].willRender = 1;
+    Camera& camera = MakeCamera();
+    const CullingLightStage saved = GetCullingLightStage();
+    CullingLightStage stage;
+    stage.schedule = &RecordLightStage;
+    SetCullingLightStage(stage);
+    CallbackListStorage& interest = GlobalCallbacks::Get().numbered[GlobalCallbacks::kLightCullingInterest];
+    ASSERT_TRUE(RegisterCallback(interest, &InterestedInLightCulling));
+    g_LightStage = LightStageVisit{};
+    {
+        CullResults results;
+        Camera::Cull(camera, results, 0);
+        EXPECT_TRUE(results.isValid);
+        EXPECT_EQ(results.willRenderObject.size(), 1u);
+    }
+    UnregisterCallback(interest, &InterestedInLightCulling);
+    SetCullingLightStage(saved);
+    EXPECT_EQ(g_LightStage.calls, 1);
+    EXPECT_EQ(g_LightStage.visible, 1u);
+    EXPECT_EQ(g_LightStage.willRenderObject, 1u) << "the collection completed before the light stage";
+}
+
 TEST_F(CameraCullingTest, AnAdditionFromOnWillRenderObjectIsRefused)
 {
     m_Renderers.push_back(std::make_unique<SubmittingRenderer>());

@@ -18,7 +18,8 @@ struct CallbackCollectionList
 {
     CallbackCollectionData* owner;
     const SceneNode* nodes;
-    const int32_t* indices;
+    // Complete once the scene culling is (the split job runs after it).
+    const IndexList* visible;
     JobRange ranges[kMaxJobsPerSplit];
     int32_t rangeCount;
     // Positions in the visible list of the range's renderers that want a callback.
@@ -29,6 +30,7 @@ struct alignas(16) CallbackCollectionData
 {
     CallbackCollectionList lists[kRendererListCount];
     uint32_t typeMask;
+    int32_t workerCount;
     CullResults* results;
 };
 
@@ -38,15 +40,31 @@ bool WantsTypeCallback(uint32_t typeMask, const BaseRenderer& renderer)
     return type < kRendererTypeCount && (typeMask & (1u << type)) != 0;
 }
 
+// After the scene culling: each list's ranges from its visible count.
+void SplitCallbackRanges(void* userData)
+{
+    CallbackCollectionData& data = *static_cast<CallbackCollectionData*>(userData);
+    for (CallbackCollectionList& list : data.lists)
+    {
+        list.rangeCount = SplitRendererCallbackRanges(list.ranges, list.visible->size, data.workerCount);
+        for (int32_t r = 0; r < list.rangeCount; ++r)
+            list.outputs[r].reserve(list.ranges[r].itemCount);
+    }
+}
+
+// As many range jobs are scheduled as the list's capacity could need; those beyond its visible
+// count's split have nothing to do.
 void CollectCallbackRange(void* userData, uint32_t jobIndex)
 {
     CallbackCollectionList& list = *static_cast<CallbackCollectionList*>(userData);
+    if (int32_t(jobIndex) >= list.rangeCount)
+        return;
     const uint32_t typeMask = list.owner->typeMask;
     const JobRange& range = list.ranges[jobIndex];
     dynamic_array<int32_t>& output = list.outputs[jobIndex];
     for (uint32_t i = range.startIndex; i < range.startIndex + range.itemCount; ++i)
     {
-        const SceneNode& node = list.nodes[list.indices[i]];
+        const SceneNode& node = list.nodes[list.visible->indices[i]];
         if (node.renderer != nullptr && (node.willRender != 0 || WantsTypeCallback(typeMask, *node.renderer)))
             output.push_back(int32_t(i));
     }
@@ -62,7 +80,7 @@ void FinishCallbackCollection(void* userData)
         {
             for (int32_t position : list.outputs[r])
             {
-                const SceneNode& node = list.nodes[list.indices[position]];
+                const SceneNode& node = list.nodes[list.visible->indices[position]];
                 if (node.willRender != 0)
                     results.willRenderObject.push_back(node.renderer);
                 if (WantsTypeCallback(data->typeMask, *node.renderer))
@@ -113,7 +131,8 @@ void CollectRendererTypesWithCallbacks(const IndexList visible[kRendererListCoun
     }
 }
 
-void ScheduleRendererCallbackCollection(JobFence& fence, CullResults& results, JobQueue* queue)
+void ScheduleRendererCallbackCollection(JobFence& fence, CullResults& results, JobQueue* queue,
+                                        const JobFence& sceneCulling)
 {
     results.willRenderObject.clear();
     for (dynamic_array<BaseRenderer*>& list : results.rendererTypeCallbacks)
@@ -124,28 +143,37 @@ void ScheduleRendererCallbackCollection(JobFence& fence, CullResults& results, J
                                      kAllocateOptionNone, "", __LINE__);
     CallbackCollectionData* data = new (memory) CallbackCollectionData();
     data->typeMask = GetRendererTypesWithCallbacks();
+    data->workerCount = GetCullingWorkerCount(queue);
     data->results = &results;
 
-    const int32_t workers = GetCullingWorkerCount(queue);
-    JobBatchDispatcher dispatcher(0, JobBatchDispatcher::kNeverKick, queue);
-    JobFence fences[kRendererListCount];
-    uint32_t fenceCount = 0;
     for (int32_t j = 0; j < kRendererListCount; ++j)
     {
         CallbackCollectionList& list = data->lists[j];
         list.owner = data;
         list.nodes = results.sceneCullingParameters.renderers[j].nodes;
-        list.indices = results.visible[j].indices;
-        list.rangeCount = SplitRendererCallbackRanges(list.ranges, results.visible[j].size, workers);
-        if (list.rangeCount == 0)
+        list.visible = &results.visible[j];
+    }
+
+    JobBatchDispatcher dispatcher(0, JobBatchDispatcher::kNeverKick, queue);
+    JobFence split;
+    dispatcher.ScheduleJob(split, SplitCallbackRanges, data, sceneCulling);
+    JobFence fences[kRendererListCount];
+    uint32_t fenceCount = 0;
+    for (int32_t j = 0; j < kRendererListCount; ++j)
+    {
+        CallbackCollectionList& list = data->lists[j];
+        JobRange most[kMaxJobsPerSplit];
+        const int32_t jobCount = SplitRendererCallbackRanges(most, results.visible[j].capacity, data->workerCount);
+        if (jobCount == 0)
             continue;
-        for (int32_t r = 0; r < list.rangeCount; ++r)
-            list.outputs[r].reserve(list.ranges[r].itemCount);
-        dispatcher.ScheduleParallelJob(fences[fenceCount++], CollectCallbackRange, &list, uint32_t(list.rangeCount),
-                                       nullptr);
+        dispatcher.ScheduleParallelJob(fences[fenceCount++], CollectCallbackRange, &list, uint32_t(jobCount), nullptr,
+                                       split);
     }
     JobFence collected;
-    dispatcher.CombineDependencies(collected, fences, fenceCount);
+    if (fenceCount != 0)
+        dispatcher.CombineDependencies(collected, fences, fenceCount);
+    else
+        collected = split;
     dispatcher.ScheduleJob(fence, FinishCallbackCollection, data, collected);
     dispatcher.KickJobs();
 }

@@ -1,9 +1,9 @@
 #pragma once
-// After a camera's renderer culling: the visible renderers that want a per-frame callback,
+// Beside a camera's renderer culling: the visible renderers that want a per-frame callback,
 // those whose game objects asked for "OnWillRenderObject" and those of renderer types with
 // before-render callbacks (global lists 44-56), gathered by range jobs over each visible list
-// and appended to the culling results in list order by one closing job. Scheduled on the main
-// thread once the visible lists are complete.
+// once the scene culling is complete and appended to the culling results in list order by one
+// closing job. Scheduled on the main thread right after the scene culling.
 #include "Runtime/Culling/SceneCullingParameters.h"
 #include "Runtime/Jobs/JobFence.h"
 
@@ -31,9 +31,11 @@ void CollectRendererTypesWithCallbacks(const IndexList visible[kRendererListCoun
                                        const SceneCullingParameters& parameters,
                                        dynamic_array<BaseRenderer*> output[kRendererTypeCount]);
 
-// Clears and refills the results' OnWillRenderObject and per-type lists; complete `fence`
-// before reading them. A null queue means the job system's.
-void ScheduleRendererCallbackCollection(JobFence& fence, CullResults& results, JobQueue* queue = nullptr);
+// Clears and refills the results' OnWillRenderObject and per-type lists from the visible lists
+// that the jobs of `sceneCulling` complete; complete `fence` before reading them. A null queue
+// means the job system's.
+void ScheduleRendererCallbackCollection(JobFence& fence, CullResults& results, JobQueue* queue = nullptr,
+                                        const JobFence& sceneCulling = JobFence());
 
 // Sends "OnWillRenderObject" to every renderer of the results' list, with the renderer scene
 // locked so that renderers added meanwhile wait in its pending additions. Main thread.
