@@ -1,7 +1,7 @@
 // Process entry of the player: prepares the process and the runtime, then runs the application
 // with the shell's controller until it terminates.
-#include "Classes/ShellLogFile.h"
 #include "Classes/ShellOptions.h"
+#include "Classes/ShellOutputs.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
@@ -89,7 +89,8 @@ int main(int argc, char** argv)
         PrintShellHelp(stdout);
         return 0;
     }
-    const bool logFileOpened = !options.logFile.empty() && OpenShellLogFile(options.logFile);
+    if (!PrepareShellOutputs(options))
+        return 1;
     if (!options.bundle.empty())
         SetMainBundlePath(options.bundle);
     SetGameKitStorePath(options.gameKitStore);
@@ -142,7 +143,7 @@ int main(int argc, char** argv)
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
     {
         std::fprintf(stderr, "vorun-player: could not write the log to %s\n",
-                     logFileOpened ? options.logFile.c_str() : "standard output");
+                     !options.logFile.empty() ? options.logFile.c_str() : "standard output");
         return 1;
     }
     return status;

@@ -16,9 +16,10 @@ constexpr OptionHelp kHelp[] = {
     {"-bundle DIR", "the application bundle to boot (DIR/Data, DIR/DataAssets); default: the executable's folder"},
     {"-frames N",
      "terminate after N frames (the start runs two); with it the clock is scripted (1/fps a frame, no waiting)"},
-    {"-png-out DIR", "write every presented frame to DIR as frame-NNNNNN.png"},
+    {"-png-out DIR", "write every presented frame to DIR as frame-NNNNNN.png (DIR and its missing folders made)"},
     {"-audio-out FILE",
-     "write the mixed audio to FILE as a 32-bit float WAV file, whole mix blocks up to the player's clock"},
+     "write the mixed audio to FILE as a 32-bit float WAV file, whole mix blocks up to the player's clock "
+     "(its missing folders made)"},
     {"-events FILE",
      "play the scripted events of FILE, one a line: life cycle, touches, accelerometer, controllers, "
      "alert taps, the keyboard, GameKit screens (gamekit-sign-in, gamekit-sign-in-cancel, gamekit-dismiss), the "
@@ -35,8 +36,7 @@ constexpr OptionHelp kHelp[] = {
      "development: listen for a tool on 127.0.0.1:PORT (1-65535) and exchange player-connection messages with it; "
      "without it the player is never connected"},
     {"-logFile PATH",
-     "write the log to PATH (created or truncated) instead of standard output; when PATH cannot be written, "
-     "the reason goes to standard error and the log to standard output"},
+     "write the log to PATH (created or truncated, its missing folders made) instead of standard output"},
     {"-batchmode", "engine: run without interaction"},
     {"-stackTraceLogType TYPE", "engine: None, ScriptOnly or Full stack traces in the log"},
     {"-debugallocator [0|1]", "engine: the guard-page allocator (0 accessible, 1 read-only guard pages)"},
@@ -54,6 +54,8 @@ constexpr OptionHelp kHelp[] = {
 };
 
 constexpr const char* kStreams =
+    "\nAn output path (-png-out, -audio-out, -logFile) that cannot be made or written stops the player before\n"
+    "it starts: exit status 1, the path and the reason in the log and on standard error.\n"
     "\nThe log goes to standard output, or to the -logFile file. Standard error is the system log: the player's\n"
     "own entries (its build, assertion failures, uncaught exceptions) and a copy of the log, left out when\n"
     "standard error is the same file as the log (a terminal both share, 2>&1), so each line shows once.\n";

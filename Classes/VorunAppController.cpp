@@ -177,8 +177,14 @@ bool VorunAppController::DidFinishLaunching()
         SetFullScreenVideoHost(std::move(video));
         VideoPlayer::SetClock([application] { return application->MainRunLoop().GetClock().Now(); });
     }
+    // A frame lost is a failed run, reported in the log.
     if (!m_PngOutputFolder.empty())
-        m_VorunView->WriteFramesTo(m_PngOutputFolder);
+        m_VorunView->WriteFramesTo(m_PngOutputFolder,
+                                   [this](const std::string& error)
+                                   {
+                                       PrintToConsole("vorun-player: cannot write the frame: %s\n", error.c_str());
+                                       m_ExitStatus = 1;
+                                   });
     m_MainDisplay = &DisplayManager::Instance().mainDisplay();
     // On Metal the main display's surface renders into the view's layer.
     if (CAMetalLayer* metalLayer = m_VorunView->GetMetalLayer())

@@ -113,7 +113,7 @@ class VorunAppController : public UIApplicationDelegate
     void CountFrameRun() { ++m_FramesRun; }
     int64_t GetFramesPresented() const { return m_FramesPresented; }
     // The process's status once the application has terminated: 1 when the first scene could not
-    // be loaded, else 0.
+    // be loaded or a presented frame could not be written, else 0.
     int GetExitStatus() const { return m_ExitStatus; }
 
   private:

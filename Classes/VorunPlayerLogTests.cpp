@@ -210,19 +210,21 @@ TEST_F(VorunPlayerLog, StandardErrorApartIsTheSystemLog)
 TEST_F(VorunPlayerLog, TheLogFileHoldsTheWholeLogOrItsFaultIsReported)
 {
     ScopedTemporaryDirectory logs;
+    ASSERT_TRUE(WriteTestFile(logs / "file", "x"));
     const struct
     {
         const char* name;
         std::string path;
         // Written to the path before the run, when not empty.
         std::string before;
-        // The reason the path cannot be written; 0 when it can.
-        int reason;
+        // Why the path cannot be written (what follows "PATH: "); empty when it can.
+        std::string reason;
     } cases[] = {
-        {"a new file", logs / "player.log", "", 0},
-        {"an old log", logs / "old.log", std::string(2000, 'x') + "\nan old run's line\n", 0},
-        {"a missing folder", logs / "missing/player.log", "", ENOENT},
-        {"a folder", logs.Path(), "", EISDIR},
+        {"a new file", logs / "player.log", "", ""},
+        {"an old log", logs / "old.log", std::string(2000, 'x') + "\nan old run's line\n", ""},
+        {"missing folders", logs / "missing/logs/player.log", "", ""},
+        {"a folder", logs.Path(), "", std::strerror(EISDIR)},
+        {"a file on the way", logs / "file/player.log", "", logs / "file" + ": " + std::strerror(ENOTDIR)},
     };
     for (const auto& entry : cases)
     {
@@ -231,10 +233,10 @@ TEST_F(VorunPlayerLog, TheLogFileHoldsTheWholeLogOrItsFaultIsReported)
             ASSERT_TRUE(WriteTestFile(entry.path, entry.before)) << entry.name;
         }
         const PlayerRun run = Run(Streams::TwoFiles, {"-logFile", entry.path});
-        EXPECT_EQ(run.status, 0) << entry.name << "\n" << run.output << run.errors;
         const std::string fault = "vorun-player: cannot write the log file " + entry.path + ": ";
-        if (entry.reason == 0)
+        if (entry.reason.empty())
         {
+            EXPECT_EQ(run.status, 0) << entry.name << "\n" << run.output << run.errors;
             const std::string log = ReadTestFile(entry.path);
             for (const auto& message : kOnceLogged)
             {
@@ -246,15 +248,51 @@ TEST_F(VorunPlayerLog, TheLogFileHoldsTheWholeLogOrItsFaultIsReported)
         }
         else
         {
-            EXPECT_EQ(
-                CountLines(run.errors, fault + std::strerror(entry.reason) + "; the log goes to standard output\n"), 1)
-                << entry.name << "\n"
-                << run.errors;
-            for (const auto& message : kOnceLogged)
-            {
-                EXPECT_EQ(CountLines(run.output, message.start), message.onOutput)
-                    << entry.name << ": " << message.start;
-            }
+            // Nothing runs: the fault is the whole log, on both streams.
+            EXPECT_EQ(run.status, 1) << entry.name << "\n" << run.output << run.errors;
+            EXPECT_EQ(run.output, fault + entry.reason + "\n") << entry.name;
+            EXPECT_EQ(run.errors, fault + entry.reason + "\n") << entry.name;
+        }
+    }
+}
+
+// -png-out and -audio-out make the folders they name, or the run fails at once naming the path and
+// the reason in the log and in the system log.
+TEST_F(VorunPlayerLog, EachOutputOptionMakesItsFoldersOrFailsNamingThePath)
+{
+    ScopedTemporaryDirectory outputs;
+    ASSERT_TRUE(WriteTestFile(outputs / "file", "x"));
+    const std::string blocked = outputs / "file: " + std::strerror(ENOTDIR);
+    const struct
+    {
+        const char* option;
+        std::string path;
+        // The file the run leaves, or the fault's text after the path when the run fails.
+        std::string written;
+        std::string fault;
+    } cases[] = {
+        {"-png-out", outputs / "a/b/frames", outputs / "a/b/frames/frame-000000.png", ""},
+        {"-audio-out", outputs / "c/d/mix.wav", outputs / "c/d/mix.wav", ""},
+        {"-png-out", outputs / "file/frames", "", "the frame folder " + outputs / "file/frames: " + blocked},
+        {"-audio-out", outputs / "file/mix.wav", "", "the audio file " + outputs / "file/mix.wav: " + blocked},
+        {"-audio-out", outputs.Path(), "", "the audio file " + outputs.Path() + ": " + std::strerror(EISDIR)},
+    };
+    for (const auto& entry : cases)
+    {
+        const PlayerRun run = Run(Streams::TwoFiles, {entry.option, entry.path});
+        if (entry.fault.empty())
+        {
+            EXPECT_EQ(run.status, 0) << entry.option << " " << entry.path << "\n" << run.output << run.errors;
+            const std::string written = ReadTestFile(entry.written);
+            EXPECT_GE(written.size(), 44u) << entry.written;
+            EXPECT_TRUE(written.rfind("\x89PNG", 0) == 0 || written.rfind("RIFF", 0) == 0) << entry.written;
+        }
+        else
+        {
+            const std::string line = "vorun-player: cannot write " + entry.fault + "\n";
+            EXPECT_EQ(run.status, 1) << line;
+            EXPECT_EQ(run.output, line);
+            EXPECT_EQ(run.errors, line);
         }
     }
 }

@@ -49,11 +49,11 @@ void VorunView::OnUpdateSurfaceSize(const CGSize& size)
 
 void VorunView::ReportSafeArea() { ReportViewSafeArea(*this); }
 
-void VorunView::WriteFramesTo(const std::string& folder)
+void VorunView::WriteFramesTo(const std::string& folder, const PNGFrameWriter::FailureReport& report)
 {
-    m_Layer.SetFrameWriter(std::make_unique<PNGFrameWriter>(folder));
+    m_Layer.SetFrameWriter(std::make_unique<PNGFrameWriter>(folder, report));
     if (m_MetalLayer)
-        AttachMetalLayerFrameWriter(*m_MetalLayer, std::make_shared<PNGFrameWriter>(folder));
+        AttachMetalLayerFrameWriter(*m_MetalLayer, std::make_shared<PNGFrameWriter>(folder, report));
 }
 
 void ReportViewSafeArea(const UIView& view)

@@ -63,8 +63,9 @@ class VorunView : public VorunRenderingView
     CAMetalLayer* GetMetalLayer() const { return m_MetalLayer.get(); }
     CAEAGLLayer& GetLayer() { return m_Layer; }
     // Each frame the screen shows becomes the next PNG file in the folder, whichever of the view's
-    // layers presents it (the GL layer, or the Metal layer when the view has one).
-    void WriteFramesTo(const std::string& folder);
+    // layers presents it (the GL layer, or the Metal layer when the view has one). The first frame
+    // that cannot be written is reported to `report`.
+    void WriteFramesTo(const std::string& folder, const PNGFrameWriter::FailureReport& report = {});
     // Graphics exist: the main display's surface takes its context and this view's layer.
     void InitRendering(EAGLContext* context);
     const VorunDisplaySurfaceGLES& GetSurface() const { return m_Surface; }

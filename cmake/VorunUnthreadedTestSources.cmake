@@ -32,6 +32,7 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Platform/RakNet/HandshakeFrameTests.cpp
   Platform/RakNet/StringCompressorTests.cpp
   Platform/System/PlatformDeviceFactsTests.cpp
+  Platform/System/PlatformOutputPathsTests.cpp
   Platform/System/PlatformTickClockTests.cpp
   Platform/System/PlatformWallClockTests.cpp
   Runtime/Allocator/AllocationOwnershipMapTests.cpp

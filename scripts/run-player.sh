@@ -21,11 +21,9 @@ writer=build/release/Tools/DataWriter/vorun-datawriter
 player=build/release/Classes/vorun-player
 # Only this run's frames are left in the folder.
 rm -rf out/frames
-mkdir -p out/frames
 if [ "$sampleScene" = 1 ]; then
   sample=build/release/SampleScene
   bundle=build/release/Bundles/Sample
-  mkdir -p "$(dirname "$bundle")"
   "$writer" --sample-scene "$sample"
   "$writer" "$sample/project.json" "$bundle"
   for file in "$bundle"/Data/*; do
@@ -38,7 +36,6 @@ if [ "$sampleScene" = 1 ]; then
 fi
 bundle=build/release/Bundles/Demo
 session=build/release/DemoSession
-mkdir -p "$(dirname "$bundle")"
 "$writer" Samples/Demo/project.json "$bundle"
 "$writer" --demo-session "$session"
 exec "$player" -bundle "$bundle" -ar-session "$session/session.json" -events Samples/Demo/demo-events.txt \

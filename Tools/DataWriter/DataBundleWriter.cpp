@@ -1,5 +1,6 @@
 #include "Tools/DataWriter/DataBundleWriter.h"
 
+#include "Platform/System/PlatformOutputPaths.h"
 #include "Tools/DataWriter/ArchiveWriter.h"
 
 #include <cerrno>
@@ -139,6 +140,8 @@ bool WriteDataBundle(const std::string& bundlePath, const std::vector<DataFolder
         error = bundle + ": exists and is not a data bundle; not replaced";
         return false;
     }
+    if (!Platform::MakeFolders(ParentOf(bundle), error))
+        return false;
     std::string temporary = ParentOf(bundle) + "/.vorun-datawriter-XXXXXX";
     if (mkdtemp(temporary.data()) == nullptr)
     {

@@ -1,9 +1,9 @@
 #pragma once
-// Writes the files of a data folder as BUNDLE/Data/NAME. Everything is written into a temporary
-// folder beside BUNDLE first and renamed into place at the end, so a failure leaves nothing
-// behind; an existing bundle folder is replaced, any other existing folder is refused. With
-// the archive option the serialized files are packed into "Data/data.vorun3d" and only
-// boot.config stays beside it.
+// Writes the files of a data folder as BUNDLE/Data/NAME. The missing folders above BUNDLE are
+// made first; everything is written into a temporary folder beside BUNDLE and renamed into place
+// at the end, so a failure leaves no part of a bundle behind; an existing bundle folder is
+// replaced, any other existing folder is refused. With the archive option the serialized files
+// are packed into "Data/data.vorun3d" and only boot.config stays beside it.
 #include "Tools/DataWriter/DataFolderBuilder.h"
 
 #include <string>

@@ -277,7 +277,7 @@ TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
          description + ": scenes[0].objects[0].fields.m_Nmae: no such field in GameObject"},
         {"{}", {m_Folder / "missing.json", bundle}, m_Folder / "missing.json" + ": No such file or directory"},
         {"{}", {"DESCRIPTION", m_Folder / "file/Out"}, m_Folder / "file" + ": Not a directory"},
-        {"{}", {"DESCRIPTION", m_Folder / "absent/Out"}, m_Folder / "absent" + ": No such file or directory"},
+        {"{}", {"DESCRIPTION", m_Folder / "file/a/Out"}, m_Folder / "file" + ": Not a directory"},
         {"{}", {"DESCRIPTION", m_Folder.Path()}, m_Folder.Path() + ": exists and is not a data bundle; not replaced"},
         {"{}", {"--dump", m_Folder / "file"}, m_Folder / "file" + ": not a serialized file the engine can read"},
         {"{}", {"--frobnicate"}, "unknown option --frobnicate"},
@@ -469,6 +469,28 @@ TEST_F(DataWriterCommandTest, TheDeferredSampleScenesCarryTheShadowedLights)
         }
         EXPECT_EQ(shadowedLights, 3) << c.option << ": the sun, the point light and the spot";
     }
+}
+
+// Every output folder is made with the missing folders above it.
+TEST_F(DataWriterCommandTest, OutputsGoIntoFoldersThatAreMadeForThem)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string written;
+    } cases[] = {
+        {{Description(LargeScene(1)), m_Folder / "a/b/Bundle"}, m_Folder / "a/b/Bundle/Data/level0"},
+        {{"--sample-scene", m_Folder / "c/d/Sample"}, m_Folder / "c/d/Sample/project.json"},
+        {{"--sample-ui", m_Folder / "e/f/UI"}, m_Folder / "e/f/UI/project.json"},
+        {{"--demo-session", m_Folder / "g/h/Session"}, m_Folder / "g/h/Session/session.json"},
+    };
+    for (const auto& entry : cases)
+    {
+        const CommandResult result = RunCommand(entry.arguments);
+        EXPECT_EQ(result.status, 0) << entry.written << "\n" << result.err;
+        EXPECT_TRUE(Exists(entry.written)) << entry.written;
+    }
+    EXPECT_EQ(Entries(m_Folder / "a/b"), (std::vector<std::string>{"Bundle"})) << "no temporary left";
 }
 
 TEST_F(DataWriterCommandTest, UnwritableOutputGivesTheErrnoText)

@@ -1,19 +1,13 @@
 #include "Tools/DataWriter/ProjectFolderWriter.h"
 
-#include <cerrno>
-#include <cstring>
+#include "Platform/System/PlatformOutputPaths.h"
+
 #include <fstream>
-#include <sys/stat.h>
 
 bool WriteProjectFolder(const std::string& folder, const ProjectFolderFiles& files, std::string& error)
 {
-    struct stat info;
-    if (mkdir(folder.c_str(), 0755) != 0 &&
-        (errno != EEXIST || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
-    {
-        error = folder + ": " + std::strerror(errno == EEXIST ? ENOTDIR : errno);
+    if (!Platform::MakeFolders(folder, error))
         return false;
-    }
     for (const auto& [name, bytes] : files)
     {
         const std::string path = folder + "/" + name;

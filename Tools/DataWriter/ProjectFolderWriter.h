@@ -1,6 +1,6 @@
 #pragma once
-// Writes a sample's project folder: the folder is made when missing, and each file is written in
-// full beside the others.
+// Writes a sample's project folder: the folder is made with its missing parents, and each file is
+// written in full beside the others.
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -132,7 +132,7 @@ bool AudioManager::InitializeSystem(FMOD_OUTPUTTYPE outputType)
         if (IsInteractiveSession())
         {
             PrintToConsole("FMOD failed to initialize any audio devices, running on emulated software output with no "
-                           "sound. Please check your audio drivers and/or hardware for malfunction.");
+                           "sound. Please check your audio drivers and/or hardware for malfunction.\n");
             m_EmulatedOutput = true;
         }
         else

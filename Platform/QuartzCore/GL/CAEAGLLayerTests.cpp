@@ -6,6 +6,9 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 // A renderbuffer bound for the layer's storage, attached to a framebuffer to draw with.
@@ -91,8 +94,30 @@ TEST(CAEAGLLayer, AnUnwritableFolderFailsThePresent)
     EXPECT_FALSE(layer.PresentRenderbuffer());
     EXPECT_FALSE(layer.PresentRenderbuffer());
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(errors.find("vorun-player: cannot write the frame: /proc/no-such-folder/frame-000000.png"), 0u) << errors;
+    EXPECT_EQ(errors.find("vorun-player: cannot write the frame: /proc/no-such-folder: "), 0u) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "reported once";
+    EAGLContext::SetCurrentContext(nullptr);
+}
+
+// The shell takes the first failure into its log: the report gets it once, standard error nothing.
+TEST(CAEAGLLayer, AFrameWritersReportGetsItsFirstFailure)
+{
+    std::unique_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(EAGLContext::SetCurrentContext(context.get()));
+    CAEAGLLayer layer;
+    ShownRenderbuffer shown;
+    layer.SetDrawableSize(4, 4);
+    ASSERT_TRUE(layer.RenderbufferStorageFromDrawable());
+    std::vector<std::string> reported;
+    layer.SetFrameWriter(std::make_unique<PNGFrameWriter>("/proc/no-such-folder", [&reported](const std::string& error)
+                                                          { reported.push_back(error); }));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(layer.PresentRenderbuffer());
+    EXPECT_FALSE(layer.PresentRenderbuffer());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].rfind("/proc/no-such-folder: ", 0), 0u) << reported[0];
     EAGLContext::SetCurrentContext(nullptr);
 }
 } // namespace

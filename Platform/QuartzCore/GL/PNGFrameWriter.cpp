@@ -1,11 +1,12 @@
 #include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 
+#include "Platform/System/PlatformOutputPaths.h"
+
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -70,13 +71,14 @@ bool ReadPNG(const std::string& path, uint32_t& width, uint32_t& height, std::ve
 
 bool PNGFrameWriter::Write(uint32_t width, uint32_t height, const std::vector<uint8_t>& bottomUpRGBA)
 {
-    mkdir(m_Folder.c_str(), 0755);
     char name[32];
     std::snprintf(name, sizeof(name), "/frame-%06llu.png", static_cast<unsigned long long>(m_FramesWritten));
     std::string error;
-    if (!WritePNG(m_Folder + name, width, height, bottomUpRGBA, error))
+    if (!Platform::MakeFolders(m_Folder, error) || !WritePNG(m_Folder + name, width, height, bottomUpRGBA, error))
     {
-        if (!m_Reported)
+        if (!m_Reported && m_Report)
+            m_Report(error);
+        else if (!m_Reported)
             std::fprintf(stderr, "vorun-player: cannot write the frame: %s\n", error.c_str());
         m_Reported = true;
         return false;

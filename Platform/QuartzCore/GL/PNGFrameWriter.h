@@ -3,6 +3,7 @@
 // as GL reads them (bottom row first) written top row first, one file per frame named
 // "frame-NNNNNN.png" in the folder. Main thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,24 @@ bool ReadPNG(const std::string& path, uint32_t& width, uint32_t& height, std::ve
 class PNGFrameWriter
 {
   public:
-    explicit PNGFrameWriter(std::string folder) : m_Folder(std::move(folder)) {}
+    // Called with the reason of the first frame that cannot be written; without it the reason goes
+    // to standard error.
+    using FailureReport = std::function<void(const std::string& error)>;
 
-    // The next frame's file; false (and the reason on standard error, once) when it cannot be
-    // written.
+    explicit PNGFrameWriter(std::string folder, FailureReport report = {})
+        : m_Folder(std::move(folder)), m_Report(std::move(report))
+    {
+    }
+
+    // The next frame's file, in the folder made with its missing parents; false (and the reason
+    // reported, once) when it cannot be written.
     bool Write(uint32_t width, uint32_t height, const std::vector<uint8_t>& bottomUpRGBA);
     const std::string& GetFolder() const { return m_Folder; }
     uint64_t GetFramesWritten() const { return m_FramesWritten; }
 
   private:
     std::string m_Folder;
+    FailureReport m_Report;
     uint64_t m_FramesWritten = 0;
     bool m_Reported = false;
 };
