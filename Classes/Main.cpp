@@ -108,7 +108,7 @@ int main(int argc, char** argv)
 
     ConnectARBridge();
     PrepareShellProcess();
-    VorunInitRuntime(argc, argv);
+    VorunInitRuntime(static_cast<int>(options.engineArguments.size()), options.engineArguments.data());
     RegisterManagedModules();
     // Web requests to anything but a local file go through the shell's URL loading.
     VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);

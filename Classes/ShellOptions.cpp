@@ -12,7 +12,7 @@ struct OptionHelp
 };
 
 constexpr OptionHelp kHelp[] = {
-    {"-help, --help", "print this list and exit"},
+    {"-help, --help", "print this list and exit (every option may be written with two dashes: --frames is -frames)"},
     {"-bundle DIR", "the application bundle to boot (DIR/Data, DIR/DataAssets); default: the executable's folder"},
     {"-frames N",
      "terminate after N frames (the start runs two); with it the clock is scripted (1/fps a frame, no waiting)"},
@@ -60,47 +60,58 @@ constexpr const char* kStreams =
     "own entries (its build, assertion failures, uncaught exceptions) and a copy of the log, left out when\n"
     "standard error is the same file as the log (a terminal both share, 2>&1), so each line shows once.\n";
 
-bool ReadValue(int argc, const char* const* argv, int& index, std::string& value)
+// The argument as an option of one dash: "--name" is "-name"; anything else stays as it is.
+const char* OneDashForm(const char* argument)
+{
+    return argument[0] == '-' && argument[1] == '-' && argument[2] != '\0' && argument[2] != '-' ? argument + 1
+                                                                                                 : argument;
+}
+
+// The value after the option at `index`, which it consumes; handed to the engine as given.
+bool ReadValue(int argc, const char* const* argv, int& index, std::string& value, ShellOptions& options)
 {
     if (index + 1 >= argc || argv[index + 1] == nullptr || argv[index + 1][0] == '\0')
         return false;
     value = argv[++index];
+    options.engineArguments.push_back(argv[index]);
     return true;
 }
 } // namespace
 
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options, std::string& error)
 {
+    options.engineArguments.assign(1, argc > 0 && argv[0] != nullptr ? argv[0] : "vorun-player");
     for (int i = 1; i < argc; ++i)
     {
-        const char* argument = argv[i] != nullptr ? argv[i] : "";
+        const char* argument = OneDashForm(argv[i] != nullptr ? argv[i] : "");
+        options.engineArguments.push_back(argument);
         std::string value;
-        if (std::strcmp(argument, "-help") == 0 || std::strcmp(argument, "--help") == 0)
+        if (std::strcmp(argument, "-help") == 0)
             options.help = true;
         else if (std::strcmp(argument, "-bundle") == 0)
         {
-            if (!ReadValue(argc, argv, i, options.bundle))
+            if (!ReadValue(argc, argv, i, options.bundle, options))
                 return error = "-bundle needs a folder", false;
         }
         else if (std::strcmp(argument, "-png-out") == 0)
         {
-            if (!ReadValue(argc, argv, i, options.pngOut))
+            if (!ReadValue(argc, argv, i, options.pngOut, options))
                 return error = "-png-out needs a folder", false;
         }
         else if (std::strcmp(argument, "-audio-out") == 0)
         {
-            if (!ReadValue(argc, argv, i, options.audioOut))
+            if (!ReadValue(argc, argv, i, options.audioOut, options))
                 return error = "-audio-out needs a file", false;
         }
         else if (std::strcmp(argument, "-events") == 0)
         {
-            if (!ReadValue(argc, argv, i, options.events))
+            if (!ReadValue(argc, argv, i, options.events, options))
                 return error = "-events needs a file", false;
         }
         else if (std::strcmp(argument, "-frames") == 0)
         {
             int64_t frames = 0;
-            const bool read = ReadValue(argc, argv, i, value);
+            const bool read = ReadValue(argc, argv, i, value, options);
             const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), frames);
             if (!read || status != std::errc() || end != value.data() + value.size() || frames < 1)
                 return error = "-frames needs a whole number of frames, 1 or more", false;
@@ -108,18 +119,18 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options,
         }
         else if (std::strcmp(argument, "-gamekit-store") == 0)
         {
-            if (!ReadValue(argc, argv, i, options.gameKitStore))
+            if (!ReadValue(argc, argv, i, options.gameKitStore, options))
                 return error = "-gamekit-store needs a file", false;
         }
         else if (std::strcmp(argument, "-ar-session") == 0)
         {
-            if (!ReadValue(argc, argv, i, options.arSession))
+            if (!ReadValue(argc, argv, i, options.arSession, options))
                 return error = "-ar-session needs a file", false;
         }
         else if (std::strcmp(argument, "-player-connection") == 0)
         {
             uint32_t port = 0;
-            const bool read = ReadValue(argc, argv, i, value);
+            const bool read = ReadValue(argc, argv, i, value, options);
             const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), port);
             if (!read || status != std::errc() || end != value.data() + value.size() || port < 1 || port > 65535)
                 return error = "-player-connection needs a port, 1 to 65535", false;
@@ -127,7 +138,7 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options,
         }
         else if (std::strcmp(argument, "-logFile") == 0)
         {
-            if (!ReadValue(argc, argv, i, options.logFile))
+            if (!ReadValue(argc, argv, i, options.logFile, options))
                 return error = "-logFile needs a file", false;
         }
     }

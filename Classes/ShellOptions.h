@@ -27,8 +27,12 @@ struct ShellOptions
     std::string arSession;
     // 0: no tool connection (the player is never connected).
     uint16_t playerConnectionPort = 0;
+    // The command line as the engine reads it (the program's name first): every option written
+    // with two dashes in its one-dash form, values as given. Points into the parsed arguments.
+    std::vector<const char*> engineArguments;
 };
 
-// False with the reason for a malformed option of this host (a missing or bad value).
+// False with the reason for a malformed option of this host (a missing or bad value). An option
+// may be written with two dashes ("--frames 10" is "-frames 10"), the host's and the engine's alike.
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options, std::string& error);
 void PrintShellHelp(std::FILE* out);

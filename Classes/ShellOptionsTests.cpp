@@ -40,6 +40,26 @@ TEST(ShellOptions, TheHostsOptionsAreReadAndTheEnginesLeftAlone)
     }
 }
 
+// Two dashes are one: the host reads its options so, and the engine gets the one-dash form of every
+// option, while the values stay as written.
+TEST(ShellOptions, AnOptionWithTwoDashesIsItsOneDashForm)
+{
+    ShellOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--frames", "10", "--png-out", "--odd-folder", "--force-gfx-direct", "--", "-batchmode", "---x",
+                       "--KEY", "value"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.frames, 10);
+    EXPECT_EQ(options.pngOut, "--odd-folder");
+    const std::vector<std::string> engine(options.engineArguments.begin(), options.engineArguments.end());
+    EXPECT_EQ(engine, (std::vector<std::string>{"vorun-player", "-frames", "10", "-png-out", "--odd-folder",
+                                                "-force-gfx-direct", "--", "-batchmode", "---x", "-KEY", "value"}));
+    ShellOptions bad;
+    EXPECT_FALSE(Parse({"--frames", "0"}, bad, error));
+    EXPECT_EQ(error, "-frames needs a whole number of frames, 1 or more");
+}
+
 TEST(ShellOptions, AMissingOrBadValueIsRefused)
 {
     const struct
