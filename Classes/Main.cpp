@@ -117,6 +117,7 @@ int main(int argc, char** argv)
     // Bundles that list Metal first get the Metal device.
     InstallMetalGfxDeviceCreator();
     IgnoreBrokenPipeSignal();
+    InstallShellStopSignals();
     VorunRegisterFeatures();
 
     // A scripted session replays exactly: its clock jumps from frame to frame.

@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,10 @@ bool g_OSVersionFlags[kComputedOSVersionCount] = {};
 ManagedModuleRegistration g_ManagedModuleRegistration = nullptr;
 // Any stable address of the program's constant data.
 const char kModulesMarker[] = "vorun-player";
+
+volatile std::sig_atomic_t g_StopSignal = 0;
+
+void RememberStopSignal(int signal) { g_StopSignal = signal; }
 
 void FlushOutput()
 {
@@ -71,6 +76,24 @@ void ShellQuit()
     }
     FlushOutput();
     std::exit(0);
+}
+
+void InstallShellStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = &RememberStopSignal;
+    sigemptyset(&action.sa_mask);
+    // The first asks; the next one finds the default action back in place.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int TakeShellStopSignal()
+{
+    const int signal = g_StopSignal;
+    g_StopSignal = 0;
+    return signal;
 }
 
 void ShellDestroyDisplayLink()

@@ -44,6 +44,11 @@ void SetManagedModuleRegistration(ManagedModuleRegistration registration);
 // The engine's quit path: the application goes inactive; the controller's quit handler runs when
 // set, else the process exits with status 0.
 void ShellQuit();
+// SIGINT and SIGTERM ask for the engine's quit: the end of the next frame cleans the engine up and
+// quits, as for a quit asked for by the engine. A second such signal ends the process at once.
+void InstallShellStopSignals();
+// The signal that asked for the quit, once; 0 when none did. Main thread.
+int TakeShellStopSignal();
 // Frames stop while the process lives on (the engine's player stop).
 void ShellDestroyDisplayLink();
 // Prints "   <message>" and ends the process with status 1, nothing cleaned up.

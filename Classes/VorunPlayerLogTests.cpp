@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <glob.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -99,8 +102,16 @@ class VorunPlayerLog : public ::testing::Test
     // Runs the sample bundle for three frames with the extra arguments.
     PlayerRun Run(Streams streams, const std::vector<std::string>& extra = {})
     {
-        std::vector<std::string> arguments = {VORUN_PLAYER, "-bundle", Bundle(), "-frames", "3"};
+        std::vector<std::string> arguments = {"-bundle", Bundle(), "-frames", "3"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return RunWith(streams, arguments);
+    }
+
+    // Runs the player with the arguments; `during` is called with its process id while it runs.
+    PlayerRun RunWith(Streams streams, std::vector<std::string> arguments,
+                      const std::function<void(pid_t)>& during = {})
+    {
+        arguments.insert(arguments.begin(), VORUN_PLAYER);
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -149,6 +160,8 @@ class VorunPlayerLog : public ::testing::Test
                 run.output = ReadTerminal(master);
             close(master);
         }
+        if (spawned == 0 && during)
+            during(child);
         int status = 0;
         if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
             run.status = WEXITSTATUS(status);
@@ -294,6 +307,76 @@ TEST_F(VorunPlayerLog, EachOutputOptionMakesItsFoldersOrFailsNamingThePath)
             EXPECT_EQ(run.output, line);
             EXPECT_EQ(run.errors, line);
         }
+    }
+}
+// Polls for the file until it exists; false after a long while, with the player killed.
+bool AwaitFile(pid_t player, const std::string& path)
+{
+    for (int polls = 0; polls < 600000; ++polls)
+    {
+        if (access(path.c_str(), F_OK) == 0)
+            return true;
+        usleep(1000);
+    }
+    kill(player, SIGKILL);
+    return false;
+}
+
+std::vector<std::string> Glob(const std::string& pattern)
+{
+    std::vector<std::string> paths;
+    glob_t found = {};
+    if (glob(pattern.c_str(), 0, nullptr, &found) == 0)
+        paths.assign(found.gl_pathv, found.gl_pathv + found.gl_pathc);
+    globfree(&found);
+    return paths;
+}
+
+uint32_t Little32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= uint32_t(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// A run on the real clock stopped by a signal once some frames are out: the engine's quit path
+// ends it, every PNG file is whole and the WAV file's header counts the samples behind it.
+TEST_F(VorunPlayerLog, AStopSignalQuitsThroughTheShutdownAndLeavesWholeFiles)
+{
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+        ScopedTemporaryDirectory outputs;
+        const std::string frames = outputs / "frames";
+        const std::string wav = outputs / "mix.wav";
+        bool appeared = false;
+        const PlayerRun run = RunWith(Streams::TwoFiles, {"-bundle", Bundle(), "-png-out", frames, "-audio-out", wav},
+                                      [&](pid_t player)
+                                      {
+                                          appeared = AwaitFile(player, frames + "/frame-000004.png");
+                                          kill(player, signal);
+                                      });
+        ASSERT_TRUE(appeared) << name << "\n" << run.output << run.errors;
+        EXPECT_EQ(run.status, 0) << name << "\n" << run.output << run.errors;
+        EXPECT_EQ(CountLines(run.output, std::string("vorun-player: ") + name + " received, quitting player"), 1)
+            << run.output;
+        EXPECT_TRUE(Glob(frames + "/*.part").empty()) << name;
+        const std::vector<std::string> written = Glob(frames + "/frame-*.png");
+        EXPECT_GE(written.size(), 5u) << name;
+        // A PNG file ends with its IEND chunk.
+        const std::string end("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+        for (const std::string& frame : written)
+        {
+            const std::string bytes = ReadTestFile(frame);
+            EXPECT_TRUE(bytes.size() > end.size() && bytes.compare(bytes.size() - end.size(), end.size(), end) == 0)
+                << frame << ": " << bytes.size() << " bytes";
+        }
+        const std::string audio = ReadTestFile(wav);
+        ASSERT_GT(audio.size(), 44u) << name;
+        EXPECT_EQ(audio.compare(0, 4, "RIFF"), 0) << name;
+        EXPECT_EQ(Little32(audio, 4), audio.size() - 8) << name;
+        EXPECT_EQ(Little32(audio, 40), audio.size() - 44) << name;
     }
 }
 } // namespace

@@ -15,6 +15,9 @@
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
+
+#include <csignal>
 
 namespace
 {
@@ -75,6 +78,11 @@ void VorunPlayerLoopInternal(bool batchMode)
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr)
         return;
+    if (const int stop = TakeShellStopSignal())
+    {
+        PrintToConsole("vorun-player: %s received, quitting player\n", stop == SIGINT ? "SIGINT" : "SIGTERM");
+        input->m_QuitRequested = true;
+    }
     if (input->m_QuitRequested)
     {
         VorunCleanup();

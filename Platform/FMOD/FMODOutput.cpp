@@ -37,8 +37,9 @@ class WavFileOutput final : public Output
     {
         if (!m_File)
             return;
-        std::fwrite(frames, sizeof(float) * static_cast<size_t>(m_Channels), count, m_File);
-        m_Frames += count;
+        m_Frames += std::fwrite(frames, sizeof(float) * static_cast<size_t>(m_Channels), count, m_File);
+        // The header follows every block, so the file reads whole however the process ends.
+        WriteHeader();
     }
 
     void Close() override
@@ -62,7 +63,8 @@ class WavFileOutput final : public Output
         *p++ = static_cast<unsigned char>(v >> 8);
     }
 
-    // The RIFF header of IEEE float data; rewritten at the end with the final sizes.
+    // The RIFF header of IEEE float data with the sizes of the frames written so far; the file is
+    // flushed after it.
     void WriteHeader()
     {
         uint32_t dataBytes = static_cast<uint32_t>(m_Frames * 4u * static_cast<uint64_t>(m_Channels));

@@ -1,6 +1,6 @@
 #pragma once
 // Where mixed blocks go, on the mixer thread: nowhere (the null and no-sound outputs) or a
-// 32-bit float WAV file.
+// 32-bit float WAV file, whose header holds the length of the samples written after every block.
 #include "Platform/FMOD/FMODTypes.h"
 
 #include <memory>

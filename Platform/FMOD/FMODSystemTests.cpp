@@ -39,6 +39,42 @@ TEST_F(FMODSystemTests, AutomaticOutputWritesTheClocksBlocksToAFile)
     std::remove(host.outputFile.c_str());
 }
 
+// While the mix goes on, the WAV file's header already counts every block written: a process that
+// ends without closing the output leaves a file that reads whole.
+TEST_F(FMODSystemTests, TheOutputFilesHeaderCountsTheBlocksWrittenSoFar)
+{
+    HostSettings host;
+    host.outputFile = TempPath(".wav");
+    Start(FMOD_OUTPUTTYPE_AUTODETECT, 8, &host);
+    unsigned int blocks = 0;
+    for (unsigned int step : {2u, 3u})
+    {
+        Advance(step);
+        blocks += step;
+        Mixed();
+        SF_INFO info = {};
+        SNDFILE* file = sf_open(host.outputFile.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << blocks;
+        EXPECT_EQ(info.frames, blocks * kBlock);
+        sf_close(file);
+        std::FILE* raw = std::fopen(host.outputFile.c_str(), "rb");
+        ASSERT_NE(raw, nullptr);
+        unsigned char header[44];
+        ASSERT_EQ(std::fread(header, 1, sizeof(header), raw), sizeof(header));
+        std::fseek(raw, 0, SEEK_END);
+        const long size = std::ftell(raw);
+        std::fclose(raw);
+        const auto le32 = [&](int at) {
+            return long(header[at]) | long(header[at + 1]) << 8 | long(header[at + 2]) << 16 |
+                   long(header[at + 3]) << 24;
+        };
+        EXPECT_EQ(le32(4), size - 8) << "RIFF size";
+        EXPECT_EQ(le32(40), size - 44) << "data size";
+    }
+    ASSERT_EQ(m_System->close(), FMOD_OK);
+    std::remove(host.outputFile.c_str());
+}
+
 // The host's test settings make outputs, drivers, rates and speaker modes fail as a device
 // would, before init.
 TEST_F(FMODSystemTests, HostSettingsMakeTheSetUpFail)

@@ -29,7 +29,9 @@ bool WritePNG(const std::string& path, uint32_t width, uint32_t height, const st
         error = "the frame has no pixels or not as many as its size";
         return false;
     }
-    FileCloser out{std::fopen(path.c_str(), "wb")};
+    // Written beside the file and renamed into place whole: no reader ever sees a part of it.
+    const std::string part = path + ".part";
+    FileCloser out{std::fopen(part.c_str(), "wb")};
     if (out.file == nullptr)
     {
         error = path + ": " + std::strerror(errno);
@@ -46,6 +48,15 @@ bool WritePNG(const std::string& path, uint32_t width, uint32_t height, const st
     {
         error = path + ": " + image.message;
         png_image_free(&image);
+        std::remove(part.c_str());
+        return false;
+    }
+    const bool closed = std::fclose(out.file) == 0;
+    out.file = nullptr;
+    if (!closed || std::rename(part.c_str(), path.c_str()) != 0)
+    {
+        error = path + ": " + std::strerror(errno);
+        std::remove(part.c_str());
         return false;
     }
     return true;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// False with the reason when the file cannot be written.
+// False with the reason when the file cannot be written. The file appears whole or not at all: it
+// is written as PATH.part and renamed.
 bool WritePNG(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& bottomUpRGBA,
               std::string& error);
 // The PNG's size and its pixels top row first; false for anything that is not an 8-bit RGBA PNG.
