@@ -435,6 +435,24 @@ TEST_F(PersistentManagerTest, MissingAndBadFilesStayClosedAndTellWhy)
         log.CountMessage(
             ("The serialized file '" + newer + "' has format version 18; this player reads versions 2 to 17.").c_str()),
         1u);
+    // The metadata reader's own message too: once, after the line that names the file.
+    const std::string foreign = m_Directory / "foreign";
+    SerializedFileWriter otherTarget;
+    otherTarget.targetPlatform = 5;
+    ASSERT_TRUE(SerializedFileWriter::WriteFile(foreign, otherTarget.Build()));
+    EXPECT_EQ(m_Manager->GetSerializedFileForPath(foreign.c_str()), nullptr);
+    EXPECT_EQ(m_Manager->GetSerializedFileForPath(foreign.c_str()), nullptr);
+    size_t targetMessages = 0;
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        if (entry.message.find("created for another build target") != std::string::npos)
+        {
+            ++targetMessages;
+            EXPECT_EQ(
+                entry.message.rfind("The serialized file '" + foreign + "' has metadata this player cannot read", 0),
+                0u)
+                << entry.message;
+        }
+    EXPECT_EQ(targetMessages, 1u);
 
     // A remapped path opens its target; the remap ignores case.
     const std::string assets = WriteAssets("assets", {1});

@@ -51,7 +51,7 @@ const RuntimeType* FindTypeForClassID(int32_t classID)
 
 SerializedFile::SerializedFile(MemLabelId label)
     : m_Label(label), m_Types(label), m_Objects(label), m_ScriptTypes(label), m_Externals(label),
-      m_VersionString(label), m_OpenProblem(label)
+      m_VersionString(label), m_OpenProblem(label), m_MetadataProblem(label)
 {
 }
 
@@ -90,15 +90,15 @@ int32_t SerializedFile::Open(const char* path, const ResourceImageSet& images, s
     if (fileSize > SerializedFileHeader::kMaxFileSize)
     {
         const uint64_t limit = SerializedFileHeader::kMaxFileSize;
-        ErrorString(
+        return Refuse(
+            kOpenTooLarge,
             FormatString("Serialized file size of %s (%llu bytes) exceeds maximum. File name: %s.  Serialized files "
                          "over %s (%llu bytes) cannot be loaded by the player.  Some likely ways to reduce this "
                          "are utilizing asset bundles, re-balancing asset locations, or limiting their "
                          "serialized size e.g. limiting the maximum texture sizes.",
                          FormatBytes(static_cast<int64_t>(fileSize)).c_str(), static_cast<unsigned long long>(fileSize),
-                         path, FormatBytes(static_cast<int64_t>(limit)).c_str(), static_cast<unsigned long long>(limit))
-                .c_str());
-        return kOpenTooLarge;
+                         path, FormatBytes(static_cast<int64_t>(limit)).c_str(),
+                         static_cast<unsigned long long>(limit)));
     }
     m_AvailableSize = size == -1 ? fileSize : static_cast<uint64_t>(size);
     m_Options = options | static_cast<int32_t>(kTransferOptionSerializedFileRead);
@@ -202,14 +202,21 @@ int32_t SerializedFile::ReadHeader()
                             : SerializedMetadataReader<false>(*this, static_cast<int32_t>(version), objectDataOffset,
                                                               metadata.data(), metadata.size(), dataEnd)
                                   .Parse();
-    // A failure whose message named the file needs no second report.
+    // A failure whose message names the file is the whole problem; any other message follows the
+    // line that names it.
     if (!parsed && m_MetadataFailureNamedFile)
-        return kOpenInvalid;
+        return Refuse(kOpenInvalid, m_MetadataProblem);
     if (!parsed)
+    {
+        EngineString reason = m_MetadataProblem;
+        if (!reason.empty() && reason.c_str()[reason.size() - 1] == '\n')
+            reason.resize(reason.size() - 1);
         return Refuse(kOpenInvalid,
                       FormatString("The serialized file '%s' has metadata this player cannot read (format version %u, "
-                                   "%llu bytes).",
-                                   path.c_str(), version, static_cast<unsigned long long>(metadataLength)));
+                                   "%llu bytes).%s%s",
+                                   path.c_str(), version, static_cast<unsigned long long>(metadataLength),
+                                   reason.empty() ? "" : "\n", reason.c_str()));
+    }
     ApplyClassReplacements();
     m_OpenProblem.clear();
     return kOpenSucceeded;

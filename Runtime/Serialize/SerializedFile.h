@@ -122,8 +122,8 @@ class SerializedFile
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages.images[index]; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
     EngineString GetPathName() const;
-    // Why the last open failed, naming the file; empty after a success and where the open logged
-    // the failure itself.
+    // Why the last open failed, naming the file; empty after a success. The open logs nothing: its
+    // caller reports this, once per file.
     const EngineString& GetOpenProblem() const { return m_OpenProblem; }
 
     // Logs the size-mismatch message of the class. A script behaviour's message names its
@@ -156,6 +156,8 @@ class SerializedFile
     dynamic_block_array<ExternalReference, 1024> m_Externals;
     EngineString m_VersionString;
     EngineString m_OpenProblem;
+    // What the metadata reader found wrong, and whether its text names the file.
+    EngineString m_MetadataProblem;
     bool m_MetadataFailureNamedFile = false;
     FileCacherRead* m_Cacher = nullptr;
     ResourceImageSet m_ResourceImages;

@@ -237,8 +237,10 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
         const char* what;
         void (*edit)(SerializedFileWriter& writer, Bytes& bytes);
         int32_t result;
+        // The reader's own message within the problem ("%s" the file's path); null: none.
         const char* message;
-        // How the open problem goes on after "The serialized file '<path>' "; null: no problem.
+        // How the open problem goes on after "The serialized file '<path>' "; null: the message
+        // alone names the file.
         const char* problem;
     };
     const Case cases[] = {
@@ -304,20 +306,22 @@ TEST_F(SerializedFileTest, MalformedHeadersAndMetadataAreRejected)
         LogCapture log;
         SerializedFile* file;
         EXPECT_EQ(Open(bytes, file), c.result);
-        if (c.message == nullptr)
-            EXPECT_EQ(log.GetCount(), 0u);
-        else if (std::string(c.message).find("%s") != std::string::npos)
-            EXPECT_EQ(log.GetCount(), 1u);
-        else
-            EXPECT_TRUE(log.Contains(c.message));
+        // The opener reports the problem, once: the open itself logs nothing.
+        EXPECT_EQ(log.GetCount(), 0u);
+        const std::string path = file->GetPathName().c_str();
         const std::string problem = file->GetOpenProblem().c_str();
-        if (c.problem == nullptr)
-            EXPECT_EQ(problem, "");
-        else
-            EXPECT_EQ(
-                problem.rfind("The serialized file '" + std::string(file->GetPathName().c_str()) + "' " + c.problem, 0),
-                0u)
-                << problem;
+        if (c.problem != nullptr)
+            EXPECT_EQ(problem.rfind("The serialized file '" + path + "' " + c.problem, 0), 0u) << problem;
+        if (c.message != nullptr)
+        {
+            std::string message = c.message;
+            if (const size_t at = message.find("%s"); at != std::string::npos)
+                message.replace(at, 2, path);
+            // Without its last line break, on the lines after the one naming the file, or alone.
+            if (message.back() == '\n')
+                message.pop_back();
+            EXPECT_TRUE(problem == message || problem.find("bytes).\n" + message) != std::string::npos) << problem;
+        }
     }
     // Zero types and objects open from version 16 on.
     SerializedFileWriter empty;
@@ -350,12 +354,18 @@ TEST_F(SerializedFileTest, VersionStringIsCheckedForFilesWithoutTypeTrees)
         LogCapture log;
         SerializedFile* file;
         EXPECT_EQ(Open(writer.Build(), file, c.options) == SerializedFile::kOpenSucceeded, c.opens);
-        EXPECT_EQ(log.GetCount(), c.opens ? 0u : 1u);
-        if (!c.opens)
-        {
-            EXPECT_NE(log.GetEntries()[0].message.find("Expected version: 2018.1.6f1. Actual version: "),
-                      std::string::npos);
-        }
+        // The refusal is the open's problem, which names the file; the opener reports it.
+        EXPECT_EQ(log.GetCount(), 0u);
+        const std::string problem = file->GetOpenProblem().c_str();
+        if (c.opens)
+            EXPECT_EQ(problem, "");
+        else
+            EXPECT_EQ(problem.rfind("Invalid serialized file version. File: \"" +
+                                        std::string(file->GetPathName().c_str()) +
+                                        "\". Expected version: 2018.1.6f1. Actual version: ",
+                                    0),
+                      0u)
+                << problem;
     }
 }
 
@@ -550,9 +560,10 @@ TEST_F(SerializedFileTest, ScriptBehavioursFindTheirScripts)
     bare.version = 10;
     bare.types.push_back({114, &rootOnly});
     bare.objects.push_back({9, 0, Bytes(28, 0)});
-    LogCapture log;
     EXPECT_EQ(Open(bare.Build(), file), SerializedFile::kOpenInvalid);
-    EXPECT_TRUE(log.Contains("Script extraction failure"));
+    const std::string problem = file->GetOpenProblem().c_str();
+    EXPECT_NE(problem.find("has metadata this player cannot read (format version 10, "), std::string::npos) << problem;
+    EXPECT_NE(problem.find(").\nScript extraction failure"), std::string::npos) << problem;
 }
 
 TEST_F(SerializedFileTest, FormerClassIDsMoveObjectsToTheirCurrentClass)

@@ -28,8 +28,9 @@ static_assert(sizeof(GUID::data) == sizeof(Hash128::bytes));
 
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::Fail(const char* message)
 {
+    // The open reports it once, with the file's name (SerializedFile::GetOpenProblem).
     if (message != nullptr)
-        ErrorString(message);
+        m_File.m_MetadataProblem = EngineString(message, m_File.m_Label);
     return false;
 }
 

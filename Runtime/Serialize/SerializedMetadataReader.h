@@ -36,8 +36,9 @@ template <bool kSwap> class SerializedMetadataReader
     bool CheckVersionString();
     bool ParseScriptTypes();
     bool ParseExternals();
+    // The message, when there is one, becomes part of the open's problem.
     bool Fail(const char* message = nullptr);
-    // For a message that names the file: the open reports nothing more.
+    // For a message that names the file: it is the open's whole problem.
     bool FailNamingFile(const char* message);
 
     SerializedFile& m_File;
