@@ -16,6 +16,34 @@
 
 namespace
 {
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(const uint8_t* bytes, size_t size)
+{
+    for (size_t i = 0; i < size;)
+    {
+        const uint8_t lead = bytes[i];
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
+        if (length == 0 || length > size - i)
+            return false;
+        uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (bytes[i + k] & 0x3F);
+        }
+        constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 class FieldReader
 {
   public:
@@ -112,7 +140,13 @@ class FieldReader
             return count == 0 && (out.SetArray(), true);
         const bool leaf = element.Children().IsNull();
         const char* type = element.GetType();
-        if (leaf && std::strcmp(type, "char") == 0)
+        const bool text = leaf && std::strcmp(type, "char") == 0;
+        // A text that is not UTF-8 (an embedded font file, say) prints as its bytes, which the
+        // writer takes back for a text as for any byte array.
+        if (text && static_cast<size_t>(count) <= m_Size - m_Position &&
+            !IsUtf8(m_Bytes + m_Position, static_cast<size_t>(count)))
+            return Base64(count, out);
+        if (text)
         {
             if (static_cast<size_t>(count) > m_Size - m_Position)
                 return false;
@@ -122,15 +156,7 @@ class FieldReader
             return true;
         }
         if (leaf && std::strcmp(type, "UInt8") == 0 && element.GetNode().m_ByteSize == 1)
-        {
-            if (static_cast<size_t>(count) > m_Size - m_Position)
-                return false;
-            const std::string text = EncodeBase64(m_Bytes + m_Position, static_cast<size_t>(count));
-            out.SetObject();
-            out.AddMember("base64", rapidjson::Value(text.c_str(), m_Allocator), m_Allocator);
-            m_Position += static_cast<size_t>(count);
-            return true;
-        }
+            return Base64(count, out);
         // Every element takes at least a byte, or the count is bounded by the bytes left.
         out.SetArray();
         for (int32_t i = 0; i < count; ++i)
@@ -143,6 +169,18 @@ class FieldReader
                 return false;
             out.PushBack(value, m_Allocator);
         }
+        return true;
+    }
+
+    // The array's next `count` bytes as {"base64": text}.
+    bool Base64(int32_t count, rapidjson::Value& out)
+    {
+        if (static_cast<size_t>(count) > m_Size - m_Position)
+            return false;
+        const std::string text = EncodeBase64(m_Bytes + m_Position, static_cast<size_t>(count));
+        out.SetObject();
+        out.AddMember("base64", rapidjson::Value(text.c_str(), m_Allocator), m_Allocator);
+        m_Position += static_cast<size_t>(count);
         return true;
     }
 
@@ -178,7 +216,9 @@ bool DumpSerializedFile(const std::string& path, rapidjson::Document& out, std::
     FileReference opened{VORUN_NEW(SerializedFile, kMemSerialization)(MemLabelId(kMemSerialization))};
     if (opened.file->Open(path.c_str(), ResourceImageSet(), 7168, 0, 0) != SerializedFile::kOpenSucceeded)
     {
-        error = path + ": not a serialized file the engine can read";
+        // The player's own words for the file, which name it.
+        const EngineString& problem = opened.file->GetOpenProblem();
+        error = problem.empty() ? path + ": not a serialized file the engine can read" : problem.c_str();
         return false;
     }
     const SerializedFile& file = *opened.file;

@@ -6,6 +6,7 @@
 #include "Tools/DataWriter/DataWriterTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <cstdlib>
 #include <dirent.h>
@@ -279,7 +280,9 @@ TEST_F(DataWriterCommandTest, BadInputExitsWithOneAndWritesNothing)
         {"{}", {"DESCRIPTION", m_Folder / "file/Out"}, m_Folder / "file" + ": Not a directory"},
         {"{}", {"DESCRIPTION", m_Folder / "file/a/Out"}, m_Folder / "file" + ": Not a directory"},
         {"{}", {"DESCRIPTION", m_Folder.Path()}, m_Folder.Path() + ": exists and is not a data bundle; not replaced"},
-        {"{}", {"--dump", m_Folder / "file"}, m_Folder / "file" + ": not a serialized file the engine can read"},
+        {"{}",
+         {"--dump", m_Folder / "file"},
+         "The serialized file '" + m_Folder / "file" + "' is 1 bytes long, too short for its 20-byte header."},
         {"{}", {"--frobnicate"}, "unknown option --frobnicate"},
         {"{}", {"--sample-scene"}, "--sample-scene takes one DIR"},
         {"{}", {"--sample-scene", m_Folder / "file"}, m_Folder / "file" + ": Not a directory"},
@@ -468,6 +471,56 @@ TEST_F(DataWriterCommandTest, TheDeferredSampleScenesCarryTheShadowedLights)
                 ++shadowedLights;
         }
         EXPECT_EQ(shadowedLights, 3) << c.option << ": the sun, the point light and the spot";
+    }
+}
+
+// Every file of a bundle dumps as valid JSON, the built-in resource file with its embedded font
+// included, whose bytes are no UTF-8 text.
+TEST_F(DataWriterCommandTest, EveryWrittenFileDumpsAsValidJson)
+{
+    const std::string bundle = m_Folder / "Bundle";
+    ASSERT_EQ(RunCommand({Description(LargeScene(1)), bundle}).status, 0);
+    for (const std::string& name : Entries(bundle + "/Data"))
+    {
+        if (name == "boot.config")
+            continue;
+        const CommandResult dump = RunCommand({"--dump", bundle + "/Data/" + name});
+        EXPECT_EQ(dump.status, 0) << name << ": " << dump.err;
+        rapidjson::Document parsed;
+        parsed.Parse<rapidjson::kParseValidateEncodingFlag>(dump.out.c_str(), dump.out.size());
+        EXPECT_FALSE(parsed.HasParseError())
+            << name << ": error " << parsed.GetParseError() << " at " << parsed.GetErrorOffset();
+        if (name == "vorun default resources")
+            EXPECT_NE(dump.out.find("\"base64\""), std::string::npos) << "the font's bytes";
+    }
+}
+
+// A damaged file's dump says what is wrong with it as the player does.
+TEST_F(DataWriterCommandTest, ADamagedFilesDumpSaysWhatIsWrongInThePlayersWords)
+{
+    const std::string bundle = m_Folder / "Bundle";
+    ASSERT_EQ(RunCommand({Description(LargeScene(1)), bundle}).status, 0);
+    const std::string level = bundle + "/Data/level0";
+    const std::vector<uint8_t> bytes = ReadFileBytes(level);
+    ASSERT_GT(bytes.size(), 100u);
+    const struct
+    {
+        const char* name;
+        size_t kept;
+        std::string problem;
+    } cases[] = {
+        {"empty", 0, "is empty."},
+        {"header cut", 12, "is 12 bytes long, too short for its 20-byte header."},
+        {"cut short", 100,
+         "is truncated: its header gives " + std::to_string(bytes.size()) + " bytes, the file holds 100."},
+    };
+    for (const auto& entry : cases)
+    {
+        ASSERT_TRUE(WriteBytes(level, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(entry.kept))));
+        const CommandResult dump = RunCommand({"--dump", level});
+        EXPECT_EQ(dump.status, 1) << entry.name;
+        EXPECT_EQ(dump.err, "vorun-datawriter: The serialized file '" + level + "' " + entry.problem + "\n")
+            << entry.name;
     }
 }
 
