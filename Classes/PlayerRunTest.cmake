@@ -1,13 +1,13 @@
 # Runs the player and checks its exit status and its log. Used by CTest:
 #   cmake -DPLAYER=<path> -DWRITER=<path> -DSAMPLE=<description> -DWORK=<folder> -DPLAYER_ARGS=<list>
 #         -DSTATUS=<exit status> -DEXPECTED=<regex> [-DPNGS=<count,width,height>] [-DDAMAGE=<data file>]
-#         [-DERRORS=<regex>] -P PlayerRunTest.cmake
+#         [-DREMOVE=<data file>] [-DERRORS=<regex>] -P PlayerRunTest.cmake
 # In the arguments @BUNDLE@ is the sample's bundle written by the data writer, @EMPTY@ a bundle
 # without data, @BADEVENTS@ an event file with a bad line, @EVENTS@ one that resigns, activates
 # and terminates, @BADARSESSION@ an AR session file naming an image that is not there, and @PNG@
 # an empty folder for the frames; PNGS checks how many files it holds and each one's size. DAMAGE
-# names a file of the bundle's "Data" folder that is replaced by a few bytes of text. ERRORS is a
-# regex that standard error must match.
+# names a file of the bundle's "Data" folder that is replaced by a few bytes of text, REMOVE one that
+# is removed. ERRORS is a regex that standard error must match.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/empty/Data)
 file(MAKE_DIRECTORY ${WORK}/png)
@@ -21,6 +21,9 @@ if(NOT written EQUAL 0)
 endif()
 if(DEFINED DAMAGE)
   file(WRITE "${WORK}/bundle/Data/${DAMAGE}" "damaged")
+endif()
+if(DEFINED REMOVE)
+  file(REMOVE "${WORK}/bundle/Data/${REMOVE}")
 endif()
 set(arguments)
 foreach(argument IN LISTS PLAYER_ARGS)

@@ -169,11 +169,12 @@ void LoadSceneOperation::Perform()
         manager.TakePendingObjects(sceneIDs.data(), sceneIDs.size(), m_PostLoadQueue, mask);
     }
     m_LevelFileFailed.store(levelFailed ? 1 : 0, std::memory_order_release);
-    // A level file that is simply missing gives no open error of its own.
+    // A level file that is simply missing gives no open error of its own. Any scene but the first
+    // goes on without its objects; without the first, the player quits and says so.
     if (levelFailed && openError.empty())
-        ErrorString(FormatString("Could not open the level file '%s' of the scene '%s'; the scene is loaded "
-                                 "without its objects.",
-                                 levelFile, m_Scene.GetName().c_str())
+        ErrorString(FormatString("Could not open the level file '%s' of the scene '%s'%s", levelFile,
+                                 m_Scene.GetName().c_str(),
+                                 m_Mode == kSceneLoadFirstScene ? "." : "; the scene is loaded without its objects.")
                         .c_str());
     SetProgress(progress);
     PushPendingForIntegration();
