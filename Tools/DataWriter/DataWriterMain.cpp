@@ -1,6 +1,7 @@
 // vorun-datawriter: the runtime, the object model (with the player's classes, as the player has
-// them), the scripting runtime and the read manager around RunDataWriterCommand.
+// them), the scripting runtime, the physics kit and the read manager around RunDataWriterCommand.
 #include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr);
     // GUI styles in skins are stored through the GUI module's transfer.
     LoadIMGUIModule();
+    // The physics manager the writer makes finds the kit's foundation, as in the player.
+    InitializePhysicsModule();
     // The serialized-file reader of --dump reads through it.
     CreateAsyncReadManager();
     const int status = RunDataWriterCommand(argc, argv, stdout, stderr);
@@ -28,6 +31,7 @@ int main(int argc, char** argv)
     torvic_gc_collect();
     torvic_gc_wait_for_pending_finalizers();
     DestroyAsyncReadManager();
+    CleanupPhysicsModule();
     UnloadIMGUIModule();
     CleanupScriptingRuntime();
     CleanupObjectModel();
