@@ -48,11 +48,16 @@ void SessionCameraDriver::Start()
 
 void ApplySessionPose(Camera* camera, ArSessionInterface* session)
 {
-    const Matrix4x4 pose = NotNull(session)->ReadCameraPose();
+    // Before the session's first frame its camera is all zeros, a projection nothing can be seen or
+    // culled through: the camera keeps its own pose and projection until then.
+    const Matrix4x4 projection = NotNull(session)->ReadCameraProjection();
+    if (projection.e00 == 0.0f || projection.e11 == 0.0f)
+        return;
+    const Matrix4x4 pose = session->ReadCameraPose();
     Transform* transform = NotNull(NotNull(camera)->get_transform());
     transform->set_localPosition(ArSessionInterface::PositionFromPose(pose));
     transform->set_localRotation(ArSessionInterface::RotationFromPose(pose));
-    camera->set_projectionMatrix(session->ReadCameraProjection());
+    camera->set_projectionMatrix(projection);
 }
 
 void MoveVideoBackground(Camera*& trackedCamera, Material*& savedBackgroundMaterial, Camera* newCamera)

@@ -31,7 +31,7 @@ struct SessionCameraDriver : MonoBehaviour
 };
 
 // What every camera driver of the app does with its camera: the local pose and projection from
-// the session's latest frame; the video background (and its material) taken from the tracked
+// the session's latest frame, once there is one; the video background (and its material) taken from the tracked
 // camera to the new one, which becomes the tracked camera.
 void ApplySessionPose(Camera* camera, ArSessionInterface* session);
 void MoveVideoBackground(Camera*& trackedCamera, Material*& savedBackgroundMaterial, Camera* newCamera);

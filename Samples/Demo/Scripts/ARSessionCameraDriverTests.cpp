@@ -126,6 +126,9 @@ TEST_F(ARSessionCameraDriverTest, TheCameraFollowsTheLastCameraLocally)
     EXPECT_EQ(CorlibRaisedClassName([&] { driver->Update(); }), "NullReferenceException") << "no session yet";
 
     driver->session = ArSessionInterface::get_Instance();
+    driver->Update();
+    EXPECT_TRUE(Positions().empty() && g_Engine.projections.empty())
+        << "before the session's first frame its camera is all zeros: the camera keeps its own";
     ArSessionInterface::lastCamera.cameraPose = ArMatrix{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
     ArSessionInterface::lastCamera.projection = ArMatrix{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.02f, 0}};
     driver->Update();
@@ -206,6 +209,7 @@ TEST_F(ARSessionCameraDriverTest, TheOrientationDriverRunsItsSessionWithoutASupp
     EXPECT_EQ(SceneStandIn::Get().frameRates, (std::vector<int32_t>{60}));
 
     ArSessionInterface::lastCamera.cameraPose = ArMatrix{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {4, 5, 6, 1}};
+    ArSessionInterface::lastCamera.projection = ArMatrix{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.02f, 0}};
     driver->Update();
     ASSERT_EQ(Positions().size(), 1u);
     EXPECT_EQ((std::vector<float>{Positions()[0].x, Positions()[0].y, Positions()[0].z}),
@@ -225,6 +229,7 @@ TEST_F(ARSessionCameraDriverTest, TheFrameGatedDriverLeavesItsCameraUntilTheFirs
 
     NotNull(ArSessionInterface::ARFrameUpdatedEvent)->Invoke(VorunARCamera{});
     EXPECT_EQ(ArSessionInterface::ARFrameUpdatedEvent, nullptr) << "the handler ran once and left";
+    ArSessionInterface::lastCamera.projection = ArMatrix{{2, 0, 0, 0}, {0, 3, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.02f, 0}};
     driver->Update();
     driver->Update();
     EXPECT_EQ(Positions().size(), 2u);
