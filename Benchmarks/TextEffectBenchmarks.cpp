@@ -118,7 +118,7 @@ bool MakeScene()
     QLR_Settings::s_Instance->m_defaultFontAsset = font;
     GameObject& node = made.Objects().Node("effect text", nullptr);
     QLR_WorldText* text = made.Objects().Script<QLR_WorldText>(node);
-    text->set_fontAsset(font);
+    text->set_font(font);
     text->set_wordWrapping(false);
     text->set_text(torvic_string_new_utf16(shown.data(), static_cast<int32_t>(shown.size())));
     g_Scene->text = text;

@@ -177,7 +177,7 @@ struct ReadoutWatch : MonoBehaviour
         if (text == nullptr || holder == nullptr || camera == nullptr)
             return;
         seen.underCamera = holder->get_parent() == camera->get_transform();
-        seen.hasFont = text->get_fontAsset() != nullptr;
+        seen.hasFont = text->get_font() != nullptr;
         seen.text = TorvicStringToUtf8(text->get_text());
         const Vector3 at = camera->ScreenToViewportPoint(camera->WorldToScreenPoint(holder->get_position()));
         seen.x = at.x;

@@ -18,7 +18,7 @@ QLR_Text* AddUnwrappedText(VorunEngine::GameObject* object)
 {
     QLR_Text* text = AddGraphic<QLR_CanvasText>(object);
     text->set_wordWrapping(false);
-    text->set_extraQuadPadding(true);
+    text->set_extraPadding(true);
     return text;
 }
 } // namespace
@@ -62,7 +62,7 @@ VorunEngine::GameObject* QLR_ControlFactory::CreateInputField(Resources resource
     field->set_viewport(RectOf(area));
     field->set_textLabel(label);
     field->set_hint(hint);
-    field->set_fontAsset(label->get_fontAsset());
+    field->set_fontAsset(label->get_font());
     return root;
 }
 } // namespace Managed::Quillo

@@ -166,7 +166,7 @@ TEST_F(QLR_ControlFactoryTest, TheInputFieldClipsItsLabelAndAHalfOpaqueHintDrawn
         ExpectVector(rect->get_anchorMax(), {1, 1}, "stretched");
         ExpectOffsets(rect, {0, 0}, {0, 0}, "no inset");
         EXPECT_FALSE(text->get_wordWrapping());
-        EXPECT_TRUE(text->get_extraQuadPadding());
+        EXPECT_TRUE(text->get_extraPadding());
         EXPECT_EQ(text->get_fontSize(), 14.0f);
     }
     ASSERT_EQ(area->get_childCount(), 2);
@@ -178,7 +178,7 @@ TEST_F(QLR_ControlFactoryTest, TheInputFieldClipsItsLabelAndAHalfOpaqueHintDrawn
     EXPECT_EQ(hint->get_fontStyle(), 2) << "italic";
     EXPECT_EQ(TorvicStringToUtf8(label->get_text()), "");
     EXPECT_TRUE(label->get_richText());
-    EXPECT_EQ(field->get_fontAsset(), label->get_fontAsset());
+    EXPECT_EQ(field->get_fontAsset(), label->get_font());
 }
 
 TEST_F(QLR_ControlFactoryTest, AttachedObjectsTakeTheLayerOfTheirParentAllTheWayDown)

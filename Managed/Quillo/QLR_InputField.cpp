@@ -285,10 +285,10 @@ void QLR_InputField::ApplyFontSize()
 void QLR_InputField::ApplyFontAsset()
 {
     if (auto* hint = CastTo<QLR_Text>(m_Hint))
-        hint->set_fontAsset(m_FontAsset);
+        hint->set_font(m_FontAsset);
     if (m_TextLabel == nullptr)
         TorvicThrow(TorvicClassOf<System::NullReferenceException>(), nullptr);
-    m_TextLabel->set_fontAsset(m_FontAsset);
+    m_TextLabel->set_font(m_FontAsset);
 }
 
 void QLR_InputField::RaiseTextEdited()

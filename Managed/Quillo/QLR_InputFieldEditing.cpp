@@ -57,7 +57,7 @@ void QLR_InputField::set_text(TorvicString* value)
 
 void QLR_InputField::RefreshLabel()
 {
-    if (m_TextLabel == nullptr || m_TextLabel->get_fontAsset() == nullptr)
+    if (m_TextLabel == nullptr || m_TextLabel->get_font() == nullptr)
         return;
     std::u16string full(View(m_Content));
     const std::u16string_view composition = View(Input::get_compositionString());
@@ -245,9 +245,9 @@ bool QLR_InputField::IsDisplayable(char16_t ch)
         return true;
     if (ch == 127)
         return false;
-    if (m_TextLabel == nullptr || m_TextLabel->get_fontAsset() == nullptr)
+    if (m_TextLabel == nullptr || m_TextLabel->get_font() == nullptr)
         TorvicThrow(TorvicClassOf<System::NullReferenceException>(), nullptr);
-    return m_TextLabel->get_fontAsset()->HasCharacter(ch, true);
+    return m_TextLabel->get_font()->HasCharacter(ch, true);
 }
 
 char16_t QLR_InputField::CheckCharacter(TorvicString* text, int32_t pos, char16_t ch)

@@ -98,7 +98,7 @@ void QLR_InputField::OnEnable()
     {
         ListenToLabel(true);
         // The label scrolls inside the field's mask; the field clips it itself.
-        m_TextLabel->set_ignoreMaskCulling(true);
+        m_TextLabel->set_ignoreRectMaskCulling(true);
         const Vector3 rest = m_TextLabel->get_rectTransform()->get_localPosition();
         m_LabelRestPosition = {rest.x, rest.y};
         UI::Scrollbar* bar = m_ScrollBar;
@@ -132,7 +132,7 @@ void QLR_InputField::OnDisable()
 
 void QLR_InputField::Activate()
 {
-    if (m_TextLabel == nullptr || m_TextLabel->get_fontAsset() == nullptr || !IsActive() || !AcceptsInteraction())
+    if (m_TextLabel == nullptr || m_TextLabel->get_font() == nullptr || !IsActive() || !AcceptsInteraction())
         return;
     if (m_Editing && m_Keyboard != nullptr && !m_Keyboard->get_active())
     {

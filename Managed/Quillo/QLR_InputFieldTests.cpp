@@ -219,7 +219,7 @@ TEST_F(QuilloInputFieldTest, ConstructionSetsTheDefaultsAndTheSevenEvents)
 
 TEST_F(QuilloInputFieldTest, EnablingTheFieldKeepsItsLabelFromBeingCulledByMasks)
 {
-    m_Label->set_ignoreMaskCulling(false);
+    m_Label->set_ignoreRectMaskCulling(false);
     m_Label->propertiesChanged = false;
     m_Field->OnEnable();
     EXPECT_TRUE(m_Label->ignoreMaskCulling);

@@ -168,7 +168,7 @@ void QLR_Text::set_isRightToLeft(bool value)
     MarkDirty(true, true, false);
 }
 
-void QLR_Text::set_fontAsset(QLR_FontAsset* value)
+void QLR_Text::set_font(QLR_FontAsset* value)
 {
     if (VorunEngine::Object::op_Equality(fontAsset, value))
         return;
@@ -459,7 +459,7 @@ void QLR_Text::set_kerning(bool value)
     MarkDirty(true, true, false);
 }
 
-void QLR_Text::set_extraQuadPadding(bool value)
+void QLR_Text::set_extraPadding(bool value)
 {
     if (extraQuadPadding == value)
         return;
@@ -515,7 +515,7 @@ void QLR_Text::set_culling(bool value)
     Raise(true, false, false);
 }
 
-void QLR_Text::set_ignoreMaskCulling(bool value)
+void QLR_Text::set_ignoreRectMaskCulling(bool value)
 {
     if (ignoreMaskCulling == value)
         return;
@@ -1088,8 +1088,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::set_text>("set_text");
     Method<&QLR_Text::get_isRightToLeft>("get_isRightToLeft");
     Method<&QLR_Text::set_isRightToLeft>("set_isRightToLeft");
-    Method<&QLR_Text::get_fontAsset>("get_fontAsset");
-    Method<&QLR_Text::set_fontAsset>("set_fontAsset");
+    Method<&QLR_Text::get_font>("get_font");
+    Method<&QLR_Text::set_font>("set_font");
     Method<&QLR_Text::get_sharedMaterial>("get_sharedMaterial");
     Method<&QLR_Text::set_sharedMaterial>("set_sharedMaterial");
     Method<&QLR_Text::get_sharedMaterials>("get_sharedMaterials");
@@ -1161,8 +1161,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::get_isTruncated>("get_isTruncated");
     Method<&QLR_Text::get_kerning>("get_kerning");
     Method<&QLR_Text::set_kerning>("set_kerning");
-    Method<&QLR_Text::get_extraQuadPadding>("get_extraQuadPadding");
-    Method<&QLR_Text::set_extraQuadPadding>("set_extraQuadPadding");
+    Method<&QLR_Text::get_extraPadding>("get_extraPadding");
+    Method<&QLR_Text::set_extraPadding>("set_extraPadding");
     Method<&QLR_Text::get_richText>("get_richText");
     Method<&QLR_Text::set_richText>("set_richText");
     Method<&QLR_Text::get_parseControlCharacters>("get_parseControlCharacters");
@@ -1173,8 +1173,8 @@ TORVIC_CLASS(kQuilloAssembly, QLR_Text, VorunEngine::UI::MaskAwareGraphic, "Quil
     Method<&QLR_Text::set_orthographic>("set_orthographic");
     Method<&QLR_Text::get_culling>("get_culling");
     Method<&QLR_Text::set_culling>("set_culling");
-    Method<&QLR_Text::get_ignoreMaskCulling>("get_ignoreMaskCulling");
-    Method<&QLR_Text::set_ignoreMaskCulling>("set_ignoreMaskCulling");
+    Method<&QLR_Text::get_ignoreRectMaskCulling>("get_ignoreRectMaskCulling");
+    Method<&QLR_Text::set_ignoreRectMaskCulling>("set_ignoreRectMaskCulling");
     Method<&QLR_Text::get_visibilityIgnored>("get_visibilityIgnored");
     Method<&QLR_Text::set_visibilityIgnored>("set_visibilityIgnored");
     Method<&QLR_Text::get_uvMappingX>("get_uvMappingX");

@@ -413,8 +413,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void set_text(TorvicString* value);
     bool get_isRightToLeft() { return isRightToLeft; }
     void set_isRightToLeft(bool value);
-    QLR_FontAsset* get_fontAsset() { return fontAsset; }
-    void set_fontAsset(QLR_FontAsset* value);
+    QLR_FontAsset* get_font() { return fontAsset; }
+    void set_font(QLR_FontAsset* value);
     Material* get_sharedMaterial() { return sharedMaterial; }
     void set_sharedMaterial(Material* value);
     MaterialArray* get_sharedMaterials();
@@ -488,8 +488,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     bool get_isTruncated() { return isTruncated; }
     bool get_kerning() { return kerning; }
     void set_kerning(bool value);
-    bool get_extraQuadPadding() { return extraQuadPadding; }
-    void set_extraQuadPadding(bool value);
+    bool get_extraPadding() { return extraQuadPadding; }
+    void set_extraPadding(bool value);
     bool get_richText() { return richText; }
     void set_richText(bool value);
     bool get_parseControlCharacters() { return parseControlCharacters; }
@@ -500,8 +500,8 @@ struct QLR_Text : VorunEngine::UI::MaskAwareGraphic
     void set_orthographic(bool value);
     bool get_culling() { return culling; }
     void set_culling(bool value);
-    bool get_ignoreMaskCulling() { return ignoreMaskCulling; }
-    void set_ignoreMaskCulling(bool value);
+    bool get_ignoreRectMaskCulling() { return ignoreMaskCulling; }
+    void set_ignoreRectMaskCulling(bool value);
     bool get_visibilityIgnored() { return visibilityIgnored; }
     void set_visibilityIgnored(bool value);
     int32_t get_uvMappingX() { return uvMappingX; }

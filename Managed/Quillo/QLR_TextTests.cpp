@@ -1,6 +1,7 @@
 // The text component base over a real canvas object: its defaults and buffers, the slot order of
 // its operations, and every setter's flags and calls, recorded by a subclass that overrides them.
 #include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
+#include "Managed/EngineApi/core/CoreModuleEvents.h"
 #include "Managed/EngineApi/core/CoreModuleMaterials.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_ColorGradient.h"
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -242,8 +244,8 @@ TEST_F(QLR_TextTest, ASetterActsOnlyOnAChangedValueWithItsFlagsAndCallsInOrder)
          "PSR",
          {"V", "L"}},
         {"fontAsset",
-         [&](QLR_Text* t) { t->set_fontAsset(font); },
-         [](QLR_Text* t) { t->set_fontAsset(nullptr); },
+         [&](QLR_Text* t) { t->set_font(font); },
+         [](QLR_Text* t) { t->set_font(nullptr); },
          "PSR",
          {"LoadFont", "V", "L"}},
         {"sharedMaterial",
@@ -404,8 +406,8 @@ TEST_F(QLR_TextTest, ASetterActsOnlyOnAChangedValueWithItsFlagsAndCallsInOrder)
          "PS",
          {"V", "L"}},
         {"extraQuadPadding",
-         [](QLR_Text* t) { t->set_extraQuadPadding(true); },
-         [](QLR_Text* t) { t->set_extraQuadPadding(false); },
+         [](QLR_Text* t) { t->set_extraPadding(true); },
+         [](QLR_Text* t) { t->set_extraPadding(false); },
          "P",
          {"RefreshPadding", "V"}},
         {"richText",
@@ -434,8 +436,8 @@ TEST_F(QLR_TextTest, ASetterActsOnlyOnAChangedValueWithItsFlagsAndCallsInOrder)
          "P",
          {"ApplyCulling"}},
         {"ignoreMaskCulling",
-         [](QLR_Text* t) { t->set_ignoreMaskCulling(true); },
-         [](QLR_Text* t) { t->set_ignoreMaskCulling(false); },
+         [](QLR_Text* t) { t->set_ignoreRectMaskCulling(true); },
+         [](QLR_Text* t) { t->set_ignoreRectMaskCulling(false); },
          "P",
          {}},
         {"visibilityIgnored",
@@ -589,6 +591,72 @@ TEST_F(QLR_TextTest, ValuesBesideTheFlags)
     text->set_instanceMaterial(material);
     EXPECT_EQ(text->sharedMaterial, material);
     EXPECT_EQ(text->padding, 2.5f);
+}
+
+// Scripts and stored calls reach the members by name, with the argument types they pass.
+TEST_F(QLR_TextTest, ScriptsFindTheMembersByTheirManagedNames)
+{
+    using Managed::System::Object;
+    TorvicClass* const boolean = TorvicPrimitiveClass(kTorvicTypeBoolean);
+    TorvicClass* const none = nullptr;
+    const struct Member
+    {
+        const char* name;
+        TorvicClass* parameter;
+    } members[] = {
+        {"set_text", TorvicClassOf<Managed::System::String>()},
+        {"set_fontSize", TorvicPrimitiveClass(kTorvicTypeR4)},
+        {"set_fontStyle", TorvicPrimitiveClass(kTorvicTypeI4)},
+        {"set_alignment", TorvicPrimitiveClass(kTorvicTypeI4)},
+        {"set_wordWrapping", boolean},
+        {"set_richText", boolean},
+        {"set_extraPadding", boolean},
+        {"set_font", TorvicClassOf<QLR_FontAsset>()},
+        {"set_ignoreRectMaskCulling", boolean},
+        {"get_font", none},
+        {"get_transform", none},
+        {"get_textInfo", none},
+        {"get_rectTransform", none},
+        {"get_textBounds", none},
+    };
+    QLR_Text* text = NewText();
+    auto* target = reinterpret_cast<Object*>(text);
+    std::map<std::string, const TorvicMethod*> found;
+    for (const Member& member : members)
+    {
+        TorvicClass* const* types = member.parameter != nullptr ? &member.parameter : nullptr;
+        Managed::System::Reflection::MethodInfo* method = Api::Events::VorunEventBase::LookUpInstanceMethod(
+            target, String(member.name), Api::Events::TypeListOf(types, member.parameter != nullptr ? 1 : 0));
+        EXPECT_NE(method, nullptr) << member.name;
+        found[member.name] = method != nullptr ? method->_method : nullptr;
+    }
+
+    // The members found by name are the setters themselves.
+    auto* font = NewAsset<QLR_FontAsset>("Font");
+    bool on = true;
+    const struct Call
+    {
+        const char* name;
+        void* argument;
+        std::function<bool()> took;
+    } calls[] = {
+        {"set_font", font, [&] { return text->fontAsset == font; }},
+        {"set_extraPadding", &on, [&] { return text->extraQuadPadding; }},
+        {"set_ignoreRectMaskCulling", &on, [&] { return text->ignoreMaskCulling; }},
+    };
+    for (const Call& call : calls)
+    {
+        SCOPED_TRACE(call.name);
+        ASSERT_NE(found[call.name], nullptr);
+        void* arguments[] = {call.argument};
+        TorvicObject* exception = nullptr;
+        torvic_runtime_invoke_api(found[call.name], text, arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+        EXPECT_TRUE(call.took());
+    }
+    TorvicObject* exception = nullptr;
+    EXPECT_EQ(reinterpret_cast<void*>(torvic_runtime_invoke_api(found["get_font"], text, nullptr, &exception)),
+              reinterpret_cast<void*>(font));
 }
 
 TEST_F(QLR_TextTest, AGradientPresetIsCopiedIntoTheCornersWithoutAChangeFlag)

@@ -53,7 +53,7 @@ VorunEngine::GameObject* NewReadoutObject()
 
 void UseReadoutFont(Quillo::QLR_Text* text)
 {
-    text->set_fontAsset(VorunEngine::Resources::Load<Quillo::QLR_FontAsset>(AppText(kReadoutFontPath)));
+    text->set_font(VorunEngine::Resources::Load<Quillo::QLR_FontAsset>(AppText(kReadoutFontPath)));
     TorvicCallVirtual<&Quillo::QLR_Text::set_sharedMaterial>(
         text, VorunEngine::Resources::Load<VorunEngine::Material>(AppText(kReadoutMaterialPath)));
 }

@@ -92,7 +92,7 @@ TEST_F(FrameRateCountersTest, AwakeBuildsTheReadoutUnlessDisabled)
     EXPECT_EQ(canvas->holder->get_parent(), canvas->get_transform());
     EXPECT_EQ(TorvicStringToUtf8(canvas->holder->get_gameObject()->get_name()), kReadoutObjectName);
     EXPECT_EQ(canvas->text->get_gameObject(), canvas->holder->get_gameObject());
-    EXPECT_EQ(canvas->text->get_fontAsset(), m_Font);
+    EXPECT_EQ(canvas->text->get_font(), m_Font);
     EXPECT_EQ(canvas->text->get_sharedMaterial(), m_Font->material);
     EXPECT_FALSE(canvas->text->get_wordWrapping());
     EXPECT_EQ(canvas->text->get_fontSize(), 36.0f);

@@ -212,7 +212,7 @@ void FontSizeLadder::Start()
             auto* text = row->AddComponent<Quillo::QLR_WorldText>();
             text->get_rectTransform()->set_pivot(Vector2{0.0f, 0.5f});
             text->set_wordWrapping(false);
-            text->set_extraQuadPadding(true);
+            text->set_extraPadding(true);
             text->set_orthographic(true);
             text->set_fontSize(static_cast<float>(size));
             text->set_text(AppText((shown + kLadderTextSuffix).c_str()));

@@ -47,11 +47,11 @@ void SetUp(UiTextUpdateBenchmark* b)
         auto* text = b->get_gameObject()->AddComponent<Quillo::QLR_CanvasText>();
         b->richText = text;
         if (b->fontAsset != nullptr)
-            text->set_fontAsset(b->fontAsset);
+            text->set_font(b->fontAsset);
         text->set_fontSize(48.0f);
         text->set_alignment(514);
-        text->set_extraQuadPadding(true);
-        b->defaultMaterial = text->get_fontAsset()->material;
+        text->set_extraPadding(true);
+        b->defaultMaterial = text->get_font()->material;
         b->alternateMaterial = VorunEngine::Resources::Load<VorunEngine::Material>(AppText(kAlternateUiMaterialPath));
     }
     else if (b->textKind == 1)
@@ -73,12 +73,12 @@ void SetUp(WorldTextUpdateBenchmark* b)
         b->richText = text;
         text->set_autoSizeContainer(true);
         if (b->fontAsset != nullptr)
-            text->set_fontAsset(b->fontAsset);
+            text->set_font(b->fontAsset);
         text->set_fontSize(48.0f);
         text->set_alignment(514);
-        text->set_extraQuadPadding(true);
+        text->set_extraPadding(true);
         text->set_wordWrapping(false);
-        b->defaultMaterial = text->get_fontAsset()->material;
+        b->defaultMaterial = text->get_font()->material;
         b->alternateMaterial =
             VorunEngine::Resources::Load<VorunEngine::Material>(AppText(kAlternateWorldMaterialPath));
     }
@@ -162,7 +162,7 @@ void CounterTextUpdater::Awake()
         if (text == nullptr)
             text = object->AddComponent<Quillo::QLR_WorldText>();
     }
-    text->set_fontAsset(VorunEngine::Resources::Load<Quillo::QLR_FontAsset>(AppText(kReadoutFontPath)));
+    text->set_font(VorunEngine::Resources::Load<Quillo::QLR_FontAsset>(AppText(kReadoutFontPath)));
     TorvicCallVirtual<&Quillo::QLR_Text::set_sharedMaterial>(
         text, VorunEngine::Resources::Load<VorunEngine::Material>(AppText(kReadoutMaterialPath)));
     text->set_fontSize(120.0f);

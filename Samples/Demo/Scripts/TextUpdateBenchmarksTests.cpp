@@ -75,7 +75,7 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     QLR_Text* worldText = world->richText;
     ASSERT_NE(worldText, nullptr);
     EXPECT_TRUE(worldText->get_autoSizeContainer());
-    EXPECT_TRUE(worldText->get_extraQuadPadding());
+    EXPECT_TRUE(worldText->get_extraPadding());
     EXPECT_FALSE(worldText->get_wordWrapping());
     EXPECT_EQ(worldText->get_fontSize(), 48.0f);
     EXPECT_EQ(worldText->get_alignment(), 514);
@@ -208,7 +208,7 @@ TEST_F(TextUpdateBenchmarksTest, AnUnknownKindOnlyCountsFramesAndTheCounterShows
     Wake(counter);
     ASSERT_NE(counter->text, nullptr);
     EXPECT_EQ(counter->text->klass, TorvicClassOf<Quillo::QLR_WorldText>());
-    EXPECT_EQ(counter->text->get_fontAsset(), m_Font);
+    EXPECT_EQ(counter->text->get_font(), m_Font);
     EXPECT_EQ(counter->text->get_fontSize(), 120.0f);
     EXPECT_EQ(UnitsOf(counter->text->get_text()), u"000");
     const Api::Vector2 size = counter->text->get_rectTransform()->get_sizeDelta();
