@@ -3,10 +3,9 @@
 #include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
-#include "Modules/ParticleSystem/ParticleTestRigidbody.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/Geometry/NullPhysics.h"
+#include "Runtime/Geometry/TestRigidbody.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -555,33 +554,11 @@ TEST_F(ParticleSystemFixedStepTest, UnscaledSystemsTakeTheUnscaledFixedStep)
     }
 }
 
-IMPLEMENT_OBJECT_CLASS_FULL(ParticleTestRigidbody, Vorun::Component, "Rigidbody", "", "ParticleSystem", 927003,
-                            kClassFlagsNone, TypeCallbacks{})
-
-void RegisterParticleTestRigidbody(TypeRegistry& registry) { REGISTER_CLASS(ParticleTestRigidbody); }
-
-namespace
-{
-// The test bodies' velocity and kinematic flag.
-class BodyPhysics : public NullPhysics
-{
-  public:
-    Vector3f GetRigidbodyVelocity(Rigidbody& body) override
-    {
-        return reinterpret_cast<ParticleTestRigidbody&>(body).velocity;
-    }
-    bool IsRigidbodyKinematic(Rigidbody& body) override
-    {
-        return reinterpret_cast<ParticleTestRigidbody&>(body).kinematic;
-    }
-};
-} // namespace
-
 // The emitter's velocity: from its moves without a body (or with a kinematic one), else the
 // velocity of the body on it or on a parent plus how the emitter moved apart from the body.
 TEST(ParticleSystemPlayback, ARigidbodyGivesTheEmitterItsVelocity)
 {
-    BodyPhysics physics;
+    TestRigidbodyPhysics physics;
     SetIPhysics(&physics);
     struct Case
     {
@@ -608,12 +585,12 @@ TEST(ParticleSystemPlayback, ARigidbodyGivesTheEmitterItsVelocity)
         ParticleSystem& s = made.system;
         made.transform.SetParent(&parent.transform);
         ParticleSystemObject& owner = c.onParent ? parent : made;
-        ParticleTestRigidbody* body = nullptr;
+        TestRigidbody* body = nullptr;
         if (c.body)
         {
-            body = static_cast<ParticleTestRigidbody*>(
-                Object::Produce(ParticleTestRigidbody::GetClassType(), ParticleTestRigidbody::GetClassType(),
-                                kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+            body = static_cast<TestRigidbody*>(Object::Produce(TestRigidbody::GetClassType(),
+                                                               TestRigidbody::GetClassType(), kInstanceIDNone,
+                                                               kMemBaseObject, kCreateObjectDefault));
             body->velocity = Vector3f(0, 3, 0);
             body->kinematic = c.kinematic;
             GameObject::AddComponentInternal(owner.gameObject, *body);

@@ -1,9 +1,9 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/ParticleCollisionRecorder.h"
-#include "Modules/ParticleSystem/ParticleTestRigidbody.h"
 #include "Modules/ParticleSystem/ParticleTestVolume.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Geometry/TestRigidbody.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
@@ -36,7 +36,7 @@ class ParticleSystemEnvironment : public testing::Environment
                 RegisterParticleSystemClass(registry);
                 RegisterParticleCollisionRecorder(registry);
                 RegisterParticleTestVolume(registry);
-                RegisterParticleTestRigidbody(registry);
+                RegisterTestRigidbody(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

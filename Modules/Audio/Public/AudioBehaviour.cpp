@@ -24,3 +24,12 @@ bool IsMovedByPhysics(const Vorun::Component& component)
             return true;
     return false;
 }
+
+Rigidbody* GetAudioComponentRigidbody(const Vorun::Component& component)
+{
+    const RuntimeType* rigidbody = GetTypeRegistry().FindTypeByName("Rigidbody", false);
+    const GameObject* gameObject = component.GetGameObjectPtr();
+    if (rigidbody == nullptr || gameObject == nullptr)
+        return nullptr;
+    return reinterpret_cast<Rigidbody*>(GameObject::QueryComponentByType(*gameObject, rigidbody));
+}

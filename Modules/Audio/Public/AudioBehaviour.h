@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
+class Rigidbody;
 class Transform;
 
 class AudioBehaviour : public Behaviour
@@ -22,6 +23,8 @@ class AudioBehaviour : public Behaviour
 Transform* GetAudioComponentTransform(const Vorun::Component& component);
 // Physics moves the game object when it or an ancestor has a rigid body.
 bool IsMovedByPhysics(const Vorun::Component& component);
+// The rigid body on the component's own game object, or null.
+Rigidbody* GetAudioComponentRigidbody(const Vorun::Component& component);
 inline FMOD_VECTOR ToFMODVector(const Vector3f& v) { return {v.x, v.y, v.z}; }
 
 // Visits the script behaviours of the component's game object in component order.

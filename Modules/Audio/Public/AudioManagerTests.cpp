@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Geometry/TestRigidbody.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
@@ -40,6 +41,7 @@ class AudioObjectModel : public testing::Environment
                 RegisterMonoScriptClass(registry);
                 RegisterMonoBehaviourClass(registry);
                 RegisterAudioClasses(registry);
+                RegisterTestRigidbody(registry);
             });
     }
     void TearDown() override { CleanupObjectModel(); }

@@ -16,6 +16,8 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/IPhysics.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -752,9 +754,7 @@ void AudioSource::RefreshParameterCache()
         return;
     SourceParameterCache& cache = m_Cache;
     const Vector3f position = transform->GetPosition();
-    const TimeManager* time = GetTimeManagerIfExists();
-    const Vector3f velocity =
-        (position - cache.position) * (time != nullptr ? time->GetActiveTime().invDeltaTime : 0.0f);
+    const Vector3f velocity = MeasureVelocity(position);
     const AudioListener* listener = manager->GetActiveListener();
     if (listener)
     {
@@ -804,6 +804,15 @@ void AudioSource::RefreshParameterCache()
                          "m_dryGroup->setAudibilityFactor(audibility)");
     cache.mute = m_Mute;
     cache.priority = m_Priority;
+}
+
+Vector3f AudioSource::MeasureVelocity(const Vector3f& position) const
+{
+    IPhysics* physics = GetIPhysics();
+    if (Rigidbody* body = physics != nullptr ? GetAudioComponentRigidbody(*this) : nullptr)
+        return physics->GetRigidbodyVelocity(*body);
+    const TimeManager* time = GetTimeManagerIfExists();
+    return (position - m_Cache.position) * (time != nullptr ? time->GetActiveTime().invDeltaTime : 0.0f);
 }
 
 void AudioSource::ApplySpatializerGain(float& audibility)

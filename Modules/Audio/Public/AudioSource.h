@@ -146,6 +146,8 @@ class AudioSource : public AudioBehaviour
     void SetupGroups();
     // The audio manager's spatializer plugin as this source's effect; warns when there is none.
     void CreateSpatializer(AudioManager& manager);
+    // The velocity of the rigid body on the game object, else of the move since the last refresh.
+    Vector3f MeasureVelocity(const Vector3f& position) const;
     void ReleaseSpatializer();
     // The spatializer's distance rule, audibility and input gain (with a spatializer DSP).
     void ApplySpatializerGain(float& volume);

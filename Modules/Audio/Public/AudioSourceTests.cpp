@@ -15,9 +15,11 @@
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Geometry/TestRigidbody.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -501,6 +503,52 @@ TEST_F(AudioSourceTest, TheParametersFollowTheListener)
     float volume = 0.0f;
     ASSERT_EQ(channel.GetFMODChannel()->getVolume(&volume), FMOD_OK);
     EXPECT_FLOAT_EQ(volume, 0.5f) << "attenuated by distance";
+}
+
+// A source on a rigid body moves at the body's velocity, which its Doppler pitch and the kit's
+// 3D attributes follow; without a body it moves by its position, here not at all.
+TEST_F(AudioSourceTest, ASourceOnARigidBodyTakesTheBodysVelocity)
+{
+    TestRigidbodyPhysics physics;
+    SetIPhysics(&physics);
+    MakeListener(Vector3f::zero);
+    AudioClip& clip = MakeClip(0.5f);
+    const struct Case
+    {
+        const char* name;
+        bool body;
+        Vector3f velocity;
+        float dopplerPitch;
+    } cases[] = {
+        {"no body", false, Vector3f::zero, 1.0f},
+        {"body moving away", true, Vector3f(34, 0, 0), 0.9f},
+        {"body coming closer", true, Vector3f(-34, 0, 0), 1.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioSource& source = MakeSource(Vector3f(2, 0, 0), &clip);
+        if (c.body)
+        {
+            TestRigidbody* body = Produce<TestRigidbody>();
+            body->velocity = c.velocity;
+            EXPECT_TRUE(AddComponent(source.GetGameObject(), *body));
+            m_Made.push_back(body);
+        }
+        KeyframeTpl<float> full{};
+        full.value = 1.0f;
+        source.GetCustomCurve(1).Assign(&full, &full + 1);
+        source.RefreshParameterCache();
+        source.Play();
+        Frame();
+        const SourceParameterCache& cache = source.GetParameterCache();
+        EXPECT_EQ(cache.velocity, c.velocity);
+        EXPECT_EQ(cache.relativeVelocity, c.velocity) << "the listener stands still";
+        EXPECT_NEAR(cache.dopplerPitch, c.dopplerPitch, 1e-6f);
+        EXPECT_EQ(source.GetChannel()->GetParameterBuffer().velocity, c.velocity);
+        source.Stop(true);
+    }
+    SetIPhysics(nullptr);
 }
 
 // A video audio track: the provider's frames, after its 64 silent frames and 64-frame fade-in,
