@@ -871,8 +871,10 @@ bool AudioSource::PushParameters(SoundChannelInstance& channel)
     {
         float attenuation = cache.distanceAttenuation;
         AudioEffectState* state = GetAudioEffectState(channel.GetSpatializerEffect());
-        if (ambisonic->distanceAttenuationCallback && state)
-            ambisonic->distanceAttenuationCallback(state, cache.distance, cache.distanceAttenuation, &attenuation);
+        float answer = attenuation;
+        if (ambisonic->distanceAttenuationCallback && state &&
+            ambisonic->distanceAttenuationCallback(state, cache.distance, cache.distanceAttenuation, &answer) == 0)
+            attenuation = answer;
         channel.SetSpatializerVolume((attenuation - 1.0f) * ambisonic->spatialBlend + 1.0f);
     }
     const FMOD_VECTOR position = ToFMODVector(cache.position);

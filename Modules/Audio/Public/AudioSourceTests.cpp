@@ -901,7 +901,7 @@ AudioEffectParameterDefinition g_DecoderParameters[2] = {
     {"Width", "", nullptr, 0.0f, 2.0f, 0.5f, 1.0f, 1.0f, 0},
 };
 
-TEST_F(AudioSourceSpatializerTest, AmbisonicClipsPlayThroughTheDecoderWhichGetsTheSourcesValues)
+AudioEffectDefinition DecoderDefinition()
 {
     AudioEffectDefinition decoder = {};
     std::strncpy(decoder.name, "TestDecoder", sizeof(decoder.name));
@@ -909,6 +909,12 @@ TEST_F(AudioSourceSpatializerTest, AmbisonicClipsPlayThroughTheDecoderWhichGetsT
     decoder.flags = kAudioEffectAmbisonicDecoder;
     decoder.parameterCount = 2;
     decoder.parameters = g_DecoderParameters;
+    return decoder;
+}
+
+TEST_F(AudioSourceSpatializerTest, AmbisonicClipsPlayThroughTheDecoderWhichGetsTheSourcesValues)
+{
+    const AudioEffectDefinition decoder = DecoderDefinition();
     const AudioEffectDefinition* definitions[] = {&decoder};
     const uint32_t plugin = RegisterNativePlugin(definitions, 1);
 
@@ -957,4 +963,60 @@ TEST_F(AudioSourceSpatializerTest, AmbisonicClipsPlayThroughTheDecoderWhichGetsT
     }
     UnregisterNativePlugin(plugin);
 }
+// A decoder's distance rule: its answer replaces the source's attenuation only when it succeeds.
+struct RuledDecoder
+{
+    static inline int32_t s_Result = 0;
+    static inline float s_Answer = 0.0f;
+    static int32_t Create(AudioEffectState* state)
+    {
+        state->spatializerData->distanceAttenuationCallback = &Attenuate;
+        return 0;
+    }
+    static int32_t Attenuate(AudioEffectState*, float, float, float* out)
+    {
+        *out = s_Answer;
+        return s_Result;
+    }
+};
+
+TEST_F(AudioSourceSpatializerTest, AnAmbisonicDecodersDistanceRuleCountsOnlyWhenItSucceeds)
+{
+    AudioEffectDefinition decoder = DecoderDefinition();
+    decoder.create = &RuledDecoder::Create;
+    const AudioEffectDefinition* definitions[] = {&decoder};
+    const uint32_t plugin = RegisterNativePlugin(definitions, 1);
+    Audio().SetAmbisonicDecoderPlugin("TestDecoder");
+    m_Listener = &MakeListener(Vector3f::zero);
+    AudioClip& clip = MakeClip(0.5f);
+    clip.SetAmbisonic(true);
+    const struct Case
+    {
+        int32_t result;
+        float answer;
+        float volumeFactor;
+    } cases[] = {
+        {0, 0.25f, 0.25f}, {1, 0.25f, 0.5f}, // the source's own attenuation at distance 2
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        RuledDecoder::s_Result = c.result;
+        RuledDecoder::s_Answer = c.answer;
+        AudioSource& source = MakeSource(Vector3f(2, 0, 0), &clip);
+        KeyframeTpl<float> full{};
+        full.value = 1.0f;
+        source.GetCustomCurve(1).Assign(&full, &full + 1);
+        source.SetVolume(0.8f);
+        source.Play();
+        Frame();
+        const SoundChannelInstance& channel = *source.GetChannel().Get();
+        ASSERT_NE(channel.GetSpatializerEffect(), nullptr);
+        EXPECT_FLOAT_EQ(channel.GetSpatializerVolume(), c.volumeFactor);
+        EXPECT_FLOAT_EQ(ChannelVolume(source), 0.8f * c.volumeFactor);
+        source.Stop(true);
+    }
+    UnregisterNativePlugin(plugin);
+}
+
 } // namespace
