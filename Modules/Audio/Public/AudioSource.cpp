@@ -918,6 +918,7 @@ bool AudioSource::PushParameters(SoundChannelInstance& channel)
     channel.SetSourceVolume(ambisonic ? cache.effectiveVolume * channel.GetSpatializerVolume() : cache.effectiveVolume);
     channel.setMute(cache.mute);
     channel.setPriority(cache.priority);
+    channel.SetSpatializedBySource(m_SpatializerDSP != nullptr);
     bool isVirtual = true;
     if (channel.isVirtual(&isVirtual) != FMOD_OK)
         return false;

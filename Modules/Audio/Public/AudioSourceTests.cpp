@@ -1019,4 +1019,15 @@ TEST_F(AudioSourceSpatializerTest, AnAmbisonicDecodersDistanceRuleCountsOnlyWhen
     UnregisterNativePlugin(plugin);
 }
 
+// The channels of a source that spatializes carry flag bit 1, cleared once it no longer does.
+TEST_F(AudioSourceSpatializerTest, AChannelIsMarkedWhileItsSourceSpatializes)
+{
+    AudioSource& source = PlayingSource(true);
+    ASSERT_NE(source.GetSpatializerDSP(), nullptr);
+    EXPECT_TRUE(source.GetChannel()->IsSpatializedBySource());
+    source.SetSpatialize(false);
+    Frame();
+    EXPECT_FALSE(source.GetChannel()->IsSpatializedBySource());
+    EXPECT_FALSE(PlayingSource(false).GetChannel()->IsSpatializedBySource());
+}
 } // namespace

@@ -17,6 +17,11 @@ constexpr const char* kSource = "Modules/Audio/Public/sound/SoundChannel";
 
 FMOD_VECTOR ToKit(const Vector3f& v) { return FMOD_VECTOR{v.x, v.y, v.z}; }
 Vector3f FromKit(const FMOD_VECTOR& v) { return Vector3f(v.x, v.y, v.z); }
+
+void SetFlag(uint8_t& flags, uint8_t flag, bool on)
+{
+    flags = on ? static_cast<uint8_t>(flags | flag) : static_cast<uint8_t>(flags & ~flag);
+}
 } // namespace
 
 template <> const char* SoundUserDataGeneric::GetUserDataString<SoundChannelInstance>()
@@ -151,7 +156,7 @@ void SoundChannelInstance::UpdateVolume()
     if (!m_FMODChannel)
         return;
     float mixVolume = m_SpatialAttenuation * m_SourceVolume;
-    if (m_Flags & 1u)
+    if (m_Flags & kFlagApplyOneShotScale)
         mixVolume *= m_OneShotScale;
     VORUN_FMOD_CHECK(kSource, m_FMODChannel->setVolume(mixVolume), "m_FMODChannel->setVolume(mixVolume)");
 }
@@ -180,8 +185,13 @@ void SoundChannelInstance::SetSourceVolume(float volume)
 void SoundChannelInstance::SetOneShotScale(float scale, bool apply)
 {
     m_OneShotScale = scale;
-    m_Flags = apply ? static_cast<uint8_t>(m_Flags | 1u) : static_cast<uint8_t>(m_Flags & ~1u);
+    SetFlag(m_Flags, kFlagApplyOneShotScale, apply);
     UpdateVolume();
+}
+
+void SoundChannelInstance::SetSpatializedBySource(bool spatialized)
+{
+    SetFlag(m_Flags, kFlagSpatializedBySource, spatialized);
 }
 
 void SoundChannelInstance::SetSpatialAttenuation(float attenuation)

@@ -107,6 +107,9 @@ class SoundChannelInstance
 
     void SetSourceVolume(float volume);
     void SetOneShotScale(float scale, bool apply);
+    // Whether the source that plays the channel runs it through a spatializer effect.
+    void SetSpatializedBySource(bool spatialized);
+    bool IsSpatializedBySource() const { return (m_Flags & kFlagSpatializedBySource) != 0; }
     void SetSpatialAttenuation(float attenuation);
     void SetPitch(float pitch);
     void SetDopplerPitch(float pitch);
@@ -141,7 +144,9 @@ class SoundChannelInstance
     FMOD::DSP* m_SpatializerEffect = nullptr;
     bool m_Paused = false;
     bool m_KitChannelStopped = false;
-    uint8_t m_Flags = 0; // bit 0: apply the one-shot scale
+    static constexpr uint8_t kFlagApplyOneShotScale = 1u << 0;
+    static constexpr uint8_t kFlagSpatializedBySource = 1u << 1;
+    uint8_t m_Flags = 0;
     WeakPtr<SoundChannelInstance>::SharedData* m_WeakData = nullptr;
 };
 
