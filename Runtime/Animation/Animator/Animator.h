@@ -135,7 +135,6 @@ class Animator : public Behaviour
     // Animator has its own transform hierarchy, for which it makes a default constant (root at
     // the origin, identity rotation, unit scale).
     void SetupAvatarData();
-    void FreeAvatarData();
     // The clip set of the bound outputs: the controller's own for a single output, else one built
     // from the outputs' clips; then the bind output and the evaluation constants.
     void Rebind();
@@ -222,7 +221,6 @@ class Animator : public Behaviour
     // Culling mode 2 pauses the source playable while nothing is visible; otherwise it plays.
     void ApplyCullingToPlayables();
 
-    void FreePoseBuffers();
     void CreateControllerPlayable();
     // The graph's last frame delta; 0 without a graph.
     float GraphDeltaTime() const;

@@ -56,6 +56,12 @@ struct AnimatorAvatarData
     uint8_t ikPassRequested = 0;
 };
 
+// Frees, through the Animator's allocator, the evaluation records the runtime library built for
+// it (the default avatar constant, the avatar's input, workspace, working poses and stage state,
+// the pose buffer of the value layout, the skeleton binding) and clears the record. Null does
+// nothing.
+void DestroyAnimatorEvaluationData(AnimatorAvatarData* data, vintral::memory::Allocator& allocator);
+
 // What a pass that blends several outputs works in: the weight sums of the Animator's buffer
 // and the scratch buffer each output is evaluated into, with the layout both were made for.
 struct AnimatorBlendBuffers

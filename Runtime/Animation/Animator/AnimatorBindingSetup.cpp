@@ -58,6 +58,15 @@ template <typename Visit> void VisitBoundPlayables(const dynamic_array<AnimatorO
 
 } // namespace
 
+// The pose buffer of the value layout and the current values the workspace holds for it.
+void FreePoseBuffers(AnimatorAvatarData& data, vintral::memory::Allocator& allocator)
+{
+    vintral::DestroyAnimationPoseBuffer(data.poseBuffer, allocator);
+    data.poseBuffer = nullptr;
+    if (data.workspace != nullptr)
+        vintral::DetachAvatarEvalValues(*data.workspace, allocator);
+}
+
 vintral::xform GlobalXformOf(Transform& transform)
 {
     Vector3f position;
@@ -74,7 +83,8 @@ vintral::xform GlobalXformOf(Transform& transform)
 Animator::~Animator()
 {
     FreeBindings();
-    FreeAvatarData();
+    DestroyAnimatorEvaluationData(&avatarData, allocator);
+    avatarUser.Detach();
 }
 
 Avatar* Animator::GetAvatar() const { return ResolveAs<Avatar>(m_Avatar); }
@@ -119,7 +129,8 @@ void Animator::SetupAvatarData()
     if (avatarData.input == nullptr || avatarData.workspace == nullptr || avatarData.humanPoses == nullptr ||
         avatarData.state == nullptr)
     {
-        FreeAvatarData();
+        DestroyAnimatorEvaluationData(&avatarData, allocator);
+        avatarUser.Detach();
         return;
     }
     if (Transform* root = GetAvatarRoot())
@@ -131,25 +142,18 @@ void Animator::SetupAvatarData()
         avatarData.animatorX = GlobalXformOf(*transform);
 }
 
-void Animator::FreePoseBuffers()
+void DestroyAnimatorEvaluationData(AnimatorAvatarData* data, vintral::memory::Allocator& allocator)
 {
-    vintral::DestroyAnimationPoseBuffer(avatarData.poseBuffer, allocator);
-    avatarData.poseBuffer = nullptr;
-    if (avatarData.workspace != nullptr)
-        vintral::DetachAvatarEvalValues(*avatarData.workspace, allocator);
-}
-
-void Animator::FreeAvatarData()
-{
-    FreePoseBuffers();
-    vintral::DestroyAvatarEvalInput(avatarData.input, allocator);
-    vintral::DestroyAvatarEvalOutput(avatarData.workspace, allocator);
-    vintral::DestroyHumanWorkPoses(avatarData.humanPoses, allocator);
-    vintral::DestroyAvatarRuntimeState(avatarData.state, allocator);
-    DestroySkeletonTransformBinding(avatarData.skeletonBinding, allocator);
-    vintral::ReleaseRuntimeAvatarConstant(avatarData.ownConstant, allocator);
-    avatarUser.Detach();
-    avatarData = AnimatorAvatarData();
+    if (data == nullptr)
+        return;
+    FreePoseBuffers(*data, allocator);
+    vintral::DestroyAvatarEvalInput(data->input, allocator);
+    vintral::DestroyAvatarEvalOutput(data->workspace, allocator);
+    vintral::DestroyHumanWorkPoses(data->humanPoses, allocator);
+    vintral::DestroyAvatarRuntimeState(data->state, allocator);
+    DestroySkeletonTransformBinding(data->skeletonBinding, allocator);
+    vintral::ReleaseRuntimeAvatarConstant(data->ownConstant, allocator);
+    *data = AnimatorAvatarData();
 }
 
 const vintral::AvatarConstant* Animator::GetAvatarDataForSkinning()
@@ -208,7 +212,7 @@ void Animator::Rebind()
     if (set == nullptr)
         return;
     FreeBindings();
-    FreePoseBuffers();
+    FreePoseBuffers(avatarData, allocator);
     BuildBindings(set, owned);
     UpdateEvalConstants();
 }

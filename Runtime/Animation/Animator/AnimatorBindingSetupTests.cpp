@@ -11,9 +11,13 @@
 #include "Runtime/Animation/Bindings/AnimatorBindOutput.h"
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Vintral/AvatarConstant.h"
+#include "Runtime/Animation/Vintral/RuntimeStateRecords.h"
+#include "Runtime/Animation/Vintral/VintralAllocator.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/TestSupport/TrackedLabel.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <gtest/gtest.h>
@@ -191,5 +195,32 @@ TEST_F(AnimatorBindingSetupTest, AnAvatarWhoseSkeletonStartsBelowTheAnimatorBind
     EXPECT_EQ(BindingOf(*output, *spineObject.QueryTransform(), kBindScale), nullptr);
     EXPECT_EQ(BindingOf(*output, *hero.QueryTransform(), kBindPosition), nullptr);
     EXPECT_EQ(animator.GetAvatarDataForSkinning(), avatar.GetAvatarConstant());
+}
+// The evaluation records of a default avatar constant, made as the Animator makes them, all go
+// back to the allocator; null does nothing.
+TEST(AnimatorEvaluationData, DestroyingItFreesEveryRecordTheRuntimeBuilt)
+{
+    TrackedLabel label;
+    vintral::memory::VintralAllocator allocator(label);
+    DestroyAnimatorEvaluationData(nullptr, allocator);
+
+    AnimatorAvatarData data;
+    data.ownConstant = vintral::BuildRuntimeAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
+                                                           vintral::IdentityXformW1(), allocator);
+    ASSERT_NE(data.ownConstant, nullptr);
+    data.avatarConstant = data.ownConstant;
+    data.state = vintral::CreateAvatarRuntimeState(allocator);
+    data.input = vintral::CreateAvatarEvalInput(allocator);
+    data.humanPoses = vintral::CreateHumanWorkPoses(*data.ownConstant, allocator);
+    data.workspace = vintral::CreateAvatarEvalOutput(*data.ownConstant, false, allocator);
+    data.ready = 1;
+    ASSERT_GT(label.live_blocks(), 0);
+
+    DestroyAnimatorEvaluationData(&data, allocator);
+    EXPECT_EQ(label.live_blocks(), 0);
+    EXPECT_EQ(data.ownConstant, nullptr);
+    EXPECT_EQ(data.avatarConstant, nullptr);
+    EXPECT_EQ(data.workspace, nullptr);
+    EXPECT_EQ(data.ready, 0);
 }
 } // namespace

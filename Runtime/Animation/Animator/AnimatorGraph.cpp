@@ -228,7 +228,8 @@ void Animator::Teardown()
     // Jobs of this and other systems read the avatar data.
     CompleteFence(jobFence);
     ClearBindings();
-    FreeAvatarData();
+    DestroyAnimatorEvaluationData(&avatarData, allocator);
+    avatarUser.Detach();
     if (!IsManagerRegistered() && graphHandle.IsValid())
     {
         graphHandle.Resolve()->Stop();
