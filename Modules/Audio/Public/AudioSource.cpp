@@ -879,22 +879,25 @@ bool AudioSource::PushParameters(SoundChannelInstance& channel)
     }
     const FMOD_VECTOR position = ToFMODVector(cache.position);
     const FMOD_VECTOR velocity = ToFMODVector(cache.velocity);
-    channel.set3DAttributes(&position, &velocity);
+    VORUN_FMOD_CHECK(kSource, channel.set3DAttributes(&position, &velocity),
+                     "channel.set3DAttributes(&position, &velocity)");
     if (m_SpatializerDSP || ambisonic)
     {
         // The effect pans; the kit only mixes.
-        channel.set3DPanLevel(0.0f);
-        channel.setPan(0.0f);
+        VORUN_FMOD_CHECK(kSource, channel.set3DPanLevel(0.0f), "channel.set3DPanLevel(0.0f)");
+        VORUN_FMOD_CHECK(kSource, channel.setPan(0.0f), "channel.setPan(0.0f)");
     }
     else
     {
-        channel.set3DPanLevel(cache.spatialBlendLevel);
-        channel.set3DSpread(cache.spread);
-        channel.setPan(cache.stereoPan);
+        VORUN_FMOD_CHECK(kSource, channel.set3DPanLevel(cache.spatialBlendLevel),
+                         "channel.set3DPanLevel(cache.spatialBlendLevel)");
+        VORUN_FMOD_CHECK(kSource, channel.set3DSpread(cache.spread), "channel.set3DSpread(cache.spread)");
+        VORUN_FMOD_CHECK(kSource, channel.setPan(cache.stereoPan), "channel.setPan(cache.stereoPan)");
     }
-    channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance);
+    VORUN_FMOD_CHECK(kSource, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance),
+                     "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)");
     FMOD_REVERB_CHANNELPROPERTIES reverb = {};
-    channel.getReverbProperties(&reverb);
+    VORUN_FMOD_CHECK(kSource, channel.getReverbProperties(&reverb), "channel.getReverbProperties(&props)");
     reverb.room = spatializer || ambisonic ? -10000 : cache.reverbRoomLevel;
     if (ambisonic)
     {
@@ -913,14 +916,14 @@ bool AudioSource::PushParameters(SoundChannelInstance& channel)
         spatializer->maxDistance = cache.maxDistance;
         spatializer->reverbZoneMix = cache.reverbZoneMix;
     }
-    channel.setReverbProperties(&reverb);
+    VORUN_FMOD_CHECK(kSource, channel.setReverbProperties(&reverb), "channel.setReverbProperties(&props)");
     channel.SetDopplerPitch(cache.dopplerPitch);
     channel.SetSourceVolume(ambisonic ? cache.effectiveVolume * channel.GetSpatializerVolume() : cache.effectiveVolume);
-    channel.setMute(cache.mute);
-    channel.setPriority(cache.priority);
+    VORUN_FMOD_CHECK(kSource, channel.setMute(cache.mute), "channel.setMute(cache.mute)");
+    VORUN_FMOD_CHECK(kSource, channel.setPriority(cache.priority), "channel.setPriority(cache.priority)");
     channel.SetSpatializedBySource(m_SpatializerDSP != nullptr);
     bool isVirtual = true;
-    if (channel.isVirtual(&isVirtual) != FMOD_OK)
+    if (!VORUN_FMOD_CHECK(kSource, channel.isVirtual(&isVirtual), "channel.isVirtual(&isVirtual)"))
         return false;
     return !isVirtual;
 }

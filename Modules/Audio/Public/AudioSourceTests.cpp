@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -549,6 +550,39 @@ TEST_F(AudioSourceTest, ASourceOnARigidBodyTakesTheBodysVelocity)
         source.Stop(true);
     }
     SetIPhysics(nullptr);
+}
+
+// Each kit call of the push that fails is reported in the source's own words, a channel the kit
+// already stopped with the kit's invalid-handle text.
+TEST_F(AudioSourceTest, FailingKitCallsOfThePushAreReported)
+{
+    MakeListener(Vector3f::zero);
+    AudioSource& source = MakeSource(Vector3f(2, 0, 0), &MakeClip(0.5f));
+    source.Play();
+    Frame();
+    ASSERT_TRUE(Started(source.GetChannel()));
+    ASSERT_EQ(source.GetChannel()->GetFMODChannel()->stop(), FMOD_OK);
+    LogCapture log;
+    source.Update();
+    const std::vector<CapturedLogEntry> entries = log.GetEntries();
+    const std::string invalid = std::string(" (") + FMOD_ErrorString(FMOD_ERR_INVALID_HANDLE) + ")";
+    for (const char* call :
+         {"channel.set3DAttributes(&position, &velocity)", "channel.set3DPanLevel(cache.spatialBlendLevel)",
+          "channel.set3DSpread(cache.spread)", "channel.setPan(cache.stereoPan)",
+          "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)", "channel.getReverbProperties(&props)",
+          "channel.setReverbProperties(&props)", "channel.setMute(cache.mute)", "channel.setPriority(cache.priority)",
+          "channel.isVirtual(&isVirtual)"})
+    {
+        const std::string text = std::string(") : Error executing ") + call + invalid;
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [&](const CapturedLogEntry& entry)
+                                {
+                                    return entry.message.rfind("Modules/Audio/Public/AudioSource(", 0) == 0 &&
+                                           entry.message.find(text) != std::string::npos;
+                                }),
+                  1)
+            << call;
+    }
 }
 
 // A video audio track: the provider's frames, after its 64 silent frames and 64-frame fade-in,
