@@ -3,6 +3,7 @@
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/GameCenter/GameCenterScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <atomic>
@@ -28,10 +29,20 @@ void Queue(PendingCallback record)
     s_PendingCallbacks.push_back(std::move(record));
 }
 
+// The record holds its object by a handle of its own: a record in native memory is not scanned
+// by the collector.
+PendingCallback RecordHolding(const char* methodName, ScriptingObjectPtr object)
+{
+    PendingCallback record{methodName, {}, {}};
+    if (object != nullptr)
+        record.objectHandle.AcquireStrong(object);
+    return record;
+}
+
 PendingCallback CallbackRecord(const char* methodName, const ScriptingGCHandle& callback)
 {
-    PendingCallback record{methodName, callback, {}};
-    record.arguments.AddObject(callback.Resolve());
+    PendingCallback record = RecordHolding(methodName, callback.Resolve());
+    record.arguments.AddObject(record.objectHandle.Resolve());
     return record;
 }
 } // namespace
@@ -50,12 +61,10 @@ void InvokeCallback(const char* methodName, ScriptingArguments& arguments)
 
 void QueueCallback(const char* methodName, int32_t value, const char* text)
 {
-    PendingCallback record{methodName, {}, {}};
+    ScriptingStringPtr string = text != nullptr ? ScriptingStringNew(text) : nullptr;
+    PendingCallback record = RecordHolding(methodName, reinterpret_cast<ScriptingObjectPtr>(string));
     record.arguments.AddInt(value);
-    if (text != nullptr)
-        record.arguments.AddString(text);
-    else
-        record.arguments.AddManagedString(nullptr);
+    record.arguments.AddManagedString(string);
     Queue(std::move(record));
 }
 
@@ -105,9 +114,9 @@ void ExecuteGameCenterCallbacks()
     Mutex::AutoLock lock(s_PendingCallbacksMutex);
     if (s_PendingCallbacks.empty())
         return;
-    // A copy: the method may queue more, which may move the front record.
-    PendingCallback record = s_PendingCallbacks.front();
-    InvokeCallback(record.methodName, record.arguments);
-    record.callbackHandle.Release();
+    // Taken out first: the method may queue more, and the record's handle then has one holder.
+    PendingCallback record = std::move(s_PendingCallbacks.front());
     s_PendingCallbacks.pop_front();
+    InvokeCallback(record.methodName, record.arguments);
+    record.objectHandle.Release();
 }

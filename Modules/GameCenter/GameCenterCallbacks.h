@@ -18,8 +18,10 @@ struct PendingCallback
 {
     // A static method of GameCenterPlatform; constant text.
     const char* methodName;
-    // Strong while it carries the request's callback object, which it keeps alive; else empty.
-    ScriptingGCHandle callbackHandle;
+    // The record's own strong handle on its managed argument (the request's callback, or the
+    // text's string), which it keeps alive until the delivery has run; else empty. Released by the
+    // delivery alone.
+    ScriptingGCHandle objectHandle;
     ScriptingArguments arguments;
 };
 
@@ -34,7 +36,8 @@ void InvokeCallback(const char* methodName, ScriptingArguments& arguments);
 
 // The record's arguments: the value and a new managed string of the text (null stays null).
 void QueueCallback(const char* methodName, int32_t value, const char* text);
-// The record takes over the handle and passes its target first.
+// The record takes a strong handle of its own on the handle's target and passes it first; the
+// caller keeps its handle.
 void QueueCallback(const char* methodName, const ScriptingGCHandle& callback);
 void QueueCallback(const char* methodName, int32_t value);
 void QueueCallback(const char* methodName, const ScriptingGCHandle& callback, int32_t value);

@@ -4,6 +4,7 @@
 #include "Modules/GameCenter/GameCenterTestPlatform.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,71 @@ TEST_F(GameCenterCallbacksTest, OneRecordIsDeliveredPerFrameInQueueOrder)
     ExecuteGameCenterCallbacks();
     EXPECT_EQ(GameCenterTestDeliveries().size(), expected.size());
     EXPECT_TRUE(GameCenter::s_PendingCallbacks.empty());
+}
+
+// Each form that carries a managed object, queued from another thread as the producers queue:
+// a callback form from a request's held callback, which goes when the request's completion is
+// done. The record alone keeps its object alive until the delivery; the delivery frees the
+// record's handle once, so a handle taken meanwhile keeps its object.
+TEST_F(GameCenterCallbacksTest, ARecordKeepsItsObjectUntilDeliveredAndFreesItsHandleOnce)
+{
+    struct Case
+    {
+        const char* form;
+        void (*queue)(ScriptingObjectPtr callback);
+        // The record's argument that is the managed object.
+        int32_t objectArgument;
+        const char* delivery;
+    };
+    const Case cases[] = {
+        {"text", [](ScriptingObjectPtr) { GameCenter::QueueCallback("AuthenticateCallbackWrapper", 0, "kept"); }, 1,
+         "Authenticate 0 kept"},
+        {"callback",
+         [](ScriptingObjectPtr object)
+         { GameCenter::QueueCallback("TriggerUsersCallbackWrapper", *GameCenter::HoldCallback(object)); },
+         0, "Users kept"},
+        {"callback and value",
+         [](ScriptingObjectPtr object)
+         { GameCenter::QueueCallback("ProgressCallbackWrapper", *GameCenter::HoldCallback(object), 1); },
+         0, "Progress kept 1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.form);
+        GameCenterTestDeliveries().clear();
+        // Made and queued on a thread that is gone before the collection, so that no stack
+        // holds the object.
+        ScriptingGCHandle watch;
+        std::thread(
+            [&]
+            {
+                ScopedScriptingThreadAttach attach(ScriptingDomainGet());
+                c.queue(reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("kept")));
+                Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
+                const ScriptingArguments& arguments = GameCenter::s_PendingCallbacks.back().arguments;
+                watch.AcquireWeak(static_cast<ScriptingObjectPtr>(arguments.GetArgumentPointers()[c.objectArgument]));
+            })
+            .join();
+        ScriptingGCCollect();
+        if (watch.Resolve() == nullptr)
+        {
+            // Its delivery would read a collected object.
+            ADD_FAILURE() << "collected while queued";
+            Mutex::AutoLock lock(GameCenter::s_PendingCallbacksMutex);
+            GameCenter::s_PendingCallbacks.clear();
+            continue;
+        }
+        ScriptingGCHandle bystander = Callback("bystander");
+        ExecuteGameCenterCallbacks();
+        EXPECT_EQ(GameCenterTestDeliveries(), std::vector<std::string>{c.delivery});
+        EXPECT_EQ(ScriptingGCHandleGetTarget(bystander.GetHandle()), bystander.Resolve())
+            << "the delivery freed another handle";
+        ScriptingGCHandle next = Callback("next");
+        EXPECT_NE(next.GetHandle(), bystander.GetHandle()) << "a handle freed twice is handed out twice";
+        next.Release();
+        bystander.Release();
+        watch.Release();
+    }
 }
 
 TEST_F(GameCenterCallbacksTest, ADeliveryThatQueuesMoreWaitsForALaterFrame)
