@@ -158,6 +158,14 @@ template <class Owner> struct WarpRoutine : TextScriptRoutine
             }
             Remember();
             layout = RebuildTextNow(text);
+            // A text that cannot be built now (a canvas text outside any canvas) keeps its mark:
+            // nothing was laid out, so the next frame tries again.
+            if (text->get_propertiesChanged())
+            {
+                current = nullptr;
+                state = 1;
+                return true;
+            }
             if (layout->characterCount == 0)
                 continue;
             Warp(text, layout, Curve(), owner->curveScale, Owner::kShears, Shear());

@@ -1,11 +1,13 @@
 // The curve warps stepped through their coroutine objects on real 3D texts laid out by the
-// package: the lift and turn of each character, the change test, and the shear.
+// package: the lift and turn of each character, the change test, and the shear; and UI texts the
+// package cannot build.
 #include "Samples/Demo/Scripts/TextCurveWarps.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
 #include "Samples/Demo/Scripts/TextScriptTestFixture.h"
 
 #include "Managed/EngineApi/core/CoreModuleSmallValues.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
+#include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
 #include "Managed/Quillo/QLR_MeshInfo.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
@@ -48,10 +50,10 @@ class TextCurveWarpsTest : public TextScriptTest
     std::vector<System::Collections::IEnumerator*> m_Routines;
     std::vector<Api::AnimationCurve*> m_Curves;
 
-    template <class E> E* OnText(const char16_t* shown)
+    template <class E, class Text = Quillo::QLR_WorldText> E* OnText(const char16_t* shown)
     {
         E* effect = Script<E>("Warped Text");
-        auto* text = AddScript<Quillo::QLR_WorldText>(*static_cast<GameObject*>(effect->get_gameObject()->m_CachedPtr));
+        auto* text = AddScript<Text>(*static_cast<GameObject*>(effect->get_gameObject()->m_CachedPtr));
         text->fontAsset = m_Font;
         text->sharedMaterial = m_Font->material;
         text->set_text(AppText(shown));
@@ -180,6 +182,26 @@ TEST_F(TextCurveWarpsTest, OnlyTheTextTheScaleAndKeyOneTriggerAWarp)
     EXPECT_EQ(Step(idle), "frame");
     EXPECT_EQ(Step(idle), "frame");
     EXPECT_FALSE(empty->text->get_propertiesChanged());
+}
+
+// A UI text outside any canvas is never built: each step waits a frame for it, and nothing moves.
+TEST_F(TextCurveWarpsTest, ATextThatCannotBeBuiltIsWaitedOnFrameByFrame)
+{
+    for (const char16_t* shown : {u"", u"aaaa"})
+    {
+        SCOPED_TRACE(shown[0] == 0 ? "empty" : "text");
+        auto* effect = OnText<TextCurveWarpEffect, Quillo::QLR_CanvasText>(shown);
+        auto* warp = OnText<CurveWarpText, Quillo::QLR_CanvasText>(shown);
+        System::Collections::IEnumerator* effectRoutine = Kept(effect->WarpText());
+        System::Collections::IEnumerator* warpRoutine = Kept(warp->WarpLoop());
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            EXPECT_EQ(Step(effectRoutine), "frame");
+            EXPECT_EQ(Step(warpRoutine), "frame");
+        }
+        EXPECT_EQ(effect->text->get_textInfo()->characterCount, 0);
+        EXPECT_TRUE(effect->text->get_propertiesChanged()) << "still waiting to be built";
+    }
 }
 
 TEST_F(TextCurveWarpsTest, TheShearSlantsTopsAndBottomsApartOnAFlatCurve)
