@@ -186,6 +186,35 @@ TEST_F(TouchInputTest, IgnoredViewsGiveNoTouchesAndEngineCoordinateViewsMeasureI
     EXPECT_FALSE(IsTouchEngineCoordinateView(&toolbar));
 }
 
+// A view destroyed while registered leaves nothing behind: a new view at its address has the
+// default treatment, whichever set the old one was in.
+TEST_F(TouchInputTest, AViewAtADestroyedRegisteredViewsAddressStartsUnregistered)
+{
+    alignas(UIView) unsigned char storage[sizeof(UIView)];
+    for (const int32_t mode : {0, 1})
+    {
+        SCOPED_TRACE(mode);
+        UIView* registered = new (storage) UIView(CGRectMake(0, 150, 100, 50));
+        VorunSetViewTouchProcessing(registered, mode);
+        EXPECT_EQ(IsTouchIgnoredView(registered), mode == 0);
+        EXPECT_EQ(IsTouchEngineCoordinateView(registered), mode == 1);
+        registered->~UIView();
+        UIView* later = new (storage) UIView(CGRectMake(0, 150, 100, 50));
+        m_View.AddSubview(later);
+        EXPECT_FALSE(IsTouchIgnoredView(later));
+        EXPECT_FALSE(IsTouchEngineCoordinateView(later));
+        const auto touch = MakeTouch(50.0, 175.0, 1.0 + mode, later);
+        Send(touch);
+        const std::vector<Touch> frame = Frame();
+        ASSERT_EQ(frame.size(), 1u);
+        EXPECT_EQ(frame[0].viewPosition.y, 25.0f) << "in the touched view's own points";
+        Change(touch, UITouchPhaseEnded, 50.0, 175.0, 1.5 + mode);
+        Send(touch);
+        Frame();
+        later->~UIView();
+    }
+}
+
 TEST_F(TouchInputTest, TypeAndPressureFollowTheSystemVersionAndForceTouch)
 {
     struct Case

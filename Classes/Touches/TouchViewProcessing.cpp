@@ -2,20 +2,36 @@
 
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 
-#include <set>
+#include <map>
+#include <memory>
 
 namespace
 {
-std::set<const UIView*>& IgnoredViews()
+// Each view with the lifetime it had when it was registered: a view destroyed while registered
+// leaves an expired entry, which counts as absent and goes at the next registration.
+using ViewSet = std::map<const UIView*, std::weak_ptr<const void>>;
+
+ViewSet& IgnoredViews()
 {
-    static std::set<const UIView*> s_Views;
+    static ViewSet s_Views;
     return s_Views;
 }
 
-std::set<const UIView*>& EngineCoordinateViews()
+ViewSet& EngineCoordinateViews()
 {
-    static std::set<const UIView*> s_Views;
+    static ViewSet s_Views;
     return s_Views;
+}
+
+void DropDestroyedViews(ViewSet& views)
+{
+    std::erase_if(views, [](const ViewSet::value_type& entry) { return entry.second.expired(); });
+}
+
+bool Holds(const ViewSet& views, const UIView* view)
+{
+    const auto found = views.find(view);
+    return found != views.end() && !found->second.expired();
 }
 
 float Scaled(double screen, double fraction, double extent)
@@ -30,14 +46,16 @@ void VorunSetViewTouchProcessing(UIView* view, int32_t mode)
         return;
     IgnoredViews().erase(view);
     EngineCoordinateViews().erase(view);
+    DropDestroyedViews(IgnoredViews());
+    DropDestroyedViews(EngineCoordinateViews());
     if (mode == 1)
-        EngineCoordinateViews().insert(view);
+        EngineCoordinateViews().emplace(view, view->GetLifetime());
     else if (mode == 0)
-        IgnoredViews().insert(view);
+        IgnoredViews().emplace(view, view->GetLifetime());
 }
 
-bool IsTouchIgnoredView(const UIView* view) { return IgnoredViews().count(view) != 0; }
-bool IsTouchEngineCoordinateView(const UIView* view) { return EngineCoordinateViews().count(view) != 0; }
+bool IsTouchIgnoredView(const UIView* view) { return Holds(IgnoredViews(), view); }
+bool IsTouchEngineCoordinateView(const UIView* view) { return Holds(EngineCoordinateViews(), view); }
 
 TouchVector VorunTouchPointToScreen(const CGPoint& point, const UIView* view)
 {

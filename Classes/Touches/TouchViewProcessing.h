@@ -2,8 +2,8 @@
 // Which views' touches the engine receives, and how their points become engine screen pixels.
 // A view is in at most one of two sets: ignored (its touches are dropped; the keyboard's input
 // toolbar), or measured in the engine view's coordinates instead of its own. Views stay
-// registered until they are registered with another mode; the registrar keeps them alive. Main
-// thread.
+// registered until they are registered with another mode or destroyed; a later view at a
+// destroyed one's address starts unregistered. Main thread.
 #include "Classes/Touches/TouchInput.h"
 #include "Platform/UIKit/Views/UIView.h"
 

@@ -99,6 +99,10 @@ class UIView
     virtual void TouchesEnded(const UITouchSet&, const UIEvent&) {}
     virtual void TouchesCancelled(const UITouchSet&, const UIEvent&) {}
 
+    // Expires when the view is destroyed: a record keyed by the view's address tells by it that
+    // its view is gone, and a later view at the same address is not taken for it.
+    std::weak_ptr<const void> GetLifetime() const { return m_Lifetime; }
+
   private:
     void Resize(const CGSize& size);
     CGRect m_Frame;
@@ -109,4 +113,5 @@ class UIView
     std::vector<UIView*> m_Subviews;
     std::vector<UIGestureRecognizer*> m_GestureRecognizers;
     bool m_NeedsLayout = true;
+    std::shared_ptr<const void> m_Lifetime = std::make_shared<char>();
 };
