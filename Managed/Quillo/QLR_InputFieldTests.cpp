@@ -132,9 +132,9 @@ class QuilloInputFieldTest : public LaidOutTextTest
     void SetUp() override
     {
         LaidOutTextTest::SetUp();
-        Managed::InputFieldStandIns::Install();
-        torvic_add_internal_call("VorunEngine.Input::get_compositionString()",
-                                 reinterpret_cast<const void*>(&Managed::QuilloInputFieldTests::Composition));
+        Managed::InputFieldStandIns::Install(m_StandIns);
+        m_StandIns.Add("VorunEngine.Input::get_compositionString()",
+                       reinterpret_cast<const void*>(&Managed::QuilloInputFieldTests::Composition));
         g_Platform = kDesktop;
         g_Composition.clear();
         Edits().clear();
@@ -167,6 +167,7 @@ class QuilloInputFieldTest : public LaidOutTextTest
         g_Platform = kDesktop;
         g_Composition.clear();
         LaidOutTextTest::TearDown();
+        m_StandIns.Restore();
     }
 
     // The field holding text with both string positions at the anchor and the focus, the label
@@ -193,6 +194,7 @@ class QuilloInputFieldTest : public LaidOutTextTest
 
     QLR_CanvasText* m_Label = nullptr;
     QLR_InputField* m_Field = nullptr;
+    TorvicInternalCallStandIns m_StandIns;
 };
 
 TEST_F(QuilloInputFieldTest, ConstructionSetsTheDefaultsAndTheSevenEvents)
@@ -1644,8 +1646,8 @@ class QuilloInputFieldPointerTest : public QuilloInputFieldMoveTest
     void SetUp() override
     {
         QuilloInputFieldMoveTest::SetUp();
-        torvic_add_internal_call("VorunEngine.Input::GetKeyInt(System.Int32)",
-                                 reinterpret_cast<const void*>(&Managed::QuilloInputFieldTests::KeyHeld));
+        m_StandIns.Add("VorunEngine.Input::GetKeyInt(System.Int32)",
+                       reinterpret_cast<const void*>(&Managed::QuilloInputFieldTests::KeyHeld));
         Managed::QuilloInputFieldTests::g_Shift = false;
         m_System = AddScript<Api::UIEvents::EventSystem>(MakeObject("system"));
         m_Info = reinterpret_cast<Api::UIEvents::PointerEventInfo*>(

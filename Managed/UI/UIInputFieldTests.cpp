@@ -58,7 +58,7 @@ TORVIC_CLASS("InputFieldTests.dll", TextRecorder, System::Object, "InputFieldTes
 }
 
 // The input tests' scripted time and system family (not the desktop Apple one, so control is
-// the control key), whichever of them resolves the calls first.
+// the control key), standing in for the engine's calls during each test.
 float ScriptedNow() { return InputTestSupport::g_Now; }
 // The input's composition cursor, held here so a test reads back what the field set.
 inline VorunEngine::Vector2 g_CompositionCursor{0.0f, 0.0f};
@@ -66,18 +66,17 @@ void GetCompositionCursor(VorunEngine::Vector2* value) { *value = g_CompositionC
 void SetCompositionCursor(VorunEngine::Vector2* value) { g_CompositionCursor = *value; }
 int32_t ScriptedSystemFamily() { return InputTestSupport::g_SystemFamily; }
 
-void InstallStandIns()
+void InstallStandIns(TorvicInternalCallStandIns& standIns)
 {
-    InputFieldStandIns::Install();
-    torvic_add_internal_call("VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&ScriptedNow));
-    torvic_add_internal_call("VorunEngine.Input::INTERNAL_get_compositionCursorPos(VorunEngine.Vector2&)",
-                             reinterpret_cast<const void*>(&GetCompositionCursor));
-    torvic_add_internal_call("VorunEngine.Input::INTERNAL_set_compositionCursorPos(VorunEngine.Vector2&)",
-                             reinterpret_cast<const void*>(&SetCompositionCursor));
-    torvic_add_internal_call("VorunEngine.Time::get_realtimeSinceStartup()",
-                             reinterpret_cast<const void*>(&ScriptedNow));
-    torvic_add_internal_call("VorunEngine.SystemInfo::GetOperatingSystemFamily()",
-                             reinterpret_cast<const void*>(&ScriptedSystemFamily));
+    InputFieldStandIns::Install(standIns);
+    standIns.Add("VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&ScriptedNow));
+    standIns.Add("VorunEngine.Input::INTERNAL_get_compositionCursorPos(VorunEngine.Vector2&)",
+                 reinterpret_cast<const void*>(&GetCompositionCursor));
+    standIns.Add("VorunEngine.Input::INTERNAL_set_compositionCursorPos(VorunEngine.Vector2&)",
+                 reinterpret_cast<const void*>(&SetCompositionCursor));
+    standIns.Add("VorunEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&ScriptedNow));
+    standIns.Add("VorunEngine.SystemInfo::GetOperatingSystemFamily()",
+                 reinterpret_cast<const void*>(&ScriptedSystemFamily));
 }
 } // namespace Managed::InputFieldTests
 
@@ -127,7 +126,7 @@ class InputFieldTest : public SelectableTest
         Changes().clear();
         Ends().clear();
         GetGUIEventManager().ClearEvents();
-        Managed::InputFieldTests::InstallStandIns();
+        Managed::InputFieldTests::InstallStandIns(m_StandIns);
         // An input module with its default input source, so editing can start.
         GameObject& systemObject = ObjectOf(m_System);
         AddScript<Api::UIEvents::UIInputSource>(systemObject);
@@ -148,6 +147,7 @@ class InputFieldTest : public SelectableTest
             field->eventScratch->Finalize();
         }
         SelectableTest::TearDown();
+        m_StandIns.Restore();
     }
     // A font of size 20 whose printable ASCII glyphs all advance kGlyphAdvance.
     Api::Font* MakeAsciiFont()
@@ -237,6 +237,7 @@ class InputFieldTest : public SelectableTest
     static std::u16string Shown(InputField* field) { return UnitsOf(field->get_textView()->get_text()); }
 
     std::vector<InputField*> m_Fields;
+    TorvicInternalCallStandIns m_StandIns;
 };
 
 TEST_F(InputFieldTest, ContentKindsSetTheirPresetsAndOtherSettingsSwitchToCustom)

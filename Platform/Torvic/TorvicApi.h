@@ -217,7 +217,16 @@ void torvic_thread_detach(TorvicThread* thread);
 void torvic_thread_start(void (*body)(void*), void* context);
 
 // ---- internal calls ---------------------------------------------------------------------
-// Registers under the exact name; a later registration of the name replaces the function.
+// Registers under the exact name; a later registration of the name replaces the function for the
+// callers that resolve it afterwards.
 void torvic_add_internal_call(const char* name, const void* function);
+// Registers the function under the exact name (null removes the name) and stores what each bound
+// slot's signature now resolves to in the slots it concerns; returns what the name held before
+// (null for nothing). For stand-ins that must reach callers already bound, and their undoing.
+const void* torvic_replace_internal_call(const char* name, const void* function);
 // The exact signature first, then the text before its first '('; null when neither is registered.
 const void* torvic_resolve_icall(const char* signature);
+// Resolves as torvic_resolve_icall and, when found, stores the function in the caller's slot with
+// store(slot, function); the slot is kept, for torvic_replace_internal_call to store into. The
+// slot lives for the process.
+const void* torvic_bind_icall(const char* signature, void* slot, void (*store)(void* slot, const void* function));

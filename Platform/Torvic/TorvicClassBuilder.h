@@ -229,17 +229,24 @@ template <auto F, class Self, class... A> decltype(auto) TorvicCallVirtual(Self*
     return reinterpret_cast<typename Sig::Direct>(method->directCall)(target, std::forward<A>(args)...);
 }
 
+template <class Fn> void TorvicStoreInternalCall(void* slot, const void* function)
+{
+    static_cast<std::atomic<Fn*>*>(slot)->store(reinterpret_cast<Fn*>(const_cast<void*>(function)),
+                                                std::memory_order_release);
+}
+
 // The internal call bound to a compiled method: resolved by its full signature on first use,
-// cached in the caller's slot; a missing one raises System.MissingMethodException.
+// cached in the caller's slot (which torvic_replace_internal_call updates); a missing one raises
+// System.MissingMethodException.
 template <class Fn> Fn* TorvicInternalCall(std::atomic<Fn*>& slot, const char* signature)
 {
     Fn* function = slot.load(std::memory_order_acquire);
     if (function != nullptr)
         return function;
-    function = reinterpret_cast<Fn*>(const_cast<void*>(torvic_resolve_icall(signature)));
+    function =
+        reinterpret_cast<Fn*>(const_cast<void*>(torvic_bind_icall(signature, &slot, &TorvicStoreInternalCall<Fn>)));
     if (function == nullptr)
         TorvicRaiseMissingInternalCall(signature);
-    slot.store(function, std::memory_order_release);
     return function;
 }
 

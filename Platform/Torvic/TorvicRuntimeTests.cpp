@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Managed::TorvicTests
@@ -601,6 +603,42 @@ TEST_F(TorvicRuntime, InternalCallsResolveByFullSignatureThenByName)
     EXPECT_EQ(torvic_resolve_icall("Torvic.Tests.Shape::Exact(System.Single)"), nullptr);
     EXPECT_EQ(torvic_resolve_icall("Torvic.Tests.Shape::Nat"), nullptr);
     EXPECT_EQ(torvic_resolve_icall("Torvic.Tests.Shape::Missing()"), nullptr);
+}
+
+// A replacement reaches a caller's slot bound before it: a new function for the name the slot
+// resolved by, a function for its full signature, which then outranks the name, and the undoing of
+// each, which brings back what the name held.
+TEST_F(TorvicRuntime, AReplacedInternalCallReachesTheSlotsAlreadyBound)
+{
+    static int first = 0, second = 0, exact = 0, other = 0;
+    static std::atomic<const int*> slot{nullptr};
+    const char* signature = "Torvic.Tests.Shape::Bound(System.Int32)";
+    torvic_add_internal_call("Torvic.Tests.Shape::Bound", &first);
+    EXPECT_EQ(TorvicInternalCall(slot, signature), &first);
+    struct Step
+    {
+        const char* name;
+        const int* function;
+        const int* previous;
+        const int* bound;
+    };
+    const Step steps[] = {
+        {"Torvic.Tests.Shape::Bound", &second, &first, &second},
+        {"Torvic.Tests.Shape::Bound(System.Single)", &other, nullptr, &second},
+        {signature, &exact, nullptr, &exact},
+        {"Torvic.Tests.Shape::Bound", &first, &second, &exact},
+        {signature, nullptr, &exact, &first},
+    };
+    for (const Step& step : steps)
+    {
+        EXPECT_EQ(torvic_replace_internal_call(step.name, step.function), step.previous) << step.name;
+        EXPECT_EQ(slot.load(), step.bound) << step.name;
+        EXPECT_EQ(TorvicInternalCall(slot, signature), step.bound);
+    }
+    static std::atomic<const int*> later{nullptr};
+    torvic_add_internal_call("Torvic.Tests.Shape::Bound", &second);
+    EXPECT_EQ(slot.load(), &first) << "an ordinary registration leaves bound slots as they are";
+    EXPECT_EQ(TorvicInternalCall(later, signature), &second);
 }
 
 // Allocation helpers kept out of line so no stray copy of the pointer stays in this frame.

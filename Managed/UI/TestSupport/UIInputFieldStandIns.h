@@ -5,6 +5,7 @@
 // 0. Main thread.
 #include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
 #include "Platform/Torvic/TorvicApi.h"
+#include "Platform/Torvic/TorvicInternalCallStandIns.h"
 #include "Platform/Torvic/TorvicString.h"
 
 #include <string>
@@ -76,14 +77,16 @@ inline void GetSelection(int32_t& start, int32_t& length)
 }
 } // namespace Calls
 
-// Registers the stand-ins over whatever the engine registered.
-inline void Install()
+struct StandIn
 {
-    const struct
-    {
-        const char* name;
-        const void* function;
-    } calls[] = {
+    const char* name;
+    const void* function;
+};
+
+// Every stand-in over whatever the engine registered, each given to apply.
+template <class Register> void EachStandIn(Register apply)
+{
+    const StandIn calls[] = {
         {"VorunEngine.Application::get_platform", reinterpret_cast<const void*>(&Calls::Platform)},
         {"VorunEngine.GUIUtility::get_systemCopyBuffer", reinterpret_cast<const void*>(&Calls::GetCopyBuffer)},
         {"VorunEngine.GUIUtility::set_systemCopyBuffer", reinterpret_cast<const void*>(&Calls::SetCopyBuffer)},
@@ -106,7 +109,19 @@ inline void Install()
         {"VorunEngine.TouchScreenKeyboard::Destroy", reinterpret_cast<const void*>(&Calls::Destroy)},
         {"VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&Calls::Now)},
     };
-    for (const auto& call : calls)
-        torvic_add_internal_call(call.name, call.function);
+    for (const StandIn& call : calls)
+        apply(call);
+}
+
+// For the process: the callers that resolve the calls from now on get the stand-ins.
+inline void Install()
+{
+    EachStandIn([](const StandIn& call) { torvic_add_internal_call(call.name, call.function); });
+}
+
+// For a test: the callers already bound get them too, until the set is restored.
+inline void Install(TorvicInternalCallStandIns& standIns)
+{
+    EachStandIn([&standIns](const StandIn& call) { standIns.Add(call.name, call.function); });
 }
 } // namespace Managed::InputFieldStandIns

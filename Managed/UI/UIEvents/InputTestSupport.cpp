@@ -150,10 +150,10 @@ void PointerInputTest::SetUp()
     g_Calls.clear();
     g_Now = 0.0f;
     g_SystemFamily = 3;
-    // No other test of this executable reads these, so the scripted ones stand for the process.
-    torvic_add_internal_call("VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&ScriptedTime));
-    torvic_add_internal_call("VorunEngine.SystemInfo::GetOperatingSystemFamily()",
-                             reinterpret_cast<const void*>(&ScriptedSystemFamily));
+    // The scripted ones stand in for the engine's during the test.
+    m_StandIns.Add("VorunEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&ScriptedTime));
+    m_StandIns.Add("VorunEngine.SystemInfo::GetOperatingSystemFamily()",
+                   reinterpret_cast<const void*>(&ScriptedSystemFamily));
     m_ModuleObject = &MakeObject("input");
     m_Source = AddScript<ScriptedInputSource>(*m_ModuleObject);
     m_System = AddScript<EventSystem>(*m_ModuleObject);
@@ -168,6 +168,7 @@ void PointerInputTest::TearDown()
         raycaster->set_enabled(false);
     m_System->set_enabled(false);
     UIComponentTest::TearDown();
+    m_StandIns.Restore();
 }
 
 ListedRaycaster* PointerInputTest::RaycasterOver(std::vector<ApiObject*> objects)

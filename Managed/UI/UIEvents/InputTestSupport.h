@@ -9,6 +9,7 @@
 #include "Managed/UI/UIEvents/PointerInputModuleBase.h"
 #include "Managed/UI/UIEvents/RaycasterBase.h"
 #include "Platform/Torvic/TorvicInternal.h"
+#include "Platform/Torvic/TorvicInternalCallStandIns.h"
 
 #include <map>
 #include <string>
@@ -145,4 +146,5 @@ class PointerInputTest : public UIComponentTest
     BarePointerModule* m_Module = nullptr;
     Managed::InputTestSupport::ScriptedInputSource* m_Source = nullptr;
     std::vector<ListedRaycaster*> m_Raycasters;
+    TorvicInternalCallStandIns m_StandIns;
 };
