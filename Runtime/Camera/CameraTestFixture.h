@@ -1,6 +1,6 @@
 #pragma once
 // Cameras on game objects with a transform, a render manager and an 800 x 400 screen; every
-// object made is destroyed after the test.
+// object made, and every component added to a game object made, is destroyed after the test.
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 class CameraTest : public testing::Test
@@ -33,7 +34,23 @@ class CameraTest : public testing::Test
     }
     void TearDown() override
     {
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
+        // Components the code under test added to the test's game objects (a script adding its
+        // own) go too, before everything made, so that none outlives the test.
+        std::vector<InstanceID> destroyed = m_Made;
+        for (InstanceID id : m_Made)
+        {
+            Object* object = LookUpRegistered(id);
+            if (object == nullptr || !object->Is(GameObject::GetClassType()))
+                continue;
+            const GameObject& gameObject = *static_cast<GameObject*>(object);
+            for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+            {
+                const InstanceID component = gameObject.GetComponentAtIndex(i).GetInstanceID();
+                if (std::find(m_Made.begin(), m_Made.end(), component) == m_Made.end())
+                    destroyed.push_back(component);
+            }
+        }
+        for (auto it = destroyed.rbegin(); it != destroyed.rend(); ++it)
         {
             if (Object* object = LookUpRegistered(*it))
                 DestroySingleObject(object);
