@@ -88,7 +88,12 @@ class VorunPlayerLog : public ::testing::Test
         const std::string sample = *s_Folder / "sample";
         const std::string write = std::string(VORUN_DATA_WRITER) + " --sample-scene " + sample + " >/dev/null && " +
                                   VORUN_DATA_WRITER + " " + sample + "/project.json " + Bundle() + " >/dev/null";
-        s_Written = std::system(write.c_str()) == 0;
+        // A project that describes no manager at all: no script manager, no scripts.
+        const std::string bare = *s_Folder / "bare.json";
+        const std::string writeBare = std::string(VORUN_DATA_WRITER) + " " + bare + " " + BareBundle() + " >/dev/null";
+        s_Written = std::system(write.c_str()) == 0 &&
+                    WriteTestFile(bare, R"({"scenes": [{"path": "Assets/Scenes/Bare.vorun", "objects": []}]})") &&
+                    std::system(writeBare.c_str()) == 0;
     }
     static void TearDownTestSuite()
     {
@@ -98,11 +103,12 @@ class VorunPlayerLog : public ::testing::Test
     void SetUp() override { ASSERT_TRUE(s_Written) << "the data writer could not write the sample bundle"; }
 
     static std::string Bundle() { return *s_Folder / "bundle"; }
+    static std::string BareBundle() { return *s_Folder / "bare"; }
 
-    // Runs the sample bundle for three frames with the extra arguments.
-    PlayerRun Run(Streams streams, const std::vector<std::string>& extra = {})
+    // Runs the bundle (the sample's unless given) for three frames with the extra arguments.
+    PlayerRun Run(Streams streams, const std::vector<std::string>& extra = {}, const std::string& bundle = Bundle())
     {
-        std::vector<std::string> arguments = {"-bundle", Bundle(), "-frames", "3"};
+        std::vector<std::string> arguments = {"-bundle", bundle, "-frames", "3"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         return RunWith(streams, arguments);
     }
@@ -378,5 +384,16 @@ TEST_F(VorunPlayerLog, AStopSignalQuitsThroughTheShutdownAndLeavesWholeFiles)
         EXPECT_EQ(Little32(audio, 4), audio.size() - 8) << name;
         EXPECT_EQ(Little32(audio, 40), audio.size() - 44) << name;
     }
+}
+
+// A bundle written without a script manager still has the engine's assemblies: its managed
+// notifications (scene loaded, unloaded, made active, the quit) find their methods.
+TEST_F(VorunPlayerLog, ABundleWithoutScriptsBootsWithoutMissingMethods)
+{
+    const PlayerRun run = Run(Streams::OneFile, {}, BareBundle());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(CountLines(run.output, "vorun-player: 3 frames run"), 1) << run.output;
+    for (const char* message : {"Failed to call function because it was null", "Unable to find "})
+        EXPECT_EQ(CountLines(run.output, message), 0) << message << "\n" << run.output;
 }
 } // namespace

@@ -408,6 +408,16 @@ class FolderBuilder
         return true;
     }
 
+    // The script manager of every build lists the engine's own assemblies, so that a project
+    // without scripts still has the core module; a description's list replaces them.
+    const rapidjson::Document& EngineAssemblies()
+    {
+        if (m_EngineAssemblies.IsNull())
+            m_EngineAssemblies.Parse(
+                R"({"m_AssemblyNames": ["VorunEngine.dll", "VorunEngine.CoreModule.dll"], "m_AssemblyTypes": [0, 2]})");
+        return m_EngineAssemblies;
+    }
+
     // The class's defaults with the fields written over them: what the description gives comes
     // on top, without copying its values.
     const ClassPrototype* Layered(const ClassPrototype& base, const JsonValue& fields, DescribedFileWriter& file)
@@ -487,6 +497,8 @@ class FolderBuilder
                     (prototype = Layered(*prototype, generated, file)) == nullptr)
                     return false;
             }
+            if (slot == kMonoManager && (prototype = Layered(*prototype, EngineAssemblies(), file)) == nullptr)
+                return false;
             const auto built = builtManagers.find(slot);
             if (!Add(file, *prototype, slot + 1, fields, path, built != builtManagers.end() ? &built->second : nullptr))
                 return false;
@@ -619,6 +631,7 @@ class FolderBuilder
     std::map<std::string, ResourceStreamFile> m_Streams;
     // Owns the values the builder makes (preload lists, build settings).
     rapidjson::Document m_Scratch;
+    rapidjson::Document m_EngineAssemblies;
     // The levels' objects with their GI fields, and the scenes' GI data files.
     std::list<rapidjson::Document> m_GIObjects;
     std::vector<DataFolderFile> m_GIFiles;
