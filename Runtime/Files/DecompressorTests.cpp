@@ -360,6 +360,38 @@ TEST(LzmaDecompressor, StreamNeedsAllFivePropertyBytesFirst)
     decompressor.DestroyStreamState(state);
 }
 
+// The archive reader hands "no input" and "no room" as null buffers of length 0; the decoder must
+// not pass them on to the SDK's pointer arithmetic (UBSan: zero offset applied to null).
+TEST(LzmaDecompressor, NullBuffersOfLengthZeroAreNoBytes)
+{
+    const ByteVector input = MakeCompressibleBytesForTests(100000);
+    const ByteVector stored = CompressLzma(input.data(), input.size());
+    LzmaDecompressor decompressor;
+
+    // A stream whose input ends early: the last call has no input left and is final.
+    void* state = nullptr;
+    ASSERT_TRUE(decompressor.CreateStreamState(&state));
+    GuardedBuffer out(input.size());
+    uint64_t sourceSize = stored.size() / 2;
+    uint64_t destinationSize = input.size();
+    ASSERT_TRUE(decompressor.DecompressStream(state, stored.data(), sourceSize, out.data(), destinationSize, false));
+    const uint64_t produced = destinationSize;
+    ASSERT_LT(produced, input.size());
+    sourceSize = 0;
+    destinationSize = input.size() - produced;
+    EXPECT_TRUE(
+        decompressor.DecompressStream(state, nullptr, sourceSize, out.data() + produced, destinationSize, true));
+    EXPECT_EQ(sourceSize, 0u);
+    EXPECT_TRUE(out.GuardIntact());
+    decompressor.DestroyStreamState(state);
+
+    // A one-shot decode into no room.
+    sourceSize = stored.size();
+    destinationSize = 0;
+    EXPECT_TRUE(decompressor.Decompress(stored.data(), sourceSize, nullptr, destinationSize));
+    EXPECT_EQ(destinationSize, 0u);
+}
+
 TEST(LzmaDecompressor, CreatingAgainOnAStateStartsANewStream)
 {
     const ByteVector first = MakeCompressibleBytesForTests(100000, 1);

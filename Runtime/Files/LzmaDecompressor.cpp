@@ -27,6 +27,13 @@ void FreeForSdk(void*, void* address)
 }
 
 ISzAlloc g_SdkAllocator = {AllocateForSdk, FreeForSdk};
+
+// Callers hand "no bytes" as null; the SDK moves through its buffers with pointer arithmetic,
+// which null does not allow even by zero, so an empty buffer is this byte instead.
+Byte g_NoBytes;
+
+const Byte* BytesOrNone(const void* bytes) { return bytes != nullptr ? static_cast<const Byte*>(bytes) : &g_NoBytes; }
+Byte* BytesOrNone(void* bytes) { return bytes != nullptr ? static_cast<Byte*>(bytes) : &g_NoBytes; }
 } // namespace
 
 bool LzmaDecompressor::Decompress(const void* source, uint64_t& sourceSize, void* destination,
@@ -38,7 +45,7 @@ bool LzmaDecompressor::Decompress(const void* source, uint64_t& sourceSize, void
     SizeT consumed = static_cast<SizeT>(sourceSize - kPropertiesSize);
     SizeT produced = static_cast<SizeT>(destinationSize);
     ELzmaStatus status;
-    if (LzmaDecode(static_cast<Byte*>(destination), &produced, properties + kPropertiesSize, &consumed, properties,
+    if (LzmaDecode(BytesOrNone(destination), &produced, properties + kPropertiesSize, &consumed, properties,
                    kPropertiesSize, LZMA_FINISH_ANY, &status, &g_SdkAllocator) != SZ_OK)
         return false;
     sourceSize = consumed + kPropertiesSize;
@@ -82,8 +89,8 @@ bool LzmaDecompressor::DecompressStream(void* state, const void* source, uint64_
     LzmaStreamState* stream = static_cast<LzmaStreamState*>(state);
     if (stream == nullptr)
         return false;
-    const Byte* input = static_cast<const Byte*>(source);
-    Byte* output = static_cast<Byte*>(destination);
+    const Byte* input = BytesOrNone(source);
+    Byte* output = BytesOrNone(destination);
     uint64_t consumed = 0;
     uint64_t produced = 0;
     if (!stream->initialised)
