@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +182,31 @@ TEST_F(AnimationClipFormatTest, EveryKindCarriesTheClipAndCompressedRotationsCom
         EXPECT_EQ(TransferTest::WriteStreamOf(ObjectRoot{binary}, c.options), bytes);
         EXPECT_EQ(TransferTest::WriteStreamOf(ObjectRoot{checked}, c.options), bytes);
     }
+}
+
+// The stored blob size is only a hint: a damaged size reserves no more than the bytes that
+// remain of the object, and the constant still reads.
+TEST_F(AnimationClipFormatTest, AStoredConstantSizeReservesNoMoreThanTheBytesLeft)
+{
+    AnimationClip& source = MakeClip();
+    FillClip(source, false);
+    source.SetMuscleClip(source.GetMuscleClip(), 60u << 20);
+    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    const size_t largestBlock = std::max<size_t>(bytes.size(), vintral::memory::ChainedAllocator::kDefaultBlockSize);
+
+    AnimationClip& binary = MakeClip();
+    EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{binary}), bytes.size());
+    EXPECT_LE(binary.GetClipAllocator().GetCurrentBlockCapacity(), largestBlock);
+    ExpectSameContent(binary, source, true);
+
+    TypeTree tree;
+    BuildTypeTreeForObject(source, tree, 0);
+    AnimationClip& checked = MakeClip();
+    bool failed = true;
+    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
+    EXPECT_FALSE(failed);
+    EXPECT_LE(checked.GetClipAllocator().GetCurrentBlockCapacity(), largestBlock);
+    ExpectSameContent(checked, source, true);
 }
 
 TEST_F(AnimationClipFormatTest, TheTypeTreeListsTheFieldsInStreamOrder)

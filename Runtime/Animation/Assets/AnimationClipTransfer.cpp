@@ -13,9 +13,6 @@ namespace
 {
 constexpr uint32_t kMetaHidden = kTransferMetaHideInEditor;
 constexpr uint32_t kMetaNotEditable = kTransferMetaNotEditable;
-// A stored blob size above this is not reserved up front; the constant then takes blocks as
-// its records are read, which the stream's own bounds limit.
-constexpr uint32_t kLargestReservedConstant = 64u << 20;
 
 const char* const kFormerRootNames[7] = {"MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x",
                                          "MotionQ.y", "MotionQ.z", "MotionQ.w"};
@@ -78,8 +75,7 @@ template <typename Transfer> void TransferMuscleClip(AnimationClip& clip, Transf
     {
         clip.m_MuscleClip = nullptr;
         clip.m_ClipAllocator.ReleaseAll();
-        if (clip.m_MuscleClipSize <= kLargestReservedConstant)
-            clip.m_ClipAllocator.Reserve(clip.m_MuscleClipSize);
+        clip.m_ClipAllocator.ReserveStored(clip.m_MuscleClipSize, transfer.GetBytesLeft());
         constant = vintral::NewBlobRecord<vintral::ClipMuscleConstant>(clip.m_ClipAllocator);
     }
     else if (constant == nullptr)

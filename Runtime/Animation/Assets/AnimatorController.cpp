@@ -78,11 +78,11 @@ void AnimatorController::SetControllerConstant(ControllerConstant* constant, uin
     CheckLoadedConstant();
 }
 
-ControllerConstant& AnimatorController::ConstantForTransfer()
+ControllerConstant& AnimatorController::ConstantForTransfer(uint64_t storedBytesLeft)
 {
     if (m_Controller == nullptr)
     {
-        m_Allocator.ReserveStored(m_ControllerSize);
+        m_Allocator.ReserveStored(m_ControllerSize, storedBytesLeft);
         m_Controller = NewBlobRecord<ControllerConstant>(m_Allocator);
     }
     return *m_Controller;

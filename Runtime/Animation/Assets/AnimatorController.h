@@ -56,8 +56,9 @@ class AnimatorController : public RuntimeAnimatorController
   private:
     template <typename Kind>
     friend void TransferAnimatorControllerLayout(AnimatorController& controller, Kind& transfer);
-    // The constant to read into or write, made empty in a reserved block when absent.
-    vintral::ControllerConstant& ConstantForTransfer();
+    // The constant to read into or write, made empty in a reserved block when absent (no larger
+    // than the stored bytes left).
+    vintral::ControllerConstant& ConstantForTransfer(uint64_t storedBytesLeft);
     // Run by the reads: a constant whose indices leave its arrays is not used, with an error.
     void CheckLoadedConstant();
 

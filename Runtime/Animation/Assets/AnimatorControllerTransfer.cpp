@@ -38,7 +38,7 @@ template <typename Kind> void TransferAnimatorControllerLayout(AnimatorControlle
         else
         {
             transfer.SetUserData(static_cast<memory::Allocator*>(&controller.m_Allocator));
-            transfer.Transfer("m_Controller", controller.ConstantForTransfer());
+            transfer.Transfer("m_Controller", controller.ConstantForTransfer(StoredBytesLeft(transfer)));
         }
         transfer.SetUserData(previous);
         TransferTableOfStrings(transfer, controller.m_TOS);

@@ -133,11 +133,11 @@ void Avatar::SetAvatarConstant(AvatarConstant* constant, uint32_t size, TableOfS
     CheckLoadedConstant();
 }
 
-AvatarConstant& Avatar::ConstantForTransfer()
+AvatarConstant& Avatar::ConstantForTransfer(uint64_t storedBytesLeft)
 {
     if (m_Avatar == nullptr)
     {
-        m_Allocator.ReserveStored(m_AvatarSize);
+        m_Allocator.ReserveStored(m_AvatarSize, storedBytesLeft);
         m_Avatar = NewBlobRecord<AvatarConstant>(m_Allocator);
     }
     return *m_Avatar;

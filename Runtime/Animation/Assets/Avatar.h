@@ -45,8 +45,9 @@ class Avatar : public NamedObject
 
   private:
     template <typename Kind> friend void TransferAvatarLayout(Avatar& avatar, Kind& transfer);
-    // The constant to read into or write, made with its defaults in a reserved block when absent.
-    vintral::AvatarConstant& ConstantForTransfer();
+    // The constant to read into or write, made with its defaults in a reserved block when absent
+    // (no larger than the stored bytes left).
+    vintral::AvatarConstant& ConstantForTransfer(uint64_t storedBytesLeft);
     bool HumanHasNodes() const;
     // Run by the reads: a constant that fails the checks is not used, a human that fails them is
     // not human; each with an error.

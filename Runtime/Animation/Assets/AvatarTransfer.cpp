@@ -22,7 +22,7 @@ template <typename Kind> void TransferAvatarLayout(Avatar& avatar, Kind& transfe
         else
         {
             transfer.SetUserData(static_cast<memory::Allocator*>(&avatar.m_Allocator));
-            transfer.Transfer("m_Avatar", avatar.ConstantForTransfer());
+            transfer.Transfer("m_Avatar", avatar.ConstantForTransfer(StoredBytesLeft(transfer)));
         }
         transfer.SetUserData(previous);
         TransferTableOfStrings(transfer, avatar.m_TOS);

@@ -4,6 +4,7 @@
 // transfers or initialises the owner); takes no lock.
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Animation/Vintral/Allocator.h"
+#include "Runtime/Utilities/StoredCount.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,12 +28,12 @@ class ChainedAllocator : public Allocator
     void Deallocate(void* pointer) override {}
     // Appends one block of exactly size usable bytes and makes it current; 0 does nothing.
     void Reserve(size_t size);
-    // Reserve for a blob whose size comes from stored data: at most kMaxStoredReserve bytes at
-    // once, so a wrong size cannot claim memory the data never fills; larger blobs continue in
-    // blocks as they are read.
-    void ReserveStored(uint32_t storedSize)
+    // Reserve for a blob whose size comes from stored data: no more than the bytes left in the
+    // input and at most kMaxStoredReserve bytes at once, so a wrong size cannot claim memory the
+    // data never fills; larger blobs continue in blocks as they are read.
+    void ReserveStored(uint32_t storedSize, uint64_t bytesLeft)
     {
-        Reserve(storedSize < kMaxStoredReserve ? storedSize : kMaxStoredReserve);
+        Reserve(ReservableCount(storedSize, 1, bytesLeft < kMaxStoredReserve ? bytesLeft : kMaxStoredReserve));
     }
     static constexpr size_t kMaxStoredReserve = size_t(1) << 20;
     void ReleaseAll();

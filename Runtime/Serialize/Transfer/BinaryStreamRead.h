@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
 #include "Runtime/Serialize/Transfer/StreamingInfo.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
+#include "Runtime/Utilities/StoredCount.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,16 +90,19 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
         return true;
     }
 
+    // The bytes of the object's range after the cursor.
+    uint64_t GetBytesLeft() const
+    {
+        const size_t position = m_Reader.GetAbsolutePosition();
+        return position < m_Reader.GetRangeEnd() ? m_Reader.GetRangeEnd() - position : 0;
+    }
     // False (and the count 0) for a negative count or one whose elements cannot fit in the
     // bytes left; the reader logs the corruption and yields zeros from then on.
     bool CountFits(int32_t& count, size_t minElementSize)
     {
         // Blocks are clamped to the object's range, so what the block holds certainly remains.
-        if (count >= 0 && static_cast<uint64_t>(count) * minElementSize <= m_Reader.BytesLeftInBlock())
-            return true;
-        const size_t position = m_Reader.GetAbsolutePosition();
-        const size_t left = position < m_Reader.GetRangeEnd() ? m_Reader.GetRangeEnd() - position : 0;
-        if (count >= 0 && static_cast<uint64_t>(count) * minElementSize <= left)
+        if (CountFitsInBytes(count, minElementSize, m_Reader.BytesLeftInBlock()) ||
+            CountFitsInBytes(count, minElementSize, GetBytesLeft()))
             return true;
         ReportBadCount(count, minElementSize);
         count = 0;

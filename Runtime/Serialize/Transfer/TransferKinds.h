@@ -16,3 +16,13 @@
     }
 #define IMPLEMENT_TRANSFER_FIELDS(Class, Base, Function)                                                               \
     VORUN_TRANSFER_KINDS(IMPLEMENT_TRANSFER_FIELDS_OF_KIND, Class, Base, Function)
+
+// The bytes of the object's stored data that a reading kind has left, the bound of any reserve
+// sized by a stored count; no bound for the other kinds.
+template <typename Kind> uint64_t StoredBytesLeft(const Kind& transfer)
+{
+    if constexpr (Kind::IsReading())
+        return transfer.GetBytesLeft();
+    else
+        return UINT64_MAX;
+}

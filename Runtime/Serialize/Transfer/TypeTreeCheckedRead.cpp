@@ -94,11 +94,15 @@ int32_t TypeTreeCheckedRead::ReadInt32At(int64_t position)
     return SwapsEndian() ? SwapBytes(value) : value;
 }
 
-bool TypeTreeCheckedRead::BytesRemain(int64_t count, size_t minElementSize, int64_t position)
+uint64_t TypeTreeCheckedRead::BytesLeftAt(int64_t position) const
 {
     const int64_t end = m_BasePosition + m_ByteSize;
-    const int64_t left = position >= m_BasePosition && position < end ? end - position : 0;
-    if (count >= 0 && static_cast<uint64_t>(count) * minElementSize <= static_cast<uint64_t>(left))
+    return position >= m_BasePosition && position < end ? static_cast<uint64_t>(end - position) : 0;
+}
+
+bool TypeTreeCheckedRead::BytesRemain(int64_t count, size_t minElementSize, int64_t position)
+{
+    if (CountFitsInBytes(count, minElementSize, BytesLeftAt(position)))
         return true;
     // The reader logs the corruption once and yields zeros from then on.
     m_Failed = true;

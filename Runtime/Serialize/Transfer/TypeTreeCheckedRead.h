@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Utilities/ByteSwap.h"
+#include "Runtime/Utilities/StoredCount.h"
 
 #include <cstdint>
 #include <cstring>
@@ -68,6 +69,8 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     // count or one whose stored elements cannot fit in the bytes left. Elements that store no
     // bytes at all are refused beyond maxEmptyElements.
     bool StoredCountFits(int32_t& count, int32_t maxEmptyElements);
+    // The bytes of the object's range from the current field on.
+    uint64_t GetBytesLeft() const { return BytesLeftAt(m_Current->position); }
     // A stored count that could not fit in the object was met; the object's data is incomplete.
     bool HasFailed() const { return m_Failed; }
     // An object found its stored data inconsistent; reported as HasFailed.
@@ -192,6 +195,7 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     int64_t FirstElementPosition() const { return m_Current->position + 4; }
     void PushRecord(const TypeTreeIterator& node, const char* requestedType, int64_t position);
     // False (logged by the reader) for a negative count or elements that cannot fit.
+    uint64_t BytesLeftAt(int64_t position) const;
     bool BytesRemain(int64_t count, size_t minElementSize, int64_t position);
 
     uint32_t m_Options = 0;
