@@ -7,6 +7,7 @@
 #include "Managed/PluginScripts/TrackerJson.h"
 #include "Platform/Torvic/ClassLibrary/CorlibOverflowException.h"
 #include "Platform/Torvic/TorvicException.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <cerrno>
 #include <charconv>
@@ -78,7 +79,7 @@ TorvicString* QueuedHit::GetAgeMilliseconds()
             "Ticks must be between DateTime.MinValue.Ticks and DateTime.MaxValue.Ticks.\nParameter name: ticks");
     const double milliseconds =
         static_cast<double>(LocalTicksNow() - timeStamp) / static_cast<double>(kTicksPerMillisecond);
-    return ScriptText(std::to_string(static_cast<int64_t>(std::nearbyint(milliseconds))));
+    return ScriptText(std::to_string(SaturatingTruncate<int64_t>(std::nearbyint(milliseconds))));
 }
 
 HitQueueStore::Hits* HitQueueStore::Load()

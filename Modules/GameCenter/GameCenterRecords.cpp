@@ -1,5 +1,6 @@
 #include "Modules/GameCenter/GameCenterRecords.h"
 
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ int32_t DateSeconds(double secondsSince1970)
         return std::numeric_limits<int32_t>::max();
     if (secondsSince1970 <= -2147483649.0)
         return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(secondsSince1970);
+    return SaturatingTruncate(secondsSince1970);
 }
 
 void SplitScoreValue(int64_t value, int32_t& low, int32_t& high)

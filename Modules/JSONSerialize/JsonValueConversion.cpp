@@ -1,5 +1,6 @@
 #include "Modules/JSONSerialize/JsonValueConversion.h"
 
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/HexString.h"
 #include "Runtime/Utilities/NumberConversion.h"
 #include "Runtime/Utilities/Word.h"
@@ -10,15 +11,7 @@ namespace
 {
 // A number that does not fit the destination's signedness: toward zero into 32 unsigned bits,
 // negative values and NaN giving 0, 2^32 and more giving the largest value.
-uint32_t TruncatedNumber(const rapidjson::Value& node)
-{
-    const double value = node.GetDouble();
-    if (!(value > 0.0))
-        return 0;
-    if (value >= 4294967296.0)
-        return 0xFFFFFFFFu;
-    return static_cast<uint32_t>(value);
-}
+uint32_t TruncatedNumber(const rapidjson::Value& node) { return SaturatingTruncate<uint32_t>(node.GetDouble()); }
 
 int32_t SignedNumber(const rapidjson::Value& node, uint32_t metaFlags, bool booleanAllowed)
 {

@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Mesh/Skinning/BlendShapeApplication.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -43,7 +45,7 @@ ColorRGBA32 FloatToColor(const float* c)
 {
     uint8_t out[4];
     for (int k = 0; k < 4; ++k)
-        out[k] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+        out[k] = NormalizedFloatToByte(c[k]);
     return ColorRGBA32(out[0], out[1], out[2], out[3]);
 }
 
@@ -421,7 +423,7 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
                 if (colors.pointer != nullptr)
                 {
                     const ColorRGBA32 vc = colorOf(v);
-                    const uint8_t w = static_cast<uint8_t>(weights[l][k] * 255.0f);
+                    const uint8_t w = SaturatingTruncate<uint8_t>(weights[l][k] * 255.0f);
                     for (int ch = 0; ch < 4; ++ch)
                         c[ch] += Product(vc[ch], w);
                 }

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ShapeTextureSampler.h"
 
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +68,7 @@ void ShapeTextureSampler::Init(const dynamic_array<ColorRGBA32>& copy, bool hasT
     width = matches ? w : 1;
     height = matches ? h : 1;
     clipChannel = std::clamp(channel, 0, 3);
-    clipThreshold = static_cast<int32_t>(threshold * 256.0f);
+    clipThreshold = SaturatingTruncate(threshold * 256.0f);
     colorAffects = colorAffectsParticles;
     alphaAffects = alphaAffectsParticles;
     bilinear = bilinearFiltering;
@@ -106,13 +107,13 @@ void ShapeTextureSampler::Sample(const float u[4], const float v[4], ColorRGBA32
             x = std::max(x - 0.5f, 0.0f);
             y = std::max(y - 0.5f, 0.0f);
         }
-        const int32_t x0 = static_cast<int32_t>(x), y0 = static_cast<int32_t>(y);
+        const int32_t x0 = SaturatingTruncate(x), y0 = SaturatingTruncate(y);
         ColorRGBA32 texel = Texel(x0, y0);
         if (bilinear)
         {
             const int32_t x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
-            const uint32_t fx = static_cast<uint32_t>((x - std::floor(x)) * 255.0f);
-            const uint32_t fy = static_cast<uint32_t>((y - std::floor(y)) * 255.0f);
+            const uint32_t fx = SaturatingTruncate<uint32_t>((x - std::floor(x)) * 255.0f);
+            const uint32_t fy = SaturatingTruncate<uint32_t>((y - std::floor(y)) * 255.0f);
             const uint32_t top = Lerp(Pack(Texel(x0, y0)), Pack(Texel(x1, y0)), fx);
             const uint32_t bottom = Lerp(Pack(Texel(x0, y1)), Pack(Texel(x1, y1)), fx);
             texel = Unpack(Lerp(top, bottom, fy));

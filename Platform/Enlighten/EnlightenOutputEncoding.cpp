@@ -11,7 +11,6 @@ constexpr float kRangeLinear = 34.493244f;
 constexpr float kRangeGamma = 5.0f;
 constexpr float kGamma = 2.2f;
 
-uint8_t ToByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 } // namespace
 
 void EncodeRgbm(const ColorRGBAf& irradiance, bool linearColourSpace, uint8_t* destination)
@@ -31,9 +30,9 @@ void EncodeRgbm(const ColorRGBAf& irradiance, bool linearColourSpace, uint8_t* d
     const uint8_t a = uint8_t(std::clamp(int(std::ceil(m * 255.0f)), 1, 255));
     const float am = float(a) / 255.0f;
     const float scale = linearColourSpace ? kRangeLinear * std::pow(am, kGamma) : kRangeGamma * am;
-    destination[0] = ToByte(r / scale);
-    destination[1] = ToByte(g / scale);
-    destination[2] = ToByte(b / scale);
+    destination[0] = NormalizedFloatToByte(r / scale);
+    destination[1] = NormalizedFloatToByte(g / scale);
+    destination[2] = NormalizedFloatToByte(b / scale);
     destination[3] = a;
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -614,14 +615,15 @@ RectInt RectfToRectInt(const Rectf& rect)
         float sum = value + 0.5f;
         if (sum < 0.0f)
             sum += -0.99999994f;
-        return static_cast<int32_t>(sum);
+        return SaturatingTruncate(sum);
     };
-    auto unsignedEdge = [](float value) { return value > 0.0f ? static_cast<uint32_t>(value) : 0u; };
+    // The far edges count from the rounded origin in 32-bit unsigned arithmetic: a rectangle
+    // wider than the int range wraps instead of overflowing.
+    auto extent = [](float edge, int32_t origin)
+    { return static_cast<int32_t>(SaturatingTruncate<uint32_t>(edge) - static_cast<uint32_t>(origin)); };
     const int32_t x = roundHalfUp(rect.x);
     const int32_t y = roundHalfUp(rect.y);
-    const int32_t width = static_cast<int32_t>(unsignedEdge(rect.x + rect.width + 0.5f)) - x;
-    const int32_t height = static_cast<int32_t>(unsignedEdge(rect.y + rect.height + 0.5f)) - y;
-    return RectInt(x, y, width, height);
+    return RectInt(x, y, extent(rect.x + rect.width + 0.5f, x), extent(rect.y + rect.height + 0.5f, y));
 }
 
 RenderingPath Camera::CalculateRenderingPath() const

@@ -18,6 +18,7 @@
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -163,7 +164,7 @@ void Camera::CalculateCullingParameters(Camera& camera, SceneCullingParameters& 
     parameters.lodParameters.cameraPosition = parameters.position;
     parameters.lodParameters.fieldOfView = camera.GetFov();
     parameters.lodParameters.orthoSize = camera.m_OrthographicSize;
-    parameters.cameraPixelHeight = int32_t(camera.GetScreenViewportRect(true).height);
+    parameters.cameraPixelHeight = SaturatingTruncate(camera.GetScreenViewportRect(true).height);
     parameters.cullingPlaneCount = kFrustumPlaneCount;
     parameters.cullingMask = camera.m_CullingMask;
     parameters.sceneMask = uint64_t(1) << 63;

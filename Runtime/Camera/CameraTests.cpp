@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -202,6 +203,7 @@ TEST_F(CameraTest, IsValidToRenderRefusesDegenerateViews)
 
 TEST(RectfToRectInt, RoundsEdgesHalfUpAndTruncatesNegativeEdgesToZero)
 {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Case
     {
         Rectf in;
@@ -214,6 +216,10 @@ TEST(RectfToRectInt, RoundsEdgesHalfUpAndTruncatesNegativeEdgesToZero)
         {{-0.6f, -1.5f, 4.0f, 4.0f}, {-1, -2, 4, 5}},
         {{-10.0f, 0.0f, 5.0f, 1.0f}, {-10, 0, 10, 1}},
         {{199.5f, 99.49f, 0.0f, 0.0f}, {200, 99, 0, 0}},
+        // A NaN from stored data rounds to 0 instead of reaching a float-to-int cast.
+        {{kNaN, kNaN, kNaN, kNaN}, {0, 0, 0, 0}},
+        {{0.4f, kNaN, 10.2f, 5.0f}, {0, 0, 11, 0}},
+        {{3.0f, 2.0f, kNaN, 4.0f}, {3, 2, -3, 4}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RectfToRectInt(c.in), c.out) << c.in.x << " " << c.in.y << " " << c.in.width;

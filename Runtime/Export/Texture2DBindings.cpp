@@ -4,6 +4,7 @@
 // texture (VorunEngine.VorunException otherwise). Main thread.
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -144,8 +145,8 @@ void SetBlockOfPixels32(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t b
 void ReadPixels(ScriptingObjectPtr self, const Rectf* source, int32_t destX, int32_t destY, bool recalculateMipMaps)
 {
     Texture2D& texture = ReadableSelf(self);
-    const RectInt area(static_cast<int32_t>(source->x), static_cast<int32_t>(source->y),
-                       static_cast<int32_t>(source->width), static_cast<int32_t>(source->height));
+    const RectInt area(SaturatingTruncate(source->x), SaturatingTruncate(source->y), SaturatingTruncate(source->width),
+                       SaturatingTruncate(source->height));
     texture.ReadPixels(0, area, destX, destY, recalculateMipMaps ? kReadPixelsRebuildMips : 0u);
 }
 

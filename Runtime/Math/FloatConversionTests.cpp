@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -82,4 +84,47 @@ TEST(FloatConversion, TableEntries)
     EXPECT_EQ(FloatToHalfTable[127 + 15], (12u << 16) | (30u << 11));
     EXPECT_EQ(FloatToHalfTable[127 + 16], (24u << 16) | 0xF800u);
     EXPECT_EQ(FloatToHalfTable[255], (12u << 16) | 0xF800u);
+}
+
+TEST(FloatConversion, SaturatingTruncateIsDefinedForEveryValue)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+    struct Case
+    {
+        double value;
+        int32_t asInt32;
+        uint32_t asUInt32;
+        uint8_t asByte;
+        int64_t asInt64;
+    };
+    const Case cases[] = {
+        {kNaN, 0, 0, 0, 0},
+        {-kNaN, 0, 0, 0, 0},
+        {kInfinity, INT32_MAX, UINT32_MAX, 255, kInt64Max},
+        {-kInfinity, INT32_MIN, 0, 0, kInt64Min},
+        {2.9, 2, 2, 2, 2},
+        {-2.9, -2, 0, 0, -2},
+        {-0.5, 0, 0, 0, 0},
+        {255.99, 255, 255, 255, 255},
+        {256.0, 256, 256, 255, 256},
+        {2147483647.5, INT32_MAX, 2147483647u, 255, 2147483647},
+        {2147483648.0, INT32_MAX, 2147483648u, 255, 2147483648},
+        {-2147483648.5, INT32_MIN, 0, 0, -2147483648},
+        {-2147483649.0, INT32_MIN, 0, 0, -2147483649},
+        {4294967295.5, INT32_MAX, UINT32_MAX, 255, 4294967295},
+        {1e19, INT32_MAX, UINT32_MAX, 255, kInt64Max},
+        {-1e19, INT32_MIN, 0, 0, kInt64Min},
+        {static_cast<double>(std::numeric_limits<float>::max()), INT32_MAX, UINT32_MAX, 255, kInt64Max},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SaturatingTruncate(c.value), c.asInt32) << c.value;
+        EXPECT_EQ(SaturatingTruncate<uint32_t>(c.value), c.asUInt32) << c.value;
+        EXPECT_EQ(SaturatingTruncate<uint8_t>(c.value), c.asByte) << c.value;
+        EXPECT_EQ(SaturatingTruncate<int64_t>(c.value), c.asInt64) << c.value;
+    }
+    static_assert(SaturatingTruncate(-7.5) == -7);
 }

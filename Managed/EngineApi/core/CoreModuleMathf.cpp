@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleAssembly.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/internals/SharedInternalsBindingAttributes.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <atomic>
 #include <bit>
@@ -19,18 +20,6 @@ namespace
 {
 template <class T> void VolatileStore(T& field, T value) { *static_cast<volatile T*>(&field) = value; }
 template <class T> T VolatileLoad(const T& field) { return *static_cast<const volatile T*>(&field); }
-
-// A double already rounded to an integer, saturated to the int32 range; NaN gives 0.
-int32_t SaturateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
 
 constexpr float kMinimumSmoothTime = 0.0001f;
 constexpr float kDampSquareFactor = 0.48f;
@@ -92,9 +81,9 @@ float Mathf::Ceil(float f) { return std::ceil(f); }
 float Mathf::Floor(float f) { return std::floor(f); }
 // The default rounding mode sends halves to the even neighbour.
 float Mathf::Round(float f) { return static_cast<float>(std::nearbyint(static_cast<double>(f))); }
-int32_t Mathf::CeilToInt(float f) { return SaturateToInt(std::ceil(static_cast<double>(f))); }
-int32_t Mathf::FloorToInt(float f) { return SaturateToInt(std::floor(static_cast<double>(f))); }
-int32_t Mathf::RoundToInt(float f) { return SaturateToInt(std::nearbyint(static_cast<double>(f))); }
+int32_t Mathf::CeilToInt(float f) { return SaturatingTruncate(std::ceil(static_cast<double>(f))); }
+int32_t Mathf::FloorToInt(float f) { return SaturatingTruncate(std::floor(static_cast<double>(f))); }
+int32_t Mathf::RoundToInt(float f) { return SaturatingTruncate(std::nearbyint(static_cast<double>(f))); }
 float Mathf::Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
 float Mathf::Clamp(float value, float min, float max)

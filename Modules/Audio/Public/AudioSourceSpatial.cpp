@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioSourceSpatial.h"
 
 #include "Modules/Audio/Public/AudioSettingClamp.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,9 +49,9 @@ float CalculateDistanceAttenuation(int32_t mode, float distance, float minDistan
 int32_t CalculateReverbRoomLevel(float reverbZoneMix)
 {
     if (reverbZoneMix > 1.0f)
-        return static_cast<int32_t>((reverbZoneMix - 1.0f) * 10000.0f);
+        return SaturatingTruncate((reverbZoneMix - 1.0f) * 10000.0f);
     if (reverbZoneMix > 0.0f)
-        return static_cast<int32_t>(std::log10(reverbZoneMix) * 2000.0f);
+        return SaturatingTruncate(std::log10(reverbZoneMix) * 2000.0f);
     return -10000;
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -148,13 +149,7 @@ void DrawTextMesh(const Mesh& mesh, Material& material)
 }
 } // namespace
 
-ColorRGBA32 GUIColorToBytes(const ColorRGBAf& color)
-{
-    // Written so that NaN gives 0.
-    auto byte = [](float value)
-    { return static_cast<uint8_t>((value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f) * 255.0f + 0.5f); };
-    return ColorRGBA32(byte(color.r), byte(color.g), byte(color.b), byte(color.a));
-}
+ColorRGBA32 GUIColorToBytes(const ColorRGBAf& color) { return ColorRGBA32(color); }
 
 void SetGUIClipRect(const Rectf& rect)
 {

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,8 @@ UVShift ShiftForSet(const ParticleMeshUVAnimation* animation, int set)
         // No sprite record to read: the mesh's UVs stay.
         if (animation->sprites == nullptr || animation->spriteCount == 0 || frame.frameCount < 1.0f)
             return shift;
-        const uint32_t last = std::min(static_cast<uint32_t>(frame.frameCount) - 1u, animation->spriteCount - 1u);
+        const uint32_t last =
+            std::min(SaturatingTruncate<uint32_t>(frame.frameCount) - 1u, animation->spriteCount - 1u);
         const float* rect = animation->sprites + size_t(std::min(q, last)) * 8;
         shift.active = true;
         shift.offsetU = rect[0];

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleRandom.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ float StreamValue(uint32_t id, int k, size_t p, const ParticleStore& store, bool
         return ParticleRandom01(store.randomSeed[p], kRandomStreamOffset + uint32_t(k));
     if (id >= kAgeRandomX && id <= kAgeRandomXYZW)
     {
-        const int32_t age = static_cast<int32_t>(store.agePercent[p] * 100000.0f);
+        const int32_t age = SaturatingTruncate(store.agePercent[p] * 100000.0f);
         return ParticleRandom01(store.randomSeed[p], uint32_t(age) + kRandomStreamOffset + uint32_t(k));
     }
     if (id >= kCustom1X && id <= kCustom2XYZW)

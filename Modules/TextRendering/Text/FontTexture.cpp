@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -261,7 +262,7 @@ bool FontCore::RequestCharacters(const char16_t* text, size_t length, int32_t si
         }
         if (!failed)
             break;
-        const int32_t growSize = static_cast<int32_t>(std::floor(needed.largestSize * renderScale + 0.5f));
+        const int32_t growSize = SaturatingTruncate(std::floor(needed.largestSize * renderScale + 0.5f));
         if (!failedBefore)
         {
             failedBefore = true;

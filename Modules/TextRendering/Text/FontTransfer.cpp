@@ -2,8 +2,8 @@
 // 2) and kerning pairs. The type-tree-checked read also takes older layouts: version 1 line
 // spacing, version 4 and earlier without a descent, version 3 and earlier grid fonts.
 #include "Modules/TextRendering/Text/Font.h"
-#include "Modules/TextRendering/Text/SaturatingTruncate.h"
 #include "Modules/TextRendering/Text/StoredPair.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"

@@ -1,6 +1,6 @@
 // Nesting checks, preparation and the format stack over parsed markup.
-#include "Modules/TextRendering/Text/SaturatingTruncate.h"
 #include "Modules/TextRendering/Text/TextFormat.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -33,11 +33,10 @@ int32_t PrepareFormatChanges(dynamic_array<TextFormatChange>& changes, int32_t f
         {
             // A negative size counts as none: the font's own size.
             if (change.size > 0)
-                change.size = TextRendering::SaturatingTruncate(
-                    static_cast<double>(static_cast<float>(change.size) * scaleFactor * sizeScale));
-            else
                 change.size =
-                    TextRendering::SaturatingTruncate(static_cast<double>(static_cast<float>(fontSize) * scaleFactor));
+                    SaturatingTruncate(static_cast<double>(static_cast<float>(change.size) * scaleFactor * sizeScale));
+            else
+                change.size = SaturatingTruncate(static_cast<double>(static_cast<float>(fontSize) * scaleFactor));
         }
         if (change.flags & (kTextFormatMaterial | kTextFormatQuad))
         {

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -113,7 +114,7 @@ void GenerateCachedText(CachedTextMesh& entry, Font& font)
     settings.lineSpacing = entry.lineSpacing;
     settings.renderScale = entry.renderScale;
     settings.alignment = entry.alignment;
-    settings.tabSize = static_cast<int32_t>(std::clamp(entry.tabSize, -2147483648.0f, 2147483520.0f));
+    settings.tabSize = SaturatingTruncate(std::clamp(entry.tabSize, -2147483648.0f, 2147483520.0f));
     settings.pixelRounding = entry.pixelRounding != 0;
     TextMeshGenerator generator(entry.text.data(), entry.text.size(), font.GetCore(), settings, vertices,
                                 kMemTempAlloc);

@@ -1,8 +1,8 @@
 #include "Modules/TextRendering/Text/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Text/Font.h"
-#include "Modules/TextRendering/Text/SaturatingTruncate.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -123,9 +124,7 @@ void AddElementsOf(CanvasElementRange& out, const CanvasInstruction& instruction
 int64_t CellCoordinate(float value, float cellSize, bool roundUp)
 {
     const double q = roundUp ? std::ceil(double(value) / cellSize) : std::floor(double(value) / cellSize);
-    if (!(q == q))
-        return 0;
-    return int64_t(std::clamp(q, -2147483648.0, 2147483647.0));
+    return SaturatingTruncate(q);
 }
 
 // Cells per axis past which the grid's cell size grows; keeps a wide element from touching an
@@ -211,8 +210,6 @@ ShaderPropertySheet* TakeSheet(CanvasBatch& batch)
     return batch.sheet;
 }
 
-uint8_t ToByte(float value) { return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 // Where a mesh channel's values of a record's first vertex are, with the stride to the next; no
 // pointer when the channel is absent or not of the kind the writer reads.
 struct ChannelSource
@@ -254,8 +251,8 @@ void ShadeColor(const uint8_t source[4], const ColorRGBAf& color, bool linear, u
 {
     const float channels[3] = {color.r, color.g, color.b};
     for (int i = 0; i < 3; ++i)
-        out[i] = ToByte(ToLinear(source[i] / 255.0f, linear) * channels[i]);
-    out[3] = ToByte(source[3] / 255.0f * color.a);
+        out[i] = NormalizedFloatToByte(ToLinear(source[i] / 255.0f, linear) * channels[i]);
+    out[3] = NormalizedFloatToByte(source[3] / 255.0f * color.a);
 }
 
 // The channels of a sub-mesh's first vertex, looked up once for every record drawing it.
@@ -387,7 +384,7 @@ void GeometryWriter::WriteVertices(const CanvasInstruction& instruction, const S
                 float c[4];
                 std::memcpy(c, at, sizeof(c));
                 for (int i = 0; i < 4; ++i)
-                    source[i] = ToByte(c[i]);
+                    source[i] = NormalizedFloatToByte(c[i]);
             }
             else
                 std::memcpy(source, at, 4);
@@ -578,7 +575,7 @@ class DepthSearchGrid
     }
 
   private:
-    static int32_t Clamped(float value, float limit) { return int32_t(std::clamp(value, 0.0f, limit)); }
+    static int32_t Clamped(float value, float limit) { return SaturatingTruncate(std::clamp(value, 0.0f, limit)); }
     int32_t Column(float x) const { return Clamped((x - m_OriginX) * m_Scale, float(m_Width - 1)); }
     int32_t Row(float y) const { return Clamped((y - m_OriginY) * m_Scale, float(m_Height - 1)); }
 

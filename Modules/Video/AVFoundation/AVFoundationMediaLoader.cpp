@@ -3,6 +3,7 @@
 #include "Modules/Video/AVFoundation/VideoReadBufferPool.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/MediaToolbox/MTAudioProcessingTap.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -459,7 +460,7 @@ bool AVFoundationMediaLoader::ConfigureAudioOutput()
         const AVFormatDescription format =
             assetTrack.formatDescriptions.empty() ? AVFormatDescription() : assetTrack.formatDescriptions.front();
         if (!ConfigureTrackAudioOutput(*table, i, static_cast<uint16_t>(format.channels),
-                                       static_cast<uint32_t>(format.sampleRate)))
+                                       SaturatingTruncate<uint32_t>(format.sampleRate)))
         {
             configured = false;
             break;
@@ -700,13 +701,13 @@ uint32_t AVFoundationMediaLoader::GetWidth() const
 {
     if (!m_AssetTracksReady)
         return 0;
-    const uint32_t width = static_cast<uint32_t>(m_TrackWidth);
+    const uint32_t width = SaturatingTruncate<uint32_t>(m_TrackWidth);
     return m_HasSplitAlpha ? width / 2 : width;
 }
 
 uint32_t AVFoundationMediaLoader::GetHeight() const
 {
-    return m_AssetTracksReady ? static_cast<uint32_t>(m_TrackHeight) : 0;
+    return m_AssetTracksReady ? SaturatingTruncate<uint32_t>(m_TrackHeight) : 0;
 }
 
 int32_t AVFoundationMediaLoader::GetPixelFormat() const

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -67,17 +68,7 @@ bool IsBuiltinBoundKind(int32_t kind)
 bool AboveThreshold(float value) { return value < -kBoolThreshold || value > kBoolThreshold; }
 
 // floor(v + 0.5) within the int range; NaN gives 0.
-int32_t RoundToInt(float value)
-{
-    const double rounded = std::floor(double(value) + 0.5);
-    if (!(rounded == rounded))
-        return 0;
-    if (rounded <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (rounded >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return int32_t(rounded);
-}
+int32_t RoundToInt(float value) { return SaturatingTruncate(std::floor(double(value) + 0.5)); }
 
 // The first script behaviour whose instance is of the binding's script class or derives from it.
 MonoBehaviour* FindScriptBehaviour(const GenericBinding& binding, GameObject& gameObject)

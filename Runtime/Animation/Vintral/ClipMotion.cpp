@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Vintral/ClipMotion.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,14 +211,13 @@ void EvaluateClipMotion(const ClipMuscleConstant& c, const ClipSampleInput& inpu
 
     xform delta;
     if (c.m_LoopTime)
-        delta =
-            InverseCompose(motionP, AddClipCycles(motionC, start, stop, static_cast<int32_t>(k1 - k0), input.speed));
+        delta = InverseCompose(motionP, AddClipCycles(motionC, start, stop, SaturatingTruncate(k1 - k0), input.speed));
     else
         delta = input.time == input.previousTime ? IdentityXformW1() : InverseCompose(motionP, motionC);
 
     xform motion = motionC;
     if (c.m_LoopTime && input.accumulateCycles != 0)
-        motion = AddClipCycles(motionC, start, stop, static_cast<int32_t>(k1), 0.0f);
+        motion = AddClipCycles(motionC, start, stop, SaturatingTruncate(k1), 0.0f);
 
     float4 v = VectorOverW(delta.q);
     xform corrected = delta;

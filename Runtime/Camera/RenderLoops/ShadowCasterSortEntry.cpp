@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderLoops/ShadowMapJobHeader.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 
 #include <cmath>
@@ -20,7 +21,7 @@ uint64_t DepthBits(const Vector3f& p, const Matrix4x4f& viewProjection)
     // Not-a-number (z and w 0) and negative depths sort first.
     if (!(depth > 0.0f))
         return 0;
-    return uint64_t(std::fmin(depth, 1.0f) * 16383.0f);
+    return SaturatingTruncate<uint64_t>(std::fmin(depth, 1.0f) * 16383.0f);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "Runtime/Culling/ShadowCullData.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Lighting/SharedLightData.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -31,9 +32,10 @@ int32_t ComputedShadowMapSize(const ShadowCullData& cullData, int32_t lightType,
     const float pixelWidth = cullData.cameraPixelWidth;
     const float pixelHeight = cullData.cameraPixelHeight;
     if (lightType == kLightDirectional)
-        return int32_t(kDirectionalSizeFactor * float(int32_t(std::max(pixelWidth, pixelHeight))));
+        return SaturatingTruncate(kDirectionalSizeFactor *
+                                  float(SaturatingTruncate(std::max(pixelWidth, pixelHeight))));
     const float onScreen = std::max(lightScreenWidth * pixelWidth, lightScreenHeight * pixelHeight);
-    return int32_t(lightType == kLightSpot ? 2.0f * onScreen : onScreen);
+    return SaturatingTruncate(lightType == kLightSpot ? 2.0f * onScreen : onScreen);
 }
 
 int32_t ChooseCubeShadowMapFormat(const GraphicsCaps& caps)

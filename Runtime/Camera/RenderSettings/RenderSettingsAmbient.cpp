@@ -20,8 +20,6 @@ constexpr int32_t kAmbientSkybox = 0;
 constexpr int32_t kAmbientFlat = 3;
 constexpr int32_t kAmbientCustom = 4;
 
-uint8_t ToByte(float value) { return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 ColorRGBAf LinearRGB(const ColorRGBAf& color) { return GammaToLinearSpace(color); }
 
 ColorRGBAf Difference(const ColorRGBAf& a, const ColorRGBAf& b)
@@ -39,7 +37,8 @@ void AddGradientFaces(SphericalHarmonicsL2& probe, const ColorRGBAf& sky, const 
     for (int face = 0; face < kCubemapFaceCount; ++face)
     {
         const ColorRGBAf& c = face == 2 ? sky : face == 3 ? ground : equator;
-        const uint8_t texel[4] = {ToByte(c.a), ToByte(c.r), ToByte(c.g), ToByte(c.b)};
+        const uint8_t texel[4] = {NormalizedFloatToByte(c.a), NormalizedFloatToByte(c.r), NormalizedFloatToByte(c.g),
+                                  NormalizedFloatToByte(c.b)};
         uint8_t pixels[16];
         for (int i = 0; i < 4; ++i)
             std::copy(texel, texel + 4, pixels + i * 4);

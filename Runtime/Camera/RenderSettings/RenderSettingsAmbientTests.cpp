@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -72,6 +73,21 @@ TEST_F(RenderSettingsAmbientTest, AFlatColourOnTheSixFacesIsTheAmbientTerm)
         for (int k = 1; k < SphericalHarmonicsL2::kCoefficientCount; ++k)
             EXPECT_NEAR(probe.GetCoefficient(channel, k), 0.0f, 1e-5f) << channel << " " << k;
     }
+}
+
+// A NaN channel of a stored colour reads as 0 on the faces (it must never reach a float-to-byte
+// cast); the other channels keep their light.
+TEST_F(RenderSettingsAmbientTest, ANaNChannelOfTheGradientColoursIsDark)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    RenderSettings& settings = Make();
+    settings.SetAmbientColors(ColorRGBAf(kNaN, 0.4f, 0.8f, kNaN), ColorRGBAf(kNaN, 0.4f, 0.8f, 1.0f),
+                              ColorRGBAf(kNaN, 0.4f, 0.8f, 1.0f));
+    settings.SetAmbientMode(1);
+    const SphericalHarmonicsL2& probe = settings.GetRenderingAmbientProbe();
+    EXPECT_NEAR(probe.GetCoefficient(0, 0), 0.0f, 1e-5f);
+    EXPECT_NEAR(probe.GetCoefficient(1, 0), GammaToLinearSpace(0.4f), 0.5f / 255.0f);
+    EXPECT_NEAR(probe.GetCoefficient(2, 0), GammaToLinearSpace(0.8f), 0.5f / 255.0f);
 }
 
 TEST_F(RenderSettingsAmbientTest, TheRadianceProbeAddsTheLinearisedEquatorAsItsConstantTerm)

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/CubemapFaceAxes.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -256,7 +257,7 @@ bool CaptureGIEnvironment(int32_t faceSize, float* texels)
             uint8_t pixels[2 * 2 * 4];
             const float channels[4] = {faces[f].r, faces[f].g, faces[f].b, faces[f].a};
             for (size_t i = 0; i < sizeof(pixels); ++i)
-                pixels[i] = uint8_t(std::clamp(channels[i % 4], 0.0f, 1.0f) * 255.0f + 0.5f);
+                pixels[i] = NormalizedFloatToByte(channels[i % 4]);
             float converted[2 * 2 * 4];
             FaceToTexels(ImageReference(2, 2, 8, kTexFormatRGBA32, pixels), true, 1.0f, converted);
             for (size_t t = 0; t < perFace; ++t)

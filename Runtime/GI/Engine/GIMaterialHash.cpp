@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -55,7 +56,7 @@ template <size_t N> Hash128 HashQuantised(const float* values)
 {
     int32_t quantised[N];
     for (size_t i = 0; i < N; ++i)
-        quantised[i] = int32_t(values[i] * 1000.0f + 0.5f);
+        quantised[i] = SaturatingTruncate(values[i] * 1000.0f + 0.5f);
     HashWords hash{0, 0};
     HashInto(hash, quantised, sizeof(quantised));
     return ToHash(hash);

@@ -2,6 +2,7 @@
 
 #include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ Hash128 ComputeLightIdentity(const GILightDescription& light)
     }
     int32_t quantised[16];
     for (int i = 0; i < 16; ++i)
-        quantised[i] = int32_t(matrix[i] * 1000.0f + 0.5f);
+        quantised[i] = SaturatingTruncate(matrix[i] * 1000.0f + 0.5f);
     RunningHash matrixDigest;
     matrixDigest.Add(quantised, sizeof(quantised));
     running.Add(matrixDigest.first);

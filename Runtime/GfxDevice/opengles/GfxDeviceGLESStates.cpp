@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/GfxDevice/opengles/GLTranslationTables.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -84,7 +85,7 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
     bool variant = false;
     if (bias != 0.0f || slope != 0.0f)
     {
-        descriptor.depthBias = static_cast<int32_t>(std::trunc(bias + static_cast<float>(descriptor.depthBias)));
+        descriptor.depthBias = SaturatingTruncate(std::trunc(bias + static_cast<float>(descriptor.depthBias)));
         descriptor.slopeScaledDepthBias = slope + descriptor.slopeScaledDepthBias;
         variant = true;
     }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 #include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 #include "Runtime/Graphics/Texture/CopyTexture.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -405,8 +406,8 @@ void CustomRenderTextureManager::UpdateList(dynamic_array<CustomRenderTexture*>&
                 low = std::min(low, start);
                 high = std::max(high, start + texture->m_ZoneSizesAndRotations[z].z * scale);
             }
-            first = std::max(0, int32_t(std::floor(low)));
-            end = std::min(texture->GetVolumeDepth(), int32_t(std::ceil(high)));
+            first = std::max(0, SaturatingTruncate(std::floor(low)));
+            end = std::min(texture->GetVolumeDepth(), SaturatingTruncate(std::ceil(high)));
         }
         for (int32_t slice = first; slice < end; ++slice)
         {

@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -131,7 +133,7 @@ void CompressedMesh::Compress(const Mesh& mesh, const MeshCompressionSettings& s
             {
                 // Weights outside 0-1 (or not numbers) from loaded data are clamped first.
                 const float weight = vertex.weight[slot] > 0.0f ? std::min(vertex.weight[slot], 1.0f) : 0.0f;
-                const uint32_t w = static_cast<uint32_t>(weight * 31.0f);
+                const uint32_t w = SaturatingTruncate<uint32_t>(weight * 31.0f);
                 weights.push_back(w);
                 bones.push_back(static_cast<uint32_t>(vertex.boneIndex[slot]));
                 total += w;
@@ -312,7 +314,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                 {
                     // NaN reads as 0.
                     const float value = pairs[4 * v + c];
-                    out[c] = static_cast<uint8_t>((value > 0.0f ? std::min(value, 1.0f) : 0.0f) * 255.0f + 0.5f);
+                    out[c] = NormalizedFloatToByte(value);
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include "Platform/FMOD/FMODSound.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -46,7 +47,7 @@ void SetEncoderDelayLoopPoints(FMOD::Sound* sound, const SampleClip& clip)
 {
     constexpr unsigned int kEncoderDelay = 2112;
     const unsigned int end =
-        static_cast<unsigned int>(clip.GetLength() * static_cast<float>(clip.GetFrequency())) + kEncoderDelay;
+        SaturatingTruncate<uint32_t>(clip.GetLength() * static_cast<float>(clip.GetFrequency())) + kEncoderDelay;
     VORUN_FMOD_CHECK(kSource, sound->setLoopPoints(kEncoderDelay, FMOD_TIMEUNIT_PCM, end, FMOD_TIMEUNIT_PCM),
                      "sound->setLoopPoints(2112, FMOD_TIMEUNIT_PCM, end, FMOD_TIMEUNIT_PCM)");
 }

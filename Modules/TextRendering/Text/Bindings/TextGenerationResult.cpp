@@ -3,6 +3,7 @@
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/FontCore.h"
 #include "Modules/TextRendering/Text/TextMeshGenerator.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -29,7 +30,7 @@ Api::UIVertex DefaultVertex()
 int32_t ScaledSize(int32_t size, float scale)
 {
     const float scaled = std::floor(static_cast<float>(size) * scale);
-    return scaled >= static_cast<float>(kLargestFontSize) ? kLargestFontSize : static_cast<int32_t>(scaled);
+    return scaled >= static_cast<float>(kLargestFontSize) ? kLargestFontSize : SaturatingTruncate(scaled);
 }
 
 // 0 left, 1 centre, 2 right; anchors past the lower right are left.
