@@ -4,6 +4,7 @@
 // are really left before anything is allocated for them.
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/StoredCount.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ class ArchiveByteReader
     uint64_t FileSize() const { return m_FileSize; }
     uint64_t Remaining() const { return m_Position < m_FileSize ? m_FileSize - m_Position : 0; }
     // Whether count records of at least entrySize bytes each can still follow.
-    bool CanHold(uint64_t count, uint64_t entrySize) const { return count <= Remaining() / entrySize; }
+    bool CanHold(uint32_t count, uint64_t entrySize) const { return CountFitsInBytes(count, entrySize, Remaining()); }
 
     bool ReadBytes(void* destination, uint64_t size);
     bool Skip(uint64_t size) { return Seek(m_Position + size); }

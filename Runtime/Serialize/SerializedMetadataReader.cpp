@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/ByteSwap.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StoredCount.h"
 
 #include <cstring>
 
@@ -122,7 +123,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::Parse()
     // Entries that name a raw class id fall back to the first type record.
     if (m_Version < kTypeIndexedObjects && typeCount <= 0)
         return Fail("Unable to load type information from this file.");
-    if (typeCount < 0 || static_cast<size_t>(typeCount) > static_cast<size_t>(m_End - m_Cursor) / kMinTypeRecordSize)
+    if (!CountFitsInBytes(typeCount, kMinTypeRecordSize, BytesLeft()))
         return false;
     file.m_Types.resize_initialized(static_cast<size_t>(typeCount), SerializedTypeRecord());
     m_TypeSeen.resize_initialized(static_cast<size_t>(typeCount), m_Version >= kTypeScriptIndex ? 1 : 0);
@@ -252,7 +253,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseObjects()
     int32_t count;
     if (!Read(count))
         return false;
-    if (count < 0 || static_cast<size_t>(count) > static_cast<size_t>(m_End - m_Cursor) / kMinObjectEntrySize)
+    if (!CountFitsInBytes(count, kMinObjectEntrySize, BytesLeft()))
         return false;
     file.m_Objects.reserve(static_cast<size_t>(count));
     const EngineString invalid = FormatString("Invalid serialized file. File: \"%s\"", file.GetPathName().c_str());
@@ -336,8 +337,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::CheckVersionString()
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseScriptTypes()
 {
     int32_t count;
-    if (!Read(count) || count < 0 ||
-        static_cast<size_t>(count) > static_cast<size_t>(m_End - m_Cursor) / kMinScriptTypeSize)
+    if (!Read(count) || !CountFitsInBytes(count, kMinScriptTypeSize, BytesLeft()))
         return false;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -352,7 +352,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseScriptTypes()
 template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseExternals()
 {
     int32_t count;
-    if (!Read(count) || count < 0 || static_cast<size_t>(count) > static_cast<size_t>(m_End - m_Cursor))
+    if (!Read(count) || !CountFitsInBytes(count, 1, BytesLeft()))
         return false;
     EngineString dropped{MemLabelId(kMemTempAlloc)};
     for (int32_t i = 0; i < count; ++i)

@@ -27,6 +27,7 @@ template <bool kSwap> class SerializedMetadataReader
     // Padding to the next multiple of 4 counted from the metadata start.
     bool AlignFromStart();
     bool ReadLocalID(int64_t& localID);
+    uint64_t BytesLeft() const { return static_cast<uint64_t>(m_End - m_Cursor); }
 
     bool ParseTypeRecord(SerializedTypeRecord& record, int32_t& rawClassID);
     bool ParseObjects();

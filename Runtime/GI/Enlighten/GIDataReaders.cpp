@@ -4,6 +4,7 @@
 #include "Platform/Enlighten/GeoLog.h"
 #include "Platform/Enlighten/GeoMemory.h"
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
+#include "Runtime/Utilities/StoredCount.h"
 
 #include <new>
 
@@ -36,7 +37,7 @@ bool ReadBlock(Geo::IGeoStream& stream, DataBlock& block, bool wanted)
     if (stream.Read(&block.m_Type, 2, 1) != 1 || stream.Read(&block.m_SolverFormat, 2, 1) != 1 ||
         stream.Read(&length, 4, 1) != 1)
         return false;
-    if (length < 0 || uint64_t(length) > stream.GetBytesLeft())
+    if (!CountFitsInBytes(length, 1, stream.GetBytesLeft()))
         return false;
     block.m_Length = length;
     if (!wanted)
@@ -91,7 +92,7 @@ bool ReadGuid(Geo::IGeoStream& stream, Geo::GeoGuid& guid) { return stream.Read(
 Enlighten::VisibilityData* ReadVisibilityData(Geo::IGeoStream& stream)
 {
     int32_t length = 0;
-    if (stream.Read(&length, 4, 1) != 1 || length < 0 || uint64_t(length) > stream.GetBytesLeft())
+    if (stream.Read(&length, 4, 1) != 1 || !CountFitsInBytes(length, 1, stream.GetBytesLeft()))
         return nullptr;
     auto* data = NewRecord<Enlighten::VisibilityData>(8, "visibilityData");
     if (data == nullptr)

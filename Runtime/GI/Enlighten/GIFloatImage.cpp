@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/GIFloatImage.h"
 
 #include "Platform/Enlighten/GeoMemory.h"
+#include "Runtime/Utilities/StoredCount.h"
 
 #include <new>
 
@@ -26,7 +27,7 @@ bool ReadGIFloatImage(Geo::IGeoStream& stream, GIFloatImage& image)
     if (stream.Read(size, sizeof(size), 1) != 1 || size[0] < 0 || size[1] < 0)
         return false;
     const uint64_t count = uint64_t(size[0]) * uint64_t(size[1]);
-    if (count > stream.GetBytesLeft() / sizeof(float))
+    if (!CountFitsInBytes(int64_t(count), sizeof(float), stream.GetBytesLeft()))
         return false;
     if (count > 0)
     {

@@ -2,6 +2,7 @@
 
 #include "Platform/Enlighten/GeoMemory.h"
 #include "Runtime/GI/Enlighten/GIDataReaders.h"
+#include "Runtime/Utilities/StoredCount.h"
 
 #include <new>
 
@@ -23,7 +24,7 @@ bool ReadProbeSetPositions(Geo::IGeoStream& stream, ProbeSetPositions& positions
 {
     positions.clear();
     int32_t count = 0;
-    if (stream.Read(&count, 4, 1) != 1 || count < 0 || uint64_t(count) > stream.GetBytesLeft() / sizeof(Vector4f))
+    if (stream.Read(&count, 4, 1) != 1 || !CountFitsInBytes(count, sizeof(Vector4f), stream.GetBytesLeft()))
         return false;
     positions.resize_uninitialized(size_t(count));
     if (count > 0 && stream.Read(positions.data(), sizeof(Vector4f), size_t(count)) != size_t(count))
