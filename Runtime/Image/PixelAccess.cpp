@@ -146,7 +146,7 @@ void WritePixelFromColor32(uint8_t* d, ColorRGBA32 c, TextureFormat format)
         d[2] = c.g;
         d[3] = c.r;
         return;
-    case kTexFormatInternal8: d[0] = static_cast<uint8_t>(c.r * 0.299f + c.g * 0.587f + c.b * 0.114f); return;
+    case kTexFormatInternal8: d[0] = SaturatingTruncate<uint8_t>(c.r * 0.299f + c.g * 0.587f + c.b * 0.114f); return;
     case kTexFormatARGB1555:
         Store16(d, ((c.a >> 7) << 15) | ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3));
         return;

@@ -12,7 +12,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Lighting/HaloManager.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 
@@ -35,7 +37,7 @@ Material* g_HaloMaterial = nullptr;
 uint8_t ToLinearByte(uint8_t value)
 {
     const float linear = GammaToLinearSpace(float(value) / 255.0f);
-    return uint8_t(std::clamp(linear, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return NormalizedFloatToByte(linear);
 }
 
 // The basis of a world-space fan facing the camera.
@@ -105,7 +107,7 @@ void FillHaloJob(void* data, uint32_t taskIndex)
 ColorRGBA32 FadeHaloColor(ColorRGBA32 color, float viewZ, float size)
 {
     const float scaled = std::floor(viewZ * -255.0f / size - 255.0f + 0.5f) + 1.0f;
-    const uint32_t k = uint32_t(std::clamp(scaled, 1.0f, 256.0f));
+    const uint32_t k = SaturatingTruncate<uint32_t>(std::clamp(scaled, 1.0f, 256.0f));
     uint32_t word;
     std::memcpy(&word, &color, sizeof(word));
     const uint32_t low = ((word & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
 #include "Runtime/Animation/Vintral/NodeFrame.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <bit>
@@ -42,7 +43,7 @@ float FastExp2(float x)
 {
     const float n = std::floor(x);
     const float phi = x - n;
-    return std::ldexp(1.0f + phi * (0.68227011f + phi * 0.31772992f), int(n));
+    return std::ldexp(1.0f + phi * (0.68227011f + phi * 0.31772992f), SaturatingTruncate(n));
 }
 
 float4 Position(const SkeletonPose& global, int32_t node) { return XYZ(global.m_X[node].t); }

@@ -12,6 +12,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/LightProbeSampling.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeSupport.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Shaders/DefaultTextures.h"
 
 #include <algorithm>
@@ -203,7 +204,7 @@ float* PixelsOf(Texture3D* texture)
 uint32_t ComputeAutomaticResolution(float size, float density)
 {
     const float d = std::clamp(density, kMinimumDensity, 1.0f);
-    const uint32_t v = uint32_t(size * d + 0.5f);
+    const uint32_t v = SaturatingTruncate<uint32_t>(size * d + 0.5f);
     uint32_t p = v == 0 ? 0 : 1;
     while (p < v)
         p <<= 1;

@@ -1,4 +1,5 @@
 #include "Modules/Audio/Public/SampleHelpers/AudioSampleHelpers.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +24,13 @@ float FastExp2(float x)
 {
     float whole = std::floor(x);
     float f = x - whole;
-    return std::ldexp(1.0f + 0.6822701f * f + 0.31772992f * f * f, static_cast<int>(whole));
+    return std::ldexp(1.0f + 0.6822701f * f + 0.31772992f * f * f, SaturatingTruncate(whole));
 }
 
 // The table read at position p, between entry floor(p) and the entry step further on.
 float FadeGain(const float* table, float p, int step, bool fromEnd)
 {
-    int index = static_cast<int>(p);
+    int index = SaturatingTruncate(p);
     float weight = p - static_cast<float>(index);
     if (fromEnd)
     {
