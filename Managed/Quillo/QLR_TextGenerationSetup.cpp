@@ -10,6 +10,7 @@
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
 #include "Managed/Quillo/QuilloText.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <string>
@@ -18,7 +19,7 @@ namespace Managed::Quillo
 {
 namespace
 {
-uint8_t ChannelByte(float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); }
+uint8_t ChannelByte(float value) { return SaturatingTruncate<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); }
 } // namespace
 
 PassStep GenerationPass::SetUp()

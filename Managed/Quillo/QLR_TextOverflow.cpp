@@ -6,6 +6,7 @@
 #include "Managed/Quillo/QLR_FontAsset.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QuilloGenerationPass.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,7 +199,7 @@ PassStep GenerationPass::Shrink(bool tryWidth)
 PassStep GenerationPass::ChangedFontSize()
 {
     QLR_Text& t = m_Text;
-    t.fontSize = static_cast<float>(static_cast<int32_t>(t.fontSize * 20.0f + 0.5f)) / 20.0f;
+    t.fontSize = static_cast<float>(SaturatingTruncate(t.fontSize * 20.0f + 0.5f)) / 20.0f;
     if (*m_Variant.layoutPassCount > kMaxFontSizePasses)
         return PassStep::GiveUp;
     return PassStep::Rerun;

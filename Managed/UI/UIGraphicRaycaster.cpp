@@ -12,6 +12,7 @@
 #include "Managed/UI/UIEvents/PointerEventInfo.h"
 #include "Managed/UI/UIPhysicsQueryBinding.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cstring>
@@ -119,7 +120,7 @@ void GraphicRaycaster::Raycast(UIEvents::PointerEventInfo* info, ResultList* res
     if (Vector3::op_Inequality(screen, Vector3{0.0f, 0.0f, 0.0f}))
     {
         // An event on another display is not for this canvas.
-        if (static_cast<int32_t>(screen.z) != display)
+        if (SaturatingTruncate(screen.z) != display)
             return;
     }
     else

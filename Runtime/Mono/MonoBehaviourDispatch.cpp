@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoScriptCacheMessages.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -67,7 +68,7 @@ ScriptingObjectPtr ConvertBoxedNumber(int32_t parameterType, int32_t argumentTyp
     if (parameterType == kElementSingle && argumentType != kElementSingle)
         return BoxAs("Single", static_cast<float>(number));
     if (parameterType == kElementInt32 && argumentType != kElementInt32)
-        return BoxAs("Int32", static_cast<int32_t>(number));
+        return BoxAs("Int32", SaturatingTruncate(number));
     return nullptr;
 }
 

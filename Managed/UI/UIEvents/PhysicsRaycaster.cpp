@@ -7,6 +7,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/PointerEventInfo.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ Camera* PhysicsRaycaster::get_raycastCamera()
 int32_t PhysicsRaycaster::get_cameraDepth()
 {
     Camera* camera = TorvicCallVirtual<&RaycasterBase::get_raycastCamera>(this);
-    return Object::op_Implicit(camera) ? static_cast<int32_t>(camera->get_depth()) : kNoEventCameraDepth;
+    return Object::op_Implicit(camera) ? SaturatingTruncate(camera->get_depth()) : kNoEventCameraDepth;
 }
 
 int32_t PhysicsRaycaster::get_effectiveLayerMask()

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/TreeWind/TreeWind.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ Vector3f Blend(const Vector3f& a, const Vector3f& b, float t) { return a * (1.0f
 float TreeWindCurve::Evaluate(float strength) const
 {
     const float scaled = 9.0f * strength;
-    const int k = static_cast<int>(scaled);
+    const int k = SaturatingTruncate(scaled);
     if (k > 8)
         return samples[9];
     if (k < 0)

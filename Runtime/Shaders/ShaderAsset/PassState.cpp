@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderValueLookup.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -33,16 +34,7 @@ uint8_t ClampedCode(float value, int32_t low, int32_t high)
     return static_cast<uint8_t>(static_cast<int32_t>(value));
 }
 
-int32_t TruncatedInt(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0f)
-        return 2147483647;
-    if (value <= -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<int32_t>(value);
-}
+int32_t TruncatedInt(float value) { return SaturatingTruncate(value); }
 
 bool IsDefaultStencilOp(const ShaderFloatValue (&op)[kStencilValueCount])
 {
