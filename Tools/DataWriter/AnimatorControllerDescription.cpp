@@ -1,6 +1,7 @@
 #include "Tools/DataWriter/AnimatorControllerDescription.h"
 
 #include "Runtime/Animation/Assets/AnimatorController.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Tools/DataWriter/AnimationDescriptionValues.h"
 
@@ -401,7 +402,7 @@ void BuildValues(const DescribedController& described, vintral::ControllerConsta
         if (parameter.type == vintral::kFloatType)
             constants[p].m_Index = uint32_t(floats.size()), floats.push_back(parameter.value);
         else if (parameter.type == vintral::kIntType)
-            constants[p].m_Index = uint32_t(ints.size()), ints.push_back(int32_t(parameter.value));
+            constants[p].m_Index = uint32_t(ints.size()), ints.push_back(SaturatingTruncate(parameter.value));
         else
             constants[p].m_Index = uint32_t(bools.size()), bools.push_back(parameter.value != 0.0f);
     }

@@ -4,6 +4,7 @@
 #include "Runtime/GI/Enlighten/GIChunkReaders.h"
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/GI/Enlighten/GIGuidConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Utilities/SpookyHash.h"
@@ -113,7 +114,7 @@ class SceneGI
             return Fail("realtimeGI.renderers", "expected an array of {\"renderer\": ID, ...}");
 
         GIDataFileWriter::GIBakeScene bake;
-        bake.atlasSize = int32_t(Number(gi, "atlasSize", 32));
+        bake.atlasSize = SaturatingTruncate(Number(gi, "atlasSize", 32));
         std::vector<int64_t> rendererIds;
         for (rapidjson::SizeType i = 0; i < renderers->Size(); ++i)
         {
@@ -125,8 +126,8 @@ class SceneGI
             GIDataFileWriter::GIBakeRenderer renderer;
             if (!Renderer(id->GetInt64(), true, renderer, at))
                 return false;
-            renderer.resolution = int32_t(Number(&entry, "resolution", 8));
-            renderer.system = int32_t(Number(&entry, "system", 0));
+            renderer.resolution = SaturatingTruncate(Number(&entry, "resolution", 8));
+            renderer.system = SaturatingTruncate(Number(&entry, "system", 0));
             renderer.material = ToGeoGuid(InstanceHash(id->GetInt64()));
             bake.renderers.push_back(std::move(renderer));
             rendererIds.push_back(id->GetInt64());
