@@ -63,8 +63,9 @@ endfunction()
 # Four tests: "IncludeGraph.Tree" checks this tree against its target graph and LAYERS;
 # "IncludeGraph.Checker" shows on small trees that the check fails on a bad include, a cycle and a
 # break of the layer order, with messages naming what is wrong; "IncludeGraph.ReadmeLayout" checks
-# that the README's folder list follows LAYERS; "IncludeGraph.ReadmeOptions" that the README's
-# option lists and the player's and the data writer's --help name the same options.
+# that the folder list of docs/LAYOUT.md follows LAYERS; "IncludeGraph.ReadmeOptions" that the
+# option lists of docs/OPTIONS.md and the player's and the data writer's --help name the same
+# options.
 function(vorun_add_include_graph_tests)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(graph ${PROJECT_BINARY_DIR}/vorun-target-graph.json)
@@ -73,5 +74,5 @@ function(vorun_add_include_graph_tests)
   add_test(NAME IncludeGraph.Checker COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-include-graph-test.py)
   add_test(NAME IncludeGraph.ReadmeLayout COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/readme-layout.py --check)
   add_test(NAME IncludeGraph.ReadmeOptions COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-readme-options.py
-    ${PROJECT_SOURCE_DIR}/README.md $<TARGET_FILE:vorun-player> $<TARGET_FILE:vorun-datawriter>)
+    ${PROJECT_SOURCE_DIR}/docs/OPTIONS.md $<TARGET_FILE:vorun-player> $<TARGET_FILE:vorun-datawriter>)
 endfunction()

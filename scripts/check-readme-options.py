@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Checks that README.md's option lists and the tools' --help name the same options.
+"""Checks that the option lists of the options page and the tools' --help name the same options.
 
-Usage: check-readme-options.py README.md PLAYER DATAWRITER
+Usage: check-readme-options.py OPTIONS.md PLAYER DATAWRITER
 
-Each tool's options are the words starting with '-' at the head of its --help lines; the README's
+Each tool's options are the words starting with '-' at the head of its --help lines; the page's
 are those in the backticks of each item's head (up to its first "`:") in the section
 "### Options of TOOL".
 """
@@ -29,11 +29,11 @@ def help_options(executable):
     return options
 
 
-def readme_options(readme, tool):
+def page_options(page, text, tool):
     heading = f"### Options of {tool}"
-    lines = readme.splitlines()
+    lines = text.splitlines()
     if heading not in lines:
-        sys.exit(f"README.md has no section \"{heading}\"")
+        sys.exit(f"{page} has no section \"{heading}\"")
     items = []
     for line in lines[lines.index(heading) + 1:]:
         if line.startswith("#"):
@@ -54,14 +54,15 @@ def readme_options(readme, tool):
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
-    with open(sys.argv[1], encoding="utf-8") as file:
-        readme = file.read()
+    page = sys.argv[1]
+    with open(page, encoding="utf-8") as file:
+        text = file.read()
     problems = []
     for tool, executable in (("vorun-player", sys.argv[2]), ("vorun-datawriter", sys.argv[3])):
         in_help = help_options(executable)
-        in_readme = readme_options(readme, tool)
-        problems += [f"{tool}: {o} is in --help, not in README.md" for o in sorted(in_help - in_readme)]
-        problems += [f"{tool}: {o} is in README.md, not in --help" for o in sorted(in_readme - in_help)]
+        in_page = page_options(page, text, tool)
+        problems += [f"{tool}: {o} is in --help, not in {page}" for o in sorted(in_help - in_page)]
+        problems += [f"{tool}: {o} is in {page}, not in --help" for o in sorted(in_page - in_help)]
     for problem in problems:
         print(problem)
     return 1 if problems else 0

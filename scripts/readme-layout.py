@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the folder list of README.md's Layout section from LAYERS.
+"""Writes the folder list of docs/LAYOUT.md from LAYERS.
 
 Usage: readme-layout.py [--check]
 
 The list lies between the lines "<!-- LAYERS begin -->" and "<!-- LAYERS end -->": one entry
 "- `Folder` — text" per folder of LAYERS, in its order (lowest layer first). Each folder keeps the
-text README.md gives it; a folder new to LAYERS gets an entry without text, and a folder LAYERS
+text docs/LAYOUT.md gives it; a folder new to LAYERS gets an entry without text, and a folder LAYERS
 no longer lists loses its entry. With --check nothing is written, and the command fails when the
 list differs from what it would write or an entry has no text.
 """
@@ -15,6 +15,8 @@ import sys
 import textwrap
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The page the README links for the folders.
+PAGE = "docs/LAYOUT.md"
 BEGIN = "<!-- LAYERS begin -->"
 END = "<!-- LAYERS end -->"
 ENTRY = re.compile(r"^- `([^`]+)/?`(?: — (.*))?$")
@@ -34,7 +36,7 @@ def read_layers(root):
 def split_readme(text):
     """The text before the list, the list's lines and the text after it."""
     if text.count(BEGIN) != 1 or text.count(END) != 1 or text.index(BEGIN) > text.index(END):
-        raise ValueError(f"README.md must hold the lines {BEGIN} and {END} once each, in that order")
+        raise ValueError(f"{PAGE} must hold the lines {BEGIN} and {END} once each, in that order")
     head, rest = text.split(BEGIN + "\n", 1)
     body, tail = rest.split(END, 1)
     return head, body.splitlines(), tail
@@ -71,7 +73,7 @@ def main(argv):
     if argv[1:] not in ([], ["--check"]):
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
         return 2
-    path = os.path.join(ROOT, "README.md")
+    path = os.path.join(ROOT, PAGE)
     with open(path, encoding="utf-8") as f:
         text = f.read()
     try:
@@ -85,9 +87,9 @@ def main(argv):
     written = head + BEGIN + "\n" + "".join(line + "\n" for line in lines) + END + tail
     missing = [folder for folder in folders if not known.get(folder)]
     if check:
-        problems = [f"README.md Layout: `{folder}` has no text" for folder in missing]
+        problems = [f"{PAGE}: `{folder}` has no text" for folder in missing]
         if written != text:
-            problems.append("README.md Layout: the folder list does not follow LAYERS; run scripts/readme-layout.py")
+            problems.append(f"{PAGE}: the folder list does not follow LAYERS; run scripts/readme-layout.py")
         for problem in problems:
             print(problem)
         return 1 if problems else 0
@@ -95,7 +97,7 @@ def main(argv):
         with open(path, "w", encoding="utf-8") as f:
             f.write(written)
     for folder in missing:
-        print(f"README.md Layout: `{folder}` has no text yet; write one")
+        print(f"{PAGE}: `{folder}` has no text yet; write one")
     return 0
 
 
