@@ -1,5 +1,5 @@
 // The demo's one run: the bundle of Samples/Demo/project.json with a watching object added, the
-// session the data writer writes for it (the camera sweeping the floor from 1.5 m, the floor plane
+// session the data writer writes for it (the camera sweeping the floor from 1.2 m, the floor plane
 // found at 2 s) and the demo's events (taps on the start button at 0.3 s and on the place button at
 // 3.0 s; in the model view on the staged panel's second variant, its confirm button, the colour
 // picker's square, the web panel's open and close buttons and the tap steps option; then a tap
@@ -329,8 +329,8 @@ void CheckScanAndPlace(const std::string& log, std::vector<std::string>& problem
             problems.push_back("the start screen stays after the placing, at " + std::to_string(seen.time));
             break;
         }
-    // The screen centre's ray from the camera at (0.2, 1.5, -1) of the session, looking straight
-    // down, meets the floor at (0.2, 0, -1): (0.2, 0, 1) in the engine (z turned).
+    // The screen centre's ray from the camera at (0.2, 1.2, 0.2) of the session, looking 45 degrees
+    // down along -z, meets the floor at (0.2, 0, -1): (0.2, 0, 1) in the engine (z turned).
     const auto& model = g_Frames.back().model;
     CheckNear("the placed x", model.x, 0.2, problems);
     CheckNear("the placed y", model.y, 0.0, problems);

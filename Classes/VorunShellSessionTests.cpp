@@ -175,7 +175,7 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
         "LifecycleLogger: OnApplicationQuit",
     };
     EXPECT_EQ(ScriptLines(log), expected) << log;
-    EXPECT_NE(log.find("vorun-player: first scene Assets/Scenes/Presentation.vorun, 109 game objects\n"),
+    EXPECT_NE(log.find("vorun-player: first scene Assets/Scenes/Presentation.vorun, 115 game objects\n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("vorun-player: graphics API 3, renderer OpenGL ES 3 (11)\n"), std::string::npos) << log;
