@@ -1,5 +1,6 @@
 // Sub-emitters over real systems: the entry list, the death path with its counts, placement and
 // inheritance, the birth firing, and the driven systems in the update manager's job trees.
+#include "Modules/ParticleSystem/ParticleRecord.h"
 #include "Modules/ParticleSystem/ParticleSystemFrameTest.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
@@ -308,6 +309,30 @@ TEST(ParticleSubEmitters, KillingMovesTheLastParticleIntoTheGap)
     ASSERT_EQ(store.GetParticleCount(), 1u);
     EXPECT_EQ(store.position[0][0], 1.0f);
     EXPECT_EQ(store.randomSeed[0], 1u);
+}
+
+// Records set past their lifetime are removed as deaths: each bursts its death child at its place.
+TEST(ParticleSubEmitters, ScriptedParticlesPastTheirLifetimeFireTheirDeathChildren)
+{
+    ParticleSystemObject parent, child;
+    MakeBurstChild(child.system, Constants{5.0f, 5.0f});
+    AddSubEmitter(parent.system, child.system, kParticleSubEmitterDeath);
+    ParticleRecord records[3] = {};
+    const float remaining[3] = {2.0f, -1.0f, 3.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        records[i].position = Vector3f(float(i), 4.0f, 0.0f);
+        records[i].startSize = Vector3f(1.0f, 1.0f, 1.0f);
+        records[i].randomSeed = uint32_t(i);
+        records[i].startLifetime = 4.0f;
+        records[i].remainingLifetime = remaining[i];
+    }
+    parent.system.SetParticles(records, 3);
+    EXPECT_EQ(parent.system.GetParticles().GetParticleCount(), 2u);
+    const ParticleStore& born = child.system.GetParticles();
+    ASSERT_EQ(born.GetParticleCount(), 5u);
+    for (size_t i = 0; i < born.GetParticleCount(); ++i)
+        EXPECT_EQ(Vector3f(born.position[0][i], born.position[1][i], born.position[2][i]), Vector3f(1.0f, 4.0f, 0.0f));
 }
 
 // Particles that would be dead after the spawner's pending time are not made.

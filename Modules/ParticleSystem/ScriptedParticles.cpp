@@ -2,10 +2,12 @@
 
 #include "Modules/ParticleSystem/ParticleRendererCalls.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleUpdateContext.h"
 
 #include <algorithm>
 
-void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRecord* records, size_t count)
+void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRecord* records, size_t count,
+                  ParticleUpdateContext* context)
 {
     state.proceduralBlocked = true;
     bool wants3DRotation = false;
@@ -37,7 +39,7 @@ void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRe
     SetParticleRecords(store, records, count, 0);
 
     // Groups of four, higher indices first; a group that lost a particle is looked at again, since
-    // the last particles moved into it. Particles set by scripts spawn no death sub-emitters.
+    // the last particles moved into it.
     size_t alive = store.GetParticleCount();
     for (size_t group = 0; group < alive;)
     {
@@ -45,7 +47,7 @@ void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRe
         for (size_t p = std::min(group + 4, alive); p-- > group;)
             if (store.agePercent[p] > 100.0f)
             {
-                ParticleSystem::KillParticleWithSubEmitters(nullptr, store, p, alive);
+                ParticleSystem::KillParticleWithSubEmitters(context, store, p, alive);
                 removed = true;
             }
         if (!removed)
@@ -56,7 +58,13 @@ void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRe
 
 void ParticleSystem::SetParticles(ParticleRecord* records, size_t count)
 {
-    ::SetParticles(*m_Particles, *m_State, records, count);
+    // The dead spawn their death sub-emitters, whose stores are written here.
+    ParticleUpdateContext context(*this, 0.0f);
+    context.GatherSubEmitters();
+    for (const ParticleSubEmitterEntry& entry : context.subEmitters[kParticleSubEmitterDeath])
+        if (entry.system != nullptr)
+            entry.system->CompletePendingJobs(true);
+    ::SetParticles(*m_Particles, *m_State, records, count, &context);
     m_State->rendererStep = GetParticleRendererStepSettings(*this);
     UpdateBounds();
     if ((GetParticleRendererStatus(*this) & kParticleRendererPresent) == 0)

@@ -4,6 +4,10 @@
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
 #include "Modules/ParticleSystem/ParticleRecord.h"
 
+struct ParticleUpdateContext;
+
 // Replaces the store's particles with count records. A record's remaining lifetime is limited to
-// its start lifetime in the caller's array.
-void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRecord* records, size_t count);
+// its start lifetime in the caller's array. The dead are removed through context's death
+// sub-emitters (none when context is null).
+void SetParticles(ParticleStore& store, ParticlePlaybackState& state, ParticleRecord* records, size_t count,
+                  ParticleUpdateContext* context = nullptr);
