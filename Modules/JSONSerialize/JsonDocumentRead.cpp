@@ -2,6 +2,7 @@
 
 #include "Modules/JSONSerialize/JsonExactNumbers.h"
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Serialize/Transfer/ObjectPersistence.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -68,19 +69,42 @@ const rapidjson::Value* JsonDocumentRead::FindField(const char* name, uint32_t m
             return nullptr;
         return &(*m_Current)[static_cast<rapidjson::SizeType>(index++)];
     }
-    return FindMember(*m_Current, name);
+    const rapidjson::Value* member = FindMember(*m_Current, name);
+    return member != nullptr || !m_Current->IsObject() ? member : FindFormerMember(name);
 }
 
-void JsonDocumentRead::Enter(const rapidjson::Value* node, uint32_t metaFlags)
+const rapidjson::Value* JsonDocumentRead::FindFormerMember(const char* name) const
+{
+    if (name == nullptr || m_CurrentTypeName == nullptr || *m_CurrentTypeName == '\0')
+        return nullptr;
+    const RenamedFieldTable* const tables[] = {m_RenamedFields, &RenamedFieldTable::Get()};
+    for (const RenamedFieldTable* table : tables)
+    {
+        const RenamedNameSet* formerNames =
+            table != nullptr ? RenamedFieldTable::Find(*table, m_CurrentTypeName, name) : nullptr;
+        if (formerNames == nullptr)
+            continue;
+        for (const char* formerName : formerNames->GetNames())
+            if (const rapidjson::Value* member = FindMember(*m_Current, formerName))
+                return member;
+    }
+    return nullptr;
+}
+
+void JsonDocumentRead::ReportUnexpectedNode() { ErrorString("Unexpected node type."); }
+
+void JsonDocumentRead::Enter(const rapidjson::Value* node, const char* typeName, uint32_t metaFlags)
 {
     m_Meta.push_back({-1, metaFlags | m_Meta.back().metaFlags});
-    m_Parents.push_back(m_Current);
+    m_Parents.push_back({m_Current, m_CurrentTypeName});
     m_Current = node;
+    m_CurrentTypeName = typeName;
 }
 
 void JsonDocumentRead::Leave()
 {
-    m_Current = m_Parents.back();
+    m_Current = m_Parents.back().node;
+    m_CurrentTypeName = m_Parents.back().typeName;
     m_Parents.pop_back();
     m_Meta.pop_back();
     m_DidRead = true;
@@ -89,11 +113,10 @@ void JsonDocumentRead::Leave()
 bool JsonDocumentRead::BeginField(const char* name, const char* typeName, uint32_t metaFlags, const void*)
 {
     m_DidRead = false;
-    m_CurrentTypeName = typeName;
     const rapidjson::Value* node = FindField(name, metaFlags);
     if (node == nullptr)
         return false;
-    Enter(node, metaFlags);
+    Enter(node, typeName, metaFlags);
     return true;
 }
 
@@ -102,7 +125,6 @@ void JsonDocumentRead::EndField() { Leave(); }
 bool JsonDocumentRead::BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t metaFlags, size_t)
 {
     m_DidRead = false;
-    m_CurrentTypeName = typeName;
     const rapidjson::Value* node = FindField(name, metaFlags);
     if (node == nullptr)
         return false;
@@ -111,16 +133,18 @@ bool JsonDocumentRead::BeginArray(const char* name, const char* typeName, int32_
         m_PendingTextStorage = JsonNodeToString(*node);
         m_PendingText = &m_PendingTextStorage;
         count = static_cast<int32_t>(m_PendingTextStorage.size());
-        Enter(node, metaFlags);
+        Enter(node, typeName, metaFlags);
         return true;
     }
-    if (!node->IsArray())
+    // Null empties the container; another kind keeps it, the node still counting as read.
+    if (!node->IsArray() && !node->IsNull())
     {
-        ErrorString("Unexpected node type.");
+        ReportUnexpectedNode();
+        m_DidRead = true;
         return false;
     }
-    count = static_cast<int32_t>(node->Size());
-    Enter(node, metaFlags);
+    count = node->IsArray() ? static_cast<int32_t>(node->Size()) : 0;
+    Enter(node, typeName, metaFlags);
     m_ElementCounters.push_back(0);
     return true;
 }

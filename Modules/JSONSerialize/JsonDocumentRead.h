@@ -13,7 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+
+class RenamedFieldTable;
 
 // Fields with this meta flag are skipped when the transfer flags hold kJsonSkipHiddenFields.
 constexpr uint32_t kJsonMetaSkippable = 0x80000;
@@ -46,6 +49,8 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     // Set when the last field's node was found and read.
     bool DidReadLastField() const { return m_DidRead; }
     const char* GetCurrentTypeName() const { return m_CurrentTypeName; }
+    // Former field names looked up before the global table's; may be null.
+    void SetRenamedFieldTable(const RenamedFieldTable* table) { m_RenamedFields = table; }
 
     void SetVersion(int32_t version) { m_DeclaredVersion = version; }
     int32_t GetDeclaredVersion() const { return m_DeclaredVersion; }
@@ -85,7 +90,6 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     template <typename T> bool TransferBasic(const char* name, T& value, uint32_t metaFlags)
     {
         m_DidRead = false;
-        m_CurrentTypeName = BasicTypeName<T>::kName;
         const rapidjson::Value* node = FindField(name, metaFlags);
         if (node == nullptr)
             return false;
@@ -112,7 +116,59 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
         return true;
     }
 
+    // An object gives one entry per member (a later member of the same name replaces an earlier
+    // one); an array gives one per {"first": key, "second": value} element (the first of equal
+    // keys stays); null empties the map. Values are read over T's default value.
+    template <typename T> bool TransferMap(const char* name, std::map<EngineString, T>& map, uint32_t metaFlags = 0)
+    {
+        if (!BeginField(name, "map", metaFlags, &map))
+            return false;
+        const rapidjson::Value& node = *m_Current;
+        if (node.IsNull() || node.IsObject() || node.IsArray())
+            map.clear();
+        if (node.IsObject())
+            for (auto member = node.MemberBegin(); member != node.MemberEnd(); ++member)
+            {
+                T value{};
+                ReadNode(member->value, value);
+                map[JsonNodeToString(member->name)] = std::move(value);
+            }
+        else if (node.IsArray())
+            for (rapidjson::SizeType i = 0; i < node.Size(); ++i)
+            {
+                EngineString key;
+                T value{};
+                Enter(&node[i], "pair", 0);
+                Transfer("first", key);
+                Transfer("second", value);
+                Leave();
+                map.emplace(std::move(key), std::move(value));
+            }
+        else if (!node.IsNull())
+            ReportUnexpectedNode();
+        EndField();
+        return true;
+    }
+
   private:
+    static void ReportUnexpectedNode();
+    // Reads value from node itself, as the element or member value it is.
+    template <typename T> void ReadNode(const rapidjson::Value& node, T& value)
+    {
+        if constexpr (IsBasicTransferValue<T>::value)
+            ReadJsonValue(node, value, m_Meta.back().metaFlags);
+        else if constexpr (std::is_same_v<T, EngineString>)
+            value = JsonNodeToString(node);
+        else
+        {
+            Enter(&node, SerializeTraits<T>::GetTypeString(), 0);
+            if constexpr (kHasJsonTypeRead<T>)
+                ReadJsonType(*this, value);
+            else
+                SerializeTraits<T>::Transfer(value, *this);
+            Leave();
+        }
+    }
     struct MetaEntry
     {
         int32_t cachedVersion;
@@ -121,7 +177,9 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     // The node of the named field (or the current array's next element), or null when the field
     // is absent or skipped.
     const rapidjson::Value* FindField(const char* name, uint32_t metaFlags);
-    void Enter(const rapidjson::Value* node, uint32_t metaFlags);
+    // The member of the current object under a former name of (current type name, name).
+    const rapidjson::Value* FindFormerMember(const char* name) const;
+    void Enter(const rapidjson::Value* node, const char* typeName, uint32_t metaFlags);
     void Leave();
 
     rapidjson::Document m_Document;
@@ -134,7 +192,13 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     const rapidjson::Value* m_Current;
     dynamic_array<MetaEntry> m_Meta;
     dynamic_array<int32_t> m_ElementCounters;
-    dynamic_array<const rapidjson::Value*> m_Parents;
+    struct ParentEntry
+    {
+        const rapidjson::Value* node;
+        const char* typeName;
+    };
+    dynamic_array<ParentEntry> m_Parents;
+    const RenamedFieldTable* m_RenamedFields = nullptr;
     // The text of the string being read between BeginArray and EndArray.
     EngineString m_PendingTextStorage;
     const EngineString* m_PendingText = nullptr;

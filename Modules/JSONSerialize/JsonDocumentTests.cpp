@@ -3,6 +3,7 @@
 #include "Modules/JSONSerialize/JsonFuzzSeed.h"
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
 #include "Runtime/Serialize/Transfer/BitFieldTransfer.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,130 @@ TEST(JsonDocumentRead, CompoundsArraysAndRepeatedNames)
     EXPECT_FALSE(parsed.reader->Transfer("b", kept));
     EXPECT_EQ(kept, std::vector<float>{4.0f});
     EXPECT_EQ(log.CountMessage("Unexpected node type."), 1u);
+}
+
+// A container given null is emptied; given another kind it keeps its contents, logs, and the
+// field counts as read.
+TEST(JsonDocumentRead, ArrayFieldsByNodeKind)
+{
+    const struct
+    {
+        const char* json;
+        std::vector<int32_t> expected;
+        bool didRead;
+        size_t errors;
+    } cases[] = {
+        {"{\"v\":null}", {}, true, 0}, {"{\"v\":[1,2]}", {1, 2}, true, 0}, {"{\"v\":4}", {9}, true, 1},
+        {"{\"v\":{}}", {9}, true, 1},  {"{\"w\":[1]}", {9}, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        WriteJsonFuzzSeed(c.json);
+        ParsedJson parsed(c.json);
+        ASSERT_NE(parsed.reader, nullptr);
+        LogCapture log;
+        std::vector<int32_t> values{9};
+        parsed.reader->Transfer("v", values);
+        EXPECT_EQ(values, c.expected);
+        EXPECT_EQ(parsed.reader->DidReadLastField(), c.didRead);
+        EXPECT_EQ(log.CountMessage("Unexpected node type."), c.errors);
+    }
+}
+
+TEST(JsonDocumentRead, MapsByMemberNameOrPairs)
+{
+    const struct
+    {
+        const char* json;
+        std::map<EngineString, int32_t> expected;
+        size_t errors;
+    } cases[] = {
+        {"{\"m\":{\"a\":1,\"b\":2,\"a\":3}}", {{"a", 3}, {"b", 2}}, 0},
+        {"{\"m\":[{\"first\":\"a\",\"second\":1},{\"first\":\"a\",\"second\":2},{\"second\":5},{\"first\":\"c\"}]}",
+         {{"a", 1}, {"", 5}, {"c", 0}},
+         0},
+        {"{\"m\":null}", {}, 0},
+        {"{\"m\":4}", {{"k", 9}}, 1},
+        {"{\"n\":{\"a\":1}}", {{"k", 9}}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        WriteJsonFuzzSeed(c.json);
+        ParsedJson parsed(c.json);
+        ASSERT_NE(parsed.reader, nullptr);
+        LogCapture log;
+        std::map<EngineString, int32_t> map{{"k", 9}};
+        parsed.reader->TransferMap("m", map);
+        EXPECT_EQ(map, c.expected);
+        EXPECT_EQ(log.CountMessage("Unexpected node type."), c.errors);
+    }
+
+    // Compound values are read by member name from their node, over their defaults.
+    const std::string json = "{\"m\":{\"p\":{\"x\":1,\"y\":2}},\"q\":[{\"first\":\"r\",\"second\":{\"z\":3}}]}";
+    WriteJsonFuzzSeed(json);
+    ParsedJson parsed(json);
+    ASSERT_NE(parsed.reader, nullptr);
+    std::map<EngineString, Vector3f> vectors;
+    parsed.reader->TransferMap("m", vectors);
+    EXPECT_EQ(vectors, (std::map<EngineString, Vector3f>{{"p", Vector3f(1, 2, 0)}}));
+    parsed.reader->TransferMap("q", vectors);
+    EXPECT_EQ(vectors, (std::map<EngineString, Vector3f>{{"r", Vector3f(0, 0, 3)}}));
+}
+
+struct RenamedRecord
+{
+    int32_t value = 0;
+    static const char* GetTypeString() { return "RenamedRecord"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("m_Value", value); }
+};
+
+// A member missing under its name is looked for under its former names: the reader's own table
+// first, then the global one, each in its order; only inside a value of the renamed type.
+TEST(JsonDocumentRead, RenamedMembersAreFoundUnderTheirFormerNames)
+{
+    RegisterRenamedField("RenamedRecord", "m_Old", "m_Value");
+    RegisterRenamedField("RenamedRecord", "m_Older", "m_Value");
+    RenamedFieldTable own;
+    own.Add("RenamedRecord", "m_Own", "m_Value");
+    const struct
+    {
+        const char* json;
+        bool ownTable;
+        int32_t expected;
+    } cases[] = {
+        {"{\"v\":{\"m_Value\":1,\"m_Old\":2}}", true, 1},
+        {"{\"v\":{\"m_Older\":3,\"m_Old\":2}}", false, 2},
+        {"{\"v\":{\"m_Older\":3}}", false, 3},
+        {"{\"v\":{\"m_Old\":2,\"m_Own\":4}}", true, 4},
+        {"{\"v\":{\"m_Own\":4}}", false, 0},
+        {"{\"v\":{\"m_Other\":5}}", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        WriteJsonFuzzSeed(c.json);
+        ParsedJson parsed(c.json);
+        ASSERT_NE(parsed.reader, nullptr);
+        if (c.ownTable)
+            parsed.reader->SetRenamedFieldTable(&own);
+        RenamedRecord record;
+        parsed.reader->Transfer("v", record);
+        EXPECT_EQ(record.value, c.expected);
+    }
+
+    // Outside the renamed type the former names mean nothing.
+    const std::string json = "{\"v\":{\"m_Value\":1},\"m_Old\":7}";
+    WriteJsonFuzzSeed(json);
+    ParsedJson parsed(json);
+    ASSERT_NE(parsed.reader, nullptr);
+    RenamedRecord record;
+    parsed.reader->Transfer("v", record);
+    int32_t root = 0;
+    EXPECT_FALSE(parsed.reader->Transfer("m_Value", root));
+    EXPECT_EQ(root, 0);
+    RenamedFieldTable::Get().Clear();
 }
 
 TEST(JsonDocumentWrite, CompactAndPrettyText)

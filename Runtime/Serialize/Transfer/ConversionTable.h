@@ -42,6 +42,8 @@ class RenamedNameSet
     // False for a null set.
     static bool Contains(const RenamedNameSet* set, const char* formerName);
     void Insert(const char* formerName);
+    // In the order they were added.
+    const std::vector<const char*>& GetNames() const { return m_Names; }
 
   private:
     std::vector<const char*> m_Names;
