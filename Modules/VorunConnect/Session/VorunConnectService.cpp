@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -26,6 +27,16 @@ constexpr const char* kNoCloudUserId = "00000000000000000000000000000000";
 constexpr const char* kLegacyValuesFolders[] = {"%s/Vorun/%s/Analytics", "%s/Vorun/%s/Cloud/Analytics"};
 
 VorunConnectService* g_Service = nullptr;
+
+// The entries kept across a reset of the preferences.
+struct PreservedPreferences
+{
+    EngineString cloudUserId;
+    uint64_t sessionId = 0;
+    uint64_t elapsedTime = 0;
+    uint64_t backgroundTime = 0;
+};
+PreservedPreferences g_Preserved;
 
 int64_t HostWallClockMs()
 {
@@ -107,6 +118,7 @@ void VorunConnectService::RegisterCallbacks()
     callbacks.beforePlayerCleanup.Register(&OnStopped);
     callbacks.beforeDomainUnload.Register(&OnStopped);
     callbacks.sceneObjectsLoaded.Register(&OnSceneObjectsLoaded);
+    PlayerPrefs::GetSaveAndRestoreCallbacks().Register(&OnPreferencesSaveAndRestore);
     m_Registered = true;
 }
 
@@ -119,7 +131,28 @@ void VorunConnectService::UnregisterCallbacks()
     callbacks.beforePlayerCleanup.Unregister(&OnStopped);
     callbacks.beforeDomainUnload.Unregister(&OnStopped);
     callbacks.sceneObjectsLoaded.Unregister(&OnSceneObjectsLoaded);
+    PlayerPrefs::GetSaveAndRestoreCallbacks().Unregister(&OnPreferencesSaveAndRestore);
     m_Registered = false;
+}
+
+void VorunConnectService::OnPreferencesSaveAndRestore(int32_t restore)
+{
+    if (restore == 0)
+    {
+        g_Preserved.cloudUserId = PlayerPrefs::GetString(kCloudUserIdKey, EngineString());
+        g_Preserved.sessionId = ReadPreferenceNumber(kSessionIdKey);
+        g_Preserved.elapsedTime = ReadPreferenceNumber(kElapsedTimeKey);
+        g_Preserved.backgroundTime = ReadPreferenceNumber(kBackgroundTimeKey);
+        return;
+    }
+    if (!g_Preserved.cloudUserId.empty())
+        PlayerPrefs::SetString(kCloudUserIdKey, g_Preserved.cloudUserId);
+    const std::pair<const char*, uint64_t> numbers[] = {{kSessionIdKey, g_Preserved.sessionId},
+                                                        {kElapsedTimeKey, g_Preserved.elapsedTime},
+                                                        {kBackgroundTimeKey, g_Preserved.backgroundTime}};
+    for (const auto& [key, value] : numbers)
+        if (value != 0)
+            WritePreferenceNumber(key, value);
 }
 
 void VorunConnectService::OnPauseStateChanged(bool paused)

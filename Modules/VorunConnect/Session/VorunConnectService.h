@@ -57,6 +57,8 @@ class VorunConnectService
     static void OnPauseStateChanged(bool paused);
     static void OnStopped();
     static void OnSceneObjectsLoaded(int32_t sceneHandle, PostLoadQueue& loadedObjects, int32_t loadMode);
+    // (0) copies the cloud user id and the session entries; (1) writes back those that are set.
+    static void OnPreferencesSaveAndRestore(int32_t restore);
 
     bool m_Registered = false;
     int32_t m_SessionState = kSessionStopped;

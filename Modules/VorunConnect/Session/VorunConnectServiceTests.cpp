@@ -265,6 +265,37 @@ TEST_F(VorunConnectServiceTest, TheEngineNotificationsDriveTheStates)
     EXPECT_EQ(Service().GetSessionState(), kSessionStopped);
 }
 
+// Saved before a reset of the preferences and written back after it: the cloud user id when it
+// is set, each number when it is not 0.
+TEST_F(VorunConnectServiceTest, TheIdsAndSessionEntriesOutlastAResetOfThePreferences)
+{
+    const char* const keys[] = {"vorun.cloud_userid", "vorun.player_sessionid", "vorun.player_session_elapsed_time",
+                                "vorun.player_session_background_time"};
+    PlayerPrefs::SetString(keys[0], "0123456789abcdef0123456789abcdef");
+    PlayerPrefs::SetString(keys[1], "42");
+    PlayerPrefs::SetString(keys[2], "0");
+    PlayerPrefs::SetString(keys[3], "7");
+    FixedCallbackList<int32_t>& callbacks = PlayerPrefs::GetSaveAndRestoreCallbacks();
+    callbacks.Invoke(0);
+    for (const char* key : keys)
+        PlayerPrefs::DeleteKey(key);
+    PlayerPrefs::SetString(keys[2], "5");
+    callbacks.Invoke(1);
+    EXPECT_EQ(Preference(keys[0]), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(Preference(keys[1]), "42");
+    EXPECT_EQ(Preference(keys[2]), "5");
+    EXPECT_EQ(Preference(keys[3]), "7");
+
+    // Destroyed, the service no longer listens.
+    VorunConnectService::Destroy();
+    PlayerPrefs::DeleteKey(keys[1]);
+    callbacks.Invoke(1);
+    EXPECT_EQ(Preference(keys[1]), "absent");
+    VorunConnectService::Create();
+    for (const char* key : keys)
+        PlayerPrefs::DeleteKey(key);
+}
+
 TEST_F(VorunConnectServiceTest, TheCloudUserIdComesFromThePreferencesTheLegacyFilesOrIsMade)
 {
     const std::string documents = GetPersistentDataPath().c_str();

@@ -59,3 +59,9 @@ void PlayerPrefs::DeleteKey(const EngineString& key)
 }
 
 void PlayerPrefs::Sync() { UserDefaults::Standard().Synchronize(); }
+
+FixedCallbackList<int32_t>& PlayerPrefs::GetSaveAndRestoreCallbacks()
+{
+    static FixedCallbackList<int32_t> callbacks;
+    return callbacks;
+}

@@ -4,6 +4,7 @@
 // converted first (ToDefaultsKey), so a key with '@' and the same key with '_' in its place
 // name one entry. Nothing is reported: a missing key or a value of another type reads as the
 // default, and the setters always succeed. Any thread; the user defaults keep it consistent.
+#include "Runtime/Utilities/CallbackArray.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
@@ -26,4 +27,8 @@ class PlayerPrefs
 
     // Every "@" replaced by "_".
     static std::string ToDefaultsKey(const EngineString& key);
+
+    // Listeners whose entries outlast a reset of the preferences: (0) before it they copy the
+    // entries they keep, (1) after it they write them back. Main thread.
+    static FixedCallbackList<int32_t>& GetSaveAndRestoreCallbacks();
 };
