@@ -149,6 +149,9 @@ class ParticleSystem : public Vorun::Component
     int32_t GetUpdateListIndex() const { return m_UpdateListIndex; }
     void SetUpdateListIndex(int32_t index) { m_UpdateListIndex = index; }
     bool HasPendingJob() const { return m_HasPendingJob; }
+    // A move of its own transform while its update job runs, which reads the emitter: the
+    // emitter follows it when the job is completed.
+    void DeferEmitterMove() { m_EmitterMoveDeferred = true; }
     // The update manager's scheduling: the fence its job writes.
     const JobFence& GetUpdateFence() const { return m_UpdateFence; }
     JobFence& MarkJobPending()
@@ -245,6 +248,7 @@ class ParticleSystem : public Vorun::Component
     int32_t m_CollisionQueryBudget = 0;
     int32_t m_UpdateListIndex = -1;
     bool m_HasPendingJob = false;
+    bool m_EmitterMoveDeferred = false;
     // The context of the running step; its sub-emitters receive the step's events.
     ParticleUpdateContext* m_StepContext = nullptr;
     JobFence m_UpdateFence;

@@ -437,6 +437,11 @@ void ParticleSystem::CompletePendingJobs(bool alsoGeometryJobs)
         return;
     m_HasPendingJob = false;
     CompleteFence(m_UpdateFence);
+    if (m_EmitterMoveDeferred)
+    {
+        m_EmitterMoveDeferred = false;
+        UpdateEmitterTransform();
+    }
     const TimeManager* time = GetTimeManagerIfExists();
     if (time == nullptr)
         return;

@@ -76,10 +76,15 @@ void UpdateParticleRendererTransforms(RendererUpdateJobData& data, const Transfo
         const GameObject* gameObject = renderer != nullptr ? &renderer->GetGameObject() : GameObjectOf(access);
         ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
         // The system's own move, also without a renderer (its interest bit is taken here). A
-        // running update job reads the emitter: its system keeps the previous one.
+        // running update job reads the emitter: the move waits for the job's completion.
         if (system != nullptr && changedMasks != nullptr && (changedMasks[i] & systemBit) != 0 &&
-            system->FollowsOwnTransformMoves() && !system->HasPendingJob())
-            system->UpdateEmitterTransform();
+            system->FollowsOwnTransformMoves())
+        {
+            if (system->HasPendingJob())
+                system->DeferEmitterMove();
+            else
+                system->UpdateEmitterTransform();
+        }
         if (renderer == nullptr)
             continue;
         const int32_t index = static_cast<int32_t>(access.index);

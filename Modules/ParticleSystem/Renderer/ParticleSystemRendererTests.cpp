@@ -529,6 +529,22 @@ TEST_F(ParticleSystemRendererTest, TheTransformHandlerMovesTheEmitterBeforeTheBo
     }
 }
 
+// A move while the system's update job runs leaves the emitter to that job and reaches it when
+// the job is completed, without a further move.
+TEST_F(ParticleSystemRendererTest, AMoveDuringTheUpdateJobReachesTheEmitterWhenTheJobCompletes)
+{
+    GameObject& gameObject = objects.MakeGameObject("moved while running");
+    ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);
+    system.GetMainSettings().playOnAwake = false;
+    system.Play(true);
+    system.MarkJobPending();
+    gameObject.QueryTransform()->SetPosition(Vector3f(7, 0, 0));
+    GetRendererUpdateManager().UpdateRendererType(kRendererTypeParticle, GetRendererScene());
+    EXPECT_EQ(system.GetState().simulationToWorld.GetPosition(), Vector3f(0, 0, 0));
+    system.CompletePendingJobs(false);
+    EXPECT_EQ(system.GetState().simulationToWorld.GetPosition(), Vector3f(7, 0, 0));
+}
+
 // A playing procedural system whose renderer no camera saw is culled after its step; the
 // renderer's sight resumes it. A finished system's renderer leaves the scene, and particles set
 // by a script bring it back.
