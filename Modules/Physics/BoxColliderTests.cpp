@@ -131,6 +131,17 @@ TEST_F(BoxColliderTest, AContextualResetFitsTheRenderersLocalBounds)
     SetRendererBoundsAccess({});
 }
 
+// The shape rests on its surface and touches within the manager's default contact offset.
+TEST_F(BoxColliderTest, TheShapeTakesNoRestOffsetAndTheDefaultContactOffset)
+{
+    Manager().SetDefaultContactOffset(0.05f);
+    BoxCollider& box = AddBox(MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f)));
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_FLOAT_EQ(box.GetContactOffset(), 0.05f);
+    EXPECT_FLOAT_EQ(box.GetShape()->getContactOffset(), 0.05f);
+    EXPECT_EQ(box.GetShape()->getRestOffset(), 0.0f);
+}
+
 TEST_F(BoxColliderTest, ShapeFlagsAndFilterWordsFollowTriggerLayerAndBody)
 {
     GameObject& gameObject = MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f));

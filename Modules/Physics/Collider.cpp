@@ -356,6 +356,8 @@ void Collider::SetupShape(const physx::PxGeometryHolder& geometry, physx::PxRigi
     m_Shape->setSimulationFilterData(simulation);
     m_Shape->setQueryFilterData(query);
     m_Shape->setFlags(flags);
+    m_Shape->setRestOffset(0.0f);
+    m_Shape->setContactOffset(m_ContactOffset);
     ApplyDetectCollisions(collisionsDisabled);
     ApplyCollisionDetectionMode(collisionDetectionMode);
 }

@@ -15,11 +15,15 @@
 
 namespace physx
 {
-btCollisionShape* CreateBulletShape(const PxGeometryHolder& geometry)
+btCollisionShape* CreateBulletShape(const PxGeometryHolder& geometry, float restOffset)
 {
     switch (geometry.getType())
     {
-    case PxGeometryType::eBOX: return PxNew<btBoxShape>(ToBullet(geometry.box().halfExtents));
+    case PxGeometryType::eBOX:
+    {
+        const PxVec3& half = geometry.box().halfExtents;
+        return PxNew<btBoxShape>(ToBullet(PxVec3{half.x + restOffset, half.y + restOffset, half.z + restOffset}));
+    }
     case PxGeometryType::eCONVEXMESH:
     {
         const PxConvexMeshGeometry& convex = geometry.convexMesh();
@@ -29,8 +33,8 @@ btCollisionShape* CreateBulletShape(const PxGeometryHolder& geometry)
                                               static_cast<int>(sizeof(PxVec3)));
         if (hull == nullptr)
             return nullptr;
-        // The hull is the shape: no margin around it.
-        hull->setMargin(0.0f);
+        // The hull is the shape: no margin around it beyond the rest offset.
+        hull->setMargin(restOffset);
         hull->setLocalScaling(ToBullet(convex.scale.scale));
         return hull;
     }

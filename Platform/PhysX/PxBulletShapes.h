@@ -8,8 +8,9 @@ class btCollisionShape;
 
 namespace physx
 {
-// Null for a geometry the library cannot hold.
-btCollisionShape* CreateBulletShape(const PxGeometryHolder& geometry);
+// Null for a geometry the library cannot hold. Boxes and hulls are grown by the rest offset,
+// boxes in their extents and hulls by the library's collision margin.
+btCollisionShape* CreateBulletShape(const PxGeometryHolder& geometry, float restOffset = 0.0f);
 void DestroyBulletShape(btCollisionShape* shape);
 // Half the extent of the geometry's bounds along its own axes, about its origin.
 PxVec3 LocalHalfExtents(const PxGeometryHolder& geometry);

@@ -178,7 +178,7 @@ void PxRigidActor::rebuildCompound()
     {
         if (!IsCompoundShape(*shape))
             continue;
-        btCollisionShape* child = CreateBulletShape(shape->getGeometry());
+        btCollisionShape* child = CreateBulletShape(shape->getGeometry(), shape->getRestOffset());
         if (child == nullptr)
             continue;
         compound->addChildShape(toMassFrame * ToBullet(shape->getLocalPose()), child);

@@ -7,6 +7,7 @@
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
+#include "Platform/PhysX/PxShape.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -91,6 +92,30 @@ class FilterCallback : public btOverlapFilterCallback
   private:
     PxScene& mScene;
 };
+
+// The largest contact offset among the actor's shapes.
+float ContactOffsetOf(const btCollisionObject* object)
+{
+    const auto* actor = static_cast<const PxRigidActor*>(object->getUserPointer());
+    float offset = 0.0f;
+    for (uint32_t i = 0; actor != nullptr && i < actor->getNbShapes(); ++i)
+        offset = std::max(offset, actor->getShape(i)->getContactOffset());
+    return offset;
+}
+
+// A pair keeps its contact points while their gap stays below the sum of the actors' contact
+// offsets.
+class ContactOffsetDispatcher : public btCollisionDispatcher
+{
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    btPersistentManifold* getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) override
+    {
+        btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
+        manifold->setContactBreakingThreshold(ContactOffsetOf(body0) + ContactOffsetOf(body1));
+        return manifold;
+    }
+};
 } // namespace
 
 // The library's world and the parts it is made of, released in reverse.
@@ -105,7 +130,7 @@ class PxCollisionWorld
 
     FilterCallback filter;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher;
+    ContactOffsetDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;

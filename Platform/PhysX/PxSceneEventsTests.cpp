@@ -130,6 +130,39 @@ TEST_F(PxSceneEventsTest, AFallingBoxReportsFoundThenPersistsWithPointsAndLostWh
     EXPECT_TRUE(events.contacts[0].points.empty());
 }
 
+// A resting box lifted by a gap keeps touching the ground while the gap stays below the sum
+// of the two shapes' contact offsets.
+TEST_F(PxSceneEventsTest, ATouchLastsWhileTheGapStaysBelowTheContactOffsets)
+{
+    const struct
+    {
+        float contactOffset;
+        uint32_t event;
+    } cases[] = {{0.01f, PxPairFlag::eNOTIFY_TOUCH_LOST}, {0.1f, PxPairFlag::eNOTIFY_TOUCH_PERSISTS}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.contactOffset);
+        PxRigidStatic* ground = addGround();
+        ground->getShape(0)->setContactOffset(c.contactOffset);
+        PxRigidDynamic* box = addBox(PxVec3{0.0f, 0.5f, 0.0f});
+        box->getShape(0)->setContactOffset(c.contactOffset);
+        box->getShape(0)->setSimulationFilterData(PxFilterData{kAllContactEvents, 0, 0, 0});
+        step(5);
+        ASSERT_FALSE(events.contacts.empty());
+        EXPECT_EQ(events.contacts.back().pair.events, PxPairFlag::eNOTIFY_TOUCH_PERSISTS);
+        events.contacts.clear();
+        box->setActorFlags(box->getActorFlags() | PxActorFlag::eDISABLE_GRAVITY);
+        box->setLinearVelocity(PxVec3{0.0f, 0.0f, 0.0f});
+        box->setGlobalPose(PxTransform{PxVec3{0.0f, 0.55f, 0.0f}, PxQuat{}});
+        step(1);
+        EXPECT_EQ(events.contactEvents(), std::vector<uint32_t>{c.event});
+        events.contacts.clear();
+        scene->removeActor(*box);
+        scene->removeActor(*ground);
+        events.contacts.clear();
+    }
+}
+
 TEST_F(PxSceneEventsTest, PairsReportOnlyTheEventsTheyAskForAndSuppressedPairsNone)
 {
     struct Case

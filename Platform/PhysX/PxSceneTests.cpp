@@ -31,6 +31,25 @@ TEST_F(PxSceneTest, AFallingBoxFollowsSemiImplicitStepsAndComesToRestOnTheGround
     EXPECT_EQ(box->getWakeCounter(), 0.0f);
 }
 
+// Shapes rest the sum of their rest offsets apart; offsets out of order are refused.
+TEST_F(PxSceneTest, ABoxComesToRestItsRestOffsetAboveTheGround)
+{
+    addGround();
+    PxRigidDynamic* box = addBox(PxVec3{0.0f, 1.0f, 0.0f});
+    PxShape& shape = *box->getShape(0);
+    errors.codes.clear();
+    shape.setRestOffset(0.05f);
+    EXPECT_FLOAT_EQ(shape.getRestOffset(), 0.0f) << "not above the contact offset";
+    shape.setContactOffset(0.1f);
+    shape.setRestOffset(0.05f);
+    EXPECT_FLOAT_EQ(shape.getRestOffset(), 0.05f);
+    shape.setContactOffset(0.04f);
+    EXPECT_FLOAT_EQ(shape.getContactOffset(), 0.1f) << "not below the rest offset";
+    EXPECT_EQ(errors.codes, std::vector<PxErrorCode::Enum>(2, PxErrorCode::eINVALID_PARAMETER));
+    step(150);
+    EXPECT_NEAR(box->getGlobalPose().p.y, 0.55f, 0.01f);
+}
+
 TEST_F(PxSceneTest, WakingGivesTheWakeCounterAndABodyAtRestSleepsWhenItRunsOut)
 {
     addGround();

@@ -6,6 +6,7 @@
 #include "Platform/PhysX/PxTriangleMesh.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace physx
 {
@@ -97,6 +98,31 @@ void PxShape::setSimulationFilterData(const PxFilterData& data)
 {
     mSimulationFilterData = data;
     mActor->filteringChanged();
+}
+
+void PxShape::setContactOffset(float offset)
+{
+    if (!std::isfinite(offset) || offset < 0.0f || offset < mRestOffset)
+    {
+        PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                      "PxShape::setContactOffset: below 0 or below the rest offset");
+        return;
+    }
+    mContactOffset = offset;
+    // The library's contact manifolds take the distance when they are made.
+    mActor->filteringChanged();
+}
+
+void PxShape::setRestOffset(float offset)
+{
+    if (!std::isfinite(offset) || offset > mContactOffset)
+    {
+        PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                      "PxShape::setRestOffset: above the contact offset");
+        return;
+    }
+    mRestOffset = offset;
+    mActor->shapesChanged();
 }
 
 void PxShape::setMaterials(PxMaterial* const* materials, uint16_t count)

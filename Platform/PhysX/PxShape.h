@@ -59,6 +59,15 @@ class PxShape
     void setQueryFilterData(const PxFilterData& data) { mQueryFilterData = data; }
     PxFilterData getQueryFilterData() const { return mQueryFilterData; }
 
+    // Two shapes come to rest with their surfaces the sum of their rest offsets apart, and touch
+    // while their gap stays below the sum of their contact offsets. A contact offset below 0 or
+    // below the rest offset, a rest offset above the contact offset, and values that are not
+    // finite are reported with code 4 and ignored.
+    void setContactOffset(float offset);
+    float getContactOffset() const { return mContactOffset; }
+    void setRestOffset(float offset);
+    float getRestOffset() const { return mRestOffset; }
+
     void setMaterials(PxMaterial* const* materials, uint16_t count);
     PxMaterial* getMaterial() const { return mMaterial; }
 
@@ -84,5 +93,8 @@ class PxShape
     PxFilterData mSimulationFilterData;
     PxFilterData mQueryFilterData;
     PxMaterial* mMaterial;
+    // The kit's defaults at length tolerance 1.
+    float mContactOffset = 0.02f;
+    float mRestOffset = 0.0f;
 };
 } // namespace physx
