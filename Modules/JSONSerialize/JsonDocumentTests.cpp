@@ -198,6 +198,26 @@ TEST(JsonDocumentRead, CompoundsArraysAndRepeatedNames)
     EXPECT_EQ(log.CountMessage("Unexpected node type."), 1u);
 }
 
+struct LoggedRead
+{
+    size_t errors;
+    bool didRead;
+};
+
+// Runs read on a reader of json (also a fuzz seed): the "Unexpected node type." reports and the
+// did-read flag afterwards.
+template <typename Read> LoggedRead ReadLogged(const char* json, Read read)
+{
+    WriteJsonFuzzSeed(json);
+    ParsedJson parsed(json);
+    EXPECT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+    if (parsed.reader == nullptr)
+        return {0, false};
+    LogCapture log;
+    read(*parsed.reader);
+    return {log.CountMessage("Unexpected node type."), parsed.reader->DidReadLastField()};
+}
+
 // A container given null is emptied; given another kind it keeps its contents, logs, and the
 // field counts as read.
 TEST(JsonDocumentRead, ArrayFieldsByNodeKind)
@@ -215,15 +235,11 @@ TEST(JsonDocumentRead, ArrayFieldsByNodeKind)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.json);
-        WriteJsonFuzzSeed(c.json);
-        ParsedJson parsed(c.json);
-        ASSERT_NE(parsed.reader, nullptr);
-        LogCapture log;
         std::vector<int32_t> values{9};
-        parsed.reader->Transfer("v", values);
+        const LoggedRead read = ReadLogged(c.json, [&](JsonDocumentRead& reader) { reader.Transfer("v", values); });
         EXPECT_EQ(values, c.expected);
-        EXPECT_EQ(parsed.reader->DidReadLastField(), c.didRead);
-        EXPECT_EQ(log.CountMessage("Unexpected node type."), c.errors);
+        EXPECT_EQ(read.didRead, c.didRead);
+        EXPECT_EQ(read.errors, c.errors);
     }
 }
 
@@ -246,14 +262,10 @@ TEST(JsonDocumentRead, MapsByMemberNameOrPairs)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.json);
-        WriteJsonFuzzSeed(c.json);
-        ParsedJson parsed(c.json);
-        ASSERT_NE(parsed.reader, nullptr);
-        LogCapture log;
         std::map<EngineString, int32_t> map{{"k", 9}};
-        parsed.reader->TransferMap("m", map);
+        const LoggedRead read = ReadLogged(c.json, [&](JsonDocumentRead& reader) { reader.TransferMap("m", map); });
         EXPECT_EQ(map, c.expected);
-        EXPECT_EQ(log.CountMessage("Unexpected node type."), c.errors);
+        EXPECT_EQ(read.errors, c.errors);
     }
 
     // Compound values are read by member name from their node, over their defaults.
