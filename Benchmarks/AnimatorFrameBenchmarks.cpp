@@ -18,7 +18,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
+#include "Tools/DataWriter/TestSupport/DataFolderTestWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -28,7 +28,7 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogMessageOnce.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
+#include "Tools/DataWriter/TestSupport/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 

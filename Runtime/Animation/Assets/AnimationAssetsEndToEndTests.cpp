@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "Tools/DataWriter/AnimationAssetsTestBundle.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
+#include "Tools/DataWriter/TestSupport/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 

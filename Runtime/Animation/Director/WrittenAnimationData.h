@@ -5,7 +5,7 @@
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
+#include "Tools/DataWriter/TestSupport/DataFolderTestWriter.h"
 
 #include <cstdint>
 #include <string>

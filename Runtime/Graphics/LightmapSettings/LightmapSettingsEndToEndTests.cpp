@@ -18,7 +18,7 @@
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
+#include "Tools/DataWriter/TestSupport/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 

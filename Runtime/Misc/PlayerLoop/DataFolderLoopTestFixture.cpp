@@ -26,7 +26,7 @@
 #include "Runtime/Serialize/PersistentGameManagerFiles.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
+#include "Tools/DataWriter/TestSupport/DataFolderTestWriter.h"
 
 #include <cmath>
 #include <thread>

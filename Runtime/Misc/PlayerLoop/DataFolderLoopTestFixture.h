@@ -7,7 +7,7 @@
 #include "Runtime/Files/FilesTestHelpers.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Tools/DataWriter/DataFolderTestWriter.h"
+#include "Tools/DataWriter/TestSupport/DataFolderTestWriter.h"
 
 #include <gtest/gtest.h>
 
