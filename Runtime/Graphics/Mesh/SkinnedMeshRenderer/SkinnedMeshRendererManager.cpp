@@ -6,10 +6,10 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/BoneTransformCache.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRendererSkinning.h"
 #include "Runtime/Utilities/EngineHashPolicy.h"
 
 #include <algorithm>

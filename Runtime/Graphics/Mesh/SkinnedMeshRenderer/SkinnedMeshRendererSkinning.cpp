@@ -1,11 +1,12 @@
 // Skinning records a skinned mesh renderer prepares.
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRendererSkinning.h"
+
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/AnimatorSkinningJob.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
-#include "Runtime/Graphics/Mesh/AnimatorSkinningJobData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer/SkinnedMeshRendererManager.h"
@@ -115,13 +116,6 @@ bool SkinnedMeshRenderer::EnsureAnimatorBinding()
     if (m_SkeletonIndices.empty())
         BindToAnimator();
     return !m_SkeletonIndices.empty();
-}
-
-void AnimatorSkinningJobData::SetOutput(Matrix4x4f* matrices)
-{
-    if ((reinterpret_cast<uintptr_t>(matrices) & 15u) != 0)
-        ErrorString("Skin matrices must be 16-byte aligned");
-    output = matrices;
 }
 
 bool FillAnimatorSkinningJobData(SkinnedMeshRenderer& renderer, AnimatorSkinningJobData& record, int32_t boneCount,
