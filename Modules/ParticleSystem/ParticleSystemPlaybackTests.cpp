@@ -5,7 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
-#include "Runtime/Geometry/TestRigidbody.h"
+#include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"

@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ParticleCollisionRecorder.h"
 #include "Modules/ParticleSystem/ParticleTestVolume.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Geometry/TestRigidbody.h"
+#include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"

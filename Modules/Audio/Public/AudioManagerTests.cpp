@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Geometry/TestRigidbody.h"
+#include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Geometry/TestRigidbody.h"
+#include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
