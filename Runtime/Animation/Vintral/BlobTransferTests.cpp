@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/TableOfStrings.h"
+#include "Runtime/Animation/Vintral/ValueArray.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,18 @@ struct Owner
         transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
         transfer.Transfer("m_Root", root);
         TransferTableOfStrings(transfer, tos);
+    }
+};
+
+struct ValuesOwner
+{
+    ChainedAllocator allocator{kMemAnimation};
+    OffsetPtr<ValueArray> values;
+    static const char* GetTypeString() { return "ValuesOwner"; }
+    template <typename Kind> void Transfer(Kind& transfer)
+    {
+        transfer.SetUserData(static_cast<memory::Allocator*>(&allocator));
+        transfer.Transfer("m_Values", values);
     }
 };
 
@@ -187,4 +200,36 @@ TEST(BlobTransfer, TypeTreeDescribesPointersArraysAndTheTableAndDrivesTheChecked
     EXPECT_EQ(read.root->m_Positions[0], float3(1, 2, 3));
     EXPECT_EQ(read.root->m_Leaves[0]->m_Value, 42u);
     EXPECT_EQ(read.tos, written.tos);
+}
+
+TEST(BlobTransfer, StoredBoolElementsOtherThanZeroAndOneReadAsTrue)
+{
+    const uint8_t stored[] = {0, 1, 3, 255};
+    const uint32_t count = uint32_t(sizeof(stored));
+    ValuesOwner written;
+    written.values.Set(NewBlobRecord<ValueArray>(written.allocator));
+    written.values->m_BoolCount = count;
+    written.values->m_BoolValues.Set(NewBlobArray<bool>(written.allocator, count));
+    Bytes bytes = TransferTest::WriteStream(written);
+    // Five empty arrays, then the bool count and the bool bytes.
+    const size_t first = 6 * sizeof(uint32_t);
+    ASSERT_GE(bytes.size(), first + count);
+    std::memcpy(bytes.data() + first, stored, count);
+    ValuesOwner described;
+    const TypeTree tree = TransferTest::BuildTree(described);
+
+    ValuesOwner streamed;
+    TransferTest::ReadStream(bytes, streamed);
+    ValuesOwner checked;
+    TransferTest::ReadChecked(tree, bytes, checked);
+    for (const ValuesOwner* read : {&streamed, &checked})
+    {
+        ASSERT_FALSE(read->values.IsNull());
+        ASSERT_EQ(read->values->m_BoolCount, count);
+        // Compared through bytes: a bool holding another value would compare unreliably.
+        uint8_t readBytes[sizeof(stored)];
+        std::memcpy(readBytes, read->values->m_BoolValues.Get(), count);
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_EQ(readBytes[i], stored[i] != 0 ? 1 : 0) << (read == &checked ? "checked " : "streamed ") << i;
+    }
 }

@@ -87,6 +87,8 @@ class BinaryStreamRead : public TransferBase<BinaryStreamRead>
     template <typename T> bool TransferBasicElements(const char* name, T* elements, int32_t count)
     {
         m_Reader.ReadBytes(elements, sizeof(T) * static_cast<size_t>(count));
+        if constexpr (std::is_same_v<T, bool>)
+            NormalizeStoredBools(elements, count);
         return true;
     }
 

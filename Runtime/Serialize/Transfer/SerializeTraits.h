@@ -48,6 +48,15 @@ template <typename T> struct IsBasicTransferValue<T, std::void_t<decltype(BasicT
 {
 };
 
+// Bool elements read as raw bytes: a stored byte other than 0 or 1 is no valid bool, so any
+// non-zero byte becomes true, as for a single stored bool.
+inline void NormalizeStoredBools(bool* elements, int32_t count)
+{
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(elements);
+    for (int32_t i = 0; i < count; ++i)
+        bytes[i] = bytes[i] != 0 ? 1 : 0;
+}
+
 // Containers visited as an "Array" of "data" elements.
 template <typename T> struct TransferContainerTraits
 {

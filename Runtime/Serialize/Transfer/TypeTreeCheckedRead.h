@@ -157,6 +157,8 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
             (data.GetNode().m_MetaFlag & (kTransferMetaAlignAfter | kTransferMetaContainsAlignedData)) == 0)
         {
             ReadAt(FirstElementPosition(), elements, sizeof(T) * static_cast<size_t>(count));
+            if constexpr (std::is_same_v<T, bool>)
+                NormalizeStoredBools(elements, count);
             if constexpr (sizeof(T) > 1)
             {
                 if (SwapsEndian())
