@@ -103,9 +103,10 @@ template <typename TransferFunction> void InitialModule::Transfer(TransferFuncti
 {
     using ParticleModuleTransferDetail::TransferCurveThen;
     transfer.SetVersion(3);
-    // The main module is always on.
+    // The main module is always on: written as on, and a stored "off" is read and dropped.
     enabled = true;
     ParticleSystemModule::Transfer(transfer);
+    enabled = true;
     TransferCurveThen(transfer, "startLifetime", startLifetime,
                       [](MinMaxCurve& c)
                       {

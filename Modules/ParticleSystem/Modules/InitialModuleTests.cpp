@@ -136,6 +136,20 @@ TEST(InitialModule, EveryFieldReadsBackInBothReaders)
     }
 }
 
+// A stored "off" (the first byte of the module) is dropped by both readers.
+TEST(InitialModule, StoredOffStillReadsAsEnabled)
+{
+    Owner source;
+    Bytes bytes = TransferTest::WriteStream(source);
+    ASSERT_EQ(bytes.at(0), 1);
+    bytes[0] = 0;
+    Owner binary, checked;
+    TransferTest::ReadStream(bytes, binary);
+    TransferTest::ReadChecked(TransferTest::BuildTree(source), bytes, checked);
+    EXPECT_TRUE(binary.module.enabled);
+    EXPECT_TRUE(checked.module.enabled);
+}
+
 // Stored values outside their ranges are clamped by every kind that reads or visits them.
 TEST(InitialModule, TransfersClampEveryField)
 {
