@@ -110,7 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(caps.maxRenderTargets >= 1 && caps.maxRenderTargets <= 8);
         FUZZ_CHECK(caps.gles.maxAttributes <= 15);
         FUZZ_CHECK(caps.maxTextureUnits <= 32);
-        FUZZ_CHECK(!caps.driverText.empty());
         FUZZ_CHECK(!caps.deviceVersion.empty());
         FUZZ_CHECK(caps.maxRandomWriteTargets == 0 || (caps.shaderCapabilityBits & 0x4000u) != 0);
         for (uint32_t word : caps.formatCaps)

@@ -8,9 +8,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 CallLayerGLES* gCallLayerGLES = nullptr;
 
@@ -139,6 +141,7 @@ void CallLayerGLES::LoadEntryPoints(GLContextLevel level, GLFunctionLookup looku
 #define GL_CORE_ENTRY(name, result, params) f.Store(m_GL.name, #name);
 #define GL_EXTRA_ENTRY(name, result, params)
 #include "Runtime/GfxDevice/opengles/GLEntryPointsGLES.def"
+    ReadIndexedExtensions();
 
     GLEntryPointsGLES& gl = m_GL;
     auto ext = [this](const char* name) { return HasExtension(name); };
@@ -289,16 +292,22 @@ bool CallLayerGLES::HasExtension(const char* name) const
         const char after = found[std::strlen(name)];
         return after == ' ' || after == '\0';
     }
-    if (m_GL.glGetStringi == nullptr)
-        return false;
+    return std::binary_search(m_IndexedExtensions.begin(), m_IndexedExtensions.end(), std::string_view(name));
+}
+
+void CallLayerGLES::ReadIndexedExtensions()
+{
+    m_IndexedExtensions.clear();
+    if (GetGraphicsCaps().gles.level == kGLContextLevelES20 || m_GL.glGetStringi == nullptr)
+        return;
     const int32_t count = GetInteger(GL_NUM_EXTENSIONS);
     for (int32_t i = 0; i < count; ++i)
     {
         const char* extension = reinterpret_cast<const char*>(m_GL.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
-        if (extension != nullptr && std::strcmp(extension, name) == 0)
-            return true;
+        if (extension != nullptr)
+            m_IndexedExtensions.emplace_back(extension);
     }
-    return false;
+    std::sort(m_IndexedExtensions.begin(), m_IndexedExtensions.end());
 }
 
 bool CallLayerGLES::HasAnyExtension(std::initializer_list<const char*> names) const

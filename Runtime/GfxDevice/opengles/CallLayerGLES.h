@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 // One typed slot per GL function, named by its core name. Null until a lookup fills it; a
 // caller calls an optional function only when the capability record says the feature exists.
@@ -111,6 +113,8 @@ class CallLayerGLES
     // Tests and driver workarounds replace single slots.
     GLEntryPointsGLES& MutableGL() { return m_GL; }
 
+    // Past OpenGL ES 2.0 the indexed extension names are read once, when the entry points are
+    // loaded, and looked up in that sorted table.
     bool HasExtension(const char* name) const;
     // The names are asked in order until one is present.
     bool HasAnyExtension(std::initializer_list<const char*> names) const;
@@ -287,8 +291,10 @@ class CallLayerGLES
     void BindIndexedBuffer(uint32_t* slots, int32_t slotCount, GLenum target, int32_t index, uint32_t name);
     uint32_t NameInCurrentContext(const GLObjectHandle& handle) const;
     GLenum GetDrawMode(int32_t primitive) const;
+    void ReadIndexedExtensions();
 
     GLEntryPointsGLES m_GL;
+    std::vector<std::string> m_IndexedExtensions;
     DebugMessageGLES m_DebugMessage;
     EnumTablesGLES m_EnumTables;
     StateCacheGLES m_Cache;

@@ -97,9 +97,25 @@ TEST_F(CallLayerGLESTest, IndexedExtensionsMatchWholeNames)
     Load(kGLContextLevelES30);
     m_Driver.ClearCalls();
     EXPECT_TRUE(m_Layer.HasExtension("GL_EXT_foo"));
-    EXPECT_EQ(m_Driver.CountCalls("glGetStringi"), 2u);
+    EXPECT_TRUE(m_Layer.HasExtension("GL_EXT_foobar"));
     EXPECT_FALSE(m_Layer.HasExtension("GL_EXT_fo"));
+    EXPECT_FALSE(m_Layer.HasExtension("GL_EXT_foobarbaz"));
+    EXPECT_FALSE(m_Layer.HasExtension(""));
+    // The names were read when the entry points were loaded.
+    EXPECT_EQ(m_Driver.CountCalls("glGetStringi"), 0u);
     EXPECT_EQ(std::string(m_Layer.GetExtensionsString().c_str()), "GL_EXT_foobar GL_EXT_foo ");
+}
+
+// Loading asks about many extensions; each index is read once, however long the list.
+TEST_F(CallLayerGLESTest, IndexedExtensionsAreReadOncePerLoad)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i)
+        names.push_back("GL_VORUN_extension_" + std::to_string(i));
+    m_Driver.SetExtensions(names);
+    Load(kGLContextLevelGL45);
+    EXPECT_EQ(m_Driver.CountCalls("glGetStringi"), names.size());
+    EXPECT_TRUE(m_Layer.HasExtension("GL_VORUN_extension_250"));
 }
 
 TEST_F(CallLayerGLESTest, NoExtensionsSwitchLeavesOnlyLevelAndAlwaysRows)
