@@ -695,6 +695,48 @@ TEST_F(TransferFixture, CheckedReadFindsFieldsInAnyOrderAndSkipsUnknownOnes)
     EXPECT_FALSE(current.foundAdded);
 }
 
+// Stored fields that hold strings, records and nested arrays, asked for out of stored order:
+// each look-up skips whole subtrees, before and after the field it finds.
+struct DeepStored
+{
+    Sample sample = MakeSample();
+    std::vector<std::vector<std::vector<int32_t>>> lists{{{1, 2}, {3}}, {}, {{}, {4, 5, 6}}};
+    std::vector<Inner> inners{{7, 1}, {8, 0}};
+    int32_t tail = 99;
+    static const char* GetTypeString() { return "Deep"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("sample", sample);
+        transfer.Transfer("lists", lists);
+        transfer.Transfer("inners", inners);
+        transfer.Transfer("tail", tail);
+    }
+};
+
+struct DeepWanted
+{
+    int32_t tail = 0;
+    std::vector<Inner> inners;
+    std::vector<std::vector<std::vector<int32_t>>> lists;
+    static const char* GetTypeString() { return "Deep"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("tail", tail);
+        transfer.Transfer("inners", inners);
+        transfer.Transfer("lists", lists);
+    }
+};
+
+TEST_F(TransferFixture, CheckedReadSkipsWholeSubtreesInEitherDirection)
+{
+    DeepStored stored;
+    DeepWanted read;
+    TransferTest::ReadChecked(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), read);
+    EXPECT_EQ(read.tail, 99);
+    EXPECT_EQ(read.inners, stored.inners);
+    EXPECT_EQ(read.lists, stored.lists);
+}
+
 TEST_F(TransferFixture, CheckedReadConvertsBetweenBasicTypes)
 {
     const auto convert = [](auto storedValue, auto requested)

@@ -9,56 +9,12 @@ namespace
 {
 constexpr uint32_t kAlignmentFlags = kTransferMetaAlignAfter | kTransferMetaContainsAlignedData;
 
-// True when the node or any node below it is an array.
-bool HoldsArray(const TypeTreeIterator& it)
-{
-    const TypeTree& tree = *it.GetTree();
-    const uint8_t level = it.GetNode().m_Level;
-    for (uint32_t i = it.GetIndex(); i < tree.GetNodeCount(); ++i)
-    {
-        const TypeTreeNode& node = tree.Node(i);
-        if (i != it.GetIndex() && node.m_Level <= level)
-            break;
-        if (node.IsArray())
-            return true;
-    }
-    return false;
-}
-
-// Whether the stored size may stand for the field's bytes. Stored trees may carry any negative
-// size; all of them mean variable. A subtree holding an array is variable whatever it claims:
-// trusting the claim would place elements over each other, and the overlapping counts would
-// multiply the work with every level of nesting.
-bool StoredSizeIsFixed(const TypeTreeIterator& it)
-{
-    const TypeTreeNode& node = it.GetNode();
-    return node.m_ByteSize >= 0 && (node.m_MetaFlag & kTransferMetaContainsAlignedData) == 0 && !HoldsArray(it);
-}
-
-bool FixedWithoutAlignment(const TypeTreeIterator& it)
-{
-    return (it.GetNode().m_MetaFlag & kTransferMetaAlignAfter) == 0 && StoredSizeIsFixed(it);
-}
-
 bool NamesEqual(const char* stored, const char* requested) { return CommonStringTable::Equals(stored, requested); }
-
-// The fewest bytes a stored field can occupy: an array at least its count.
-size_t MinimumStoredSize(const TypeTreeIterator& it)
-{
-    const TypeTreeNode& node = it.GetNode();
-    if (node.IsArray())
-        return 4;
-    if (StoredSizeIsFixed(it))
-        return static_cast<size_t>(node.m_ByteSize);
-    size_t size = 0;
-    for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = child.Next())
-        size += MinimumStoredSize(child);
-    return size;
-}
 } // namespace
 
 TypeTreeCheckedRead::TypeTreeCheckedRead()
-    : m_Label(kMemTempAlloc), m_PositionStack(MemLabelId(kMemTempAlloc)), m_ArrayStack(MemLabelId(kMemTempAlloc))
+    : m_Label(kMemTempAlloc), m_PositionStack(MemLabelId(kMemTempAlloc)), m_ArrayStack(MemLabelId(kMemTempAlloc)),
+      m_NodeFacts(MemLabelId(kMemTempAlloc)), m_OpenNodes(MemLabelId(kMemTempAlloc))
 {
     m_PositionStack.reserve(64);
     m_ArrayStack.reserve(64);
@@ -78,7 +34,45 @@ TypeTreeCheckedRead& TypeTreeCheckedRead::Begin(const TypeTree& storedTree, int6
     m_CurrentArray = nullptr;
     m_Ended = false;
     m_Failed = false;
+    LearnStoredTree(storedTree);
     return *this;
+}
+
+// One pass from the last node back: a node's descendants are the open nodes deeper than it, and
+// its children the open nodes one level deeper when the node right after it is one.
+void TypeTreeCheckedRead::LearnStoredTree(const TypeTree& tree)
+{
+    const uint32_t count = static_cast<uint32_t>(tree.GetNodeCount());
+    m_NodeFacts.resize_uninitialized(count);
+    m_OpenNodes.clear();
+    for (uint32_t i = count; i-- > 0;)
+    {
+        const TypeTreeNode& node = tree.Node(i);
+        const int level = node.m_Level;
+        const bool hasChildren = i + 1 < count && tree.Node(i + 1).m_Level == level + 1;
+        bool holdsArray = node.IsArray();
+        size_t childrenSize = 0;
+        while (!m_OpenNodes.empty() && tree.Node(m_OpenNodes.back()).m_Level > level)
+        {
+            const uint32_t below = m_OpenNodes.back();
+            m_OpenNodes.pop_back();
+            holdsArray = holdsArray || m_NodeFacts[below].holdsArray;
+            if (hasChildren && tree.Node(below).m_Level == level + 1)
+                childrenSize += m_NodeFacts[below].minimumSize;
+        }
+        StoredNodeFacts& facts = m_NodeFacts[i];
+        facts.subtreeEnd = m_OpenNodes.empty() ? count : m_OpenNodes.back();
+        facts.holdsArray = holdsArray;
+        facts.fixedSize =
+            node.m_ByteSize >= 0 && (node.m_MetaFlag & kTransferMetaContainsAlignedData) == 0 && !holdsArray;
+        if (node.IsArray())
+            facts.minimumSize = 4;
+        else if (facts.fixedSize)
+            facts.minimumSize = static_cast<size_t>(node.m_ByteSize);
+        else
+            facts.minimumSize = childrenSize;
+        m_OpenNodes.push_back(i);
+    }
 }
 
 void TypeTreeCheckedRead::ReadAt(int64_t position, void* destination, size_t size)
@@ -111,27 +105,42 @@ bool TypeTreeCheckedRead::BytesRemain(int64_t count, size_t minElementSize, int6
     return false;
 }
 
+bool TypeTreeCheckedRead::FixedWithoutAlignment(const TypeTreeIterator& it) const
+{
+    return (it.GetNode().m_MetaFlag & kTransferMetaAlignAfter) == 0 && Facts(it).fixedSize;
+}
+
+TypeTreeIterator TypeTreeCheckedRead::NextStored(const TypeTreeIterator& it) const
+{
+    const TypeTree& tree = *it.GetTree();
+    const uint32_t end = Facts(it).subtreeEnd;
+    if (end < tree.GetNodeCount() && tree.Node(end).m_Level == it.GetNode().m_Level)
+        return TypeTreeIterator(&tree, end);
+    return TypeTreeIterator();
+}
+
 int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t position)
 {
     const TypeTreeNode& node = it.GetNode();
-    if (!StoredSizeIsFixed(it))
+    if (!Facts(it).fixedSize)
     {
         if (node.IsArray())
         {
             const int32_t count = ReadInt32At(position);
             position += 4;
-            const TypeTreeIterator element = it.Children().IsNull() ? TypeTreeIterator() : it.Children().Next();
+            const TypeTreeIterator element = it.Children().IsNull() ? TypeTreeIterator() : NextStored(it.Children());
             if (!element.IsNull())
             {
                 const TypeTreeNode& elementNode = element.GetNode();
                 const bool fixed = FixedWithoutAlignment(element);
+                const size_t minimumSize = Facts(element).minimumSize;
                 // A corrupt count moves the position past the object rather than looping. Elements
                 // of no bytes never loop (see below), so any number of them may be stored.
-                if (!BytesRemain(count, MinimumStoredSize(element), position))
+                if (!BytesRemain(count, minimumSize, position))
                     return m_BasePosition + m_ByteSize;
                 if (fixed)
                     position += static_cast<int64_t>(count) * elementNode.m_ByteSize;
-                else if (MinimumStoredSize(element) == 0)
+                else if (minimumSize == 0)
                 {
                     // Elements of no bytes: only the first can move the position (by its
                     // alignment). Skipping each would multiply counts of nested arrays.
@@ -145,7 +154,7 @@ int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t
         }
         else
         {
-            for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = child.Next())
+            for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = NextStored(child))
                 position = SkipStoredField(child, position);
         }
     }
@@ -193,7 +202,7 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
     int64_t matchPosition = 0;
     // In stored order the field is usually the next one.
     int64_t position = parent.scanPosition;
-    for (TypeTreeIterator it = parent.scanIterator; !it.IsNull(); it = it.Next())
+    for (TypeTreeIterator it = parent.scanIterator; !it.IsNull(); it = NextStored(it))
     {
         if (NamesEqual(it.GetName(), name))
         {
@@ -208,7 +217,7 @@ int32_t TypeTreeCheckedRead::BeginTransfer(const char* name, const char* typeNam
         const RenamedNameSet* formerNames =
             RenamedFieldTable::Find(RenamedFieldTable::Get(), parent.requestedType, name);
         position = parent.position;
-        for (TypeTreeIterator it = parent.node.Children(); !it.IsNull(); it = it.Next())
+        for (TypeTreeIterator it = parent.node.Children(); !it.IsNull(); it = NextStored(it))
         {
             if (NamesEqual(it.GetName(), name) || RenamedNameSet::Contains(formerNames, it.GetName()) ||
                 RenamedNameSet::Contains(givenFormerNames, it.GetName()))
@@ -308,8 +317,8 @@ void TypeTreeCheckedRead::EndArrayTransfer()
 bool TypeTreeCheckedRead::StoredCountFits(int32_t& count, int32_t maxEmptyElements)
 {
     const TypeTreeIterator sizeNode = m_Current->node.Children();
-    const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.Next();
-    const size_t minSize = element.IsNull() ? 0 : MinimumStoredSize(element);
+    const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : NextStored(sizeNode);
+    const size_t minSize = element.IsNull() ? 0 : Facts(element).minimumSize;
     // Only their number bounds the work of elements without bytes.
     const int64_t checked = minSize == 0 && count > maxEmptyElements ? -1 : count;
     if (BytesRemain(checked, minSize, FirstElementPosition()))
@@ -345,7 +354,7 @@ bool TypeTreeCheckedRead::BeginArray(const char* name, const char* typeName, int
     }
     // The stored element's own size is a tighter bound than the requested type's.
     const TypeTreeIterator sizeNode = m_Current->node.Children();
-    const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.Next();
+    const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : NextStored(sizeNode);
     size_t minSize = minElementSize;
     if (!element.IsNull() && FixedWithoutAlignment(element) &&
         static_cast<size_t>(element.GetNode().m_ByteSize) > minSize)

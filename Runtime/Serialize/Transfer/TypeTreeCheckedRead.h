@@ -151,7 +151,7 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     {
         // Elements of the same basic type and fixed size lie back to back.
         const TypeTreeIterator sizeNode = m_Current->node.Children();
-        const TypeTreeIterator data = sizeNode.IsNull() ? TypeTreeIterator() : sizeNode.Next();
+        const TypeTreeIterator data = sizeNode.IsNull() ? TypeTreeIterator() : NextStored(sizeNode);
         if (!data.IsNull() && CommonStringTable::Equals(data.GetType(), BasicTypeName<T>::kName) &&
             data.GetNode().m_ByteSize == static_cast<int32_t>(sizeof(T)) &&
             (data.GetNode().m_MetaFlag & (kTransferMetaAlignAfter | kTransferMetaContainsAlignedData)) == 0)
@@ -188,12 +188,32 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
         int64_t cachedPosition = -1;
         int32_t cachedIndex = 2147483647;
     };
+    // What skipping a stored node needs of its subtree, worked out once per Begin.
+    struct StoredNodeFacts
+    {
+        // The fewest bytes the field can occupy: an array at least its count.
+        size_t minimumSize = 0;
+        // The first node after the subtree.
+        uint32_t subtreeEnd = 0;
+        // The node or one below it is an array.
+        bool holdsArray = false;
+        // The stored size may stand for the field's bytes. Stored trees may carry any negative
+        // size; all of them mean variable. A subtree holding an array is variable whatever it
+        // claims: trusting the claim would place elements over each other, and the overlapping
+        // counts would multiply the work with every level of nesting.
+        bool fixedSize = false;
+    };
 
     int32_t StoredVersion() const { return m_Current->node.GetNode().m_Version; }
     void ReadAt(int64_t position, void* destination, size_t size);
     int32_t ReadInt32At(int64_t position);
     // Advances a position over one stored field.
     int64_t SkipStoredField(const TypeTreeIterator& node, int64_t position);
+    void LearnStoredTree(const TypeTree& tree);
+    const StoredNodeFacts& Facts(const TypeTreeIterator& node) const { return m_NodeFacts[node.GetIndex()]; }
+    bool FixedWithoutAlignment(const TypeTreeIterator& node) const;
+    // TypeTreeIterator::Next in constant time.
+    TypeTreeIterator NextStored(const TypeTreeIterator& node) const;
     int64_t FirstElementPosition() const { return m_Current->position + 4; }
     void PushRecord(const TypeTreeIterator& node, const char* requestedType, int64_t position);
     // False (logged by the reader) for a negative count or elements that cannot fit.
@@ -210,6 +230,8 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     ArrayRecord* m_CurrentArray = nullptr;
     dynamic_array<PositionRecord> m_PositionStack;
     dynamic_array<ArrayRecord> m_ArrayStack;
+    dynamic_array<StoredNodeFacts> m_NodeFacts;
+    dynamic_array<uint32_t> m_OpenNodes;
     bool m_Ended = false;
     bool m_Failed = false;
     void* m_UserData = nullptr;
