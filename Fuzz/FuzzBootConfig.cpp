@@ -1,12 +1,14 @@
 // Boot configuration parsing on arbitrary bytes. The input up to the first pair of NUL bytes is
 // the boot.config text (single NULs stay in it); the rest, split at NUL bytes, is the argument
-// list laid over it.
+// list laid over it. A key's values are checked once however often the key repeats, so a run
+// stays quadratic at worst in the number of lines and arguments.
 #include "Runtime/Utilities/BootConfigData.h"
 #include "Runtime/Utilities/BootConfigOption.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,16 @@ void Check(bool condition)
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0'; }
+
+// Keys compare with ASCII case folding; true the first time a key is met.
+bool FirstTime(std::set<std::string>& seen, const char* key)
+{
+    std::string folded(key);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return seen.insert(folded).second;
+}
 
 void QueryKey(const BootConfigData& store, const char* key)
 {
@@ -89,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BootConfigData store;
     // The text on its own: every line's key is present and the values are clean.
     store.InitFromText(nullptr, 0, text.data(), text.size());
+    std::set<std::string> checked;
     size_t lineStart = 0;
     while (lineStart < text.size())
     {
@@ -108,22 +121,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const std::string key = text.substr(keyStart, keyEnd - keyStart);
             Check(store.HasKey(key.c_str()));
             Check(store.GetValueCount(key.c_str()) >= 1);
-            CheckTextValues(store, key);
+            if (FirstTime(checked, key.c_str()))
+                CheckTextValues(store, key);
         }
         lineStart = lineEnd + 1;
     }
 
     // Text and arguments together.
     store.InitFromText(argv.data(), static_cast<int32_t>(argv.size()), text.data(), text.size());
+    std::set<std::string> queried;
     for (const char* key : kKnownKeys)
-        QueryKey(store, key);
+        if (FirstTime(queried, key))
+            QueryKey(store, key);
     for (const char* argument : argv)
     {
         if (argument == nullptr)
             continue;
         if (argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9'))
             Check(store.HasKey(argument + 1));
-        QueryKey(store, argument);
+        if (FirstTime(queried, argument))
+            QueryKey(store, argument);
     }
     return 0;
 }
