@@ -1,4 +1,5 @@
 #include "Managed/UI/TestSupport/UIManagedWorld.h"
+#include "Managed/UI/UICanvasRebuildRegistry.h"
 
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
@@ -127,6 +128,11 @@ UIObjectMaker::~UIObjectMaker()
     for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
         if (Object* object = LookUpRegistered(*it))
             DestroySingleObject(object);
+    // What the destroyed objects left queued (an element whose start-up stopped early never
+    // dequeues itself) would go with the next canvas render; none runs between makers.
+    if (Managed::VorunEngine::UI::CanvasRebuildRegistry* registry =
+            Managed::VorunEngine::UI::CanvasRebuildRegistry::s_Instance)
+        registry->DropInvalidEntries();
 }
 
 Object* UIObjectMaker::ProduceOf(const RuntimeType* type)
