@@ -5,7 +5,8 @@
 // Checks: every main setting, main module, emission and shape field is within its range after
 // the read and the consistency check (the particle limit is then held to 4096), and after Play
 // and the steps the particle count is within the main module's limit, every particle's age is at
-// most 100.00001 per cent and the playback clock is within the duration.
+// most 100.00001 per cent and the playback clock is not negative (within the duration when the
+// system does not loop).
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/ParticleSystemFuzzFields.h"
 
@@ -85,7 +86,12 @@ void CheckParticles(ParticleSystem& system)
     for (size_t i = 0; i < store.GetParticleCount(); ++i)
         FUZZ_CHECK(store.agePercent[i] <= 100.00001f);
     const ParticlePlaybackState& state = system.GetState();
-    FUZZ_CHECK(state.timeInCycle >= 0.0f && state.timeInCycle <= system.GetMainSettings().lengthInSec);
+    const ParticleSystemMainSettings& settings = system.GetMainSettings();
+    FUZZ_CHECK(state.timeInCycle >= 0.0f);
+    // A looping clock goes back one cycle a sub-step, so a cycle shorter than a sub-step leaves
+    // it past the duration.
+    if (!settings.looping)
+        FUZZ_CHECK(state.timeInCycle <= settings.lengthInSec);
 }
 } // namespace
 
