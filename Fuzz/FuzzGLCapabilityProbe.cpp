@@ -1,10 +1,11 @@
 // Plays arbitrary driver answers through the scripted GL driver (no real GL) and runs the call
 // layer's Init: entry-point lookup, extension queries and the capability probe. The input is
 // lines of "<key> <text>": L requested level, V vendor, R renderer, S version, E one indexed
-// extension, X the raw extension string, I "<pname> <value>" (decimal or 0x hex), P "<range min>
-// <range max> <precision>" for highp fragment floats, C a command-line switch. Checks: Init
-// always finishes with a level in range no higher than the requested one, the probe's clamps
-// and defaults hold whatever the answers were, and the tables and format words are built.
+// extension, X the raw extension string, I "<pname> <value>" (decimal or 0x hex; a claimed
+// extension count is held to 4096), P "<range min> <range max> <precision>" for highp fragment
+// floats, C a command-line switch. Checks: Init always finishes with a level in range no higher
+// than the requested one, the probe's clamps and defaults hold whatever the answers were, and
+// the tables and format words are built.
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/FuzzNumbers.h"
 #include "Runtime/GfxDevice/opengles/CallLayerGLES.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,6 +23,8 @@
 namespace
 {
 bool SilenceConsole(int32_t, const char*, va_list) { return false; }
+
+constexpr int64_t kMostClaimedExtensions = 4096;
 
 } // namespace
 
@@ -67,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 'I':
         {
             const int64_t pname = ParseFuzzNumber(text, position);
-            const int64_t value = ParseFuzzNumber(text, position);
+            int64_t value = ParseFuzzNumber(text, position);
+            // The layer reads every claimed extension index once; the scripted driver records
+            // each call, so a claim of millions costs seconds without reaching new code.
+            if (pname == GL_NUM_EXTENSIONS)
+                value = std::min<int64_t>(value, kMostClaimedExtensions);
             driver.SetInteger(static_cast<GLenum>(pname), static_cast<GLint>(value));
             break;
         }
