@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,15 +81,31 @@ TEST(CAEAGLLayer, APresentedFrameIsAPNGOfTheLayersSizeAndContent)
     EAGLContext::SetCurrentContext(nullptr);
 }
 
-TEST(CAEAGLLayer, AnUnwritableFolderFailsThePresent)
+// A 4x4 layer on its own ES 2 context, storage made, for the presents that cannot be written.
+class CAEAGLLayerUnwritable : public ::testing::Test
 {
-    std::unique_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context.get()));
+  protected:
+    void SetUp() override
+    {
+        context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(EAGLContext::SetCurrentContext(context.get()));
+        shown.emplace();
+        layer.SetDrawableSize(4, 4);
+        ASSERT_TRUE(layer.RenderbufferStorageFromDrawable());
+    }
+    void TearDown() override
+    {
+        shown.reset();
+        EAGLContext::SetCurrentContext(nullptr);
+    }
+    std::unique_ptr<EAGLContext> context;
     CAEAGLLayer layer;
-    ShownRenderbuffer shown;
-    layer.SetDrawableSize(4, 4);
-    ASSERT_TRUE(layer.RenderbufferStorageFromDrawable());
+    std::optional<ShownRenderbuffer> shown;
+};
+
+TEST_F(CAEAGLLayerUnwritable, AnUnwritableFolderFailsThePresent)
+{
     layer.SetFrameWriter(std::make_unique<PNGFrameWriter>("/proc/no-such-folder"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(layer.PresentRenderbuffer());
@@ -96,19 +113,11 @@ TEST(CAEAGLLayer, AnUnwritableFolderFailsThePresent)
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("vorun-player: cannot write the frame: /proc/no-such-folder: "), 0u) << errors;
     EXPECT_EQ(errors.find('\n'), errors.size() - 1) << "reported once";
-    EAGLContext::SetCurrentContext(nullptr);
 }
 
 // The shell takes the first failure into its log: the report gets it once, standard error nothing.
-TEST(CAEAGLLayer, AFrameWritersReportGetsItsFirstFailure)
+TEST_F(CAEAGLLayerUnwritable, AFrameWritersReportGetsItsFirstFailure)
 {
-    std::unique_ptr<EAGLContext> context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES2);
-    ASSERT_NE(context, nullptr);
-    ASSERT_TRUE(EAGLContext::SetCurrentContext(context.get()));
-    CAEAGLLayer layer;
-    ShownRenderbuffer shown;
-    layer.SetDrawableSize(4, 4);
-    ASSERT_TRUE(layer.RenderbufferStorageFromDrawable());
     std::vector<std::string> reported;
     layer.SetFrameWriter(std::make_unique<PNGFrameWriter>("/proc/no-such-folder", [&reported](const std::string& error)
                                                           { reported.push_back(error); }));
@@ -118,6 +127,5 @@ TEST(CAEAGLLayer, AFrameWritersReportGetsItsFirstFailure)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].rfind("/proc/no-such-folder: ", 0), 0u) << reported[0];
-    EAGLContext::SetCurrentContext(nullptr);
 }
 } // namespace
