@@ -1,4 +1,5 @@
 #include "Platform/Metal/MTLPixelFormat.h"
+#include "Runtime/Math/Truncation/SaturatingTruncate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,11 @@ float HalfToFloat(uint16_t half)
     return value;
 }
 
-uint8_t ToUnorm8(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+// A colour that is no number stores 0.
+uint8_t ToUnorm8(float value)
+{
+    return SaturatingTruncate<uint8_t>(std::round(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 float LinearToSRGB(float value)
 {

@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLPipelineState.h"
+#include "Runtime/Math/Truncation/SaturatingTruncate.h"
 
 #include <cstring>
 
@@ -131,9 +132,10 @@ void MTLRenderCommandEncoder::OnEndEncoding()
 
 void MTLRenderCommandEncoder::setViewport(const MTLViewport& viewport)
 {
-    Record("setViewport:", {static_cast<int64_t>(viewport.originX), static_cast<int64_t>(viewport.originY),
-                            static_cast<int64_t>(viewport.width), static_cast<int64_t>(viewport.height),
-                            static_cast<int64_t>(viewport.znear), static_cast<int64_t>(viewport.zfar)});
+    Record("setViewport:",
+           {SaturatingTruncate<int64_t>(viewport.originX), SaturatingTruncate<int64_t>(viewport.originY),
+            SaturatingTruncate<int64_t>(viewport.width), SaturatingTruncate<int64_t>(viewport.height),
+            SaturatingTruncate<int64_t>(viewport.znear), SaturatingTruncate<int64_t>(viewport.zfar)});
 }
 
 void MTLRenderCommandEncoder::setScissorRect(const MTLScissorRect& rect)
@@ -154,7 +156,8 @@ void MTLRenderCommandEncoder::setFrontFacingWinding(MTLWinding winding) { Record
 void MTLRenderCommandEncoder::setDepthBias(float depthBias, float slopeScale, float clamp)
 {
     Record("setDepthBias:slopeScale:clamp:",
-           {static_cast<int64_t>(depthBias), static_cast<int64_t>(slopeScale), static_cast<int64_t>(clamp)});
+           {SaturatingTruncate<int64_t>(depthBias), SaturatingTruncate<int64_t>(slopeScale),
+            SaturatingTruncate<int64_t>(clamp)});
 }
 
 void MTLRenderCommandEncoder::setDepthClipMode(MTLDepthClipMode mode)
@@ -263,7 +266,7 @@ void MTLRenderCommandEncoder::setTessellationFactorBuffer(MTLBuffer* buffer, uin
 
 void MTLRenderCommandEncoder::setTessellationFactorScale(float scale)
 {
-    Record("setTessellationFactorScale:", {static_cast<int64_t>(scale * 1000.0f)});
+    Record("setTessellationFactorScale:", {SaturatingTruncate<int64_t>(scale * 1000.0f)});
 }
 
 void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, uint64_t vertexStart, uint64_t vertexCount,

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <numeric>
+#include <vector>
 
 namespace
 {
@@ -229,4 +231,44 @@ TEST(MetalFrameworkBundle, KnowsTheNineteenDescriptorClasses)
     EXPECT_EQ(bundle->classNamed("MTLTextureDescriptor"), bundle->classNamed("MTLTextureDescriptor"));
     EXPECT_EQ(bundle->classNamed("NSObject"), nullptr);
     EXPECT_TRUE(bundle->classNamed("MTLSamplerDescriptor")->New());
+}
+
+TEST_F(MetalResources, RecordedFloatArgumentsAndClearColoursAreDefinedForEveryValue)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case
+    {
+        double value;
+        int64_t recorded;
+        uint8_t unorm;
+    };
+    const Case cases[] = {
+        {kNaN, 0, 0},     {kInfinity, kMax, 255}, {-kInfinity, kMin, 0}, {1e30, kMax, 255},
+        {-1e30, kMin, 0}, {2.75, 2, 255},         {-2.75, -2, 0},        {0.5, 0, 128},
+    };
+    MetalRef<MTLTexture> color = MakeTexture(MTLPixelFormatRGBA8Unorm, 1, 1);
+    MetalRef<MTLCommandBuffer> commandBuffer = queue->commandBuffer();
+    for (const Case& c : cases)
+    {
+        MetalRef<MTLRenderPassDescriptor> pass = MTLRenderPassDescriptor::renderPassDescriptor();
+        pass->colorAttachments[0].setTexture(color.get());
+        pass->colorAttachments[0].setLoadAction(MTLLoadActionClear);
+        pass->colorAttachments[0].setClearColor(MTLClearColorMake(c.value, c.value, c.value, c.value));
+        MetalRef<MTLRenderCommandEncoder> encoder = commandBuffer->renderCommandEncoderWithDescriptor(pass.get());
+        EXPECT_EQ(color->SampleImage(0, 0, 0, 0)[0], c.unorm) << c.value;
+        encoder->setViewport({c.value, c.value, c.value, c.value, c.value, c.value});
+        const float single = static_cast<float>(c.value);
+        encoder->setDepthBias(single, single, single);
+        encoder->setTessellationFactorScale(single / 1000.0f);
+        encoder->endEncoding();
+        const std::vector<int64_t> six(6, c.recorded);
+        const std::vector<int64_t> three(3, c.recorded);
+        EXPECT_EQ(encoder->LastCall("setViewport:")->arguments, six) << c.value;
+        EXPECT_EQ(encoder->LastCall("setDepthBias:slopeScale:clamp:")->arguments, three) << c.value;
+        EXPECT_EQ(encoder->LastCall("setTessellationFactorScale:")->arguments, std::vector<int64_t>{c.recorded})
+            << c.value;
+    }
 }

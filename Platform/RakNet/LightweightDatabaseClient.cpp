@@ -2,6 +2,7 @@
 
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
+#include "Runtime/Math/Truncation/SaturatingTruncate.h"
 
 #include <bit>
 #include <cstring>
@@ -75,16 +76,7 @@ void DatabaseCell::SetBytes(const void* data, size_t size)
     bytes.assign(begin, begin + size);
 }
 
-int32_t DatabaseCell::NumericAsInt() const
-{
-    if (!(numeric == numeric))
-        return 0;
-    if (numeric <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (numeric >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(numeric);
-}
+int32_t DatabaseCell::NumericAsInt() const { return SaturatingTruncate<int32_t>(numeric); }
 
 void DatabaseCell::Clear()
 {

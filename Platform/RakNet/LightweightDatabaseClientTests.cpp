@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,33 @@ TEST(LightweightDatabaseTest, ATableReadsBackAsWrittenAndEveryCutIsRefused)
         DatabaseTable partial = SampleTable();
         EXPECT_FALSE(partial.Read(cut)) << size;
         EXPECT_TRUE(partial.columns.empty() && partial.rows.empty()) << size;
+    }
+}
+
+TEST(LightweightDatabaseTest, APeersNumberReadsAsAnIntForEveryValue)
+{
+    const struct
+    {
+        double sent;
+        int32_t read;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), INT32_MAX},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN},
+        {1e300, INT32_MAX},
+        {-3e9, INT32_MIN},
+        {-7.9, -7},
+        {25000.5, 25000},
+    };
+    for (const auto& c : cases)
+    {
+        DatabaseTable table = SampleTable();
+        table.rows[0].cells[1].Set(c.sent);
+        BitStream stream;
+        table.Write(stream);
+        DatabaseTable read;
+        ASSERT_TRUE(read.Read(stream)) << c.sent;
+        EXPECT_EQ(read.rows[0].cells[1].NumericAsInt(), c.read) << c.sent;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Platform/UIKit/Views/UIDevice.h"
 #include "Platform/UIKit/Views/UIViewController.h"
 #include "Platform/UIKit/Views/UIWindow.h"
+#include "Runtime/Math/Truncation/SaturatingTruncate.h"
 
 #include <cstdio>
 
@@ -95,7 +96,7 @@ void UIApplication::Deliver(const ShellEvent& event)
         // A second connection of the same ID is dropped, as a controller's is.
         if (m_Screens.find(event.id) == m_Screens.end())
             m_Screens[event.id] =
-                &UIScreenConnect(static_cast<uint32_t>(event.x), static_cast<uint32_t>(event.y), event.z);
+                &UIScreenConnect(SaturatingTruncate<uint32_t>(event.x), SaturatingTruncate<uint32_t>(event.y), event.z);
         break;
     case ShellEventKind::ScreenDisconnect:
         if (const auto found = m_Screens.find(event.id); found != m_Screens.end())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Math/Truncation/SaturatingTruncate.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -21,24 +23,6 @@ constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 constexpr float Lerp(float from, float to, float t) { return to * t + from * (1.0f - t); }
 
 inline bool IsFinite(float value) { return std::isfinite(value); }
-
-// Float to integer as a cast does (toward zero), but defined for every value: NaN gives 0 and
-// values beyond the integer type's range (infinities too) give its nearest limit. Every float
-// from stored or outside data that becomes an integer goes through it; round or floor first
-// where the conversion asks for that.
-template <typename Int = int32_t> constexpr Int SaturatingTruncate(double value)
-{
-    static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
-    if (value != value)
-        return 0;
-    // The largest limits round up to a power of two as doubles: >= catches exactly the values
-    // beyond the range.
-    if (value >= static_cast<double>(std::numeric_limits<Int>::max()))
-        return std::numeric_limits<Int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<Int>::min()))
-        return std::numeric_limits<Int>::min();
-    return static_cast<Int>(value);
-}
 
 inline uint32_t FloatAsBits(float value)
 {

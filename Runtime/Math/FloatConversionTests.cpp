@@ -128,3 +128,36 @@ TEST(FloatConversion, SaturatingTruncateIsDefinedForEveryValue)
     }
     static_assert(SaturatingTruncate(-7.5) == -7);
 }
+
+TEST(FloatConversion, TruncatesIntoHoldsExactlyForTheValuesACastDefines)
+{
+    struct Case
+    {
+        double value;
+        bool int32;
+        bool uint8;
+        bool int64;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), false, false, false},
+        {std::numeric_limits<double>::infinity(), false, false, false},
+        {-0.99, true, true, true},
+        {-1.0, true, false, true},
+        {255.99, true, true, true},
+        {256.0, true, false, true},
+        {2147483647.99, true, false, true},
+        {2147483648.0, false, false, true},
+        {-2147483648.99, true, false, true},
+        {-2147483649.0, false, false, true},
+        {9223372036854774784.0, false, false, true},
+        {9223372036854775808.0, false, false, false},
+        {-9223372036854775808.0, false, false, true},
+        {-9223372036854777856.0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(TruncatesInto<int32_t>(c.value), c.int32) << c.value;
+        EXPECT_EQ(TruncatesInto<uint8_t>(c.value), c.uint8) << c.value;
+        EXPECT_EQ(TruncatesInto<int64_t>(c.value), c.int64) << c.value;
+    }
+}

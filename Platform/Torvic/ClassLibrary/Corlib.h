@@ -2,6 +2,7 @@
 // Layouts of the core library ("mscorlib.dll") classes that compiled code and the engine use.
 // Field names follow the .NET 2.0 profile where the engine reads them directly.
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Runtime/Math/Truncation/SaturatingTruncate.h"
 
 namespace Managed::System
 {
@@ -44,9 +45,7 @@ inline bool SingleEquals(float a, float b) { return a == b || (a != a && b != b)
 // its integer part, and the smallest Int32 for NaN or a value outside the range.
 inline int32_t TruncateToInt32(double value)
 {
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return TruncatesInto<int32_t>(value) ? static_cast<int32_t>(value) : INT32_MIN;
 }
 struct IntPtr
 {
