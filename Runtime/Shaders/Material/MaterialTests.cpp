@@ -112,11 +112,14 @@ TEST_F(MaterialTest, MissingPropertiesAreReportedOnlyWithAUsableShader)
     EXPECT_TRUE(log.Contains("Material doesn't have a float or range property '_Nope'"));
     EXPECT_TRUE(log.Contains("Material doesn't have a color property '_Nope'"));
     EXPECT_TRUE(log.Contains("Material doesn't have a texture property '_Nope'"));
-    const size_t before = log.GetCount();
+    log.Clear();
     shaderless->GetFloat(Name("_Nope"));
     shaderless->GetColor(Name("_Nope"));
     shaderless->GetTexture(Name("_Nope"));
-    EXPECT_EQ(log.GetCount(), before);
+    // Only what is logged against the material counts: the error shader's look-up may log too
+    // once an earlier test of the process has registered the built-in resources.
+    for (const CapturedLogEntry& entry : log.GetEntries())
+        EXPECT_NE(entry.instanceID, shaderless->GetInstanceID()) << entry.message;
 }
 
 TEST_F(MaterialTest, KeywordsAreSortedAndChangesAreFlaggedOnce)
