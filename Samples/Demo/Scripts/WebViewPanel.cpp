@@ -96,7 +96,8 @@ bool NativeWebView::Show(bool fade, int32_t direction, float duration, System::A
 {
     void* entry = nullptr;
     void* context = nullptr;
-    if (completion != nullptr)
+    // While a show is under way the view refuses another, so its completion would never run.
+    if (completion != nullptr && m_ShownHandle == 0)
     {
         if (s_OnShown == nullptr)
         {
@@ -106,26 +107,43 @@ bool NativeWebView::Show(bool fade, int32_t direction, float duration, System::A
             s_OnShown = handler;
         }
         entry = Marshal::GetFunctionPointerForDelegate(s_OnShown);
-        context = reinterpret_cast<void*>(
-            static_cast<uintptr_t>(torvic_gchandle_new(reinterpret_cast<TorvicObject*>(completion), false)));
+        m_ShownCompletion = completion;
+        m_ShownHandle = torvic_gchandle_new(this, false);
+        context = reinterpret_cast<void*>(static_cast<uintptr_t>(m_ShownHandle));
     }
     const bool shown = NativeShow(View(), fade ? 1 : 0, direction, duration, entry, context) != 0;
     // Already showing: the completion is never called.
     if (!shown && context != nullptr)
-        torvic_gchandle_free(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context)));
+        TakeShown();
     // Shown while inactive: the view waits for the game object.
     if (!get_isActiveAndEnabled())
-        NativeSetVisible(m_View, 0);
+        Hide();
     return shown;
 }
 
 void NativeWebView::OnShown(void* context)
 {
     const auto handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
-    auto* completion = reinterpret_cast<System::Action*>(torvic_gchandle_get_target(handle));
-    torvic_gchandle_free(handle);
+    auto* view = reinterpret_cast<NativeWebView*>(torvic_gchandle_get_target(handle));
+    System::Action* completion = view != nullptr && view->m_ShownHandle == handle ? view->TakeShown() : nullptr;
     if (completion != nullptr)
         System::TorvicInvokeDelegate(completion);
+}
+
+void NativeWebView::Hide()
+{
+    NativeSetVisible(m_View, 0);
+    TakeShown();
+}
+
+System::Action* NativeWebView::TakeShown()
+{
+    System::Action* completion = m_ShownCompletion;
+    if (m_ShownHandle != 0)
+        torvic_gchandle_free(m_ShownHandle);
+    m_ShownHandle = 0;
+    m_ShownCompletion = nullptr;
+    return completion;
 }
 
 void NativeWebView::OnEnable()
@@ -137,7 +155,7 @@ void NativeWebView::OnEnable()
 void NativeWebView::OnDisable()
 {
     if (m_View != nullptr)
-        NativeSetVisible(m_View, 0);
+        Hide();
 }
 
 void NativeWebView::OnDestroy()
@@ -145,6 +163,7 @@ void NativeWebView::OnDestroy()
     if (m_View != nullptr)
         NativeDestroy(m_View);
     m_View = nullptr;
+    TakeShown();
 }
 
 void WebViewPanel::Awake()
@@ -208,6 +227,8 @@ TORVIC_CLASS(kDemoScriptAssembly, NativeWebView, VorunEngine::MonoBehaviour, "De
     using T = NativeWebView;
     StaticField("s_OnShown", &T::s_OnShown, kTorvicFieldPrivate);
     Field("m_View", &T::m_View, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Field("m_ShownCompletion", &T::m_ShownCompletion, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
+    Field("m_ShownHandle", &T::m_ShownHandle, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&T::LocalFileURL>("LocalFileURL");
     Method<&T::SetFrame>("SetFrame");
     Method<&T::LoadURL>("LoadURL");

@@ -28,24 +28,33 @@ struct NativeWebView : VorunEngine::MonoBehaviour
 {
     static inline WebViewShown* s_OnShown = nullptr;
     void* m_View;
+    // The show under way: its completion and the handle on this component that the native side
+    // calls back with. The component owns both until the call comes or the show is dropped.
+    System::Action* m_ShownCompletion;
+    uint32_t m_ShownHandle;
 
     // "file://" + the streaming-assets folder + "/" + the name.
     static TorvicString* LocalFileURL(TorvicString* name);
     void SetFrame(float x, float y, float width, float height);
     void LoadURL(TorvicString* url);
     // False when the view was already showing. The completion (may be null) runs at the fade's
-    // end, at once with both animation options off.
+    // end, at once with both animation options off; never when the view hides or goes first.
     bool Show(bool fade, int32_t direction, float duration, System::Action* completion);
     void OnEnable();
     void OnDisable();
     void OnDestroy();
 
-    // The native completion: runs and releases the action the context holds.
+    // The native completion: runs the completion of the show under way of the component whose
+    // handle is the context.
     static void OnShown(void* context);
 
   private:
     // Made on first use.
     void* View();
+    // Hiding stops a fade, and the show's completion with it.
+    void Hide();
+    // Ends the show under way: frees its handle and answers its completion (null when none).
+    System::Action* TakeShown();
 };
 
 struct WebViewPanel : VorunEngine::MonoBehaviour

@@ -25,6 +25,10 @@ bool g_ActiveAndEnabled = true;
 std::vector<std::string> g_Calls;
 int g_Completions = 0;
 int g_NativeView = 0;
+// While set, a fade's completion waits here for its end, as the native view's does.
+bool g_HoldFades = false;
+void (*g_HeldCompletion)(void*) = nullptr;
+void* g_HeldContext = nullptr;
 
 TorvicString* StreamingAssets() { return torvic_string_new_utf8("/app/Data/Raw", 13); }
 bool ActiveAndEnabled(Behaviour*) { return g_ActiveAndEnabled; }
@@ -39,14 +43,20 @@ void SetFrame(void*, float x, float y, float width, float height)
     g_Calls.push_back(FormatString("frame %g %g %g %g", x, y, width, height).c_str());
 }
 void Load(void*, const char* url) { g_Calls.push_back(std::string("load ") + url); }
-// Runs the completion at once, as both animation options off do.
+// Runs the completion at once, as both animation options off do, unless fades are held.
 int32_t Show(void*, int32_t fade, int32_t direction, float duration, void (*completion)(void*), void* context)
 {
     g_Calls.push_back(FormatString("show %d %d %g%s", fade, direction, duration, completion ? " +" : "").c_str());
-    if (completion != nullptr)
+    if (g_HoldFades && fade != 0)
+    {
+        g_HeldCompletion = completion;
+        g_HeldContext = context;
+    }
+    else if (completion != nullptr)
         completion(context);
     return 1;
 }
+void Destroy(void*) { g_Calls.push_back("destroy"); }
 void SetVisible(void*, int32_t visible) { g_Calls.push_back(FormatString("visible %d", visible).c_str()); }
 
 } // namespace
@@ -83,11 +93,15 @@ class WebViewPanelTest : public ::testing::Test
             {"VorunWebViewLoadURL", reinterpret_cast<const void*>(&Load)},
             {"VorunWebViewShow", reinterpret_cast<const void*>(&Show)},
             {"VorunWebViewSetVisible", reinterpret_cast<const void*>(&SetVisible)},
+            {"VorunWebViewDestroy", reinterpret_cast<const void*>(&Destroy)},
         });
         SceneStandIn::Install();
         g_Calls.clear();
         g_Completions = 0;
         g_ActiveAndEnabled = true;
+        g_HoldFades = false;
+        g_HeldCompletion = nullptr;
+        g_HeldContext = nullptr;
     }
     NativeWebView* MakeView(GameObject* owner)
     {
@@ -147,5 +161,48 @@ TEST_F(WebViewPanelTest, TheComponentRunsTheCompletionOnceAndHidesWithItsObject)
                                                  "visible 0"}));
     EXPECT_EQ(TorvicStringToUtf8(NativeWebView::LocalFileURL(AR::ScriptText("a b.html"))),
               "file:///app/Data/Raw/a b.html");
+}
+TEST_F(WebViewPanelTest, AFadingShowFreesItsHandleWhenItEndsAndWhenItIsDropped)
+{
+    using Managed::WebViewPanelTests::Completions;
+    enum class End
+    {
+        Completed,
+        Hidden,
+        Destroyed,
+        ShownInactive,
+    };
+    const struct
+    {
+        const char* name;
+        End end;
+        int completions;
+    } cases[] = {
+        {"the fade ends", End::Completed, 1},
+        {"hidden with its object", End::Hidden, 0},
+        {"destroyed", End::Destroyed, 0},
+        {"shown while inactive", End::ShownInactive, 0},
+    };
+    for (const auto& c : cases)
+    {
+        g_Completions = 0;
+        g_HoldFades = true;
+        g_HeldContext = nullptr;
+        g_ActiveAndEnabled = c.end != End::ShownInactive;
+        NativeWebView* view = MakeView(SceneStandIn::Get().Make("web view"));
+        auto* completion =
+            AR::HandlerOn<Managed::System::Action, &Completions::Completed>(AR::NewObject<Completions>());
+        EXPECT_TRUE(view->Show(true, 0, 0.5f, completion)) << c.name;
+        const auto handle = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_HeldContext));
+        ASSERT_NE(handle, 0u) << c.name;
+        if (c.end == End::Completed)
+            g_HeldCompletion(g_HeldContext);
+        else if (c.end == End::Hidden)
+            view->OnDisable();
+        else if (c.end == End::Destroyed)
+            view->OnDestroy();
+        EXPECT_EQ(torvic_gchandle_get_target(handle), nullptr) << c.name;
+        EXPECT_EQ(g_Completions, c.completions) << c.name;
+    }
 }
 } // namespace
