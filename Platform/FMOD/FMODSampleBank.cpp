@@ -8,6 +8,9 @@ namespace
 {
 constexpr size_t kHeaderBytes = 16;
 constexpr size_t kEntryBytes = 32;
+// A Vorbis packet of one byte or more decodes to at most 4096 frames (half the largest block), so
+// a payload cannot hold more frames than this many a byte.
+constexpr uint64_t kMaxVorbisFramesPerByte = 4096;
 
 uint32_t ReadU32(const unsigned char* p)
 {
@@ -71,6 +74,9 @@ FMOD_RESULT ReadSampleBank(const ByteRange& range, std::vector<SampleBankEntry>*
             return FMOD_ERR_FORMAT;
         int frameBytes = PayloadFrameBytes(e.payload, e.channels);
         if (frameBytes && uint64_t(e.lengthFrames) * uint64_t(frameBytes) != e.size)
+            return FMOD_ERR_FORMAT;
+        // A sample decoded whole is sized by the length, whatever the payload decodes to.
+        if (!frameBytes && e.lengthFrames > e.size * kMaxVorbisFramesPerByte)
             return FMOD_ERR_FORMAT;
         if (e.lengthFrames && (e.loopStart > e.loopEnd || e.loopEnd >= e.lengthFrames))
             return FMOD_ERR_FORMAT;

@@ -191,6 +191,10 @@ TEST_F(FMODSoundTests, RefusesDataItCannotPlay)
     truncatedBank.resize(truncatedBank.size() - 10);
     std::vector<unsigned char> garbage(500, 0x5a);
     std::vector<unsigned char> ogg = Ogg(Tone(256, 1), 1);
+    // Vorbis bytes that claim far more frames than any payload of their size decodes to.
+    const uint32_t claimed = 0xFFFFFFF0u;
+    std::vector<unsigned char> boastfulBank = WriteSampleBank(
+        {SampleBankSound{{SampleBankPayload::Vorbis, 2, 48000, claimed, 0, claimed - 1}, Ogg(Tone(256, 2), 2)}});
     struct Case
     {
         const char* name;
@@ -203,6 +207,7 @@ TEST_F(FMODSoundTests, RefusesDataItCannotPlay)
         {"MOD tracker", &tracker, FMOD_SOUND_TYPE_UNKNOWN},
         {"XM tracker suggested", &xm, FMOD_SOUND_TYPE_XM},
         {"truncated bank", &truncatedBank, FMOD_SOUND_TYPE_UNKNOWN},
+        {"bank of more Vorbis frames than its bytes hold", &boastfulBank, FMOD_SOUND_TYPE_SAMPLEBANK},
         {"garbage", &garbage, FMOD_SOUND_TYPE_UNKNOWN},
         {"garbage as Vorbis", &garbage, FMOD_SOUND_TYPE_OGGVORBIS},
         {"garbage as MPEG", &garbage, FMOD_SOUND_TYPE_MPEG},
