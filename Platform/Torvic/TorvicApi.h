@@ -20,7 +20,8 @@ TorvicDomain* torvic_init(const char* rootDomainName, const char* configurationF
 // The domain, created on first use.
 TorvicDomain* torvic_domain_get();
 bool torvic_is_initialized();
-// Waits for the threads torvic_thread_start made, then stops the runtime's own thread (the
+// Waits for the threads torvic_thread_start made, runs the finaliser of every object that still
+// has one (reachable or not, as a domain unload does), then stops the runtime's own thread (the
 // finaliser thread) and waits until it has ended. Whoever
 // started the runtime calls it before the engine's memory manager shuts down. No finaliser runs
 // after it, and the runtime does not start again; without a started runtime it does nothing.

@@ -3,6 +3,7 @@
 // holding a strong handle, and stores into objects need no barrier.
 #define GC_THREADS
 #include <gc/gc.h>
+#include <gc/javaxfc.h>
 
 #include "Platform/Torvic/TorvicInternal.h"
 
@@ -242,6 +243,19 @@ struct FinalizerThread
         running.join();
     }
 
+    // As a domain unload does: every object left with a finaliser runs it, reachable or not, so
+    // what objects hold outside the collected heap is released before the process ends.
+    void FinalizeAll()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!thread.joinable() || stopping)
+                return;
+        }
+        GC_finalize_all();
+        WaitForPending();
+    }
+
     void WaitUntilAttached()
     {
         std::unique_lock lock(mutex);
@@ -365,6 +379,7 @@ void torvic_thread_start(void (*body)(void*), void* context) { Started().Start(b
 void torvic_shutdown()
 {
     Started().JoinAll();
+    Finalizers().FinalizeAll();
     Finalizers().Stop();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -700,6 +701,22 @@ TEST_F(TorvicRuntime, FinalizersRunWhileAnotherThreadCollects)
     torvic_gc_wait_for_pending_finalizers();
     EXPECT_GT(Finalizable::s_Finalized.load(), 20 * 128);
     EXPECT_FALSE(Finalizable::s_OnTestThread.load());
+}
+
+// Shutting down runs the finalisers of objects that are still reachable, as a domain unload does,
+// so what they hold outside the collected heap is released. In a process of its own: the runtime
+// does not start again.
+TEST_F(TorvicRuntime, ShutdownFinalizesTheObjectsStillReachable)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Finalizable::s_Finalized = 0;
+            const uint32_t held = torvic_gchandle_new(torvic_object_new(TorvicClassOf<Finalizable>()), false);
+            torvic_shutdown();
+            std::_Exit(held != 0 && Finalizable::s_Finalized.load() == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // Attached threads allocate, and so wait for the collector's lock now and then, while this thread
