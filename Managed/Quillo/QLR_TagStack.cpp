@@ -1,5 +1,6 @@
 #include "Managed/Quillo/QLR_TagStack.h"
 
+#include "Managed/Quillo/QLR_ColorGradient.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 
 #include <type_traits>
@@ -52,6 +53,12 @@ TORVIC_CLASS(kQuilloAssembly, QLR_TagStack<VorunEngine::Color32>, System::ValueT
     DescribeTagStack(*this);
 }
 TORVIC_CLASS(kQuilloAssembly, QLR_TagStack<MaterialReference>, System::ValueType, "Quillo", "QLR_TagStack`1",
+             kQuilloValueType)
+{
+    DescribeTagStack(*this);
+}
+// The texts' gradient stacks are fields of this type: it needs a class of its own to be named.
+TORVIC_CLASS(kQuilloAssembly, QLR_TagStack<QLR_ColorGradient*>, System::ValueType, "Quillo", "QLR_TagStack`1",
              kQuilloValueType)
 {
     DescribeTagStack(*this);

@@ -16,8 +16,8 @@ using Lists = PooledLists<Component*>;
 
 template <auto F> LayoutRebuildPass::ComponentAction* NewAction()
 {
-    auto* action = reinterpret_cast<LayoutRebuildPass::ComponentAction*>(torvic_object_new(
-        System::TorvicDelegateClassOver<Events::ListenerDelegateOf<TorvicGenericParameter<0>*>, Component*>()));
+    auto* action = reinterpret_cast<LayoutRebuildPass::ComponentAction*>(
+        torvic_object_new(LayoutRebuildPass::ComponentAction::Class()));
     if (action == nullptr)
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
     action->method = TorvicMethodOf<F>();

@@ -29,6 +29,15 @@ bool IsReferenceType(const TorvicType* type)
     return !type->klass->valueType;
 }
 
+// A value type whose fields the walk reads: a structure or an instance of a generic one (not a
+// primitive or an enum, which hold no references).
+bool HoldsFields(const TorvicClass* klass)
+{
+    return klass != nullptr && klass->valueType && !klass->enumType &&
+           (klass->byValType.elementType == kTorvicTypeValueType ||
+            klass->byValType.elementType == kTorvicTypeGenericInst);
+}
+
 void Flush(TorvicLivenessState* state)
 {
     if (!state->batch.empty() && state->report != nullptr)
@@ -54,8 +63,8 @@ void PushFieldsOfValue(TorvicLivenessState* state, const TorvicClass* klass, con
                 continue;
             if (IsReferenceType(field->type))
                 Push(state, *reinterpret_cast<TorvicObject* const*>(base + field->offset));
-            else if (field->type->klass != nullptr && field->type->klass->valueType && !field->type->byRef &&
-                     field->type->klass != klass && field->type->klass->byValType.elementType == kTorvicTypeValueType)
+            else if (field->type != nullptr && !field->type->byRef && field->type->klass != klass &&
+                     HoldsFields(field->type->klass))
                 PushFieldsOfValue(state, field->type->klass,
                                   base + field->offset - static_cast<int32_t>(kTorvicObjectHeaderSize));
         }
@@ -73,7 +82,7 @@ void PushReferencesOf(TorvicLivenessState* state, TorvicObject* object)
             for (uint64_t i = 0; i < array->length; ++i)
                 Push(state, reinterpret_cast<TorvicObject**>(array->elements)[i]);
         }
-        else if (element->byValType.elementType == kTorvicTypeValueType && !element->enumType)
+        else if (HoldsFields(element))
         {
             for (uint64_t i = 0; i < array->length; ++i)
                 PushFieldsOfValue(state, element,

@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/core/CoreModuleEvents.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <tuple>
 #include <utility>
@@ -54,6 +55,13 @@ template <class T> T UnboxArgument(System::Object* element)
 template <class... T> struct ListenerDelegateOf : System::MulticastDelegate
 {
     void Invoke(T... arguments) { System::TorvicInvokeDelegate(this, arguments...); }
+    // The instance of the definition over the arguments' classes (the declared one for value
+    // types), which fields and parameters of this type name.
+    static TorvicClass* Class()
+    {
+        return InstanceOver(TorvicClassOf<GenericDefinitionOf<ListenerDelegateOf, sizeof...(T)>>(),
+                            {System::Collections::Generic::TorvicElementClass<T>()...});
+    }
 };
 
 // The runtime call of a callback with these arguments.
