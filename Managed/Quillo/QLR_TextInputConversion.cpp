@@ -90,6 +90,14 @@ template <class Unit> int32_t ReadHex(const SourceView<Unit>& source, int32_t fi
                 static_cast<uint32_t>(QLR_TextQueries::HexDigitValue(static_cast<char16_t>(source.At(first + k))));
     return static_cast<int32_t>(value);
 }
+template <class Unit> int32_t ReadHex8(const SourceView<Unit>& source, int32_t index)
+{
+    return ReadHex(source, index, 8);
+}
+template <class Unit> int32_t ReadHex4(const SourceView<Unit>& source, int32_t index)
+{
+    return ReadHex(source, index, 4);
+}
 
 class Converter
 {
@@ -140,7 +148,7 @@ class Converter
         const int32_t digits = next == u'U' ? 8 : next == u'u' ? 4 : 0;
         if (digits != 0 && conversions.codeEscapes && i + 1 + digits < source.end)
         {
-            m_Writer.Append(ReadHex(source, i + 2, digits));
+            m_Writer.Append(digits == 8 ? ReadHex8(source, i + 2) : ReadHex4(source, i + 2));
             i += 2 + digits;
             return true;
         }
