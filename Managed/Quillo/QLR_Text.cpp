@@ -11,6 +11,7 @@
 #include "Managed/Quillo/QLR_SpriteAnimator.h"
 #include "Managed/Quillo/QLR_SpriteAsset.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/Quillo/QLR_ValueHelpers.h"
 #include "Managed/Quillo/QuilloAssembly.h"
 #include "Managed/UI/UILayoutElement.h"
 #include "Managed/UI/UILayoutInterfaces.h"
@@ -27,11 +28,6 @@ using UIGraphic = VorunEngine::UI::Graphic;
 constexpr int32_t kTagStackLength = 16;
 
 template <class T> void MakeTagStack(QLR_TagStack<T>& stack) { stack.Construct(TorvicNewArrayOf<T>(kTagStackLength)); }
-
-bool SameBytes(VorunEngine::Color32 a, VorunEngine::Color32 b)
-{
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 bool SameString(TorvicString* a, TorvicString* b)
 {
@@ -270,7 +266,7 @@ float QLR_Text::get_outlineWidth()
 
 void QLR_Text::set_faceColor(Color32 value)
 {
-    if (SameBytes(faceColor, value))
+    if (QLR_ValueHelpers::SameColor32(faceColor, value))
         return;
     TorvicCallVirtual<&QLR_Text::ApplyFaceColor>(this, value);
     Raise(true, false, false);
@@ -280,7 +276,7 @@ void QLR_Text::set_faceColor(Color32 value)
 
 void QLR_Text::set_outlineColor(Color32 value)
 {
-    if (SameBytes(outlineColor, value))
+    if (QLR_ValueHelpers::SameColor32(outlineColor, value))
         return;
     TorvicCallVirtual<&QLR_Text::ApplyOutlineColor>(this, value);
     Raise(true, false, false);

@@ -9,6 +9,7 @@
 #include "Managed/Quillo/QLR_LineInfo.h"
 #include "Managed/Quillo/QLR_Text.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Managed/Quillo/QLR_ValueHelpers.h"
 #include "Platform/Torvic/ClassLibrary/CorlibChar.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@ using VorunEngine::Vector3;
 constexpr int32_t kUnderline = 4;
 constexpr int32_t kStrikethrough = 64;
 constexpr int32_t kHighlight = 512;
-
-bool SameColour(Color32 a, Color32 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 bool IsBlank(char16_t c) { return Char::IsWhiteSpace(c) || c == 0x200B; }
 
@@ -116,7 +115,8 @@ struct Segments
             DrawUnderlineTo(IsBlank(e.character) ? line.lastVisibleCharacterIndex : index);
         else if (!decorationVisible)
             DrawUnderlineTo(index - 1);
-        else if (index >= count - 1 || (next != nullptr && SameColour(next->underlineColor, s.underlineColor)))
+        else if (index >= count - 1 ||
+                 (next != nullptr && QLR_ValueHelpers::SameColor32(next->underlineColor, s.underlineColor)))
             s.beginUnderline = true;
         else
             DrawUnderlineTo(index);
@@ -213,7 +213,7 @@ struct Segments
         else if (!s.beginHighlight)
             return;
 
-        if (SameColour(e.highlightColor, s.highlightColor))
+        if (QLR_ValueHelpers::SameColor32(e.highlightColor, s.highlightColor))
         {
             s.highlightStart.x = std::min(s.highlightStart.x, e.bottomLeft.x);
             s.highlightStart.y = std::min(s.highlightStart.y, e.descender);
