@@ -149,7 +149,7 @@ float QLR_ShaderProperties::ComputePadding(Material* material, bool enableExtraP
     if (!material->HasProperty(GradientScaleId))
     {
         if (material->HasProperty(BitmapPaddingId))
-            return static_cast<float>(extra + static_cast<int32_t>(material->GetFloat(BitmapPaddingId)));
+            return static_cast<float>(extra + System::TruncateToInt32(material->GetFloat(BitmapPaddingId)));
         return static_cast<float>(extra);
     }
     PaddingReads reads{};

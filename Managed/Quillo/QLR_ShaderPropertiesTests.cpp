@@ -7,7 +7,9 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -180,6 +182,12 @@ TEST_F(QLR_ShaderPropertiesTest, BitmapPaddingIsTruncatedByOneMaterialAndKeptByT
     }
     EXPECT_FLOAT_EQ(QLR_ShaderProperties::ComputePadding(both, true, false), 6.7f)
         << "a bitmap first material answers before the null entry is reached";
+    // A stored padding that no int32 holds is cut as compiled code cuts it: the smallest int32.
+    for (const float stored : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -3.0e9f})
+    {
+        Api::Material* odd = MaterialOf("Odd", {{"_BitmapPadding", stored}});
+        EXPECT_EQ(QLR_ShaderProperties::ComputePadding(odd, false, false), static_cast<float>(INT32_MIN)) << stored;
+    }
 }
 
 TEST_F(QLR_ShaderPropertiesTest, TheArrayFormCarriesValuesFromMaterialToMaterial)
