@@ -184,7 +184,7 @@ std::optional<int32_t> SpriteIndexOf(QLR_Text& text, float n)
 {
     if (n == kNoNumber)
         return std::nullopt;
-    const int32_t i = TagInteger(n);
+    const int32_t i = System::TruncateToInt32(n);
     const int32_t count = NotNull(NotNull(text.currentSpriteAsset)->m_SpriteList)->get_Count();
     if (i < -1 || i > count - 1)
         return std::nullopt;
@@ -237,14 +237,15 @@ bool ReadSpriteAttribute(QLR_Text& text, const TagAttribute& record)
                                                         text.tagNumberList);
             if (n != 3)
                 return false;
-            const int32_t first = TagInteger(TorvicArrayAt(text.tagNumberList, 0));
+            const int32_t first = System::TruncateToInt32(TorvicArrayAt(text.tagNumberList, 0));
             if (first < -1)
                 return false;
             text.spriteIndex = first;
             if (text.isParsingText)
-                text.GetSpriteAnimator()->DoSpriteAnimation(text.characterCount, text.currentSpriteAsset, first,
-                                                            TagInteger(TorvicArrayAt(text.tagNumberList, 1)),
-                                                            TagInteger(TorvicArrayAt(text.tagNumberList, 2)));
+                text.GetSpriteAnimator()->DoSpriteAnimation(
+                    text.characterCount, text.currentSpriteAsset, first,
+                    System::TruncateToInt32(TorvicArrayAt(text.tagNumberList, 1)),
+                    System::TruncateToInt32(TorvicArrayAt(text.tagNumberList, 2)));
             return true;
         }
     default: return false;

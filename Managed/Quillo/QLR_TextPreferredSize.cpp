@@ -54,9 +54,9 @@ int32_t KerningKey(int32_t first, int32_t second)
 
 // Integer part of v x 100 + 1, over 100: 12.345 gives 12.35, 12 gives 12.01. The integer part is
 // managed code's conversion, the smallest int32 outside its range, never an undefined one.
-float RoundUp(float v) { return static_cast<float>(TagInteger(v * 100.0f + 1.0f)) / 100.0f; }
+float RoundUp(float v) { return static_cast<float>(System::TruncateToInt32(v * 100.0f + 1.0f)) / 100.0f; }
 // To a multiple of 0.05.
-float RoundSize(float v) { return static_cast<float>(TagInteger(v * 20.0f + 0.5f)) / 20.0f; }
+float RoundSize(float v) { return static_cast<float>(System::TruncateToInt32(v * 20.0f + 0.5f)) / 20.0f; }
 
 int32_t GrownLength(int32_t needed)
 {

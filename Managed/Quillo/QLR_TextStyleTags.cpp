@@ -101,7 +101,7 @@ bool OpenWeight(QLR_Text& text)
     if (SetByComponent(text, QLR_StyleFlags::Bold))
         return true;
     text.currentFontStyle &= ~Flag(QLR_StyleFlags::Bold);
-    const int32_t w = TagInteger(n);
+    const int32_t w = System::TruncateToInt32(n);
     switch (w)
     {
     case 100:

@@ -41,12 +41,6 @@ template <class T> T* NotNull(T* object)
     return object;
 }
 
-// A number cut to an integer as managed code converts: outside int32 it is the smallest int32.
-inline int32_t TagInteger(float value)
-{
-    return value > -2147483904.0f && value < 2147483648.0f ? static_cast<int32_t>(value) : INT32_MIN;
-}
-
 // startIndex is the parse's, the index after the "<" in charBuffer.
 std::optional<bool> ApplyStyleTag(QLR_Text& text, int32_t nameHash, int32_t startIndex, int32_t tagLength);
 std::optional<bool> ApplySizeTag(QLR_Text& text, int32_t nameHash);
