@@ -12,7 +12,6 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace Managed::Quillo
 {
@@ -45,8 +44,9 @@ bool QLR_SpriteAnimationRoutine::MoveNext()
         vertexIndex = charInfo.vertexIndex;
         meshInfo = TorvicArrayAt(textInfo->meshInfo, materialIndex);
         elapsedTime = 0.0f;
-        // A frame rate of 0 gives an infinite frame time: the sprite never changes.
-        targetTime = 1.0f / static_cast<float>(std::abs(framerate));
+        // A frame rate of 0 gives an infinite frame time: the sprite never changes. The magnitude is
+        // taken as a float, which also holds that of the smallest int32.
+        targetTime = 1.0f / std::fabs(static_cast<float>(framerate));
     }
     else if (s != 2)
         return false;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -111,6 +112,8 @@ TEST_F(QLR_SpriteAnimatorTest, FramesAdvanceAtTheRateAndWrapTheRange)
         {"backwards: from the start it wraps to the end first", 0, 2, -10, {0, 2, 1, 0, 2}},
         {"an end at the sprite count is the last sprite", 1, 3, 4, {1, 2, 1, 2, 1}},
         {"a frame rate of 0 never changes the sprite", 0, 2, 0, {-1, -1, -1, -1, -1}},
+        // A tag's rate past int32 reads as the smallest int32, whose magnitude only a float holds.
+        {"the smallest frame rate runs backwards", 0, 2, INT32_MIN, {0, 2, 1, 0, 2}},
     };
     for (const auto& c : cases)
     {
