@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/TestSupport/LogCapture.h"
 #include "Tools/DataWriter/HumanoidAvatarTestDescription.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,12 @@ void ReceiveMove(Object* receiver, int32_t messageIndex, MessageData&)
 {
     static_cast<RendererTestRecorder*>(receiver)->received.push_back(
         GetMessageHandler().GetMessageByIndex(messageIndex).GetName());
+}
+
+// A script's move message that destroys its game object at once, as DestroyImmediate would.
+void DestroyOnMove(Object* receiver, int32_t, MessageData&)
+{
+    DestroyObjectHighLevel(&static_cast<RendererTestRecorder*>(receiver)->GetGameObject());
 }
 
 void ReceiveBuiltin(Object*, int32_t, MessageData& data)
@@ -156,6 +164,21 @@ TEST_F(AnimatorRootMotionTest, AScriptMoveMessageSuppressesBuiltinRootMotion)
         EXPECT_NEAR(root->GetLocalPosition().z, applyRootMotion ? 0.0f : Flat(0.0f, 1.0f, 1.0f, 0.3f), 1e-4f);
         EXPECT_NEAR(hips->GetLocalPosition().y, Flat(1.0f, 2.0f, 1.0f, 0.3f), 1e-4f);
     }
+}
+
+TEST_F(AnimatorRootMotionTest, AScriptMoveMessageCannotDestroyTheAnimatorAtOnce)
+{
+    Animator& animator = MakeHero(true);
+    AddReceiver(kOnAnimatorMove, &DestroyOnMove);
+    GameObject& hero = root->GetGameObject();
+    LogCapture log;
+    Frame(animator);
+    // The update goes on with the Animator after the message: destroying it then is refused.
+    EXPECT_EQ(log.CountMessage("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                               "animation event callbacks or OnValidate. You must use Destroy instead."),
+              1u);
+    EXPECT_EQ(LookUpRegistered(hero.GetInstanceID()), &hero);
+    EXPECT_EQ(LookUpRegistered(animator.GetInstanceID()), &animator);
 }
 
 // How a clip keeps the body's height: its settings, as the clip description carries them.

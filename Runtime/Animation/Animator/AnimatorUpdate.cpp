@@ -207,7 +207,7 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             if (record.animator->avatarData.ready != 0)
                 record.animator->SendStateMachineMessages(kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
         }
-        SetExecutionRestrictions(restrictions);
+        // A script's "OnAnimatorMove" is one of those scripts.
         for (AnimatorJobRecord& record : motion)
         {
             Animator* animator = record.animator;
@@ -222,6 +222,7 @@ void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool
             if (animator->isVisible == 0 && animator->GraphDeltaTime() != 0.0f)
                 animator->avatarData.forceEvaluate = 0;
         }
+        SetExecutionRestrictions(restrictions);
     }
     if (!second)
         return;
