@@ -212,8 +212,6 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
                 FillFloatValuesFromCurves(fallback, clipOutput->m_Values, indices, *buffer.values, *buffer.mask,
                                           defaultFlag, input.evalMask);
         }
-        if (c.hasRootTransformValues || input.valuesRequested)
-            CorrectMotionValues(c, input, buffer);
         if (previous != nullptr)
         {
             EvaluateClipMotion(*clipConstant, sampleInput, previous->m_Values, clipOutput->m_Values, *buffer.motion,
@@ -224,6 +222,9 @@ void AnimationClipPlayable::EvaluateMotionPass(const AnimationEvalConstants& c, 
         // Additive layers never contribute root motion.
         if (c.MotionOrHuman() && input.additive)
             buffer.motion->Reset();
+        // After the gravity weight took the float as sampled.
+        if (c.hasRootTransformValues || input.valuesRequested)
+            CorrectMotionValues(c, input, buffer);
         if (c.MotionOrHuman() && motionCache != nullptr)
             motionCache->CopyMasked(*buffer.motion, true, true, FullHumanPoseMask());
         return;

@@ -152,6 +152,32 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveInputCarriesNoRootMotion)
     playable.Unbind();
 }
 
+TEST_F(AnimationClipPlayableTest, TheGravityWeightIsTheSampledFloatBeforeTheLoopBlendCorrectsIt)
+{
+    PlayableGraph& graph = NewGraph();
+    AnimationClipPlayable& playable = NewPlayable<AnimationClipPlayable>(graph);
+    AnimationClip& clip = NewClip(2.0f, true);
+    ClipMuscleConstant& constant = GiveClipConstant(clip, 0.0f, 2.0f, true);
+    // The second curve (float 0, here the gravity weight) runs from 0.75 to 0.25 over the loop.
+    constant.m_LoopBlend = true;
+    constant.m_ValueArrayDelta[1] = ValueDelta{0.75f, 0.25f};
+    layout.constants.rootMotionRequested = 1;
+    layout.constants.gravityWeightIndex = 0;
+    BindClip(playable, clip);
+    ASSERT_NE(playable.motionCache, nullptr);
+    playable.time = 1.0;
+    playable.previousTime = 0.5;
+    AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, false, false, layout.blob);
+    AnimationEvalInput input;
+    input.valuesRequested = 1;
+    playable.EvaluateMotionPass(layout.constants, input, *buffer);
+    ASSERT_EQ(playable.lastNormalizedTime, 0.5f);
+    EXPECT_NE(buffer->values->m_FloatValues[0], 0.75f) << "the written float takes the loop blend";
+    EXPECT_EQ(buffer->motion->gravityWeight, 0.75f) << "the motion takes the sampled value";
+    EXPECT_EQ(playable.motionCache->gravityWeight, 0.75f);
+    playable.Unbind();
+}
+
 TEST_F(AnimationClipPlayableTest, ClipStatesReportTimesAcrossEntryAndWholeCycles)
 {
     struct Case
