@@ -163,6 +163,12 @@ TEST_F(AnimatorUpdateTest, AParameterDrivenByACurveTakesTheAnimatedValueAndRefus
         EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.1f * float(frame)), 1e-4f) << frame;
     }
     EXPECT_EQ(playable->SetFloat(lean, 5.0f), AnimatorControllerPlayable::kParameterDrivenByCurve);
+    // The curve refuses a write of any type before the type is compared.
+    EXPECT_EQ(playable->SetInteger(lean, 5), AnimatorControllerPlayable::kParameterDrivenByCurve);
+    EXPECT_EQ(playable->SetTrigger(lean), AnimatorControllerPlayable::kParameterDrivenByCurve);
+    int32_t integer = -1;
+    EXPECT_EQ(playable->GetInteger(lean, integer), AnimatorControllerPlayable::kParameterWrongType)
+        << "reads are not refused";
     EXPECT_EQ(playable->GetFloat(lean, value), AnimatorControllerPlayable::kParameterDone);
     EXPECT_NEAR(value, Flat(0.0f, 1.0f, 1.0f, 0.3f), 1e-4f);
     EXPECT_EQ(playable->SetFloat(speed, 0.2f), AnimatorControllerPlayable::kParameterDone) << "not driven";

@@ -74,16 +74,20 @@ template <typename T> int32_t AnimatorControllerPlayable::ReadParameter(uint32_t
 
 template <typename T> int32_t AnimatorControllerPlayable::WriteParameter(uint32_t id, uint32_t type, T value)
 {
-    int32_t result = 0;
-    const vintral::ValueConstant* parameter = CheckParameter(id, type, result);
+    if (!IsValid())
+        return kControllerNotValid;
+    const vintral::ValueConstant* parameter = FindParameter(id);
     if (parameter == nullptr)
-        return result;
+        return kParameterNotFound;
+    // A parameter that a clip curve drives refuses every write, of whatever type.
     const auto index = size_t(parameter - m_ControllerConstant->m_Values->m_ValueArray.Get());
     if (index < m_ParameterValueIndex.size() && m_ParameterValueIndex[index] != -1)
         return kParameterDrivenByCurve;
+    if (!TypeMatches(type, parameter->m_Type))
+        return kParameterWrongType;
     if (T* slot = ValueSlot<T>(*m_ControllerMemory->m_Values, parameter->m_Index))
         *slot = value;
-    return result;
+    return kParameterDone;
 }
 
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
