@@ -103,8 +103,7 @@ void HsvColorModel::Notify()
 
 void HsvColorModel::UpdateHsvFromRgb()
 {
-    const HsvTriple hsv = HsvMath::RgbToHsvBytes(
-        static_cast<int32_t>(red * 255.0f), static_cast<int32_t>(green * 255.0f), static_cast<int32_t>(blue * 255.0f));
+    const HsvTriple hsv = HsvMath::RgbToHsv(red, green, blue);
     hue = static_cast<float>(hsv.hue / 360.0);
     saturation = static_cast<float>(hsv.saturation);
     brightness = static_cast<float>(hsv.value);

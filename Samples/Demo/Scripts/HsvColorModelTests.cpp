@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,6 +84,14 @@ TEST(HsvMath, BytesConvertToHueSaturationAndValueWithTheHueInItsTurn)
     }
     // Channels are truncated, not rounded: 0.999 of 255 is 254.
     EXPECT_DOUBLE_EQ(HsvMath::RgbToHsv(0.999f, 0.0f, 0.0f).value, 254.0 / 255.0);
+    // A channel that is not a number, or past the integers, cuts as compiled code cuts it: to the
+    // smallest Int32, below every other channel.
+    for (const float wild : {std::nanf(""), 1e30f})
+    {
+        const HsvTriple hsv = HsvMath::RgbToHsv(wild, 0.0f, 0.0f);
+        EXPECT_EQ(hsv.value, 0.0) << wild;
+        EXPECT_EQ(hsv.saturation, 0.0) << wild;
+    }
 }
 
 TEST(HsvMath, HueSectorsGiveTheirColoursAndAFullTurnIsRed)
@@ -110,6 +120,18 @@ TEST(HsvMath, HueSectorsGiveTheirColoursAndAFullTurnIsRed)
         EXPECT_NEAR(rgb.g, c.expected.g, 1e-6) << c.hue;
         EXPECT_NEAR(rgb.b, c.expected.b, 1e-6) << c.hue;
         EXPECT_EQ(rgb.a, 0.5f) << c.hue;
+    }
+    // A hue that is not a number, or past the integers in sectors, falls in the last sector's
+    // colours: its sector cuts to the smallest Int32, as compiled code cuts it.
+    for (const double wild : {std::nan(""), 1e12})
+    {
+        const double f = wild / 60.0 - INT32_MIN;
+        const Color rgb = HsvMath::HsvToRgb(wild, 1.0, 1.0, 0.5f);
+        EXPECT_EQ(rgb.r, 1.0f) << wild;
+        EXPECT_EQ(rgb.g, 0.0f) << wild;
+        EXPECT_EQ(std::isnan(rgb.b), std::isnan(wild)) << wild;
+        if (!std::isnan(wild))
+            EXPECT_EQ(rgb.b, static_cast<float>(1.0 - f));
     }
     HsvTriple hsv{};
     hsv.set_NormalizedHue(0.25f);
@@ -171,6 +193,11 @@ TEST_F(HsvColorModelTest, ChannelsAssignedByNumberKeepBothFormsInStep)
     m_Model->AssignValue(ColorChannel::Red, 0.999f);
     EXPECT_FLOAT_EQ(m_Model->GetValue(ColorChannel::Value), 254.0f / 255.0f);
     EXPECT_FLOAT_EQ(m_Model->GetValue(ColorChannel::Red), 0.999f);
+    // A red past the integers cuts as compiled code cuts it, below every other channel.
+    m_Model->AssignValue(ColorChannel::Green, 0.0f);
+    m_Model->AssignValue(ColorChannel::Blue, 0.0f);
+    m_Model->AssignValue(ColorChannel::Red, 1e30f);
+    EXPECT_EQ(m_Model->GetValue(ColorChannel::Value), 0.0f);
 
     Heard().clear();
     m_Model->AssignValue(static_cast<ColorChannel>(7), 0.5f);

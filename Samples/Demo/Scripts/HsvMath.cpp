@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/HsvMath.h"
 
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
@@ -52,8 +53,8 @@ HsvTriple HsvMath::RgbToHsvBytes(int32_t r, int32_t g, int32_t b)
 
 HsvTriple HsvMath::RgbToHsv(float r, float g, float b)
 {
-    return RgbToHsvBytes(static_cast<int32_t>(r * 255.0f), static_cast<int32_t>(g * 255.0f),
-                         static_cast<int32_t>(b * 255.0f));
+    return RgbToHsvBytes(System::TruncateToInt32(r * 255.0f), System::TruncateToInt32(g * 255.0f),
+                         System::TruncateToInt32(b * 255.0f));
 }
 
 VorunEngine::Color HsvMath::HsvToRgb(double hue, double s, double v, float a)
@@ -61,7 +62,7 @@ VorunEngine::Color HsvMath::HsvToRgb(double hue, double s, double v, float a)
     if (s == 0.0)
         return {static_cast<float>(v), static_cast<float>(v), static_cast<float>(v), a};
     const double h = hue == 360.0 ? 0.0 : hue / 60.0;
-    const int32_t sector = static_cast<int32_t>(h);
+    const int32_t sector = System::TruncateToInt32(h);
     const double f = h - sector;
     const double p = v * (1.0 - s);
     const double q = v * (1.0 - s * f);
