@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if ((bits & 16) != 0)
         caps.shaderCapabilityBits |= 0x1000 | 0x20000;
-    caps.hasInstancing = (bits & 32) == 0;
+    if ((bits & 32) != 0)
+        caps.shaderCapabilityBits &= ~GraphicsCaps::kShaderCapabilityInstancing;
     driver.linkStatus = (bits & 64) != 0 ? 0 : 1;
     driver.linkLogLength = static_cast<GLint>(bits >> 8 & 0xFF);
     driver.linkLog = "link log";

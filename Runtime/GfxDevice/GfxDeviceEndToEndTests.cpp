@@ -212,7 +212,7 @@ class InstancedDrawEndToEndTest : public testing::Test
 
 TEST_F(InstancedDrawEndToEndTest, HundredNodesUploadWhatAPlainLoopComputes)
 {
-    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
     GetGraphicsCaps().maxConstantBufferSize = 65536;
     ScopedMainRecordingDevice device(4);
 

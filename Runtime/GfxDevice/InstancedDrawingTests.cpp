@@ -25,7 +25,7 @@ class InstancedDrawingTest : public testing::Test
     // The main device for a shell API, with instancing and a 64 KB constant-buffer limit.
     void MakeDevice(int32_t shellApi)
     {
-        GetGraphicsCaps().hasInstancing = true;
+        GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
         GetGraphicsCaps().maxConstantBufferSize = 65536;
         device = std::make_unique<ScopedMainRecordingDevice>(shellApi);
     }

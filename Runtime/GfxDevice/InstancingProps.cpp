@@ -87,7 +87,7 @@ void InitInstancingCapabilities()
     g_InstancingFlags = 0;
     g_MaxInstancingBufferSize = 0;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasInstancing)
+    if (!caps.HasInstancing())
         return;
     g_InstancingFlags |= kInstancingEnabled;
     g_MaxInstancingBufferSize = static_cast<uint32_t>(std::clamp(caps.maxConstantBufferSize, 0, 65536));

@@ -14,12 +14,18 @@ namespace
 {
 constexpr int32_t kNoStruct = -1;
 
+void SetDeviceInstancing(bool on)
+{
+    uint32_t& bits = GetGraphicsCaps().shaderCapabilityBits;
+    bits = on ? bits | GraphicsCaps::kShaderCapabilityInstancing : bits & ~GraphicsCaps::kShaderCapabilityInstancing;
+}
+
 // Creates the main device with the capabilities given, which runs the capabilities list.
 struct InstancingDevice
 {
     InstancingDevice(int32_t shellApi, bool instancing, int32_t maxConstantBuffer)
-        : device((GetGraphicsCaps().hasInstancing = instancing,
-                  GetGraphicsCaps().maxConstantBufferSize = maxConstantBuffer, shellApi))
+        : device(
+              (SetDeviceInstancing(instancing), GetGraphicsCaps().maxConstantBufferSize = maxConstantBuffer, shellApi))
     {
     }
     ScopedMainRecordingDevice device;
@@ -55,7 +61,7 @@ TEST(InstancingCapabilities, AreComputedWhenTheCapabilitiesAreComplete)
 
 TEST(InstancingCapabilities, WithoutADeviceOnlyTheEnabledFlagIsSet)
 {
-    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
     GetGraphicsCaps().maxConstantBufferSize = 65536;
     InitInstancingCapabilities();
     EXPECT_EQ(GetInstancingCapabilityFlags(), uint32_t(kInstancingEnabled));

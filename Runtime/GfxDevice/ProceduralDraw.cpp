@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr uint32_t kInstancingCapability = 0x800;
 constexpr uint32_t kIndirectCapabilities = 0x4800;
 constexpr int32_t kMaxSixteenBitQuads = 16384;
 
@@ -22,7 +21,7 @@ void CountDraw(GfxDevice& device, uint64_t vertices)
 void DrawProcedural(GfxDevice& device, int32_t topology, int32_t vertexCount, int32_t instanceCount)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (instanceCount >= 2 && (caps.shaderCapabilityBits & kInstancingCapability) == 0)
+    if (instanceCount >= 2 && !caps.HasInstancing())
     {
         ErrorString("Can't do instanced Graphics.DrawProcedural");
         return;

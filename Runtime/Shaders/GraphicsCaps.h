@@ -149,6 +149,7 @@ struct GraphicsCaps
     // A sub-program is usable only when all of its requirement bits are set here; the shader
     // level is derived from them.
     uint32_t shaderCapabilityBits = 1;
+    static constexpr uint32_t kShaderCapabilityInstancing = 0x800;
     // Index of the active graphics tier (0 to 2).
     int32_t graphicsTier = 2;
     float videoMemoryMB = 16.0f;
@@ -269,13 +270,14 @@ struct GraphicsCaps
     bool updatesTexturesThroughCPUImage = false;
     GraphicsCapsGLES gles;
     GraphicsCapsMetal metal;
-    bool hasInstancing = false;
     // The GL ES program types the device compiles, compared in order.
     static constexpr int kMaxSupportedProgramTypes = 10;
     int32_t supportedProgramTypes[kMaxSupportedProgramTypes] = {};
     int32_t supportedProgramTypeCount = 0;
 
     bool SupportsProgramType(int32_t programType) const;
+    // Instanced drawing: the device's shader capability bit, nothing else.
+    bool HasInstancing() const { return (shaderCapabilityBits & kShaderCapabilityInstancing) != 0; }
 
     // fallbackMode 0 asks the format itself; 1 also accepts any format on its fallback chain.
     // usage 0 to 3 is rendering with 1, 2, 4 or 8 samples.

@@ -828,7 +828,7 @@ class InstancedMeshParticlesTest : public ParticleGeometryJobsTest
     InstancedMeshParticlesTest()
     {
         using namespace ShaderTest;
-        GetGraphicsCaps().hasInstancing = true;
+        GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
         GetGraphicsCaps().shaderCapabilityBits |= 1u << 14;
         shader = BuildShader(ShaderOf("Test/ParticleInstanced", {SubShaderOf({NormalPass("Main", nullptr)})}));
         shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0]->m_HasProceduralInstancingVariant = true;

@@ -619,7 +619,7 @@ void ParticleSystemRenderer::OnMeshDeleted(const Mesh& mesh)
 
 bool ParticleSystemRenderer::CanUseMeshInstancing() const
 {
-    if (!m_EnableGPUInstancing || !GetGraphicsCaps().hasInstancing || GetMaterialCount() == 0)
+    if (!m_EnableGPUInstancing || !GetGraphicsCaps().HasInstancing() || GetMaterialCount() == 0)
         return false;
     const InstanceID id = GetMaterial(0);
     Object* object = id != kInstanceIDNone ? ResolvePPtr(id) : nullptr;

@@ -667,7 +667,10 @@ TEST_F(ParticleSystemRendererTest, MeshInstancingNeedsTheDeviceAndAProceduralIns
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        GetGraphicsCaps().hasInstancing = c.deviceInstancing;
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.shaderCapabilityBits = c.deviceInstancing
+                                        ? caps.shaderCapabilityBits | GraphicsCaps::kShaderCapabilityInstancing
+                                        : caps.shaderCapabilityBits & ~GraphicsCaps::kShaderCapabilityInstancing;
         shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[1]->m_HasProceduralInstancingVariant = c.proceduralPass;
         ParticleSystemRenderer& renderer = MakeRenderer();
         renderer.SetMaterialCount(1);

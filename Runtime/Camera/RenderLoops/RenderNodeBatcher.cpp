@@ -72,7 +72,7 @@ RenderNodeBatcher::RenderNodeBatcher(GfxDevice& device, void* ownerData, RenderN
                                      bool dynamicBatchingAllowed, bool wantInstancing)
     : m_Device(&device), m_DeviceBlock(&m_Device->GetBuiltinParamValuesForWrite()),
       m_PendingItems(MemLabelId(kMemTempAlloc)), m_DynamicBatchingAllowed(dynamicBatchingAllowed),
-      m_InstancingSupported(wantInstancing && GetGraphicsCaps().hasInstancing), m_OwnerData(ownerData), m_Queue(queue)
+      m_InstancingSupported(wantInstancing && GetGraphicsCaps().HasInstancing()), m_OwnerData(ownerData), m_Queue(queue)
 {
     m_PendingItems.reserve(kReservedCells);
 }

@@ -114,7 +114,7 @@ class InstancedBatcherTest : public RenderNodeBatcherTest
   protected:
     InstancedBatcherTest()
     {
-        GetGraphicsCaps().hasInstancing = true;
+        GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
         m_Block->SetFlag(SharedMaterialData::kInstancingEnabled, true);
         GetPass(0).m_HasInstancingVariant = true;
         ShaderPassContext context;

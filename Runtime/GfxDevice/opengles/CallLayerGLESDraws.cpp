@@ -8,12 +8,11 @@
 
 namespace
 {
-constexpr uint32_t kInstancingShaderBit = 0x800;
 constexpr int32_t kDrawIndirectSlot = 5;
 constexpr int32_t kDispatchIndirectSlot = 4;
 constexpr int32_t kKeepReadBuffer = 1;
 
-bool HasInstancing() { return (GetGraphicsCaps().shaderCapabilityBits & kInstancingShaderBit) != 0; }
+bool HasInstancing() { return GetGraphicsCaps().HasInstancing(); }
 
 GLenum GetIndexType(int32_t indexStride) { return indexStride == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Platform/EGL/EGLContextGL.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
@@ -65,6 +66,8 @@ struct CreationCase
     GfxDeviceRenderer finalRenderer;
     const char* lineStart;
     const char* levelName;
+    // ES 2.0 has no uniform buffers, so it draws no instances.
+    bool instancing;
 };
 
 class GfxDeviceGLESCreationTest : public ::testing::TestWithParam<CreationCase>
@@ -88,18 +91,24 @@ TEST_P(GfxDeviceGLESCreationTest, RunsAtTheLevelAndLogsIt)
     uint32_t stride = 0;
     EXPECT_NE(mesa.device->GetDefaultVertexBuffer(0, 1, stride), nullptr);
     EXPECT_NE(mesa.device->GetDefaultVertexBuffer(1, 1, stride), nullptr);
+    // The instancing the render loops and particles use is the probe's capability bit.
+    InitInstancingCapabilities();
+    EXPECT_EQ(IsInstancingEnabled(), c.instancing);
+    EXPECT_EQ(GetMaxInstancingBufferSize() != 0, c.instancing);
+    mesa.Stop();
+    InitInstancingCapabilities();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, GfxDeviceGLESCreationTest,
     ::testing::Values(CreationCase{kGfxRendererOpenGLES3x, 3, kGLContextLevelES30, kGfxRendererOpenGLES3x,
-                                   "OPENGL LOG: Creating OpenGL ES 3.2 graphics device", " <OpenGL ES 3.0>"},
+                                   "OPENGL LOG: Creating OpenGL ES 3.2 graphics device", " <OpenGL ES 3.0>", true},
                       CreationCase{kGfxRendererOpenGLES3x, 2, kGLContextLevelES20, kGfxRendererOpenGLES20,
-                                   "OPENGL LOG: Creating OpenGL ES ", " <OpenGL ES 2.0>"},
+                                   "OPENGL LOG: Creating OpenGL ES ", " <OpenGL ES 2.0>", false},
                       CreationCase{kGfxRendererOpenGLES20, 3, kGLContextLevelES20, kGfxRendererOpenGLES20,
-                                   "OPENGL LOG: Creating OpenGL ES ", " <OpenGL ES 2.0>"},
+                                   "OPENGL LOG: Creating OpenGL ES ", " <OpenGL ES 2.0>", false},
                       CreationCase{kGfxRendererOpenGLCore, 3, kGLContextLevelGL45, kGfxRendererOpenGLCore,
-                                   "OPENGL LOG: Creating OpenGL 4.5 graphics device", " <OpenGL 4.5>"}));
+                                   "OPENGL LOG: Creating OpenGL 4.5 graphics device", " <OpenGL 4.5>", true}));
 
 TEST(GfxDeviceGLES, ForceClampedNamesTheLevelWithoutExtensions)
 {

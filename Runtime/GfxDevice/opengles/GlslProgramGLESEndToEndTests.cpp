@@ -32,7 +32,7 @@ TEST(GlslProgramGLESEndToEnd, BoundProgramTakesItsValuesAndDestroyingItUnbinds)
     ASSERT_TRUE(mesa.Start());
     GfxDeviceGLES& device = *mesa.device;
     CallLayerGLES& layer = device.GetCallLayer();
-    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
     const dynamic_array<uint8_t> source = ProgramSource();
     GpuProgramCreationRecord record;
     GpuProgram* made = device.CreateGpuProgram(4, source, record);
@@ -84,7 +84,7 @@ TEST(GlslProgramGLESEndToEnd, InstancingVariantsAreRealProgramsWithTheirOwnLocat
     MesaGfxDeviceGLES mesa;
     ASSERT_TRUE(mesa.Start());
     GfxDeviceGLES& device = *mesa.device;
-    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
     const dynamic_array<uint8_t> source = ProgramSource();
     GpuProgramCreationRecord record;
     GpuProgram* made = device.CreateGpuProgram(4, source, record);

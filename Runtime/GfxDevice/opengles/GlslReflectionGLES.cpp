@@ -202,7 +202,7 @@ struct Reflection
         // No uniform array holds more elements than that.
         if (problem.empty() && (element < 0 || element >= kMaxUniformArraySize))
             problem = FormatString("array index of struct parameter '%s' cannot be recognized", name.c_str());
-        if (!caps.hasInstancing)
+        if (!caps.HasInstancing())
         {
             PostError(FormatString("GLSL: ignoring struct parameter '%s'.", name.c_str()), instanceId, kLogModeWarning);
             return -1;

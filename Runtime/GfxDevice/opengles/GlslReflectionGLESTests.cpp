@@ -56,7 +56,7 @@ TEST(GlslReflectionGLESMesa, ReadsMatricesArraysStructsBlocksAndSamplers)
     std::string error;
     ASSERT_TRUE(mesa->Start(kGLContextLevelES30, 16, 16, error)) << error;
     GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasInstancing = true;
+    caps.shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
     CallLayerGLES& layer = mesa->layer;
     uint32_t program = 0;
     int32_t mask = -1;
@@ -197,7 +197,7 @@ TEST(GlslReflectionGLES, SkipsUniformsItCannotUseWithTheirMessages)
     }
     // Without the instancing support struct members are only warned about.
     ScriptedGlslLayer scripted;
-    scripted.caps.hasInstancing = false;
+    scripted.caps.shaderCapabilityBits &= ~GraphicsCaps::kShaderCapabilityInstancing;
     scripted.driver.blocks = {{"B", 64}};
     scripted.driver.uniforms = {{"s[0].m", GL_FLOAT_VEC4, 1, -1, 0, 0}};
     LogCapture log;

@@ -118,7 +118,7 @@ class GlslShaderAssetGLESTest : public testing::Test
         CreateGlobalShaderPassContext();
         m_Device = CreateMainGfxDeviceGLES();
         ASSERT_NE(m_Device, nullptr);
-        GetGraphicsCaps().hasInstancing = true;
+        GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
         m_Path = m_Folder / kGlobalAssetsFileName;
         DescriptionDocument document;
         std::string error;

@@ -606,7 +606,7 @@ TEST_F(DrawMeshRenderNodesTest, JobsCloseAtTheIndexThreshold)
 
 TEST_F(DrawMeshRenderNodesTest, InstancedRunsGoToTheInstancedDrawer)
 {
-    GetGraphicsCaps().hasInstancing = true;
+    GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
     GetGraphicsCaps().maxConstantBufferSize = 65536;
     GpuProgramParameters params;
     AddMatrixAndColorArray(params, 40);

@@ -77,7 +77,7 @@ void WarmUpPass(WarmUpGeometry& geometry, Qarn::Pass& pass, Shader& shader, cons
     if (channels == -1)
         return;
     if (context.keywords.IsEnabled(kShaderKeywordInstancingOn) && pass.m_HasInstancingVariant &&
-        GetGraphicsCaps().hasInstancing)
+        GetGraphicsCaps().HasInstancing())
     {
         const GpuProgramParameters* parameters[kShaderTypeCount] = {};
         for (int32_t stage = 0; stage < kShaderTypeCount && stage < Qarn::kPassStageCount; ++stage)

@@ -18,7 +18,7 @@ struct ScriptedGlslLayer
         caps.gles.hasVertexTextures = 1;
         caps.gles.hasHighpFragment = true;
         caps.maxTextureUnits = 16;
-        caps.hasInstancing = true;
+        caps.shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
         layer.MutableEnumTables().Build(caps, level);
         driver.Install(layer.MutableGL());
         m_Previous = gCallLayerGLES;
