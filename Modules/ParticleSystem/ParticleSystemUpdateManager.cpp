@@ -250,6 +250,7 @@ void ParticleSystemUpdateManager::BeginUpdateAll()
             system->UpdateEmitterTransform();
     }
     UpdateAll(1.0f);
+    HandOverCollisionForces();
 }
 
 void ParticleSystemUpdateManager::UpdateAll(float timeScale)
@@ -317,7 +318,7 @@ void ParticleSystemUpdateManager::UpdateAll(float timeScale)
 
 void ParticleSystemUpdateManager::EndUpdateAll()
 {
-    ApplyCollisionResults();
+    SendCollisionMessages();
     size_t i = 0;
     while (i < m_Systems.size())
     {
@@ -343,18 +344,28 @@ void ParticleSystemUpdateManager::EndUpdateAll()
     CompleteAllPendingJobs();
 }
 
-void ParticleSystemUpdateManager::ApplyCollisionResults()
+void ParticleSystemUpdateManager::HandOverCollisionForces()
 {
-    // Receivers may destroy systems or start new ones: the senders are taken by id first.
-    dynamic_array<InstanceID> senders(kMemTempAlloc);
     IRaycast* raycast = GetRaycastInterface();
     for (ParticleSystem* system : m_Systems)
     {
-        system->CompletePendingJobs(false);
+        // Only world collisions push bodies, and their jobs were completed by the update.
+        if (!UsesWorldCollision(*system))
+            continue;
         dynamic_array<ParticleForce>& forces = system->GetState().collisionForces;
         if (raycast != nullptr && !forces.empty())
             raycast->ApplyParticleForces(forces);
         forces.resize_uninitialized(0);
+    }
+}
+
+void ParticleSystemUpdateManager::SendCollisionMessages()
+{
+    // Receivers may destroy systems or start new ones: the senders are taken by id first.
+    dynamic_array<InstanceID> senders(kMemTempAlloc);
+    for (ParticleSystem* system : m_Systems)
+    {
+        system->CompletePendingJobs(false);
         const ParticleStore& store = system->GetParticles();
         if (store.GetCollisionMessages() != 0 && !store.collisionEvents.empty())
             senders.push_back(system->GetInstanceID());

@@ -85,9 +85,12 @@ class ParticleSystemUpdateManager
     static const ParticleSystemPlayerCalls& GetPlayerCalls();
 
   private:
-    // The rigid-body pushes and collision messages of every listed system's last step, after its
-    // job completed.
-    void ApplyCollisionResults();
+    // The rigid-body pushes of the world-collision systems' steps, whose jobs ended within the
+    // update, handed to the physics queries before the frame goes on.
+    void HandOverCollisionForces();
+    // The collision and trigger messages of every listed system's last step, after its job
+    // completed.
+    void SendCollisionMessages();
     // The emitter transforms of the systems whose transforms moved since the last frame, while no
     // particle renderer handles the moves.
     void UpdateMovedEmitters();

@@ -746,7 +746,8 @@ class WorldCollisionFrameTest : public ParticleSystemFrameTest
 };
 } // namespace
 
-// The pushes found in the update job reach the bodies on the main thread, once.
+// The pushes found in the update job reach the bodies on the main thread, once, before the
+// late-update scripts run: world collisions finish within the update's beginning.
 TEST_F(WorldCollisionFrameTest, BodyPushesAreAppliedAfterTheFramesUpdate)
 {
     FakeRaycast raycast;
@@ -758,10 +759,13 @@ TEST_F(WorldCollisionFrameTest, BodyPushesAreAppliedAfterTheFramesUpdate)
     system.Play(true);
     scene.Add({0, -0.05f, 0}, {0, -2, 0});
     AdvanceOneFrame();
-    GetParticleSystemUpdateManagerIfExists()->UpdateAllImmediately();
+    ParticleSystemUpdateManager& manager = *GetParticleSystemUpdateManagerIfExists();
+    manager.BeginUpdateAll();
     EXPECT_EQ(raycast.calls, 1);
     EXPECT_EQ(raycast.applied, 1u);
     EXPECT_TRUE(system.GetState().collisionForces.empty());
+    manager.EndUpdateAll();
+    EXPECT_EQ(raycast.applied, 1u);
 }
 
 namespace
