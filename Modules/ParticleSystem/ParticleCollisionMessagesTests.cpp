@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 
@@ -25,6 +26,7 @@ void ParticleCollisionRecorder::InitializeClass()
         [](Object* receiver, int32_t index, MessageData& data)
         {
             const std::string name = static_cast<ParticleCollisionRecorder*>(receiver)->GetGameObject().GetName();
+            Restrictions().push_back(GetExecutionRestrictions());
             if (index == kOnParticleTrigger.GetMessageIndex())
                 Received().emplace_back(name, "");
             else if (index == kOnParticleCollision.GetMessageIndex() && data.type == GameObject::GetClassType())
@@ -55,6 +57,7 @@ class ParticleCollisionMessagesTest : public ParticleSystemFrameTest
         for (ParticleCollisionRecorder* recorder : m_Recorders)
             DestroySingleObject(recorder);
         ParticleCollisionRecorder::Received().clear();
+        ParticleCollisionRecorder::Restrictions().clear();
         ParticleSystemFrameTest::TearDown();
     }
     std::vector<ParticleCollisionRecorder*> m_Recorders;
@@ -111,7 +114,12 @@ TEST_F(ParticleCollisionMessagesTest, BothSidesHearOfEachCollidingBody)
         AdvanceOneFrame();
         GetParticleSystemUpdateManagerIfExists()->UpdateAllImmediately();
         EXPECT_EQ(ParticleCollisionRecorder::Received(), c.received);
+        // Immediate destruction is refused while the messages go out, and allowed again after.
+        EXPECT_EQ(ParticleCollisionRecorder::Restrictions(),
+                  std::vector<uint32_t>(c.received.size(), kExecutionRestrictionNoImmediateDestroy));
+        EXPECT_EQ(GetExecutionRestrictions(), 0u);
         ParticleCollisionRecorder::Received().clear();
+        ParticleCollisionRecorder::Restrictions().clear();
         for (ParticleCollisionRecorder* recorder : m_Recorders)
             DestroySingleObject(recorder);
         m_Recorders.clear();
@@ -140,6 +148,8 @@ TEST_F(ParticleCollisionMessagesTest, TheTriggerMessageFollowsEveryUpdate)
     }
     using Received = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(ParticleCollisionRecorder::Received(), (Received{{"Sparks", ""}, {"Sparks", ""}}));
+    EXPECT_EQ(ParticleCollisionRecorder::Restrictions(),
+              std::vector<uint32_t>(2, kExecutionRestrictionNoImmediateDestroy));
     EXPECT_TRUE(store.triggerParticles[kParticleTriggerEnter].empty());
     system.GetModules().triggerModule.enabled = false;
     AdvanceOneFrame();

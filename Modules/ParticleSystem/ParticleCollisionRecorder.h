@@ -3,6 +3,7 @@
 // game object receives.
 #include "Runtime/BaseClasses/Component.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,12 @@ class ParticleCollisionRecorder : public Vorun::Component
     {
         static std::vector<std::pair<std::string, std::string>> received;
         return received;
+    }
+    // The execution restrictions in force at each message, in the same order.
+    static std::vector<uint32_t>& Restrictions()
+    {
+        static std::vector<uint32_t> restrictions;
+        return restrictions;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -361,6 +362,8 @@ void ParticleSystemUpdateManager::HandOverCollisionForces()
 
 void ParticleSystemUpdateManager::SendCollisionMessages()
 {
+    // Receivers may not destroy objects immediately while the messages go out.
+    const ExecutionRestrictionsScope restriction(kExecutionRestrictionNoImmediateDestroy);
     // Receivers may destroy systems or start new ones: the senders are taken by id first.
     dynamic_array<InstanceID> senders(kMemTempAlloc);
     for (ParticleSystem* system : m_Systems)

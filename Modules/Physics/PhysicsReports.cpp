@@ -133,21 +133,6 @@ void SendCollisionMessage(Collision& collision, const CollisionParties& parties,
 }
 
 PhysicsManager::DestroyFunction g_BrokenJointDestroyFunction = nullptr;
-
-// Restores the restriction word on every way out.
-class RestrictionScope
-{
-  public:
-    explicit RestrictionScope(uint32_t added) : m_Previous(SetExecutionRestrictions(GetExecutionRestrictions() | added))
-    {
-    }
-    ~RestrictionScope() { SetExecutionRestrictions(m_Previous); }
-    RestrictionScope(const RestrictionScope&) = delete;
-    RestrictionScope& operator=(const RestrictionScope&) = delete;
-
-  private:
-    uint32_t m_Previous;
-};
 } // namespace
 
 bool PhysicsManager::AreCollisionsIgnored(const physx::PxFilterData& data0, const physx::PxFilterData& data1)
@@ -296,7 +281,7 @@ void PhysicsManager::ProcessRecordedReports()
 
 void PhysicsManager::DispatchRecordedReports(std::vector<InstanceID>& brokenJoints)
 {
-    RestrictionScope restriction(kExecutionRestrictionNoImmediateDestroy);
+    ExecutionRestrictionsScope restriction(kExecutionRestrictionNoImmediateDestroy);
 
     const std::vector<TriggerReport> triggers = std::move(m_TriggerReports);
     m_TriggerReports.clear();

@@ -14,3 +14,10 @@ uint32_t SetExecutionRestrictions(uint32_t restrictions)
 {
     return g_ExecutionRestrictions.exchange(restrictions, std::memory_order_relaxed);
 }
+
+ExecutionRestrictionsScope::ExecutionRestrictionsScope(uint32_t added)
+    : m_Saved(SetExecutionRestrictions(GetExecutionRestrictions() | added))
+{
+}
+
+ExecutionRestrictionsScope::~ExecutionRestrictionsScope() { SetExecutionRestrictions(m_Saved); }

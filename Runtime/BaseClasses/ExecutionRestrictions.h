@@ -14,3 +14,16 @@ enum ExecutionRestriction : uint32_t
 uint32_t GetExecutionRestrictions();
 // Returns the previous word, for the caller to restore.
 uint32_t SetExecutionRestrictions(uint32_t restrictions);
+
+// Adds restrictions for the life of the scope, then puts back the word it found.
+class ExecutionRestrictionsScope
+{
+  public:
+    explicit ExecutionRestrictionsScope(uint32_t added);
+    ~ExecutionRestrictionsScope();
+    ExecutionRestrictionsScope(const ExecutionRestrictionsScope&) = delete;
+    ExecutionRestrictionsScope& operator=(const ExecutionRestrictionsScope&) = delete;
+
+  private:
+    uint32_t m_Saved;
+};
