@@ -289,6 +289,10 @@ void ParticleSystem::StepLoop(float step, uint32_t flags)
             }
         }
         state.pendingTime -= d;
+        // External forces reach the particles through the bounds, which follow them between
+        // sub-steps.
+        if (!procedural && d <= state.pendingTime && m_Modules->externalForcesModule.enabled)
+            UpdateBounds();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestSupport.h"
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Runtime/Misc/Wind/WindZoneList.h"
@@ -22,11 +23,14 @@ const float kHalfSecond[4] = {0.5f, 0.5f, 0.5f, 0.5f};
 using Owner = ModuleOwner<ExternalForcesModule>;
 
 // Wind zones on game objects of their own (a particle system object's game object and
-// transform), linked into a list head of the test's own.
+// transform), linked into a list head of the test's own, or into the given list.
 class TestZones
 {
   public:
-    TestZones() { m_Head.LinkToSelf(); }
+    explicit TestZones(WindZoneListNode* list = nullptr) : m_List(list != nullptr ? *list : m_Head)
+    {
+        m_Head.LinkToSelf();
+    }
     ~TestZones()
     {
         for (std::unique_ptr<Zone>& zone : m_Zones)
@@ -43,7 +47,7 @@ class TestZones
         z.zone.mainStrength = strength;
         z.zone.radius = radius;
         z.node.zone = &z.zone;
-        z.node.InsertBefore(m_Head);
+        z.node.InsertBefore(m_List);
         return z.zone;
     }
     Transform& TransformOf(size_t i) { return m_Zones[i]->object.transform; }
@@ -57,6 +61,7 @@ class TestZones
         WindZoneListNode node;
     };
     WindZoneListNode m_Head;
+    WindZoneListNode& m_List;
     std::vector<std::unique_ptr<Zone>> m_Zones;
 };
 
@@ -211,6 +216,33 @@ TEST(ExternalForcesModule, LocalSystemsSeeZonesInTheirOwnSpace)
     store.position[0][0] = -1.0f; // 2 from the centre at -3
     module.Update(pass.context, pass.settings, pass.state, store, 0, 1, kHalfSecond);
     EXPECT_NEAR(store.velocity[0][0], -0.75f, 1e-5f);
+}
+
+// The bounds follow the particles from sub-step to sub-step, so a sphere the particle reaches
+// within a frame pushes it in that frame's later sub-steps.
+TEST(ExternalForcesModule, ASphereReachedWithinAFramePushesInItsLaterSubSteps)
+{
+    TestZones zones(&GetWindZones());
+    zones.Add(WindZone::kSpherical, Vector3f(8.0f, 0.0f, 0.0f), 2.0f, 3.0f);
+    ParticleSystemObject made;
+    ParticleSystem& system = made.system;
+    system.GetMainSettings().moveWithTransform = kParticleSimulationSpaceWorld;
+    ParticleSystemModules& modules = system.GetModules();
+    modules.emissionModule.enabled = false;
+    modules.externalForcesModule.enabled = true;
+    system.Play(true);
+    ParticleStore& store = system.GetParticles();
+    store.Reserve(32);
+    FillParticles(store, 1);
+    store.agePercent[0] = 0.0f;
+    store.inverseStartLifetime[0] = 0.1f;
+    store.velocity[0][0] = 10.0f;
+    system.UpdateBounds();
+    ASSERT_LT(system.GetState().boundsMax.x, 1.0f) << "the sphere is out of reach when the frame starts";
+    // 0.6 s in sub-steps of at most 0.03 s: the particle enters the sphere at x = 5 near the end.
+    system.SimulateStep(0, 0, 0.6f);
+    EXPECT_GT(store.velocity[0][0], 10.01f);
+    EXPECT_GT(store.position[0][0], 5.0f);
 }
 
 TEST(ExternalForcesModule, ZoneWithoutTransformAddsNothing)
