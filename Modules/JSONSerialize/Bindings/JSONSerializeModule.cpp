@@ -30,11 +30,16 @@ void RegisterJsonHandlerTables()
     RegisterJsonHandlerTable(kManagedJsonWrite, &FillJsonWriteHandlerTable);
 }
 
-void RegisterJSONSerializeModule()
+const ModuleClassPairTable& GetJSONSerializeModuleClassTable()
 {
     static constexpr ModuleClassPairTable s_Table{nullptr, 0};
+    return s_Table;
+}
+
+void RegisterModule_JSONSerialize()
+{
     ModuleRegistry& registry = GetModuleRegistry();
-    registry.classTables.push_back(&s_Table);
+    registry.classTables.push_back(&GetJSONSerializeModuleClassTable());
     registry.initialize.Register(&InitializeJSONSerializeModule);
     registry.reserved.Register(&EmptyModuleCallback);
     registry.cleanup.Register(&CleanupJSONSerializeModule);

@@ -4,7 +4,11 @@
 // assemblies and its command lists to every script class's cache, and take both back. Main
 // thread.
 
-void RegisterJSONSerializeModule();
+struct ModuleClassPairTable;
+
+void RegisterModule_JSONSerialize();
+// The module's native class table: empty, the module has no native classes.
+const ModuleClassPairTable& GetJSONSerializeModuleClassTable();
 void InitializeJSONSerializeModule();
 void CleanupJSONSerializeModule();
 

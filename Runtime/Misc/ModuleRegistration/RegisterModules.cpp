@@ -39,7 +39,7 @@ void RegisterModulesOnce(ModuleRegistry& registry)
     RegisterVorunConnectModule();
     RegisterIMGUIModule();
     RegisterImageConversionModule();
-    RegisterJSONSerializeModule();
+    RegisterModule_JSONSerialize();
     RegisterVorunWebRequestModule();
     RegisterGameCenterModule();
     RegisterPhysics2DModule();
