@@ -4,6 +4,7 @@
 #include "Runtime/Camera/VRDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/ShaderLevel.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ApplicationInfo.h"
@@ -115,7 +116,9 @@ void CollectDeviceDetails(DeviceDetails& details)
     details.gfxVendor = caps.deviceVendor;
     details.gfxVersion = VersionWithoutDriver(caps.deviceVersion, caps.driverText);
     details.gfxDriver = caps.driverText;
-    details.gfxShader = caps.shaderCapabilityBits;
+    // The shader level (20 … 50) the capability bits give, as scripts see it.
+    details.gfxShader =
+        static_cast<uint32_t>(ShaderModelFromCapabilityBits(static_cast<int32_t>(caps.shaderCapabilityBits)));
     details.gfxApi = IsGfxDevice() ? static_cast<uint32_t>(GetGfxDevice().GetRenderer()) : 0;
     details.gfxTex = TextureFormatBits(&IsFormatSupported);
     details.gfxRt = RenderTargetFormatBits(&IsFormatSupported, caps.hasRenderToCubemap);

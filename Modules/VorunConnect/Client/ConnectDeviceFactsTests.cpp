@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/VRDevice.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/SystemInfoDevice.h"
 
@@ -23,6 +24,21 @@ TEST(ConnectDeviceFactsTest, TheDetailsDescribeTheScreenAtItsCurrentSize)
         // The host's model is in no density table.
         EXPECT_EQ(details.dpi, 0u);
     }
+}
+
+// "gfx_shader" is the shader level the capability bits give, not the bits themselves.
+TEST(ConnectDeviceFactsTest, TheShaderFactIsTheLevelOfTheCapabilityBits)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t saved = caps.shaderCapabilityBits;
+    for (const auto& [bits, level] : {std::pair{0x1u, 20u}, std::pair{0xEEBu, 35u}, std::pair{0x13DEEBu, 50u}})
+    {
+        caps.shaderCapabilityBits = bits;
+        DeviceDetails details;
+        CollectDeviceDetails(details);
+        EXPECT_EQ(details.gfxShader, level) << std::hex << bits;
+    }
+    caps.shaderCapabilityBits = saved;
 }
 
 // What the shell answers of the device's capabilities, for the sensor bits.
