@@ -150,6 +150,7 @@ struct GraphicsCaps
     // level is derived from them.
     uint32_t shaderCapabilityBits = 1;
     static constexpr uint32_t kShaderCapabilityInstancing = 0x800;
+    static constexpr uint32_t kShaderCapabilityCompute = 0x4000;
     // Index of the active graphics tier (0 to 2).
     int32_t graphicsTier = 2;
     float videoMemoryMB = 16.0f;
@@ -201,7 +202,6 @@ struct GraphicsCaps
     bool hasDepthStencilTextures = false;
     bool hasGPUSkinning = false;
     // The device skins with compute shaders when both are set.
-    bool supportsComputeShaders = false;
     bool hasComputeSkinning = false;
     // Skinned vertex buffers of OpenGL renderers may take usage mode 2 (streamed).
     bool hasStreamingSkinnedVertexBuffers = false;
@@ -278,6 +278,8 @@ struct GraphicsCaps
     bool SupportsProgramType(int32_t programType) const;
     // Instanced drawing: the device's shader capability bit, nothing else.
     bool HasInstancing() const { return (shaderCapabilityBits & kShaderCapabilityInstancing) != 0; }
+    // Compute shaders, buffers and random-write targets: the shader capability bit as well.
+    bool SupportsComputeShaders() const { return (shaderCapabilityBits & kShaderCapabilityCompute) != 0; }
 
     // fallbackMode 0 asks the format itself; 1 also accepts any format on its fallback chain.
     // usage 0 to 3 is rendering with 1, 2, 4 or 8 samples.

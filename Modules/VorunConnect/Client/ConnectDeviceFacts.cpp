@@ -59,7 +59,7 @@ uint32_t GraphicsFeatureBits(const GraphicsCaps& caps)
                              caps.hasShadowComparison,
                              caps.hasDepthTextures,
                              caps.hasGPUSkinning,
-                             caps.supportsComputeShaders,
+                             caps.SupportsComputeShaders(),
                              caps.supportsShadowMaps,
                              caps.supportsRandomWriteTargets,
                              caps.hasNativeShadowMap,
@@ -108,7 +108,7 @@ void CollectDeviceDetails(DeviceDetails& details)
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     details.flags = DeviceFlagBits(build != nullptr, build != nullptr && build->hasSoftShadows,
-                                   caps.supportsComputeShaders, caps.hasMultisampleAutoResolve);
+                                   caps.SupportsComputeShaders(), caps.hasMultisampleAutoResolve);
     details.vramMiB = static_cast<uint32_t>(caps.videoMemoryMB);
     details.gfxDeviceId = caps.deviceID;
     details.gfxDeviceVendorId = caps.vendorID;

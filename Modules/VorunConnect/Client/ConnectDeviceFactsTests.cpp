@@ -41,6 +41,21 @@ TEST(ConnectDeviceFactsTest, TheShaderFactIsTheLevelOfTheCapabilityBits)
     caps.shaderCapabilityBits = saved;
 }
 
+// Flag bit 24 is the device's compute capability, the shader capability bit 0x4000.
+TEST(ConnectDeviceFactsTest, TheComputeFlagFollowsTheCapabilityBit)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t saved = caps.shaderCapabilityBits;
+    for (const bool compute : {false, true})
+    {
+        caps.shaderCapabilityBits = compute ? 0x10CEEBu : 0xEEBu;
+        DeviceDetails details;
+        CollectDeviceDetails(details);
+        EXPECT_EQ((details.flags & (1u << 24)) != 0, compute);
+    }
+    caps.shaderCapabilityBits = saved;
+}
+
 // What the shell answers of the device's capabilities, for the sensor bits.
 bool g_Gyro = false;
 bool g_Heading = false;

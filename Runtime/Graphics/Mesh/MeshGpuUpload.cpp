@@ -85,7 +85,7 @@ bool UploadBuffer(GfxDevice& device, GfxBuffer*& slot, GfxBufferDesc& slotDesc, 
 bool DeviceSkinsWithCompute()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    return caps.supportsComputeShaders && caps.hasComputeSkinning;
+    return caps.SupportsComputeShaders() && caps.hasComputeSkinning;
 }
 
 void Mesh::CreateGpuBuffers()

@@ -168,7 +168,7 @@ TEST_F(MeshGpuUploadTest, BoneWeightFormsAndSkinBuffers)
 
 TEST_F(MeshGpuUploadTest, ComputeSkinningTakesBufferIdsForSkinnedStreams)
 {
-    GetGraphicsCaps().supportsComputeShaders = true;
+    GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityCompute;
     GetGraphicsCaps().hasComputeSkinning = true;
     Mesh& mesh = MakeMesh(2, {0, 1, 1});
     const BoneWeights4 skin[2] = {};
@@ -177,7 +177,7 @@ TEST_F(MeshGpuUploadTest, ComputeSkinningTakesBufferIdsForSkinnedStreams)
     EXPECT_EQ(Recorded(mesh.GetGpuData().streams[0].buffer).desc.target, 5);
     EXPECT_NE(Recorded(mesh.GetGpuData().streams[0].buffer).desc.bufferID, 0);
     EXPECT_EQ(Recorded(mesh.GetSkinBuffer(4)).desc.target, kGfxBufferTargetStructured);
-    GetGraphicsCaps().supportsComputeShaders = false;
+    GetGraphicsCaps().shaderCapabilityBits &= ~GraphicsCaps::kShaderCapabilityCompute;
     GetGraphicsCaps().hasComputeSkinning = false;
 }
 

@@ -7,12 +7,11 @@
 
 namespace
 {
-constexpr uint32_t kShaderCapabilityCompute = 1u << 14;
 constexpr int32_t kTargetStructured = 0x4;
 
 ComputeBuffer* g_FirstComputeBuffer = nullptr;
 
-bool SupportsCompute() { return (GetGraphicsCaps().shaderCapabilityBits & kShaderCapabilityCompute) != 0; }
+bool SupportsCompute() { return GetGraphicsCaps().SupportsComputeShaders(); }
 } // namespace
 
 ComputeBuffer::ComputeBuffer(uint64_t count, uint64_t stride, int32_t type)

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr uint32_t kShaderCapabilityCompute = 1u << 14;
 // Parameter kinds as stored; kind 0 (a float) takes no branch of its own here.
 constexpr int32_t kKindVector = 1;
 constexpr int32_t kKindMatrix = 2;
@@ -349,7 +348,7 @@ bool ComputeShader::ValidateKernel(int32_t kernel)
 
 bool ComputeShader::PrepareKernel(int32_t kernel, const ShaderPropertySheet* properties)
 {
-    if ((GetGraphicsCaps().shaderCapabilityBits & kShaderCapabilityCompute) == 0)
+    if (!GetGraphicsCaps().SupportsComputeShaders())
     {
         ErrorStringObject("Platform does not support compute shaders", m_Owner);
         return false;

@@ -220,7 +220,8 @@ TEST_F(SkinnedMeshRendererDispatchTest, TheBufferUsageModeFollowsTheSkinningPath
     GraphicsCaps& caps = GetGraphicsCaps();
     for (const Case& each : cases)
     {
-        caps.supportsComputeShaders = each.compute;
+        caps.shaderCapabilityBits = each.compute ? caps.shaderCapabilityBits | GraphicsCaps::kShaderCapabilityCompute
+                                                 : caps.shaderCapabilityBits & ~GraphicsCaps::kShaderCapabilityCompute;
         caps.hasComputeSkinning = each.compute;
         caps.hasStreamingSkinnedVertexBuffers = each.streaming;
         const size_t created = device->CountCalls("CreateBuffer");
@@ -239,7 +240,7 @@ TEST_F(SkinnedMeshRendererDispatchTest, TheBufferUsageModeFollowsTheSkinningPath
         EXPECT_EQ(renderer.GetSkinnedVertexBuffer(), buffer);
         EXPECT_EQ(device->CountCalls("CreateBuffer"), created + 1);
     }
-    caps.supportsComputeShaders = false;
+    caps.shaderCapabilityBits &= ~GraphicsCaps::kShaderCapabilityCompute;
     caps.hasComputeSkinning = false;
     // Without a pose buffer or compute data (this device has neither) there is no GPU skinning.
     EXPECT_FALSE(renderer.CanSkinOnGPU());
