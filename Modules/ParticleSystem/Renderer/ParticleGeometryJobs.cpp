@@ -55,7 +55,8 @@ template <typename Record> GeometryBatch<Record>* CreateBatch(uint32_t capacity)
     return batch;
 }
 
-template <typename Record> void FreeBatch(void* data)
+// The completion of the particle and the trail batch: frees the batch block once its jobs ran.
+template <typename Record> void FreeParticleGeometryBatch(void* data)
 {
     auto* batch = static_cast<GeometryBatch<Record>*>(data);
     for (uint32_t i = 0; i < batch->capacity; ++i)
@@ -550,12 +551,12 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
 
     ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists();
     if (k == 0)
-        FreeBatch<ParticleGeometryJob>(particles);
+        FreeParticleGeometryBatch<ParticleGeometryJob>(particles);
     else
     {
         DynamicVBOChunkHandle chunk;
         device.ScheduleDynamicVBOGeometryJobs(
-            &ParticleGeometryJobFunc, &FreeBatch<ParticleGeometryJob>,
+            &ParticleGeometryJobFunc, &FreeParticleGeometryBatch<ParticleGeometryJob>,
             [](const JobFence& fence)
             {
                 if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
@@ -570,12 +571,12 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
             manager->SetGeometryCpuFence(0, fence);
     }
     if (j == 0)
-        FreeBatch<ParticleTrailJob>(trails);
+        FreeParticleGeometryBatch<ParticleTrailJob>(trails);
     else
     {
         DynamicVBOChunkHandle chunk;
         device.ScheduleDynamicVBOGeometryJobs(
-            &ParticleTrailGeometryJobFunc, &FreeBatch<ParticleTrailJob>,
+            &ParticleTrailGeometryJobFunc, &FreeParticleGeometryBatch<ParticleTrailJob>,
             [](const JobFence& fence)
             {
                 if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
