@@ -76,6 +76,7 @@ RenderNodeData* CullResults::GetRenderNodeData()
     PrepareRenderNodes(lists, kPrepareAppendProjectorNodes | kPrepareFillLightingData, data->queue, jobQueue);
     if (g_CullingLightStage.fillNodeLighting != nullptr)
         g_CullingLightStage.fillNodeLighting(*this, *data);
+    FillRenderDataSnapshots(*data);
     m_RenderNodeData = data;
     return data;
 }

@@ -74,8 +74,9 @@ struct CullResults
     // Sized by the parameters' renderer lists, under the temporary job label.
     void AllocateVisibleLists();
     ShadowCullData& AllocateShadowCullData();
-    // Built on the first call from the visible lists (nodes, lights, per-node lights); the same
-    // block afterwards. The results hold one reference; take another to keep it longer.
+    // Built on the first call from the visible lists (nodes, lights, per-node lights) with the copies
+    // of what the owners above culling install; the same block afterwards. The results hold one
+    // reference; take another to keep it longer.
     RenderNodeData* GetRenderNodeData();
     // Drops the results' reference and forgets the block.
     void ReleaseRenderNodeData();

@@ -1,9 +1,10 @@
 #pragma once
 // What a camera renders from one culling pass, in one self-contained block: the render nodes of
 // the visible renderers, a copy of the visible lights (each holding a reference on its light),
-// the visible reflection probes, the per-node light and probe lists, the lighting environment and the shared lightmap
-// data. Reference counted, so that render loops and their jobs keep it alive past the culling results; the last release
-// frees it.
+// the visible reflection probes, the per-node light and probe lists, copies of the probe-proxy
+// volumes, the light-probe context and the sorting-group records, the lighting environment and the
+// shared lightmap data. Reference counted, so that render loops and their jobs keep it alive past
+// the culling results; the last release frees it.
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Culling/LightingEnvironment.h"
 #include "Runtime/Culling/PerNodeLighting.h"
@@ -12,7 +13,29 @@
 
 #include <atomic>
 
+struct LightProbeContextSnapshot;
+struct LightProbeProxyVolumeSampleTable;
 struct SharedLightmapSettingsData;
+struct SortingGroupRecords;
+struct RenderNodeData;
+
+// The probe volumes, the light probes and the sorting groups sit above culling: each owner installs
+// the step that copies its data into a new block, and the release of that copy. Filled in this
+// order, released in the reverse one.
+enum RenderDataSnapshot
+{
+    kSnapshotProbeProxyVolumes,
+    kSnapshotLightProbes,
+    kSnapshotSortingGroups,
+    kRenderDataSnapshotCount
+};
+struct RenderDataSnapshotStage
+{
+    void (*fill)(RenderNodeData& data) = nullptr;
+    void (*release)(RenderNodeData& data) = nullptr;
+};
+void SetRenderDataSnapshotStage(RenderDataSnapshot snapshot, const RenderDataSnapshotStage& stage);
+void FillRenderDataSnapshots(RenderNodeData& data);
 
 struct RenderNodeData
 {
@@ -33,6 +56,10 @@ struct RenderNodeData
     VisibleLights visibleLights;
     dynamic_array<VisibleProbeEntry> reflectionProbes{MemLabelId(kMemDynamicArray)};
     PerNodeLighting perNodeLighting;
+    // The copies their owners' stages took; null while a stage is not installed.
+    LightProbeContextSnapshot* lightProbes = nullptr;
+    LightProbeProxyVolumeSampleTable* probeProxyVolumes = nullptr;
+    SortingGroupRecords* sortingGroupRecords = nullptr;
     LightingEnvironment lightingEnvironment;
     // With a reference held; null without lightmap settings.
     SharedLightmapSettingsData* sharedLightmapData = nullptr;

@@ -1,12 +1,14 @@
 #include "Runtime/Lighting/LightCulling.h"
 
 #include "Runtime/Culling/CullResults.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
 #include "Runtime/Lighting/PerNodeLightCulling.h"
 #include "Runtime/Lighting/PerNodeReflectionProbeCulling.h"
 #include "Runtime/Lighting/ReflectionProbeCulling.h"
+#include "Runtime/Lighting/RenderDataLightProbes.h"
 #include "Runtime/Lighting/RenderDataLightingSnapshot.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -14,8 +16,8 @@ namespace
 {
 constexpr int32_t kRenderModeNotImportant = 2;
 
-// Camera culling sits below the lights: the light stage is installed here, in the unit every
-// player links.
+// Camera culling sits below the lights: the light stage and the copy of the light probes into
+// render data are installed here, in the unit every player links.
 RegisterRuntimeInitializeAndCleanup g_CameraLightCullingStage(
     [](void*)
     {
@@ -38,8 +40,13 @@ RegisterRuntimeInitializeAndCleanup g_CameraLightCullingStage(
             ReleaseRenderDataLightingSnapshot(data);
         };
         SetCullingLightStage({schedule, release, fillRenderData, releaseRenderData});
+        SetRenderDataSnapshotStage(kSnapshotLightProbes, {FillRenderDataLightProbes, ReleaseRenderDataLightProbes});
     },
-    [](void*) { SetCullingLightStage({}); });
+    [](void*)
+    {
+        SetCullingLightStage({});
+        SetRenderDataSnapshotStage(kSnapshotLightProbes, {});
+    });
 } // namespace
 
 float GetLightRenderModeBias(int32_t renderMode)

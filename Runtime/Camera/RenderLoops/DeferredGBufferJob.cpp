@@ -106,7 +106,7 @@ void DrawObject(const DeferredRenderLoop& loop, DeferredRenderLoopScratch& scrat
         state.lastProbes = vectors;
         state.probesWritten = true;
     }
-    state.proxyVolume.Set(loop.proxyVolumes, int16_t(node.proxyVolumeIndex), probeMode);
+    state.proxyVolume.Set(*loop.proxyVolumes, int16_t(node.proxyVolumeIndex), probeMode);
     state.occlusion.Set(ProbeOcclusionFor(loop.lightingContext, node, probeMode, customSheet,
                                           sampled ? &sample : nullptr, scratch.shadowmaskMode == 1));
     if (probes != nullptr)

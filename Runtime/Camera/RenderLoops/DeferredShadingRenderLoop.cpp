@@ -36,6 +36,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
+#include "Runtime/Lighting/RenderDataLightProbes.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -325,8 +326,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const RenderObjectL
         loop->visitOrder[i] = uint32_t(i);
     loop->leftovers = &leftovers;
     loop->frontToBack = IsForwardOpaqueFrontToBack(camera.GetOpaqueSortMode());
-    FillObjectLightingContext(loop->lightingContext, GetLightmapSettings(), GetRenderSettings());
-    CopyLightProbeProxyVolumeSamples(loop->proxyVolumes, MemLabelId(kMemTempJobAlloc));
+    loop->lightingContext = GetRenderDataLightingContext(*context.renderNodeData);
+    loop->proxyVolumes = &GetRenderDataProxyVolumes(*context.renderNodeData);
 
     loop->mainLightMixed = lights.mainLightFlag != 0 && !lights.lights.empty() && lights.lights[0].bakeKind == 1;
     loop->shadowmaskMode = ChooseDeferredShadowmaskMode(lights, GetGraphicsCaps().maxRenderTargets);

@@ -45,9 +45,9 @@ class DeferredRenderLoop : public ForwardRenderArg
     dynamic_array<uint32_t> visitOrder{MemLabelId(kMemTempJobAlloc)};
     LightLayerStencilTable lightLayers;
     Vector4f lightmapDecode[2] = {};
+    // The light probes and the probe-volume samples as culling copied them into the render data.
     ObjectLightingContext lightingContext;
-    // The probe-volume manager's samples as the loop began.
-    LightProbeProxyVolumeSampleTable proxyVolumes;
+    const LightProbeProxyVolumeSampleTable* proxyVolumes = nullptr;
     uint32_t flags = 0;
 
     // The classification's inputs, filled before it is scheduled.

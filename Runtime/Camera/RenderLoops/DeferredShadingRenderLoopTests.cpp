@@ -196,16 +196,25 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
         RunCameraRenderLoop(*m_Holder, path, *m_Results, nullptr, 0);
     }
 
-    // Two objects of one material lit by the light probes of a unit cell, at different places in
-    // it; returns the "vorun_SHAr" each object is expected to draw with, nearest
-    // first, and their blended occlusions.
-    std::vector<Vector4f> AddProbeLitObjects(SharedMaterialData& material, std::vector<Vector4f>* occlusions = nullptr)
+    // The level's light probes are one unit cell (once per test).
+    void UseUnitCellProbes()
     {
+        if (m_UnitCellProbes)
+            return;
+        m_UnitCellProbes = true;
         LightProbes& probes = Produce<LightProbes>();
         LightProbesTestSupport::FillUnitCell(probes);
         LightmapSettings& lightmaps = Produce<LightmapSettings>();
         lightmaps.SetLightProbesID(probes.GetInstanceID());
         SetManagerPtrInContext(kLightmapSettings, &lightmaps);
+    }
+
+    // Two objects of one material lit by the light probes of a unit cell, at different places in
+    // it; returns the "vorun_SHAr" each object is expected to draw with, nearest
+    // first, and their blended occlusions.
+    std::vector<Vector4f> AddProbeLitObjects(SharedMaterialData& material, std::vector<Vector4f>* occlusions = nullptr)
+    {
+        UseUnitCellProbes();
 
         std::vector<Vector4f> expected;
         const Vector3f anchors[2] = {Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.3f, 0.2f, 0.1f)};
@@ -249,10 +258,12 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
     void ExpectTheVolumesNodeReadsItsSample(SharedMaterialData& material, size_t first)
     {
         Camera& camera = MakeCamera();
-        AddProbeLitObjects(material);
+        // The volumes are sampled as the scene is prepared, before culling copies them.
+        UseUnitCellProbes();
         ProbeProxyVolume volume(camera.GetGameObject());
         volume.SetBoundsMode(ProbeProxyVolume::kBoundsAutomaticWorld);
         UseProbeVolume(volume);
+        AddProbeLitObjects(material);
         Data().queue.GetNode(0).proxyVolumeIndex = uint16_t(volume.GetIndex());
         RenderLoopContext& context = Prepare(camera);
         EXPECT_TRUE(Run(context).empty());
@@ -281,6 +292,7 @@ class DeferredShadingRenderLoopTest : public RenderLoopTest
 
     Shader* m_DeferredShader = nullptr;
     bool m_PrePass = false;
+    bool m_UnitCellProbes = false;
     std::optional<CameraStackScope> m_Stack;
     DeferredLoopOutput m_Output;
 };

@@ -26,6 +26,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
+#include "Runtime/Lighting/RenderDataLightProbes.h"
 #include "Runtime/Lighting/ShadowKeywords.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -297,8 +298,8 @@ ForwardShaderRenderLoop* PrepareForwardShaderRenderLoop(RenderLoopContext& conte
     // The receivers' collection culls local lights by the shadow distance.
     float fade[4];
     GetShadowFadeCenterAndType(context.shadowCullData, fade, loop->shadowDistance, loop->shadowFadeDistance);
-    FillObjectLightingContext(loop->lightingContext, GetLightmapSettings(), GetRenderSettings());
-    CopyLightProbeProxyVolumeSamples(loop->proxyVolumes, MemLabelId(kMemTempJobAlloc));
+    loop->lightingContext = GetRenderDataLightingContext(*context.renderNodeData);
+    loop->proxyVolumes = &GetRenderDataProxyVolumes(*context.renderNodeData);
 
     const ObjectLightingInputs inputs = GatherLightingInputs(context);
     PerNodeLighting& perNode = *context.perNodeLighting;

@@ -258,8 +258,8 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     state.lightmapScaleOffsets.Apply(node);
     state.lodFade.Set(node.lodFade);
     ApplyReflectionProbes(state, *scratch.context, node, uint32_t(object.nodeIndex));
-    if (loop.proxyVolumes.enabled)
-        state.proxyVolume.Set(loop.proxyVolumes, int16_t(node.proxyVolumeIndex), lights.ambientMode);
+    if (loop.proxyVolumes->enabled)
+        state.proxyVolume.Set(*loop.proxyVolumes, int16_t(node.proxyVolumeIndex), lights.ambientMode);
 
     if (entry.IsReadyGrabPass())
     {

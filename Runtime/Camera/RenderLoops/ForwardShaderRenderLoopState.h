@@ -98,9 +98,9 @@ class ForwardShaderRenderLoop : public ForwardRenderArg
     // The grabs prepared for this call's grab passes; the one job of a list with a grab pass
     // copies into them at the pass's turn.
     mutable GrabTextureMap grabTextures{MemLabelId(kMemTempJobAlloc)};
+    // The light probes and the probe-volume samples as culling copied them into the render data.
     ObjectLightingContext lightingContext;
-    // The probe-volume manager's samples as the loop began.
-    LightProbeProxyVolumeSampleTable proxyVolumes;
+    const LightProbeProxyVolumeSampleTable* proxyVolumes = nullptr;
     uint32_t flags = 0;
 };
 

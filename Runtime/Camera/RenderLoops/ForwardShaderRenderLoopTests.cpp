@@ -78,6 +78,27 @@ class ForwardShaderRenderLoopTest : public RenderLoopTest
         return node;
     }
 
+    // The level's light probes are one unit cell; the caller clears the lightmap settings again.
+    LightProbes& UseUnitCellProbes()
+    {
+        LightProbes& probes = Produce<LightProbes>();
+        LightProbesTestSupport::FillUnitCell(probes);
+        LightmapSettings& lightmaps = Produce<LightmapSettings>();
+        lightmaps.SetLightProbesID(probes.GetInstanceID());
+        SetManagerPtrInContext(kLightmapSettings, &lightmaps);
+        return probes;
+    }
+
+    // A drawn node that blends the probes around `anchor`.
+    RenderNode& AddProbeLitNode(SharedMaterialData& material, const Vector3f& anchor, const Vector3f& position)
+    {
+        RenderNode& node = AddDrawnNode(material, position);
+        node.rendererFlags = uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeShift;
+        node.probes.probeBounds = AABB(anchor, Vector3f(0.05f, 0.05f, 0.05f));
+        node.probes.tetrahedronIndex = 0;
+        return node;
+    }
+
     // Every node's light slice is empty unless lights were added for it.
     void FinishNodeLighting()
     {
@@ -376,23 +397,13 @@ void RecordOcclusionDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, i
 // is visible, and none without one.
 TEST_F(ForwardShaderRenderLoopTest, BaseDrawsReadTheirObjectsProbeOcclusionWhileAMixedLightIsVisible)
 {
-    LightProbes& probes = Produce<LightProbes>();
-    LightProbesTestSupport::FillUnitCell(probes);
-    LightmapSettings& lightmaps = Produce<LightmapSettings>();
-    lightmaps.SetLightProbesID(probes.GetInstanceID());
-    SetManagerPtrInContext(kLightmapSettings, &lightmaps);
-
+    UseUnitCellProbes();
     Camera& camera = MakeCamera();
     SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE"}}));
     const Vector3f anchors[2] = {Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.3f, 0.2f, 0.1f)};
     for (const Vector3f& anchor : anchors)
-    {
-        RenderNode& node = AddDrawnNode(material, Vector3f(0.0f, 0.0f, -3.0f - anchor.x * 10.0f));
-        node.drawCallback = &RecordOcclusionDraw;
-        node.rendererFlags = uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeShift;
-        node.probes.probeBounds = AABB(anchor, Vector3f(0.05f, 0.05f, 0.05f));
-        node.probes.tetrahedronIndex = 0;
-    }
+        AddProbeLitNode(material, anchor, Vector3f(0.0f, 0.0f, -3.0f - anchor.x * 10.0f)).drawCallback =
+            &RecordOcclusionDraw;
     for (bool mixed : {true, false})
     {
         Data().visibleLights.directionalMixed = mixed;
@@ -408,6 +419,29 @@ TEST_F(ForwardShaderRenderLoopTest, BaseDrawsReadTheirObjectsProbeOcclusionWhile
         }
     }
     SetManagerPtrInContext(kLightmapSettings, nullptr);
+}
+
+// The draws read the light probes as culling copied them into the render data: probes a script
+// changes after culling (every occlusion to 0, the cells gone) do not reach this camera's draws.
+TEST_F(ForwardShaderRenderLoopTest, DrawsReadTheLightProbesAsCullingCopiedThem)
+{
+    LightProbes& probes = UseUnitCellProbes();
+    Camera& camera = MakeCamera();
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"FORWARDBASE"}}));
+    const Vector3f anchor(0.1f, 0.2f, 0.3f);
+    AddProbeLitNode(material, anchor, Vector3f(0.0f, 0.0f, -5.0f)).drawCallback = &RecordOcclusionDraw;
+    Data().visibleLights.directionalMixed = true;
+
+    for (LightProbeOcclusion& occlusion : probes.GetMutableBakedLightOcclusion())
+        occlusion.occlusion[0] = 0.0f;
+    probes.GetMutableData().m_Tetrahedralization.m_Tetrahedra.clear();
+    OcclusionDraws().clear();
+    RenderLoopContext& context = Prepare(camera);
+    Run(context, true);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+
+    ASSERT_EQ(OcclusionDraws().size(), 1u);
+    EXPECT_NEAR(OcclusionDraws()[0].second.y, LightProbesTestSupport::RedAt(anchor) / 8.0f, 1e-5f);
 }
 
 // A node whose proxy volume the manager sampled this frame draws with that volume's sample on the
@@ -433,18 +467,37 @@ TEST_F(ForwardShaderRenderLoopTest, ANodeWithAProxyVolumeDrawsWithItsVolumesSamp
         if (i == 0)
             node.proxyVolumeIndex = uint16_t(volume.GetIndex());
     }
-    VolumeDraws().clear();
-    RenderLoopContext& context = Prepare(camera);
-    Run(context, true);
-    SetManagerPtrInContext(kLightmapSettings, nullptr);
+    // The draws read the samples culling copied: a later frame that turns the volumes off does not
+    // reach them.
+    for (const bool offAfterCulling : {false, true})
+    {
+        if (offAfterCulling)
+        {
+            m_Results.reset();
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                RenderNode& node = AddDrawnNode(material, Vector3f(0.0f, 0.0f, -3.0f - 3.0f * float(i)));
+                node.drawCallback = &RecordVolumeDraw;
+                if (i == 0)
+                    node.proxyVolumeIndex = uint16_t(volume.GetIndex());
+            }
+            Tier().enableLPPV = false;
+            PrepareSceneForRendering();
+            ASSERT_FALSE(GetProbeVolumeManager()->IsEnabledThisFrame());
+        }
+        VolumeDraws().clear();
+        RenderLoopContext& context = Prepare(camera);
+        Run(context, true);
 
-    ASSERT_EQ(VolumeDraws().size(), 2u);
-    const float infinity = std::numeric_limits<float>::infinity();
-    // A world-space unit box around the camera, one probe: texel size 1 / 4.
-    EXPECT_EQ(VolumeDraws()[0].node, 0u);
-    EXPECT_EQ(VolumeDraws()[0].params, Vector4f(1.0f, 0.0f, 0.25f, 0.0f));
-    EXPECT_EQ(VolumeDraws()[0].min, Vector4f(-0.5f, -0.5f, -0.5f, 0.0f));
-    EXPECT_EQ(VolumeDraws()[1].params, Vector4f(0.0f, 1.0f, 1.0f, 0.0f));
-    EXPECT_EQ(VolumeDraws()[1].min, Vector4f(-infinity, -infinity, -infinity, 0.0f));
+        ASSERT_EQ(VolumeDraws().size(), 2u) << offAfterCulling;
+        const float infinity = std::numeric_limits<float>::infinity();
+        // A world-space unit box around the camera, one probe: texel size 1 / 4.
+        EXPECT_EQ(VolumeDraws()[0].node, 0u);
+        EXPECT_EQ(VolumeDraws()[0].params, Vector4f(1.0f, 0.0f, 0.25f, 0.0f)) << offAfterCulling;
+        EXPECT_EQ(VolumeDraws()[0].min, Vector4f(-0.5f, -0.5f, -0.5f, 0.0f));
+        EXPECT_EQ(VolumeDraws()[1].params, Vector4f(0.0f, 1.0f, 1.0f, 0.0f));
+        EXPECT_EQ(VolumeDraws()[1].min, Vector4f(-infinity, -infinity, -infinity, 0.0f));
+    }
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
 }
 } // namespace

@@ -33,6 +33,7 @@
 #include "Runtime/Lighting/LightmapBindings.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeManager.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
+#include "Runtime/Lighting/RenderDataLightProbes.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/MaterialPassApplication.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
@@ -238,8 +239,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
     LODFadeCache lodFade(batcher);
     ProbesOcclusionCache occlusion(batcher);
     LightProbeProxyVolumeCache proxyVolume(batcher, nullptr);
-    LightProbeProxyVolumeSampleTable volumes;
-    CopyLightProbeProxyVolumeSamples(volumes, MemLabelId(kMemTempAlloc));
+    const LightProbeProxyVolumeSampleTable& volumes = GetRenderDataProxyVolumes(*context.renderNodeData);
     // Without a shadowmask target the final pass reads the probes' occlusion whenever a mixed
     // light is visible.
     const VisibleLights& lights = context.renderNodeData->visibleLights;
@@ -353,7 +353,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
     const VisibleLights& lights = context.renderNodeData->visibleLights;
     PrePassState state;
     state.context = &context;
-    FillObjectLightingContext(state.lighting, GetLightmapSettings(), GetRenderSettings());
+    state.lighting = GetRenderDataLightingContext(*context.renderNodeData);
     state.objects.assign(opaqueObjects.begin(), opaqueObjects.end());
     const bool frontToBack = IsForwardOpaqueFrontToBack(camera.GetOpaqueSortMode());
     const RenderNodeQueue& nodes = *context.renderNodeQueue;

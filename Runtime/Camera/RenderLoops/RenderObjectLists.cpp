@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Culling/RenderNodeData.h"
+#include "Runtime/Graphics/Renderer/SortingGroupManager.h"
 #include "Runtime/Lighting/LightmapBindings.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/RenderQueue.h"
@@ -29,6 +31,16 @@ int32_t ShaderQueue(const Shader& shader)
     return runtime != nullptr ? runtime->m_Queue : kGeometryRenderQueue;
 }
 
+// The node's sorting group's record as culling copied it; null when it is in none or the copy
+// holds no such group.
+const SortingGroupSortRecord* FindGroupRecord(const RenderLoopContext& context, const RenderNode& node)
+{
+    const uint32_t group = node.sortingGroupWord >> 12;
+    if (group == kSortingGroupNone || context.renderNodeData == nullptr)
+        return nullptr;
+    const SortingGroupRecords* copy = context.renderNodeData->sortingGroupRecords;
+    return copy != nullptr && group < copy->records.size() ? &copy->records[group] : nullptr;
+}
 } // namespace
 
 uint16_t SubMeshOfSlot(const RenderNode& node, uint32_t slot)
@@ -50,7 +62,9 @@ void BuildRenderObjectLists(RenderLoopContext& context)
         const RenderNode& node = queue.GetNode(n);
         if (IsShadowsOnly(node) || node.materials == nullptr)
             continue;
-        const Vector3f position = node.worldBounds.GetCenter();
+        const SortingGroupSortRecord* group = FindGroupRecord(context, node);
+        const Vector3f position = group != nullptr ? group->position : node.worldBounds.GetCenter();
+        const uint32_t sortingKey = group != nullptr ? group->sortKey : node.sortingKey;
         const SortDistance sort = CalculateSortDistance(context, position, node.sortingBias);
         for (uint32_t j = 0; j < node.materialCount; ++j)
         {
@@ -93,7 +107,7 @@ void BuildRenderObjectLists(RenderLoopContext& context)
             entry.cameraDepth = -sort.cameraDepth;
             entry.instancingKey =
                 instancing ? (static_cast<uint32_t>(node.batchingKey) << 16) | entry.subMeshIndex : 0u;
-            entry.sortingKey = node.sortingKey;
+            entry.sortingKey = sortingKey;
             entry.sortingGroupWord = node.sortingGroupWord;
         }
     }

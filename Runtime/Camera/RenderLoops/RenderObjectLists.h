@@ -9,7 +9,8 @@ inline constexpr int32_t kLastOpaqueRenderQueue = 2500;
 
 // For every node that is not shadows-only (renderer flag bits 6 and 7 not both set), one entry
 // per material slot with a shader: queue up to 2500 into the opaque list, above into the
-// transparent list. With the context's replacement shader, a slot is drawn with the replacement
+// transparent list. A node in a sorting group sorts at its group's position with its group's key,
+// from the records culling copied. With the context's replacement shader, a slot is drawn with the replacement
 // sub-shader that matches the material's tag value (and its queue), and left out without one.
 // The context's sort parameters must be set up.
 void BuildRenderObjectLists(RenderLoopContext& context);

@@ -1,10 +1,23 @@
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 
+#include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Graphics/Renderer/SortingGroupManager.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
+// A group made in code whose update leaves the dirty list.
+class TestSortingGroup final : public SortingGroup
+{
+  public:
+    void UpdateSortingGroup() override
+    {
+        dirty = false;
+        RemoveFromList();
+    }
+};
+
 class RenderObjectListsTest : public RenderLoopTest
 {
   protected:
@@ -145,5 +158,43 @@ TEST_F(RenderObjectListsTest, AReplacementShaderDrawsOnlySlotsWithAMatchingSubSh
     EXPECT_EQ(context.transparentObjects[0].subShaderIndex, 1);
     EXPECT_EQ(context.transparentObjects[0].materialIndex, 2);
     EXPECT_EQ(context.transparentObjects[0].renderQueue, 3000) << "the replacement sub-shader's queue";
+}
+// A node in a sorting group sorts at its group's position with its group's key, as culling copied
+// the group's record: the group moving after culling does not reach the lists. A node naming a
+// group past the copied records keeps its own.
+TEST_F(RenderObjectListsTest, ANodeInASortingGroupSortsByTheGroupsRecordCopiedAtCulling)
+{
+    GameObject& groupObject = Produce<GameObject>();
+    Transform& transform = Produce<Transform>();
+    ASSERT_TRUE(AddComponent(groupObject, transform));
+    transform.SetPosition(Vector3f(0.0f, 0.0f, 4.0f));
+    TestSortingGroup group;
+    group.gameObject = &groupObject;
+    group.packedSorting = 0x00020001;
+    SortingGroupManager& manager = *GetSortingGroupManager();
+    manager.AddGroup(group);
+    group.rootGroup = &group;
+    manager.Update();
+
+    Camera& camera = MakeCamera();
+    SharedMaterialData& material = MakeMaterial(MakeShader(3000));
+    RenderNode& grouped = AddNode(Vector3f(0.0f, 0.0f, 10.0f), {{&material, -1}});
+    grouped.sortingGroupWord = (group.index << 12) | 3u;
+    grouped.sortingKey = 7;
+    RenderNode& unknownGroup = AddNode(Vector3f(0.0f, 0.0f, 10.0f), {{&material, -1}});
+    unknownGroup.sortingGroupWord = (group.index + 1) << 12;
+    unknownGroup.sortingKey = 7;
+
+    transform.SetPosition(Vector3f(0.0f, 0.0f, 20.0f));
+    manager.Update();
+    RenderLoopContext& context = BuildFor(camera);
+    manager.RemoveGroup(group);
+
+    ASSERT_EQ(context.transparentObjects.size(), 2u);
+    EXPECT_NEAR(context.transparentObjects[0].sortDistance, -16.0f, 1e-3f);
+    EXPECT_NEAR(context.transparentObjects[0].cameraDepth, 4.0f, 1e-5f);
+    EXPECT_EQ(context.transparentObjects[0].sortingKey, SortingGroupManager::SortKeyOf(0x00020001));
+    EXPECT_NEAR(context.transparentObjects[1].sortDistance, -100.0f, 1e-3f);
+    EXPECT_EQ(context.transparentObjects[1].sortingKey, 7u);
 }
 } // namespace

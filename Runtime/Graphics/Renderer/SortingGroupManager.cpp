@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -19,6 +20,16 @@ void UpdateSortingGroups()
         g_SortingGroupManager->Update();
 }
 
+void ReleaseRenderDataRecords(RenderNodeData& data) { VORUN_DELETE(data.sortingGroupRecords, data.label); }
+
+void FillRenderDataRecords(RenderNodeData& data)
+{
+    ReleaseRenderDataRecords(data);
+    data.sortingGroupRecords = VORUN_NEW(SortingGroupRecords, data.label)(data.label);
+    if (g_SortingGroupManager != nullptr)
+        g_SortingGroupManager->CopyRecords(data.sortingGroupRecords->records);
+}
+
 RegisterRuntimeInitializeAndCleanup g_SortingGroupManagerRegistration(
     [](void*)
     {
@@ -26,6 +37,8 @@ RegisterRuntimeInitializeAndCleanup g_SortingGroupManagerRegistration(
             g_SortingGroupManager =
                 new (VORUN_MALLOC_ALIGNED(kMemManager, sizeof(SortingGroupManager), 16)) SortingGroupManager();
         GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateSortingGroupsUpdate] = &UpdateSortingGroups;
+        // Stays after shutdown: render data taken before still releases its copy.
+        SetRenderDataSnapshotStage(kSnapshotSortingGroups, {FillRenderDataRecords, ReleaseRenderDataRecords});
     },
     [](void*)
     {

@@ -45,6 +45,13 @@ struct SortingGroupSortRecord
 };
 static_assert(sizeof(SortingGroupSortRecord) == 28);
 
+// The records as a culling pass copied them into its render data.
+struct SortingGroupRecords
+{
+    explicit SortingGroupRecords(MemLabelId label) : records(label) {}
+    dynamic_array<SortingGroupSortRecord> records;
+};
+
 class SortingGroupManager
 {
   public:

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene/LightProbeProxyVolumeLookup.h"
+#include "Runtime/Culling/RenderNodeData.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeProxyVolume.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -26,17 +27,29 @@ void UpdateVolumes()
     if (g_ProbeVolumeManager != nullptr)
         g_ProbeVolumeManager->Update();
 }
+
+void ReleaseRenderDataProxyVolumes(RenderNodeData& data) { VORUN_DELETE(data.probeProxyVolumes, data.label); }
+
+void FillRenderDataProxyVolumes(RenderNodeData& data)
+{
+    ReleaseRenderDataProxyVolumes(data);
+    LightProbeProxyVolumeSampleTable* table = VORUN_NEW(LightProbeProxyVolumeSampleTable, data.label)();
+    table->Init(data.label);
+    if (g_ProbeVolumeManager != nullptr)
+    {
+        table->Assign(g_ProbeVolumeManager->GetFrameData());
+        table->enabled = g_ProbeVolumeManager->IsEnabledThisFrame();
+    }
+    data.probeProxyVolumes = table;
+}
 } // namespace
 
 ProbeVolumeManager* GetProbeVolumeManager() { return g_ProbeVolumeManager; }
 
-void CopyLightProbeProxyVolumeSamples(LightProbeProxyVolumeSampleTable& out, MemLabelId label)
+const LightProbeProxyVolumeSampleTable& GetRenderDataProxyVolumes(const RenderNodeData& data)
 {
-    out.Init(label);
-    if (g_ProbeVolumeManager == nullptr)
-        return;
-    out.Assign(g_ProbeVolumeManager->GetFrameData());
-    out.enabled = g_ProbeVolumeManager->IsEnabledThisFrame();
+    static const LightProbeProxyVolumeSampleTable s_Empty;
+    return data.probeProxyVolumes != nullptr ? *data.probeProxyVolumes : s_Empty;
 }
 
 void ProbeVolumeManager::Create()
@@ -47,6 +60,8 @@ void ProbeVolumeManager::Create()
     GlobalCallbacks::Get().lightProbesUpdated.Register(&ProbeVolumeManager::OnLightProbesUpdated);
     SetLightProbeProxyVolumeLookup(&LookUpVolume);
     SetPrepareSceneStep(PrepareSceneStep::LightProbeProxyVolumes, &UpdateVolumes);
+    // Stays after the manager goes: render data taken before still releases its copy.
+    SetRenderDataSnapshotStage(kSnapshotProbeProxyVolumes, {FillRenderDataProxyVolumes, ReleaseRenderDataProxyVolumes});
 }
 
 void ProbeVolumeManager::Destroy()

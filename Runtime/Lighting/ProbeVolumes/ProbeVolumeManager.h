@@ -1,7 +1,8 @@
 #pragma once
 // The probe-volume manager: the light-probe proxy volumes and this frame's table of their samples,
 // updated once a frame right after the changed lights, before culling. It installs the volume
-// lookup renderers use and its scene-preparation step. Made by a runtime-initialisation callback;
+// lookup renderers use, its scene-preparation step and the copy of the table into each culling
+// pass's render data. Made by a runtime-initialisation callback;
 // main thread.
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Lighting/ProbeVolumes/LightProbeProxyVolumeSample.h"
@@ -10,6 +11,7 @@
 
 class GameObject;
 class ProbeProxyVolume;
+struct RenderNodeData;
 
 class ProbeVolumeManager
 {
@@ -46,6 +48,6 @@ class ProbeVolumeManager
 // Null before start-up and after shutdown.
 ProbeVolumeManager* GetProbeVolumeManager();
 
-// This frame's samples and whether they are in use, for a render loop and its jobs; empty and off
-// without a manager.
-void CopyLightProbeProxyVolumeSamples(LightProbeProxyVolumeSampleTable& out, MemLabelId label);
+// The samples and whether they were in use when the render data was built, for a render loop and
+// its jobs; empty and off when the data holds no copy or there was no manager.
+const LightProbeProxyVolumeSampleTable& GetRenderDataProxyVolumes(const RenderNodeData& data);
