@@ -248,7 +248,7 @@ bool InitializeEngineGraphics()
     // Message callbacks those set are delivered from here on.
     GetMessageHandler().ResolveCallbacks();
     RegisterBuiltinResources(GetBuiltinResourceManager());
-    Shader::LoadErrorShader();
+    Shader::LoadDefaultShaders();
     FixedCallbackList<>& exitPlayMode = GlobalCallbacks::Get().exitPlayMode;
     if (!exitPlayMode.IsRegistered(&ClearSceneIntermediateRenderers))
         exitPlayMode.Register(&ClearSceneIntermediateRenderers);
@@ -261,7 +261,7 @@ void CleanupEngineGraphics()
 {
     if (!g_EngineGraphicsInitialized)
         return;
-    Shader::ReleaseErrorShader();
+    Shader::UnloadDefaultShaders();
     DestroyBuiltinResources(GetBuiltinResourceManager());
     DestroyGlobalShaderPassContext();
     DestroyFrameTimingManager();

@@ -375,13 +375,13 @@ Shader* Shader::GetClearShader()
 
 Qarn::RuntimeShader* Shader::GetDefaultRuntimeShader() { return g_DefaultRuntimeShader; }
 
-void Shader::LoadErrorShader()
+void Shader::LoadDefaultShaders()
 {
     VORUN_ASSERT_MAIN_THREAD();
     GetErrorShader();
 }
 
-void Shader::ReleaseErrorShader()
+void Shader::UnloadDefaultShaders()
 {
     VORUN_ASSERT_MAIN_THREAD();
     if (g_ErrorShader != nullptr && g_ErrorShader->m_RuntimeShader == g_DefaultRuntimeShader)

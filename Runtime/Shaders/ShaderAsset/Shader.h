@@ -73,8 +73,8 @@ class Shader : public NamedObject
     static Qarn::RuntimeShader* GetDefaultRuntimeShader();
     // The engine's graphics start-up finds the error shader among the built-in resources; its
     // clean-up, once every object is gone, frees the program that shaders without one fell back to.
-    static void LoadErrorShader();
-    static void ReleaseErrorShader();
+    static void LoadDefaultShaders();
+    static void UnloadDefaultShaders();
     // From a render job on another thread the shader waits for the main thread's next
     // HandleShaderErrors.
     static void ScheduleResetToDefault(Shader* shader);

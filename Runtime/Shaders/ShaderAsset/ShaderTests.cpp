@@ -212,11 +212,11 @@ class ShaderOnTheDefaultRuntimeShaderTest : public ShaderTest
                                            SubShaderOf({NormalPass("B", nullptr), NormalPass("C", "SHADOWCASTER")})});
         m_ErrorShader->OnCreatedOrLoadedOnLoadingThread();
         m_ErrorShader->OnCreatedOrLoaded(0);
-        Shader::LoadErrorShader();
+        Shader::LoadDefaultShaders();
     }
     ~ShaderOnTheDefaultRuntimeShaderTest() override
     {
-        Shader::ReleaseErrorShader();
+        Shader::UnloadDefaultShaders();
         DestroyShader(m_ErrorShader);
         DestroyBuiltinResources(GetBuiltinResourceManager());
         DestroyPersistentManager();
