@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <cmath>
 #include <vector>
@@ -25,6 +26,14 @@ const char* const kDefaultMaterialMethods[kDefaultMaterialKindCount] = {"GetDefa
                                                                         "GetDefaultUIOverdrawMaterial",
                                                                         "GetDefaultUIETC1SupportedMaterial",
                                                                         "GetDefault2DMaterial"};
+
+// Renderers' default material is the pipeline's default material when it has one.
+RegisterRuntimeInitializeAndCleanup g_DefaultRendererMaterial(
+    [](void*) {
+        Material::SetDefaultRendererMaterialQuery([]
+                                                  { return GetDefaultMaterialFromRenderPipeline(kDefaultMaterial); });
+    },
+    [](void*) { Material::SetDefaultRendererMaterialQuery(nullptr); });
 
 InstanceID GetAssetID() { return g_AssetQuery != nullptr ? g_AssetQuery() : kInstanceIDNone; }
 

@@ -176,6 +176,23 @@ TEST_F(ScriptableRenderPipelineTest, DefaultMaterialsComeFromTheAssetsMethodOfTh
     EXPECT_EQ(g_Asked, 3);
 }
 
+// Renderers default to the pipeline's default material while it answers one, else to the standard
+// material; "renderer.material" on an empty slot copies that default.
+TEST_F(ScriptableRenderPipelineTest, RenderersDefaultToThePipelinesDefaultMaterialWhileItAnswersOne)
+{
+    EXPECT_EQ(Material::GetDefaultRendererMaterial(), m_Material);
+    m_Material->SetName("PipelineDefault");
+    Material* instance = Material::GetInstantiatedMaterial(nullptr, InstanceID(12345), 1);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_STREQ(instance->GetName(), "PipelineDefault (Instance)");
+    instance->CleanupOnMainThread();
+    DestroySingleObject(instance);
+
+    g_Answer = nullptr;
+    EXPECT_EQ(Material::GetDefaultRendererMaterial(), Material::GetStandardMaterial());
+    EXPECT_NE(Material::GetStandardMaterial(), m_Material);
+}
+
 TEST_F(ScriptableRenderPipelineTest, WithoutAnAssetOrAScriptManagerNoPipelineIsActive)
 {
     // The tests run without a script manager.

@@ -32,6 +32,7 @@ constexpr size_t kBuiltBlockBytes = 152;
 Material* g_DefaultMaterial = nullptr;
 Material* g_StandardMaterial = nullptr;
 Material* g_StencilWriteMaterial = nullptr;
+Material::DefaultRendererMaterialQuery g_DefaultRendererMaterialQuery = nullptr;
 
 // The main thread may load the object; a render job beside others takes only what is loaded.
 Object* ResolveOnThisThread(InstanceID id)
@@ -747,7 +748,20 @@ Material* Material::GetStencilWriteMaterial()
     return g_StencilWriteMaterial;
 }
 
-Material* Material::GetDefaultRendererMaterial() { return GetStandardMaterial(); }
+Material* Material::GetDefaultRendererMaterial()
+{
+    if (g_DefaultRendererMaterialQuery != nullptr)
+    {
+        if (Material* material = g_DefaultRendererMaterialQuery())
+            return material;
+    }
+    return GetStandardMaterial();
+}
+
+void Material::SetDefaultRendererMaterialQuery(DefaultRendererMaterialQuery query)
+{
+    g_DefaultRendererMaterialQuery = query;
+}
 
 void Material::CreateDefaultMaterial()
 {

@@ -46,7 +46,12 @@ class Material : public NamedObject
     static Material* GetDefault();
     static Material* GetStandardMaterial();
     static Material* GetStencilWriteMaterial();
+    // The renderer defaults' material when they provide one, else the standard material.
     static Material* GetDefaultRendererMaterial();
+    // The renderer defaults (the render pipeline's, which sits above) install their query; null
+    // when there is no material of theirs.
+    using DefaultRendererMaterialQuery = Material* (*)();
+    static void SetDefaultRendererMaterialQuery(DefaultRendererMaterialQuery query);
     // The graphics-initialised and shutdown steps that make and drop the default material.
     static void CreateDefaultMaterial();
     static void DestroyDefaultMaterial();
