@@ -346,6 +346,22 @@ bool ComputeShader::ValidateKernel(int32_t kernel)
     return false;
 }
 
+void ComputeShader::SetPendingBuiltinValue(const BuiltinParamValues& values, FastPropertyName name, int32_t count)
+{
+    const int32_t index = name.index & ~FastPropertyName::kTagMask;
+    const int32_t tag = name.index & FastPropertyName::kTagMask;
+    if (tag == FastPropertyName::kBuiltinVectorTag && index < kBuiltinVectorCount)
+    {
+        const int32_t n = std::min({count, int32_t(GetBuiltinVectorElementCount(index)), kBuiltinVectorCount - index});
+        SetValue(name, n * 16, &values.vectors[index], true);
+    }
+    else if (tag == FastPropertyName::kBuiltinMatrixTag && index < kBuiltinMatrixCount)
+    {
+        const int32_t n = std::min({count, int32_t(GetBuiltinMatrixElementCount(index)), kBuiltinMatrixCount - index});
+        SetValue(name, n * 64, &values.matrices[index], true);
+    }
+}
+
 bool ComputeShader::PrepareKernel(int32_t kernel, const ShaderPropertySheet* properties)
 {
     if (!GetGraphicsCaps().SupportsComputeShaders())
@@ -371,14 +387,20 @@ bool ComputeShader::PrepareKernel(int32_t kernel, const ShaderPropertySheet* pro
         const ShaderPassContext* context = GetGlobalShaderPassContextPtr();
         properties = context != nullptr ? &context->properties : nullptr;
     }
+    const std::vector<Pending> pending = m_PendingValues;
+    for (const Pending& entry : pending)
+    {
+        FastPropertyName name;
+        name.index = entry.name;
+        if (name.IsBuiltin())
+            SetPendingBuiltinValue(device.GetBuiltinParamValues(), name, entry.count);
+    }
     if (properties != nullptr)
     {
-        const std::vector<Pending> pending = m_PendingValues;
         for (const Pending& entry : pending)
         {
             FastPropertyName name;
             name.index = entry.name;
-            // Built-in values come with the device's own upload.
             if (name.IsBuiltin())
                 continue;
             int32_t kind = entry.kind;

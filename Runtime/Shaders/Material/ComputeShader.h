@@ -96,6 +96,8 @@ class ComputeShader final : public BuiltinComputeShader
 
     void BuildRuntime();
     bool PrepareKernel(int32_t kernel, const ShaderPropertySheet* properties);
+    // A pending built-in vector or matrix from the device's values, up to its element count.
+    void SetPendingBuiltinValue(const BuiltinParamValues& values, FastPropertyName name, int32_t count);
     bool ValidateKernel(int32_t kernel);
     void ClearUsedDirtyBits(int32_t kernel);
     const ComputeShaderVariant& CurrentVariant() const { return m_Variants[m_CurrentVariant]; }

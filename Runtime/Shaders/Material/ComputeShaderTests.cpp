@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Material/ComputeShader.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParamNames/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
@@ -97,6 +98,33 @@ TEST_F(ComputeShaderTest, AValueSetTwiceDirtiesItsBufferOnceAndADispatchCleansIt
     std::memcpy(stored, shader.GetConstantData().data(), sizeof(stored));
     EXPECT_EQ(stored[0], 1.0f);
     EXPECT_EQ(stored[4], 7.0f);
+}
+
+// A pending built-in vector or matrix takes the device's built-in value at dispatch.
+TEST_F(ComputeShaderTest, PendingBuiltinValuesComeFromTheDevice)
+{
+    const char* vectorName = GetBuiltinVectorName(0);
+    const char* matrixName = GetBuiltinMatrixName(0);
+    ASSERT_TRUE(FastPropertyName(vectorName).IsBuiltin());
+    ASSERT_TRUE(FastPropertyName(matrixName).IsBuiltin());
+    ComputeShaderVariant variant = Variant(11, 0);
+    variant.constantBuffers[0] = {
+        Id("CsGlobals"), 80, {{Id(vectorName), 0, 0, 0, 1, 4}, {Id(matrixName), 0, 16, 0, 4, 4}}};
+    variant.kernels[0].buffers.clear();
+    ComputeShader shader(1, {variant});
+    BuiltinParamValues& builtins = m_Device->GetBuiltinParamValuesForWrite();
+    builtins.vectors[0] = Vector4f(1.0f, 2.0f, 3.0f, 4.0f);
+    for (int i = 0; i < 16; ++i)
+        builtins.matrices[0].m_Data[i] = float(10 + i);
+    shader.AddPendingValue(FastPropertyName(vectorName), 1, 1);
+    shader.AddPendingValue(FastPropertyName(matrixName), 2, 1);
+    ASSERT_TRUE(shader.Dispatch(0, 1, 1, 1, nullptr));
+    float stored[20] = {};
+    std::memcpy(stored, shader.GetConstantData().data(), sizeof(stored));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(stored[i], float(i + 1)) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(stored[4 + i], float(10 + i)) << i;
 }
 
 TEST_F(ComputeShaderTest, PendingBuffersComeFromTheSheetByBufferID)
