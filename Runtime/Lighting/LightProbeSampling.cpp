@@ -32,6 +32,7 @@ void FillObjectLightingContext(ObjectLightingContext& context, const LightmapSet
     const LightProbes* probes = lightmapSettings != nullptr ? GetLightProbesOf(*lightmapSettings) : nullptr;
     if (probes == nullptr || probes->GetProbeCount() == 0)
         return;
+    context.flags |= kLightingContextLightProbesPresent;
     const LightProbeData& data = probes->GetData();
     context.probeData = &data;
     context.cellCount = static_cast<uint32_t>(data.m_Tetrahedralization.m_Tetrahedra.size());

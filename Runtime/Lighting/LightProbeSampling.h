@@ -14,7 +14,9 @@ class LightmapSettings;
 class RenderSettings;
 enum ObjectLightingContextFlags : uint32_t
 {
-    // The probe-availability bit that renderers of light-probe usage 1 and 2 read.
+    // The scene has light probes: the availability bit renderers of light-probe usage 3 read.
+    kLightingContextLightProbesPresent = 1u << 0,
+    // ... and they are tetrahedralised: the bit renderers of light-probe usage 1 and 2 read.
     kLightingContextHasLightProbes = 1u << 1,
 };
 

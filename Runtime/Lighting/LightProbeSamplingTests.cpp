@@ -1,7 +1,10 @@
 #include "Runtime/Lighting/LightProbeSampling.h"
 
+#include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
+#include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/LightTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +120,7 @@ TEST_F(LightTest, TheLightingContextSamplesTheSettingsProbesFromTheHint)
     EXPECT_EQ(context.probeData, &probes.GetData());
     EXPECT_EQ(context.cellCount, 2u);
     EXPECT_EQ(context.bakedCoefficientCount, 4u);
-    EXPECT_EQ(context.flags, uint32_t(kLightingContextHasLightProbes));
+    EXPECT_EQ(context.flags, uint32_t(kLightingContextLightProbesPresent | kLightingContextHasLightProbes));
 
     // Inside: from the outer cell's hint the walk crosses into the unit cell.
     LightProbeSampleResult result;
@@ -146,6 +149,27 @@ TEST_F(LightTest, TheLightingContextSamplesTheSettingsProbesFromTheHint)
     FillObjectLightingContext(context, &settings, nullptr);
     EXPECT_EQ(context.realtimeCoefficients, realtime.data());
     probes.SetRealtimeCoefficients(nullptr);
+}
+
+// Probes present mark the context for renderers of light-probe usage 3 even before they are
+// tetrahedralised; usage 1 and 2 also need the cells.
+TEST_F(LightTest, ProbesWithoutCellsServeOnlyTheRenderersThatTakeAnyProbes)
+{
+    LightProbes& probes = Produce<LightProbes>();
+    probes.GetMutableData().m_Positions.push_back(Vector3f(0.0f, 0.0f, 0.0f));
+    LightmapSettings& settings = Produce<LightmapSettings>();
+    settings.SetLightProbesID(probes.GetInstanceID());
+    ObjectLightingContext context;
+    FillObjectLightingContext(context, &settings, nullptr);
+    EXPECT_EQ(context.flags, uint32_t(kLightingContextLightProbesPresent));
+
+    RenderNode node{};
+    node.realtimeLightmapIndex = 0xFFFF;
+    node.lightmapIndex = 0xFFFF;
+    node.rendererFlags = uint32_t(kLightProbeUsageCustom) << kRendererLightProbeShift;
+    EXPECT_EQ(GetObjectAmbientMode(context, node, true, 0), kForwardAmbientProbesBoth);
+    node.rendererFlags = uint32_t(kLightProbeUsageBlendProbes) << kRendererLightProbeShift;
+    EXPECT_EQ(GetObjectAmbientMode(context, node, true, 0), kForwardAmbientSceneSHNoProbes);
 }
 
 TEST(LightProbeBlend, CornersWeightedByModeSkippingMissingProbes)
