@@ -442,8 +442,8 @@ void ReleaseVisibleLights(dynamic_array<VisibleLight>& records)
     records.clear();
 }
 
-void GatherExtraVisibleLights(const LightCullingParameters& parameters, CullResults& results,
-                              LightCullingOutput& output)
+void InvokeExtraLightCallbacks(const LightCullingParameters& parameters, CullResults& results,
+                               LightCullingOutput& output)
 {
     CallbackListStorage& list = GlobalCallbacks::Get().numbered[GlobalCallbacks::kLightCullingInterest];
     const int32_t kinds[2] = {kLightSpot, kLightPoint};
@@ -452,6 +452,30 @@ void GatherExtraVisibleLights(const LightCullingParameters& parameters, CullResu
         int32_t count = 0;
         InvokeCallbacks<int32_t, const LightCullingParameters&, CullResults&, dynamic_array<VisibleLight>&, int32_t&>(
             list, kinds[k], parameters, results, output.extra[k], count);
+    }
+}
+
+void AssignShadowIndices(CullResults& results)
+{
+    VisibleLights& visible = results.visibleLights;
+    for (size_t i = 0; i < visible.lights.size(); ++i)
+    {
+        VisibleLight& record = visible.lights[i];
+        const SharedLightData& light = *record.light;
+        if (record.inView == 0 || record.shadowsVisible == 0 || light.m_Shadows.m_Type == 0)
+            continue;
+        record.shadowIndex = int32_t(results.shadowedLights.size());
+        ShadowedLightCulling& shadowed = results.shadowedLights.emplace_back();
+        shadowed.visibleLightIndex = int32_t(i);
+        shadowed.lightType = light.m_Type;
+        shadowed.lightPosition = light.m_LocalToWorld.GetPosition();
+        shadowed.lightDirection = NormalizeSafe(light.m_LocalToWorld.GetAxisZ());
+        shadowed.lightRange = light.m_Range;
+        shadowed.spotAngle = light.m_SpotAngle;
+        shadowed.worldToLight = light.m_WorldToLocal;
+        shadowed.lightCullingMask = light.m_CullingMask;
+        shadowed.occlusionMaskChannel = light.m_BakingOutput.occlusionMaskChannel;
+        shadowed.bakeCategory = GetLightBakeCategory(light);
     }
 }
 
@@ -481,7 +505,7 @@ void ScheduleLightCulling(CullResults& results)
             ScheduleLightCullingJobs(fence, JobFence(), parameters, lights, output, results.jobQueue);
             CompleteFence(fence);
         }
-        GatherExtraVisibleLights(parameters, results, output);
+        InvokeExtraLightCallbacks(parameters, results, output);
         BuildVisibleLightGroups(parameters, lights, output, visible);
         ReleaseVisibleLights(output.extra[0]);
         ReleaseVisibleLights(output.extra[1]);
@@ -491,28 +515,9 @@ void ScheduleLightCulling(CullResults& results)
     for (size_t i = 0; i < visible.lights.size(); ++i)
         results.visibleLightIndices[i] = int32_t(i);
 
-    // One shadowed light per record in view whose shadows are visible, in record order.
     if (results.shadowCullData == nullptr)
         return;
-    for (size_t i = 0; i < visible.lights.size(); ++i)
-    {
-        VisibleLight& record = visible.lights[i];
-        const SharedLightData& light = *record.light;
-        if (record.inView == 0 || record.shadowsVisible == 0 || light.m_Shadows.m_Type == 0)
-            continue;
-        record.shadowIndex = int32_t(results.shadowedLights.size());
-        ShadowedLightCulling& shadowed = results.shadowedLights.emplace_back();
-        shadowed.visibleLightIndex = int32_t(i);
-        shadowed.lightType = light.m_Type;
-        shadowed.lightPosition = light.m_LocalToWorld.GetPosition();
-        shadowed.lightDirection = NormalizeSafe(light.m_LocalToWorld.GetAxisZ());
-        shadowed.lightRange = light.m_Range;
-        shadowed.spotAngle = light.m_SpotAngle;
-        shadowed.worldToLight = light.m_WorldToLocal;
-        shadowed.lightCullingMask = light.m_CullingMask;
-        shadowed.occlusionMaskChannel = light.m_BakingOutput.occlusionMaskChannel;
-        shadowed.bakeCategory = GetLightBakeCategory(light);
-    }
+    AssignShadowIndices(results);
     if (!results.shadowedLights.empty())
     {
         ScheduleShadowCasterCulling(

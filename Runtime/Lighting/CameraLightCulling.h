@@ -68,8 +68,11 @@ using ExtraLightCallback = void (*)(int32_t, const LightCullingParameters&, Cull
                                     int32_t&);
 // After the scene's lights are culled: list 60 for spot lights, then for point lights, into the
 // output's extra records (their sizes count what each kind added).
-void GatherExtraVisibleLights(const LightCullingParameters& parameters, CullResults& results,
-                              LightCullingOutput& output);
+void InvokeExtraLightCallbacks(const LightCullingParameters& parameters, CullResults& results,
+                               LightCullingOutput& output);
+// One shadowed light per visible-light record in view whose shadows are visible and whose light
+// casts shadows, in record order; the record keeps its index (the others keep -1).
+void AssignShadowIndices(CullResults& results);
 
 // The camera's light-culling parameters from its culling parameters and snapshot.
 void FillLightCullingParameters(const SceneCullingParameters& scene, const CameraCullingSnapshot& camera,
