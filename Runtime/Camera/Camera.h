@@ -362,6 +362,10 @@ class Camera : public Behaviour, public CameraState
     // "OnPreCull"; false when the camera may not be culled any more.
     static bool SendPreCull(Camera& camera, const CameraCullingParameters& parameters);
     static void CalculateCullingParameters(Camera& camera, SceneCullingParameters& parameters);
+    // The culling stages once the parameters are set: scene culling, the renderer-callback
+    // collection, light and reflection-probe culling, the after-culling callbacks,
+    // "OnWillRenderObject" and the renderer types' transform update.
+    static void FinishCulling(CullResults& results);
     bool IsCulling() const { return m_IsCulling; }
     // Per-layer far cull distances (0: the far plane), planar unless spherical.
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }

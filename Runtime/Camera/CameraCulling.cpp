@@ -293,6 +293,15 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
         shadowCullData.cameraPixelHeight = float(camera.GetPixelHeight());
     }
 
+    FinishCulling(results);
+
+    results.isValid = true;
+    camera.m_IsCulling = false;
+}
+
+void Camera::FinishCulling(CullResults& results)
+{
+    const SceneCullingParameters& scene = results.sceneCullingParameters;
     ScheduleRendererCulling(results.rendererCullingFence, JobFence(), scene, results.visible, results.jobQueue);
     JobFence callbacksFence;
     ScheduleRendererCallbackCollection(callbacksFence, results, results.jobQueue, results.rendererCullingFence);
@@ -312,7 +321,4 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
     SendWillRenderObject(results);
     // Callbacks may have moved renderers.
     ApplyRendererTransformChanges();
-
-    results.isValid = true;
-    camera.m_IsCulling = false;
 }
