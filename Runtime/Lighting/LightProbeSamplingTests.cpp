@@ -1,8 +1,8 @@
 #include "Runtime/Lighting/LightProbeSampling.h"
 
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
-#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Lighting/ForwardLightSelection.h"
 #include "Runtime/Lighting/LightTestFixture.h"
