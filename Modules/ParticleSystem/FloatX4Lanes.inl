@@ -346,7 +346,7 @@ inline FloatX4 Atan(FloatX4 x)
 }
 
 // The four new w of one draw of the generator, every lane's xorshift128 step at once.
-inline UIntX4 NextUInt(RandX4& rand)
+inline UIntX4 NextUInt(Rand4& rand)
 {
     const UIntX4 x = LoadUInt(rand.x);
     const UIntX4 w = LoadUInt(rand.w);

@@ -46,7 +46,7 @@ constexpr double kTwoPi = 6.283185307179586;
             Namespace::Store(rcp, Namespace::ReciprocalEstimate(Namespace::Load(in)));                                 \
             Namespace::Store(rsqrt, Namespace::ReciprocalSqrtEstimate(Namespace::Load(in)));                           \
         }                                                                                                              \
-        static void Random(RandX4& rand, uint32_t* bits, float* values)                                                \
+        static void Random(Rand4& rand, uint32_t* bits, float* values)                                                 \
         {                                                                                                              \
             const Namespace::UIntX4 w = Namespace::NextUInt(rand);                                                     \
             Namespace::StoreUInt(bits, w);                                                                             \
@@ -127,8 +127,8 @@ TYPED_TEST(FloatX4Test, RandomDrawsAreBitExact)
 {
     for (uint32_t seed : {0u, 12345u, 0xFFFFFFF0u})
     {
-        RandX4 rand;
-        RandX4::SetSeed(rand, seed);
+        Rand4 rand;
+        Rand4::SetSeed(rand, seed);
         Rand lanes[4] = {Rand(seed), Rand(seed + 367u), Rand(seed + 734u), Rand(seed + 1101u)};
         for (int draw = 0; draw < 100; ++draw)
         {

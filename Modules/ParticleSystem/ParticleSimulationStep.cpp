@@ -611,8 +611,8 @@ void ParticleSystem::ProcessDeferredEmissions()
     if (shape.enabled)
     {
         // A generator of its own, so the placements depend on the seed alone.
-        const RandX4 kept = shape.m_Random;
-        RandX4::SetSeed(shape.m_Random, static_cast<uint32_t>(m_MainSettings->randomSeed));
+        const Rand4 kept = shape.m_Random;
+        Rand4::SetSeed(shape.m_Random, static_cast<uint32_t>(m_MainSettings->randomSeed));
         shape.Emit(state, store, 0, total, 0.0f, 0.0f, emitter, false);
         shape.m_Random = kept;
     }

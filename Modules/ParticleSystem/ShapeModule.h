@@ -86,7 +86,7 @@ class ShapeModule : public ParticleSystemModule
     const ShapeModuleMeshElements& GetMeshElements() const { return m_MeshElements; }
     const AABB& GetMeshBounds() const { return m_MeshBounds; }
 
-    RandX4 m_Random;
+    Rand4 m_Random;
     float m_RadiusPhase = 0.0f;
     float m_PreviousRadiusPhase = 0.0f;
     float m_ArcPhase = 0.0f;

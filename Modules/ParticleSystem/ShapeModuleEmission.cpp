@@ -24,7 +24,7 @@ struct Lanes
     float operator[](int i) const { return v[i]; }
 };
 
-Lanes Draw(RandX4& random)
+Lanes Draw(Rand4& random)
 {
     Lanes out;
     random.GetFloat(out.v);
@@ -115,7 +115,7 @@ class ModeValue
 
 void ShapeModule::ResetRandomSeed(const ParticleSystemMainSettings& settings)
 {
-    RandX4::SetSeed(m_Random, static_cast<uint32_t>(settings.randomSeed));
+    Rand4::SetSeed(m_Random, static_cast<uint32_t>(settings.randomSeed));
     m_RadiusPhase = m_PreviousRadiusPhase = m_ArcPhase = m_PreviousArcPhase = 0.0f;
 }
 

@@ -14,7 +14,7 @@ void SeedGlobalRand(void*) { g_GlobalRand.SetSeed(static_cast<uint32_t>(std::tim
 RegisterRuntimeInitializeAndCleanup g_GlobalRandRegistration(SeedGlobalRand, nullptr);
 } // namespace
 
-void RandX4::SetSeed(RandX4& state, uint32_t seed)
+void Rand4::SetSeed(Rand4& state, uint32_t seed)
 {
     for (uint32_t lane = 0; lane < 4; ++lane)
     {

@@ -34,7 +34,7 @@ class Rand
 
 // Four independent generators stored word-major (four x, then four y, z and w) so that one
 // draw advances all lanes at once. Not thread-safe, like Rand.
-struct RandX4
+struct Rand4
 {
     uint32_t x[4];
     uint32_t y[4];
@@ -42,7 +42,7 @@ struct RandX4
     uint32_t w[4];
 
     // Every lane as Rand(0) leaves it.
-    constexpr RandX4() : x{}, y{}, z{}, w{}
+    constexpr Rand4() : x{}, y{}, z{}, w{}
     {
         const Rand zero(0);
         for (int lane = 0; lane < 4; ++lane)
@@ -55,7 +55,7 @@ struct RandX4
     }
 
     // Lane k is seeded like Rand::SetSeed(seed + 367 * k).
-    static void SetSeed(RandX4& state, uint32_t seed);
+    static void SetSeed(Rand4& state, uint32_t seed);
 
     // One xorshift128 step in every lane; out gets the four new w.
     constexpr void GetUInt(uint32_t out[4])
@@ -81,7 +81,7 @@ struct RandX4
 };
 
 static_assert(sizeof(Rand) == 16);
-static_assert(sizeof(RandX4) == 64);
+static_assert(sizeof(Rand4) == 64);
 
 // The process-wide generator behind the managed random API, seeded from the current time in
 // seconds at runtime start-up.

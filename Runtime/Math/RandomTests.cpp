@@ -53,9 +53,9 @@ TEST(Random, GetFloatUsesTheLow23Bits)
     }
 }
 
-TEST(Random, RandX4LanesAreSeededApartAndStepLikeRand)
+TEST(Random, Rand4LanesAreSeededApartAndStepLikeRand)
 {
-    RandX4 unseeded;
+    Rand4 unseeded;
     EXPECT_EQ(unseeded.x[3], 0u);
     EXPECT_EQ(unseeded.y[2], 1u);
     EXPECT_EQ(unseeded.z[1], 1812433254u);
@@ -63,8 +63,8 @@ TEST(Random, RandX4LanesAreSeededApartAndStepLikeRand)
 
     for (uint32_t seed : {0u, 1000u, 0xFFFFFFFFu})
     {
-        RandX4 state;
-        RandX4::SetSeed(state, seed);
+        Rand4 state;
+        Rand4::SetSeed(state, seed);
         Rand expected[4] = {Rand(seed), Rand(seed + 367u), Rand(seed + 734u), Rand(seed + 1101u)};
         for (uint32_t lane = 0; lane < 4; ++lane)
         {

@@ -53,7 +53,7 @@ Vector3f TotalVelocity(const ParticleStore& store, size_t i)
 
 // Four lanes of the curve at time 0, each with the module's next random value: the generator
 // advances once whatever the curve's mode.
-inline void EvaluateAtStart(const MinMaxCurve& curve, RandX4& random, float* out)
+inline void EvaluateAtStart(const MinMaxCurve& curve, Rand4& random, float* out)
 {
     using namespace FloatX4Lanes;
     const UIntX4 bits = NextUInt(random);
@@ -208,7 +208,7 @@ void CollisionModule::CollideWithPlanes(ParticleUpdateContext& context, Particle
                   // generator advances as for a list of all the hits.
                   float bounce[4], loss[4], dampen[4];
                   size_t h = 0;
-                  RandX4 random = m_Random;
+                  Rand4 random = m_Random;
                   ForEachPlaneHit(context.collisionPlanes, store, first, radiusScale,
                                   [&](size_t i, const Vector3f& p, const Vector3f& v, const CollisionPlane& plane,
                                       const Vector3f& contact)

@@ -60,7 +60,7 @@ class CollisionModule : public ParticleSystemModule
 
     // The defaults of a new component; planes and random state are left as they are.
     void ResetToDefaults();
-    void SeedRandom(uint32_t seed) { RandX4::SetSeed(m_Random, seed); }
+    void SeedRandom(uint32_t seed) { Rand4::SetSeed(m_Random, seed); }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -112,7 +112,7 @@ class CollisionModule : public ParticleSystemModule
     float voxelSize = 0.5f;
     bool collisionMessages = false;
     InstanceID planes[kPlaneCount] = {}; // PPtr<Transform>
-    RandX4 m_Random;
+    Rand4 m_Random;
 
     // Every range of the stored fields; transfers and property writes end with it.
     void ApplyClamps();

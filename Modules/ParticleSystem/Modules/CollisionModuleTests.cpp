@@ -358,8 +358,8 @@ TEST(CollisionModule, CurvesAreTakenAtTimeZeroWithTheModulesRandom)
     m.m_Bounce.Reset(kMinMaxCurveTwoConstants, 1.0f);
     m.m_Bounce.minScalar = 0.0f;
     m.SeedRandom(3u);
-    RandX4 expected;
-    RandX4::SetSeed(expected, 3u);
+    Rand4 expected;
+    Rand4::SetSeed(expected, 3u);
     for (int i = 0; i < 5; ++i)
         scene.Add({static_cast<float>(i + 2), 0.3f, 0}, {0, -1, 0});
     scene.Collide();

@@ -11,7 +11,7 @@ using namespace ParticleModuleKernels;
 namespace
 {
 template <CurveKernel Kernel, bool PerFrame>
-void UpdateKernel(const MinMaxCurve* const curves[3], RandX4& random, const Matrix3x3f& m, ParticleStore& store,
+void UpdateKernel(const MinMaxCurve* const curves[3], Rand4& random, const Matrix3x3f& m, ParticleStore& store,
                   size_t first, size_t end, const float timeStep[4])
 {
     const FloatX4 step = Load(timeStep);

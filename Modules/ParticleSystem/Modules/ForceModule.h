@@ -28,7 +28,7 @@ class ForceModule : public ParticleSystemModule
     // The defaults of a new component; the generator is left as it is.
     void ResetToDefaults();
     // Lane i of the generator starts from seed + 367·i.
-    void SeedRandom(uint32_t seed) { RandX4::SetSeed(m_Random, seed); }
+    void SeedRandom(uint32_t seed) { Rand4::SetSeed(m_Random, seed); }
 
     template <typename TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -50,7 +50,7 @@ class ForceModule : public ParticleSystemModule
     bool inWorldSpace = false;
     // A new random force every step rather than one per particle.
     bool randomizePerFrame = false;
-    RandX4 m_Random;
+    Rand4 m_Random;
 };
 
 template <typename TransferFunction> void ForceModule::Transfer(TransferFunction& transfer)

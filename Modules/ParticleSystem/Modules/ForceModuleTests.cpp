@@ -121,8 +121,8 @@ TEST(ForceModule, RandomPerFrameDrawsFromTheModulesGenerator)
     EXPECT_EQ(deltas(module), first);
 
     // Particle j of a group takes lane j's first of three draws.
-    RandX4 expected;
-    RandX4::SetSeed(expected, 1234);
+    Rand4 expected;
+    Rand4::SetSeed(expected, 1234);
     float lanes[3][4];
     for (auto& draw : lanes)
         expected.GetFloat(draw);
@@ -135,10 +135,10 @@ TEST(ForceModule, RandomPerFrameDrawsFromTheModulesGenerator)
     constant.x.Reset(kMinMaxCurveConstant, 1.0f);
     constant.SeedRandom(1234);
     deltas(constant);
-    RandX4::SetSeed(expected, 1234);
+    Rand4::SetSeed(expected, 1234);
     for (int draw = 0; draw < 6; ++draw)
         expected.GetFloat(lanes[0]);
-    EXPECT_EQ(std::memcmp(&constant.m_Random, &expected, sizeof(RandX4)), 0);
+    EXPECT_EQ(std::memcmp(&constant.m_Random, &expected, sizeof(Rand4)), 0);
 }
 
 // The force integrated since birth: position by its double integral, velocity by its integral.

@@ -54,7 +54,7 @@ void InitialModule::Clamp()
 
 void InitialModule::ReseedRandom(const ParticleSystemMainSettings& settings)
 {
-    RandX4::SetSeed(m_Random, static_cast<uint32_t>(settings.randomSeed));
+    Rand4::SetSeed(m_Random, static_cast<uint32_t>(settings.randomSeed));
 }
 
 namespace

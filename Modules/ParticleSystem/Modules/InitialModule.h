@@ -82,7 +82,7 @@ class InitialModule : public ParticleSystemModule
     bool rotation3D = false;
     // Read from older layouts only; the component moves it into the inherit-velocity module.
     float inheritVelocity = 0.0f;
-    RandX4 m_Random;
+    Rand4 m_Random;
     // Neutral except while a sub-emitter request emits.
     ParticleInheritedProperties emitOverrides;
 };

@@ -436,12 +436,12 @@ TEST(InitialModule, BatchAgesAndSkipsGroupsDeadAtBirth)
     batch.rateCount = 12;
     ParticleStore kept(kLabel);
     ASSERT_EQ(Spawn(skipped, kept, 12, &batch), 8u);
-    RandX4 expected;
-    RandX4::SetSeed(expected, 3);
+    Rand4 expected;
+    Rand4::SetSeed(expected, 3);
     uint32_t words[4];
     for (int draw = 0; draw < 2 * 5 + 1; ++draw)
         expected.GetUInt(words);
-    EXPECT_EQ(std::memcmp(&skipped.m_Random, &expected, sizeof(RandX4)), 0);
+    EXPECT_EQ(std::memcmp(&skipped.m_Random, &expected, sizeof(Rand4)), 0);
 }
 
 // Start positions and directions come from the emitter matrix; a matrix without a forward column
