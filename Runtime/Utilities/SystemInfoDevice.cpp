@@ -56,7 +56,11 @@ int32_t OperatingSystemVersionNumberFromText(const char* version)
     return static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
 }
 
-int32_t GetOperatingSystemVersionNumber() { return OperatingSystemVersionNumberFromText(VorunSystemVersion()); }
+int32_t GetOSVersionNumber()
+{
+    static const int32_t s_Number = OperatingSystemVersionNumberFromText(VorunSystemVersion());
+    return s_Number;
+}
 
 bool IsARKitLoaded()
 {

@@ -8,9 +8,9 @@
 
 // "%s %s" of the system name and version.
 EngineString GetOperatingSystem();
-// The system version as major × 10000 + minor × 100 + patch; fields the text lacks count 0, and
-// a text without a leading number (or none) gives 0.
-int32_t GetOperatingSystemVersionNumber();
+// The system version as major × 10000 + minor × 100 + patch, read once; fields the text lacks
+// count 0, and a text without a leading number (or none) gives 0.
+int32_t GetOSVersionNumber();
 int32_t OperatingSystemVersionNumberFromText(const char* version);
 // Whether any loaded image's name holds "ARKit".
 bool IsARKitLoaded();

@@ -24,7 +24,7 @@ TEST(SystemInfoDeviceTest, TheSystemTextsComeFromTheHost)
     EXPECT_FALSE(SupportsVibration());
     ASSERT_NE(GetDeviceModel(), nullptr);
     EXPECT_STREQ(GetDeviceModel(), names.machine);
-    EXPECT_EQ(GetOperatingSystemVersionNumber(), 110400);
+    EXPECT_EQ(GetOSVersionNumber(), 110400);
     // No augmented-reality framework is loaded in a test.
     EXPECT_FALSE(IsARKitLoaded());
 }
