@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 using PropertyNameUtilsBindingsTest = BindingTest;
@@ -21,8 +23,14 @@ TEST_F(PropertyNameUtilsBindingsTest, ANameIsTheCRC32OfItsUTF8Text)
         const char* text;
         uint32_t crc;
     };
-    // "123456789" is the CRC-32 check value; "\xC3\xA9" is U+00E9 as UTF-8.
-    for (const Case& c : {Case{"123456789", 0xCBF43926u}, Case{"", 0u}, Case{"\xC3\xA9", 0x0E048D3Eu}})
+    // "123456789" is the CRC-32 check value; "\xC3\xA9" is U+00E9 as UTF-8. The long names
+    // hash ASCII units in more than one run, the second with U+00E9 after 320 of them.
+    std::string longName;
+    for (int i = 0; i < 40; ++i)
+        longName += "_MainTex";
+    const std::string longNameWithAccent = longName + "\xC3\xA9";
+    for (const Case& c : {Case{"123456789", 0xCBF43926u}, Case{"", 0u}, Case{"\xC3\xA9", 0x0E048D3Eu},
+                          Case{longName.c_str(), 0x73AB99A7u}, Case{longNameWithAccent.c_str(), 0x6691FF5Bu}})
     {
         PropertyName name = {-1};
         fromString(ScriptingStringNew(c.text), &name);
