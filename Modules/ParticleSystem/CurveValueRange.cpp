@@ -18,7 +18,7 @@ void CalculateCurveValueRange(const AnimationCurve& curve, ValueRange& range)
     for (int32_t i = 0; i + 1 < n; ++i)
     {
         AnimationCurve::Cache cubic;
-        curve.CalculateSegmentPolynomial(cubic, i, i + 1, 0.0f);
+        curve.CalculateCacheData(cubic, i, i + 1, 0.0f);
         const float* c = cubic.coeff;
         const float start = curve.GetKey(i).time;
         const float length = curve.GetKey(i + 1).time - start;

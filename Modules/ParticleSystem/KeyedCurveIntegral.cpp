@@ -33,7 +33,7 @@ void KeyedCurveIntegral::Build(const AnimationCurve& curve, float scale)
         for (int32_t i = 0; i + 1 < n; ++i)
         {
             AnimationCurve::Cache cubic;
-            curve.CalculateSegmentPolynomial(cubic, i, i + 1, 0.0f);
+            curve.CalculateCacheData(cubic, i, i + 1, 0.0f);
             m_Starts.push_back(curve.GetKey(i).time);
             m_Segments.push_back(
                 {cubic.coeff[0] * scale, cubic.coeff[1] * scale, cubic.coeff[2] * scale, cubic.coeff[3] * scale});

@@ -62,7 +62,7 @@ bool PolynomialCurve::Build(const AnimationCurve& curve, float scale)
         if (i + 1 < n)
         {
             AnimationCurve::Cache cubic;
-            curve.CalculateSegmentPolynomial(cubic, i, i + 1, 0.0f);
+            curve.CalculateCacheData(cubic, i, i + 1, 0.0f);
             for (int32_t c = 0; c < 4; ++c)
                 segments[i].coeff[c] = cubic.coeff[c];
             if (i == 1)

@@ -76,7 +76,7 @@ bool SegmentedCurve::Build(const AnimationCurve& curve, float scale)
     for (int32_t i = 0; i + 1 < n && count < kMaxSegments; ++i)
     {
         AnimationCurve::Cache cubic;
-        curve.CalculateSegmentPolynomial(cubic, i, i + 1, 0.0f);
+        curve.CalculateCacheData(cubic, i, i + 1, 0.0f);
         std::memcpy(segments[count], cubic.coeff, sizeof(segments[count]));
         times[count] = curve.GetKey(i + 1).time;
         ++count;

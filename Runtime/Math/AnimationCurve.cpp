@@ -96,7 +96,7 @@ template <> float AnimationCurveTpl<float>::Evaluate(float time, Cache* cache) c
     if (IsWeightedSegment(lhs, rhs))
         return EvaluateWithoutCache(time);
 
-    CalculateSegmentPolynomial(c, lhs, rhs, time - wrapped);
+    CalculateCacheData(c, lhs, rhs, time - wrapped);
     return EvaluateCache(c, time);
 }
 
@@ -122,8 +122,7 @@ template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) con
 }
 
 template <>
-void AnimationCurveTpl<float>::CalculateSegmentPolynomial(Cache& cache, int32_t lhs, int32_t rhs,
-                                                          float timeOffset) const
+void AnimationCurveTpl<float>::CalculateCacheData(Cache& cache, int32_t lhs, int32_t rhs, float timeOffset) const
 {
     const Keyframe& lhsKey = m_Curve[lhs];
     const Keyframe& rhsKey = m_Curve[rhs];

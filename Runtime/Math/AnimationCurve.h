@@ -118,7 +118,7 @@ template <typename T> class AnimationCurveTpl
     // Maps a time outside the key range into it by the wrap codes (ping-pong, repeat or clamp).
     float WrapTime(float time) const;
     // Fills cache with the cubic of segment (lhs, rhs), shifted by timeOffset.
-    void CalculateSegmentPolynomial(Cache& cache, int32_t lhs, int32_t rhs, float timeOffset) const;
+    void CalculateCacheData(Cache& cache, int32_t lhs, int32_t rhs, float timeOffset) const;
 
     void InvalidateCache()
     {
@@ -203,8 +203,7 @@ static_assert(sizeof(AnimationCurveVec3::Cache) == 60 && sizeof(AnimationCurveQu
 template <> float AnimationCurveTpl<float>::Evaluate(float time, Cache* cache) const;
 template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
 template <>
-void AnimationCurveTpl<float>::CalculateSegmentPolynomial(Cache& cache, int32_t lhs, int32_t rhs,
-                                                          float timeOffset) const;
+void AnimationCurveTpl<float>::CalculateCacheData(Cache& cache, int32_t lhs, int32_t rhs, float timeOffset) const;
 
 template <typename T>
 AnimationCurveTpl<T>::AnimationCurveTpl(MemLabelId label)
