@@ -32,11 +32,15 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
 }
 
-bool IsBuiltinDefaultResourcesScript(const ExternalReference& external)
+// The class that replaces a script behaviour: the built-in class behind the default resources'
+// script, or the behaviour's own.
+PersistentTypeID RemapBuiltinScriptClass(const ScriptTypeReference& script, const ExternalReference& external)
 {
-    return external.path == "library/vorun default resources" ||
-           (external.guid.data[0] == 0 && external.guid.data[1] == 0 && external.guid.data[2] == 14 &&
-            external.guid.data[3] == 0);
+    const bool defaultResources = external.path == "library/vorun default resources" ||
+                                  (external.guid.data[0] == 0 && external.guid.data[1] == 0 &&
+                                   external.guid.data[2] == 14 && external.guid.data[3] == 0);
+    return script.localID == kBuiltinScriptLocalID && defaultResources ? kBuiltinScriptReplacementClassID
+                                                                       : kMonoBehaviourClassID;
 }
 } // namespace
 
@@ -198,10 +202,10 @@ int32_t SerializedFile::ReadHeader()
     const bool parsed = m_BigEndian != 0
                             ? SerializedMetadataReader<true>(*this, static_cast<int32_t>(version), objectDataOffset,
                                                              metadata.data(), metadata.size(), dataEnd)
-                                  .Parse()
+                                  .ParseMetadata()
                             : SerializedMetadataReader<false>(*this, static_cast<int32_t>(version), objectDataOffset,
                                                               metadata.data(), metadata.size(), dataEnd)
-                                  .Parse();
+                                  .ParseMetadata();
     // A failure whose message names the file is the whole problem; any other message follows the
     // line that names it.
     if (!parsed && m_MetadataFailureNamedFile)
@@ -277,9 +281,7 @@ void SerializedFile::ApplyClassReplacements()
             const ScriptTypeReference& script = m_ScriptTypes[static_cast<size_t>(record.scriptTypeIndex)];
             if (script.fileIndex < 1 || static_cast<size_t>(script.fileIndex) > m_Externals.size())
                 continue;
-            if (script.localID == kBuiltinScriptLocalID &&
-                IsBuiltinDefaultResourcesScript(m_Externals[static_cast<size_t>(script.fileIndex - 1)]))
-                replacement = kBuiltinScriptReplacementClassID;
+            replacement = RemapBuiltinScriptClass(script, m_Externals[static_cast<size_t>(script.fileIndex - 1)]);
         }
         else
             replacement = RemapFormerClassID(classID);
@@ -354,12 +356,8 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
         return;
     SerializedTypeRecord& record = m_Types[entry->typeIndex];
     const RuntimeType* objectType = object.GetTypeDescriptor();
-    if (m_HasTypeTrees && record.compareEnabled && record.equalsCurrent == -1 && record.typeTree != nullptr)
-    {
-        TypeTree current(kMemTypeTree);
-        BuildTypeTreeForObject(object, current, static_cast<uint32_t>(m_Options) | kTransferOptionCompareLayout);
-        record.equalsCurrent = TypeTreeIterator::Equals(current.Root(), record.typeTree->Root()) ? 0 : 1;
-    }
+    if (m_HasTypeTrees && record.compareEnabled && record.equalsCurrent == -1)
+        CompareStoredTree(record, object, static_cast<uint32_t>(m_Options));
 
     uint32_t options = static_cast<uint32_t>(m_Options) | kTransferOptionFileData;
     if (m_BigEndian)
@@ -414,6 +412,18 @@ void SerializedFile::ReadObjectData(int64_t localID, int32_t mode, bool persiste
     *outTypeTree = record.typeTree;
     if ((m_Options & kTransferOptionBuiltinResourceFile) != 0)
         object.SetHideFlags(kBuiltinResourceHideFlags);
+}
+
+void SerializedFile::CompareStoredTree(SerializedTypeRecord& record, Object& object, uint32_t options)
+{
+    if (record.typeTree == nullptr)
+    {
+        record.equalsCurrent = 1;
+        return;
+    }
+    TypeTree current(kMemTypeTree);
+    BuildTypeTreeForObject(object, current, options | kTransferOptionCompareLayout);
+    record.equalsCurrent = TypeTreeIterator::Equals(current.Root(), record.typeTree->Root()) ? 0 : 1;
 }
 
 void SerializedFile::ReportSizeMismatch(const Object& object, const RuntimeType* type, size_t expected, size_t read,

@@ -140,6 +140,9 @@ class SerializedFile
     int32_t ReadHeader();
     int32_t Refuse(int32_t result, const EngineString& problem);
     void ApplyClassReplacements();
+    // Records whether the object's current layout equals the record's stored tree: 0 equal, 1
+    // different or no stored tree.
+    static void CompareStoredTree(SerializedTypeRecord& record, Object& object, uint32_t options);
     uint32_t FindOrCreateType(const RuntimeType* type, uint8_t stripped, int16_t scriptTypeIndex, int32_t model);
     int16_t FindOrAddScriptType(int32_t fileIndex, int64_t localID);
 

@@ -96,7 +96,7 @@ template <bool kSwap> bool SerializedMetadataReader<kSwap>::ReadLocalID(int64_t&
     return AlignFromStart() && Read(localID);
 }
 
-template <bool kSwap> bool SerializedMetadataReader<kSwap>::Parse()
+template <bool kSwap> bool SerializedMetadataReader<kSwap>::ParseMetadata()
 {
     SerializedFile& file = m_File;
     if (m_Version >= kEngineVersionString && !ReadString(file.m_VersionString))

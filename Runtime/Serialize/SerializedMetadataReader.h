@@ -18,7 +18,7 @@ template <bool kSwap> class SerializedMetadataReader
     }
 
     // True exactly when every field was read and the cursor stands at the metadata end.
-    bool Parse();
+    bool ParseMetadata();
 
   private:
     template <typename T> bool Read(T& value);
