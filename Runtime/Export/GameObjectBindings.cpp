@@ -118,14 +118,13 @@ void SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, Scripti
 
 ScriptingObjectPtr AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
-    Vorun::Component* component = AddComponentFromScripting(Self(self), type);
-    return component != nullptr ? ScriptingWrapperForObject(component) : nullptr;
+    return AddComponentFromScript(Self(self), type);
 }
 
 void CreateGameObject(ScriptingObjectPtr managed, ScriptingStringPtr name)
 {
     ScriptingStringArgument text(name);
-    GameObject& gameObject = CreateGameObjectWithTransform(text.ToUTF8OrNull());
+    GameObject& gameObject = CreateGameObjectWithName(text.ToUTF8OrNull());
     ConnectScriptingWrapperToObject(managed, &gameObject);
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -493,7 +494,7 @@ GameObject& CreateGameObjectWithHideFlags(const EngineString& name, bool activat
     return gameObject;
 }
 
-Vorun::Component* AddComponentFromScripting(GameObject& gameObject, ScriptingObjectPtr systemType)
+ScriptingObjectPtr AddComponentFromScript(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
     const InstanceID id = gameObject.GetInstanceID();
     ScriptingClassPtr klass = systemType != nullptr ? ScriptingClassFromSystemType(systemType) : nullptr;
@@ -532,10 +533,10 @@ Vorun::Component* AddComponentFromScripting(GameObject& gameObject, ScriptingObj
         const bool alive = Object::IDToPointerThreadSafe(id, kIDToPointerLocked) != nullptr;
         PostLogMessage(error.c_str(), kLogModeLog, alive ? id : kInstanceIDNone);
     }
-    return component;
+    return component != nullptr ? ScriptingWrapperForObject(component) : nullptr;
 }
 
-GameObject& CreateGameObjectWithTransform(const char* name)
+GameObject& CreateGameObjectWithName(const char* name)
 {
     return CreateGameObject(EngineString(name != nullptr ? name : "New Game Object"), "Transform", nullptr);
 }

@@ -53,11 +53,11 @@ Vorun::Component* AddComponentWithScriptClass(GameObject& gameObject, const Runt
 Vorun::Component* AddComponentInternal(GameObject& gameObject, const RuntimeType* type, ScriptingClassPtr scriptClass,
                                        MonoScript* script, EngineString* error);
 
-// The script API's AddComponent: the component of the managed type (an engine type or a script
-// class), or null with the reason logged.
-Vorun::Component* AddComponentFromScripting(GameObject& gameObject, ScriptingObjectPtr systemType);
+// The script API's AddComponent: the managed wrapper of a new component of the managed type (an
+// engine type or a script class), or null with the reason logged.
+ScriptingObjectPtr AddComponentFromScript(GameObject& gameObject, ScriptingObjectPtr systemType);
 // A new active game object with a Transform; a null name gives "New Game Object".
-GameObject& CreateGameObjectWithTransform(const char* name);
+GameObject& CreateGameObjectWithName(const char* name);
 
 // A new active game object with the components named by the list that ends with null.
 GameObject& CreateGameObject(const EngineString& name, const char* firstComponent, ...);

@@ -80,9 +80,9 @@ template <typename T> T& ProduceForUnload()
 TEST(PlayerStartupWiring, UnloadingEveryObjectRunsItsListsAsTheObjectsGoAndKeepsThePlayerSettings)
 {
     ASSERT_TRUE(InitializeEngineNoGraphics());
-    GameObject& keptRoot = CreateGameObjectWithTransform("kept root");
+    GameObject& keptRoot = CreateGameObjectWithName("kept root");
     keptRoot.SetHideFlags(kKeptDuringSceneChangeHideFlag);
-    GameObject& child = CreateGameObjectWithTransform("child");
+    GameObject& child = CreateGameObjectWithName("child");
     child.QueryComponent<Transform>()->SetParent(keptRoot.QueryComponent<Transform>());
     // Kept and no game object: only the deletion of everything left takes it.
     Transform& keptLoose = ProduceForUnload<Transform>();
