@@ -76,7 +76,7 @@ void InstallRenderPipelineCalls()
     calls.renderWithPipeline = [](const dynamic_array<Camera*>& cameras)
     { RenderScriptableRenderPipeline(cameras.data(), cameras.size(), nullptr, nullptr); };
     // A camera rendered on its own updates the canvases first, as the frame's walk does.
-    calls.runPlayerRenderHooks = &RunPlayerRenderHooks;
+    calls.runPlayerRenderHooks = &PlayerUpdateCanvasesNow;
     RenderManager::SetCalls(calls);
 }
 

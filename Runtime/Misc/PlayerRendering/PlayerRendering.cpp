@@ -101,7 +101,7 @@ void PresentFrameIfDue(bool presentAfterDraw)
     g_PendingPresent = false;
 }
 
-void RunPlayerRenderHooks()
+void PlayerUpdateCanvasesNow()
 {
     CallHook(g_Hooks.updateCanvasesCallback1);
     CallHook(g_Hooks.updateCanvasesCallback2);

@@ -31,9 +31,9 @@ void PlayerRender();
 void PresentFrame();
 // The presenting part of the present-after-draw step.
 void PresentFrameIfDue(bool presentAfterDraw);
-// The two canvas-update hooks, for a camera rendered on its own (installed as the render
-// manager's call).
-void RunPlayerRenderHooks();
+// The canvas update of "PostLateUpdate/PlayerUpdateCanvases" (its two hooks in order), for a
+// camera rendered on its own (installed as the render manager's call).
+void PlayerUpdateCanvasesNow();
 
 // Player-loop steps: "PostLateUpdate/FinishFrameRendering", "PostLateUpdate/PresentAfterDraw" and
 // "EarlyUpdate/PresentBeforeUpdate". Nothing happens in batch mode or without a device.

@@ -178,7 +178,7 @@ TEST_F(PlayerRenderingTest, CanvasesUpdateThroughBothHooks)
 {
     GetPlayerRenderHooks().updateCanvasesCallback1 = [] { Events().push_back("first"); };
     GetPlayerRenderHooks().updateCanvasesCallback2 = [] { Events().push_back("second"); };
-    RunPlayerRenderHooks();
+    PlayerUpdateCanvasesNow();
     EXPECT_EQ(Events(), (std::vector<std::string>{"first", "second"}));
 }
 TEST_F(PlayerRenderingTest, TheFrameStatisticsStartAgainAfterThePresentOfTheDevicesTiming)
