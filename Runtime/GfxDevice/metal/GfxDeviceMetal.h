@@ -375,6 +375,8 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
     bool PrepareClearPrograms();
     void DestroyClearPrograms();
+    // Inside an open pass: a quad on the far plane, so depth becomes the far depth and stencil 0.
+    void ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color);
     // Draws the source (one slice and level) into the destination's slice and level, letterboxed
     // into opaque black when asked and the aspect ratios differ. Ends the open render encoder.
     void Blit(MTLTexture* source, int32_t sourceSlice, int32_t sourceLevel, MTLTexture* destination,

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalInternalShaders.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
+#include "Runtime/Math/FitRect.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -119,17 +120,6 @@ bool PrepareBlit(MetalBlitObjects& blit, MTLDevice& device, MTLTexture& destinat
     return static_cast<bool>(blit.vertexFunction);
 }
 
-// The centred rectangle of the source's aspect inside the destination.
-RectInt LetterboxRect(uint64_t sourceWidth, uint64_t sourceHeight, uint64_t width, uint64_t height)
-{
-    if (sourceWidth * height < sourceHeight * width)
-    {
-        const int32_t fitWidth = static_cast<int32_t>(sourceWidth * height / sourceHeight);
-        return RectInt{(static_cast<int32_t>(width) - fitWidth) / 2, 0, fitWidth, static_cast<int32_t>(height)};
-    }
-    const int32_t fitHeight = sourceWidth != 0 ? static_cast<int32_t>(sourceHeight * width / sourceWidth) : 0;
-    return RectInt{0, (static_cast<int32_t>(height) - fitHeight) / 2, static_cast<int32_t>(width), fitHeight};
-}
 } // namespace
 
 bool GfxDeviceMetal::PrepareClearPrograms()
@@ -183,6 +173,11 @@ void GfxDeviceMetal::Clear(uint32_t clearFlags, const ColorRGBAf& color, float d
         GfxDeviceMetalBase::Clear(clearFlags, color, depth, stencil);
         return;
     }
+    ClearWithQuad(clearFlags, color);
+}
+
+void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color)
+{
     if (!PrepareClearPrograms())
         return;
     const DeviceBlendState* savedBlend = m_BlendState;
@@ -272,13 +267,11 @@ void GfxDeviceMetal::Blit(MTLTexture* source, int32_t sourceSlice, int32_t sourc
     }
     ClosePass(true);
     EndRenderEncoder();
-    const uint64_t width = std::max<uint64_t>(destination->width() >> destinationLevel, 1);
-    const uint64_t height = std::max<uint64_t>(destination->height() >> destinationLevel, 1);
-    const uint64_t sourceWidth = std::max<uint64_t>(view->width(), 1);
-    const uint64_t sourceHeight = std::max<uint64_t>(view->height(), 1);
-    const RectInt fit = LetterboxRect(sourceWidth, sourceHeight, width, height);
-    const bool letterboxing =
-        letterbox && (fit.width != static_cast<int32_t>(width) || fit.height != static_cast<int32_t>(height));
+    const int32_t width = static_cast<int32_t>(std::max<uint64_t>(destination->width() >> destinationLevel, 1));
+    const int32_t height = static_cast<int32_t>(std::max<uint64_t>(destination->height() >> destinationLevel, 1));
+    const RectInt fit =
+        FitRectInto(static_cast<int32_t>(view->width()), static_cast<int32_t>(view->height()), width, height);
+    const bool letterboxing = letterbox && (fit.width != width || fit.height != height);
 
     MetalRef<MTLRenderPassDescriptor> pass = MetalNew<MTLRenderPassDescriptor>();
     MTLRenderPassColorAttachmentDescriptor& attachment = pass->colorAttachments[0];
