@@ -138,7 +138,7 @@ set(VORUN_UNTHREADED_TEST_SOURCES
   Runtime/GfxDevice/SkinBoneBufferTests.cpp
   Runtime/GfxDevice/TransformVerticesTests.cpp
   Runtime/GfxDevice/VertexDeclarationTests.cpp
-  Runtime/GfxDevice/metal/DynamicVBOMetalTests.cpp
+  Runtime/GfxDevice/metal/MetalDynamicVBOTests.cpp
   Runtime/GfxDevice/metal/MetalPixelFormatsTests.cpp
   Runtime/GfxDevice/metal/MetalScratchBufferTests.cpp
   Runtime/GfxDevice/threaded/GfxCommandStreamTests.cpp

@@ -8,8 +8,8 @@
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
-#include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalStateCaches.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
@@ -195,7 +195,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     m_SharedScratch = std::make_unique<MetalScratchBuffer>(device, &m_RetiredScratch, 0, 4194304, 16, 4);
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(device, &m_RetiredScratch, 5, 4194304, 1, 4);
     m_ConstantBuffers = std::make_unique<MetalConstantBuffers>(m_SharedScratch.get());
-    m_DynamicVBO = new DynamicVBOMetal(*m_SharedScratch);
+    m_DynamicVBO = new MetalDynamicVBO(*m_SharedScratch);
     CreateDefaultVertexBuffers();
     SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
     // The objects a command autoreleases on the render thread go when the command ends.

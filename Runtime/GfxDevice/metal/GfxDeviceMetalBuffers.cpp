@@ -1,8 +1,8 @@
 // The Metal device's buffer operations: creation and deletion, CPU writes (switching storage for
 // buffers the GPU may still read), compute buffer data and counters with their waits on GPU work.
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/LogAssert.h"

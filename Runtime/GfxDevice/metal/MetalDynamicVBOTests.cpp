@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 
@@ -6,7 +6,7 @@
 
 namespace
 {
-class MetalDynamicVBO : public ::testing::Test
+class MetalDynamicVBOTest : public ::testing::Test
 {
   protected:
     void SetUp() override
@@ -16,7 +16,7 @@ class MetalDynamicVBO : public ::testing::Test
         IncrementMetalCurrentFrame();
         device = MTLCreateSystemDefaultDevice();
         scratch = std::make_unique<MetalScratchBuffer>(device.get(), &retired, 0, 4194304, 16, 4);
-        vbo = std::make_unique<DynamicVBOMetal>(*scratch);
+        vbo = std::make_unique<MetalDynamicVBO>(*scratch);
     }
     void TearDown() override
     {
@@ -29,10 +29,10 @@ class MetalDynamicVBO : public ::testing::Test
     MetalRef<MTLDevice> device;
     MetalRetiredScratchList retired;
     std::unique_ptr<MetalScratchBuffer> scratch;
-    std::unique_ptr<DynamicVBOMetal> vbo;
+    std::unique_ptr<MetalDynamicVBO> vbo;
 };
 
-TEST_F(MetalDynamicVBO, RecordsGrowToTheHandleAndLiveInTheirStampsArray)
+TEST_F(MetalDynamicVBOTest, RecordsGrowToTheHandleAndLiveInTheirStampsArray)
 {
     DynamicVBOChunkHandle handle;
     handle.chunkId = 70;
@@ -55,7 +55,7 @@ TEST_F(MetalDynamicVBO, RecordsGrowToTheHandleAndLiveInTheirStampsArray)
     EXPECT_EQ(vbo->GetRecords(1).size(), 0u);
 }
 
-TEST_F(MetalDynamicVBO, ChunksAreAlignedToTheirVertexStrideAndKeepTheirOffsets)
+TEST_F(MetalDynamicVBOTest, ChunksAreAlignedToTheirVertexStrideAndKeepTheirOffsets)
 {
     DynamicVBOChunkHandle first;
     ASSERT_TRUE(vbo->GetChunk(12, 3, 0, kPrimitiveTriangles, &first));

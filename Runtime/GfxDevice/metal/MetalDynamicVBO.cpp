@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/metal/DynamicVBOMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
@@ -16,20 +16,20 @@ bool UsesDefaultStream(const VertexDeclaration* declaration)
 }
 } // namespace
 
-DynamicVBOMetal::DynamicVBOMetal(MetalScratchBuffer& scratch) : m_Scratch(scratch)
+MetalDynamicVBO::MetalDynamicVBO(MetalScratchBuffer& scratch) : m_Scratch(scratch)
 {
     for (dynamic_array<MetalDynamicVBOChunk>& records : m_Records)
         records.reserve(64);
 }
 
-dynamic_array<MetalDynamicVBOChunk>& DynamicVBOMetal::RecordsOf(const DynamicVBOChunkHandle& handle)
+dynamic_array<MetalDynamicVBOChunk>& MetalDynamicVBO::RecordsOf(const DynamicVBOChunkHandle& handle)
 {
     if ((handle.frameStamp & 0x80000000u) != 0)
         return m_Records[2];
     return m_Records[handle.frameStamp & 1];
 }
 
-MetalDynamicVBOChunk* DynamicVBOMetal::Record(const DynamicVBOChunkHandle& handle, bool create)
+MetalDynamicVBOChunk* MetalDynamicVBO::Record(const DynamicVBOChunkHandle& handle, bool create)
 {
     if (handle.chunkId == 0xFFFFFFFFu)
         return nullptr;
@@ -45,7 +45,7 @@ MetalDynamicVBOChunk* DynamicVBOMetal::Record(const DynamicVBOChunkHandle& handl
     return &records[index];
 }
 
-void DynamicVBOMetal::NewFrame(uint32_t frameIndex)
+void MetalDynamicVBO::NewFrame(uint32_t frameIndex)
 {
     DynamicVBO::NewFrame(frameIndex);
     // Clearing releases the platform buffers the records hold.
@@ -53,7 +53,7 @@ void DynamicVBOMetal::NewFrame(uint32_t frameIndex)
     m_Records[2].clear();
 }
 
-void* DynamicVBOMetal::Allocate(uint32_t bytes, MetalScratchAllocation& allocation, uint32_t alignment)
+void* MetalDynamicVBO::Allocate(uint32_t bytes, MetalScratchAllocation& allocation, uint32_t alignment)
 {
     allocation = MetalScratchAllocation();
     if (m_Scratch.Allocate(bytes, &allocation, alignment) == nullptr)
@@ -64,7 +64,7 @@ void* DynamicVBOMetal::Allocate(uint32_t bytes, MetalScratchAllocation& allocati
     return allocation.contents + allocation.offset;
 }
 
-void* DynamicVBOMetal::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
+void* MetalDynamicVBO::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
 {
     MetalDynamicVBOChunk* record = Record(handle, true);
     if (record == nullptr)
@@ -74,7 +74,7 @@ void* DynamicVBOMetal::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandl
     return Allocate(bytes, record->vertexAllocation, record->vertexStride);
 }
 
-void* DynamicVBOMetal::AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
+void* MetalDynamicVBO::AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
 {
     MetalDynamicVBOChunk* record = Record(handle, true);
     if (record == nullptr)
@@ -86,7 +86,7 @@ void* DynamicVBOMetal::AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle
     return Allocate(bytes, record->indexAllocation, record->vertexStride);
 }
 
-void DynamicVBOMetal::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
+void MetalDynamicVBO::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount)
 {
     MetalDynamicVBOChunk* record = Record(handle, false);
     if (record == nullptr)
@@ -97,7 +97,7 @@ void DynamicVBOMetal::CommitChunk(const DynamicVBOChunkHandle& handle, uint32_t 
     record->indexOffset = record->indexAllocation.offset;
 }
 
-void DynamicVBOMetal::DrawChunkRanges(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration,
+void MetalDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& handle, VertexDeclaration* declaration,
                                       const GfxDrawRange* ranges, int32_t rangeCount, uint32_t vertexStride,
                                       uint32_t lastArgument)
 {

@@ -27,10 +27,10 @@ struct MetalDynamicVBOChunk
     MetalScratchAllocation indexAllocation;
 };
 
-class DynamicVBOMetal : public DynamicVBO
+class MetalDynamicVBO : public DynamicVBO
 {
   public:
-    explicit DynamicVBOMetal(MetalScratchBuffer& scratch);
+    explicit MetalDynamicVBO(MetalScratchBuffer& scratch);
 
     void NewFrame(uint32_t frameIndex) override;
     // With `create`, an index at or past the array's end grows it to index + 1 with blank records.
