@@ -443,8 +443,8 @@ void GfxDeviceMetalBase::BindBackBuffer()
     m_BackBufferDepth->loadAction = kLoadActionClear;
     if (GetGraphicsCaps().metal.depthMSAAResolve)
     {
-        AsMetal(m_BackBufferColor)->resolveFlags = 0;
-        AsMetal(m_BackBufferDepth)->resolveFlags = 0;
+        SetSurfaceResolveFlags(m_BackBufferColor, 0);
+        SetSurfaceResolveFlags(m_BackBufferDepth, 0);
     }
     GfxRenderTargetSetup setup{};
     setup.color[0] = m_BackBufferColor;

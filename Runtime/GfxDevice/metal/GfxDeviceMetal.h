@@ -259,9 +259,16 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void UpdateTextureRegion(TextureID id, const uint8_t* data, int32_t mipLevel, const RectInt& rect,
                              TextureFormat format);
     RectInt FullTargetRect() const;
-    void MakeSurfaceTextures(RenderSurfaceMetal& surface, MTLPixelFormat format, MetalRef<MTLTextureDescriptor>& out);
+    // The surface's texture descriptor; makes the main texture when the surface has none.
+    void MakeSurfaceTextureDescriptor(RenderSurfaceMetal& surface, MTLPixelFormat format,
+                                      MetalRef<MTLTextureDescriptor>& out);
     MetalRef<MTLTexture> MakeResolveTexture(RenderSurfaceMetal& surface, const MTLTextureDescriptor& descriptor);
+    void CreateColorSurfaceTextures(RenderSurfaceMetal* surface, int32_t renderTextureFormat);
+    void CreateDepthSurfaceTextures(DepthSurfaceMetal* surface, int32_t depthKind);
     void CreateDepthResolveCopies(DepthSurfaceMetal& surface, int32_t depthKind);
+    // Unregisters the surface's texture id and releases its textures.
+    void DestroySurfaceTextures(RenderSurfaceBase* surface);
+    static void SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags);
     void ResetResolveFlagsOfChangedTargets(const GfxRenderTargetSetup& outgoing, const GfxRenderTargetSetup& incoming,
                                            bool force);
     static void ReleaseSurfaceTextures(RenderSurfaceBase* surface);

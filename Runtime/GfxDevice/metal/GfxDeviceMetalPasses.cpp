@@ -167,7 +167,7 @@ void GfxDeviceMetalBase::ResetResolveFlagsOfChangedTargets(const GfxRenderTarget
         RenderSurfaceBase* surface = i < outgoing.colorCount ? outgoing.color[i] : outgoing.depth;
         RenderSurfaceBase* same = i < outgoing.colorCount ? incoming.color[i] : incoming.depth;
         if (surface != nullptr && surface->samples >= 2 && (force || surface != same))
-            AsMetal(surface)->resolveFlags = 0;
+            SetSurfaceResolveFlags(surface, 0);
     }
 }
 

@@ -20,8 +20,8 @@ uint64_t FullMipCount(uint64_t width, uint64_t height, uint64_t depth)
 }
 } // namespace
 
-void GfxDeviceMetalBase::MakeSurfaceTextures(RenderSurfaceMetal& surface, MTLPixelFormat format,
-                                             MetalRef<MTLTextureDescriptor>& out)
+void GfxDeviceMetalBase::MakeSurfaceTextureDescriptor(RenderSurfaceMetal& surface, MTLPixelFormat format,
+                                                      MetalRef<MTLTextureDescriptor>& out)
 {
     if (!surface.colorSurface && surface.dim == 3)
         surface.dim = 2;
@@ -92,7 +92,7 @@ void GfxDeviceMetalBase::CreateDepthResolveCopies(DepthSurfaceMetal& surface, in
     MetalRef<MTLTextureDescriptor> descriptor;
     MTLTexture* main = surface.texture;
     surface.texture = nullptr;
-    MakeSurfaceTextures(surface, DepthPixelFormat(depthKind), descriptor);
+    MakeSurfaceTextureDescriptor(surface, DepthPixelFormat(depthKind), descriptor);
     SetRetainedTexture(surface.depthResolve, surface.texture);
     SetRetainedTexture(surface.texture, nullptr);
     surface.texture = main;
@@ -108,20 +108,26 @@ void GfxDeviceMetalBase::CreateDepthResolveCopies(DepthSurfaceMetal& surface, in
     }
 }
 
+void GfxDeviceMetalBase::CreateColorSurfaceTextures(RenderSurfaceMetal* surface, int32_t renderTextureFormat)
+{
+    if (surface == nullptr || (surface->flags & kMetalSurfaceNoNativeTexture) != 0)
+        return;
+    const MTLPixelFormat pixelFormat =
+        RenderTextureFormatToMetal(renderTextureFormat, (surface->flags & kMetalSurfaceSRGB) != 0);
+    MetalRef<MTLTextureDescriptor> descriptor;
+    MakeSurfaceTextureDescriptor(*surface, pixelFormat, descriptor);
+    SetRetainedTexture(surface->secondary, nullptr);
+    if (surface->samples >= 2)
+        SetRetainedTexture(surface->secondary, MakeResolveTexture(*surface, *descriptor).get());
+}
+
 bool GfxDeviceMetalBase::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, int32_t format)
 {
     VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* surface = AsMetal(base);
-    const MTLPixelFormat pixelFormat = RenderTextureFormatToMetal(format, (base->flags & kMetalSurfaceSRGB) != 0);
-    if (surface == nullptr || (surface->flags & kMetalSurfaceNoNativeTexture) != 0)
-        return true;
-    MetalRef<MTLTextureDescriptor> descriptor;
-    MakeSurfaceTextures(*surface, pixelFormat, descriptor);
-    SetRetainedTexture(surface->secondary, nullptr);
-    if (surface->samples >= 2)
-        SetRetainedTexture(surface->secondary, MakeResolveTexture(*surface, *descriptor).get());
+    CreateColorSurfaceTextures(surface, format);
     // The surface is usable only with its texture: report a failed creation.
-    return surface->texture != nullptr;
+    return surface == nullptr || (surface->flags & kMetalSurfaceNoNativeTexture) != 0 || surface->texture != nullptr;
 }
 
 bool GfxDeviceMetalBase::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* base, int32_t depthFormat)
@@ -133,11 +139,17 @@ bool GfxDeviceMetalBase::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* bas
     surface->depthKind = depthFormat;
     if ((surface->flags & kMetalSurfaceNoNativeTexture) != 0 || depthFormat == 0)
         return true;
+    CreateDepthSurfaceTextures(surface, depthFormat);
+    return surface->texture != nullptr;
+}
+
+void GfxDeviceMetalBase::CreateDepthSurfaceTextures(DepthSurfaceMetal* surface, int32_t depthFormat)
+{
     const bool canResolveDepth = GetGraphicsCaps().metal.depthMSAAResolve;
     const bool resolveCopies =
         surface->samples >= 2 && (surface->flags & kMetalSurfaceNoDepthResolveCopies) == 0 && canResolveDepth;
     MetalRef<MTLTextureDescriptor> descriptor;
-    MakeSurfaceTextures(*surface, DepthPixelFormat(depthFormat), descriptor);
+    MakeSurfaceTextureDescriptor(*surface, DepthPixelFormat(depthFormat), descriptor);
     SetRetainedTexture(surface->secondary, nullptr);
     SetRetainedTexture(surface->depthResolve, nullptr);
     SetRetainedTexture(surface->stencilResolve, nullptr);
@@ -153,7 +165,6 @@ bool GfxDeviceMetalBase::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* bas
     }
     if ((surface->flags & kMetalSurfaceNoDepthResolveCopies) == 0 && !canResolveDepth)
         CreateDepthResolveCopies(*surface, depthFormat);
-    return surface->texture != nullptr;
 }
 
 void GfxDeviceMetalBase::ReleaseSurfaceTextures(RenderSurfaceBase* base)
@@ -187,9 +198,20 @@ void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface
         m_Active.colorCount = 1;
         m_Active.mipLevel = 0;
     }
+    DestroySurfaceTextures(surface);
+}
+
+void GfxDeviceMetalBase::DestroySurfaceTextures(RenderSurfaceBase* surface)
+{
     if (surface->textureID.IsValid())
         RemoveTextureId(surface->textureID);
     ReleaseSurfaceTextures(surface);
+}
+
+void GfxDeviceMetalBase::SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
+{
+    if (surface != nullptr)
+        AsMetal(surface)->resolveFlags = flags;
 }
 
 size_t GfxDeviceMetalBase::GetRenderSurfaceSize(bool colorSurface) const
@@ -252,7 +274,7 @@ void GfxDeviceMetalBase::SetSurfaceStoreFlags(RenderSurfaceBase* base, int32_t f
         if (active)
             flags &= ~static_cast<int32_t>(kMetalResolveOnly);
     }
-    surface->resolveFlags = static_cast<uint32_t>(flags);
+    SetSurfaceResolveFlags(surface, static_cast<uint32_t>(flags));
 }
 
 void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
