@@ -196,7 +196,7 @@ class MonoBehaviour : public Behaviour
     static int32_t DelayedStartCallback(Object* object, void* userData);
     // The per-frame call of the method in frame slot Slot (kScriptUpdate, kScriptLateUpdate or
     // kScriptFixedUpdate).
-    template <uint32_t Slot> void CallFrameMethod();
+    template <uint32_t Slot> void CallUpdateMethod();
 
     // What the per-frame dispatch reads, first so they share the lines of the object's header:
     // the method table's slots of Update, LateUpdate and FixedUpdate (copied, as the table is

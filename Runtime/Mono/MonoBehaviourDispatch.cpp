@@ -176,7 +176,7 @@ bool MonoBehaviour::InvokeLogged(ScriptingObjectPtr instance, ScriptingMethodPtr
 
 // Per frame for every behaviour in a manager: the instance is resolved once, again only when Main
 // or Start ran script code.
-template <uint32_t Slot> void MonoBehaviour::CallFrameMethod()
+template <uint32_t Slot> void MonoBehaviour::CallUpdateMethod()
 {
     static_assert(Slot < kFrameMethodCount);
     ScriptingObjectPtr instance = GetInstance();
@@ -195,11 +195,11 @@ template <uint32_t Slot> void MonoBehaviour::CallFrameMethod()
     InvokeLogged(instance, method);
 }
 
-void MonoBehaviour::Update() { CallFrameMethod<kScriptUpdate>(); }
+void MonoBehaviour::Update() { CallUpdateMethod<kScriptUpdate>(); }
 
-void MonoBehaviour::FixedUpdate() { CallFrameMethod<kScriptFixedUpdate>(); }
+void MonoBehaviour::FixedUpdate() { CallUpdateMethod<kScriptFixedUpdate>(); }
 
-void MonoBehaviour::LateUpdate() { CallFrameMethod<kScriptLateUpdate>(); }
+void MonoBehaviour::LateUpdate() { CallUpdateMethod<kScriptLateUpdate>(); }
 
 void MonoBehaviour::CallOnRenderObject()
 {
