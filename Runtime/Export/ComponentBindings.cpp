@@ -39,7 +39,7 @@ void GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void
         result = nullptr;
         RaiseNullExceptionObject(self);
     }
-    StoreComponentByScriptingTypeInline(*gameObject, type, result);
+    GetComponentByScriptingTypeInline(*gameObject, type, result);
 }
 
 void GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr resultList)

@@ -67,7 +67,7 @@ void GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void
         result = nullptr;
         RaiseNullExceptionObject(self);
     }
-    StoreComponentByScriptingTypeInline(*gameObject, type, result);
+    GetComponentByScriptingTypeInline(*gameObject, type, result);
 }
 
 ScriptingObjectPtr GetTransform(ScriptingObjectPtr self)

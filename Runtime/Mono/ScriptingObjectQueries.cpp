@@ -228,7 +228,7 @@ ScriptingObjectPtr GetComponentByScriptingClass(GameObject& gameObject, Scriptin
     return QueryComponentsByScriptingType(query);
 }
 
-void StoreComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType, ScriptingObjectPtr& result)
+void GetComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType, ScriptingObjectPtr& result)
 {
     ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
     const MonoManager* manager = GetMonoManagerPtr();

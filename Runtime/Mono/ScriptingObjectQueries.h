@@ -49,19 +49,19 @@ struct ComponentSearchType
 
 ComponentSearchType ClassifyComponentSearchType(ScriptingClassPtr klass);
 
-// The search of StoreComponentByScriptingType for a type that no engine type stands for (script
+// The search of GetComponentByScriptingType for a type that no engine type stands for (script
 // classes, interfaces, a null or non-type object).
 ScriptingObjectPtr GetComponentByScriptingClass(GameObject& gameObject, ScriptingObjectPtr systemType);
 
 // The wrapper of the first component of the type, or null, stored in `result` (the component
 // fast paths' slot).
-void StoreComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType, ScriptingObjectPtr& result);
+void GetComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr systemType, ScriptingObjectPtr& result);
 
 // The same. Inline: a runtime type object whose class's engine type is published in its host
 // word, and a found component with a strong wrapper, take no call; everything else is the
 // out-of-line search as a tail call, so that this path keeps nothing across a call.
-inline void StoreComponentByScriptingTypeInline(GameObject& gameObject, ScriptingObjectPtr systemType,
-                                                ScriptingObjectPtr& result)
+inline void GetComponentByScriptingTypeInline(GameObject& gameObject, ScriptingObjectPtr systemType,
+                                              ScriptingObjectPtr& result)
 {
     ScriptingClassPtr klass = torvic_class_from_runtime_type_object(systemType);
     const MonoManager* manager = GetMonoManagerPtr();
@@ -81,7 +81,7 @@ inline void StoreComponentByScriptingTypeInline(GameObject& gameObject, Scriptin
             return;
         }
     }
-    StoreComponentByScriptingType(gameObject, systemType, result);
+    GetComponentByScriptingType(gameObject, systemType, result);
 }
 // The single match's wrapper, a new array, or null after filling the result list. Entries of a
 // reused list array past the new count are cleared, so that no stale wrapper stays reachable.
