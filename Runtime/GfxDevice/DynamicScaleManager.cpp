@@ -8,15 +8,16 @@
 namespace
 {
 DynamicScaleManager* g_DynamicScaleManager = nullptr;
-
-// The quality settings' v-sync count of the level in use; the settings are not read here yet.
-int32_t GetQualityVSyncCount() { return 0; }
+DynamicScaleManager::VSyncCountSource g_VSyncCountSource = nullptr;
 } // namespace
+
+void DynamicScaleManager::SetVSyncCountSource(VSyncCountSource source) { g_VSyncCountSource = source; }
 
 DynamicScaleManager::DynamicScaleManager()
 {
     DynamicResolutionScaleRecord& record = m_Records[m_RecordPosition];
-    record = DynamicResolutionScaleRecord{m_WidthFactor, m_HeightFactor, GetQualityVSyncCount()};
+    record = DynamicResolutionScaleRecord{m_WidthFactor, m_HeightFactor,
+                                          g_VSyncCountSource != nullptr ? g_VSyncCountSource() : 0};
     m_RecordPosition = (m_RecordPosition + 1) % 5;
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->UpdateDynamicResolutionScale(&record);

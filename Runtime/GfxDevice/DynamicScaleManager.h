@@ -20,6 +20,11 @@ class DynamicScaleManager
     static DynamicScaleManager& Get();
     static void Destroy();
 
+    // The v-sync count of the quality level in use, which the record the device is told carries;
+    // asked once, when the manager is created. Without a source it is 0. The player installs it.
+    using VSyncCountSource = int32_t (*)();
+    static void SetVSyncCountSource(VSyncCountSource source);
+
     float GetWidthFactor() const { return m_WidthFactor; }
     float GetHeightFactor() const { return m_HeightFactor; }
     void RegisterSurface(RenderSurfaceBase* surface);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -247,5 +248,34 @@ TEST(DynamicScaleManager, UnscaledFactorsMakeNoDeviceCalls)
     EXPECT_TRUE(device.GetCalls().empty());
     EXPECT_EQ(DynamicScaleManager::ScaledSize(101, 0.5f), 51);
     DynamicScaleManager::Destroy();
+}
+
+class ScaleRecordDevice : public RecordingGfxDevice
+{
+  public:
+    void UpdateDynamicResolutionScale(const DynamicResolutionScaleRecord* record) override
+    {
+        records.push_back(*record);
+        RecordingGfxDevice::UpdateDynamicResolutionScale(record);
+    }
+    std::vector<DynamicResolutionScaleRecord> records;
+};
+
+TEST(DynamicScaleManager, TheDeviceIsToldTheFactorsWithTheQualityLevelsVSyncCount)
+{
+    ScaleRecordDevice device;
+    const RenderJobDeviceScope scope(device);
+    DynamicScaleManager::Destroy();
+    DynamicScaleManager::SetVSyncCountSource([] { return 2; });
+    DynamicScaleManager::Get();
+    DynamicScaleManager::Destroy();
+    DynamicScaleManager::SetVSyncCountSource(nullptr);
+    DynamicScaleManager::Get();
+    DynamicScaleManager::Destroy();
+    ASSERT_EQ(device.records.size(), 2u);
+    EXPECT_EQ(device.records[0].widthFactor, 1.0f);
+    EXPECT_EQ(device.records[0].heightFactor, 1.0f);
+    EXPECT_EQ(device.records[0].vSyncCount, 2);
+    EXPECT_EQ(device.records[1].vSyncCount, 0);
 }
 } // namespace

@@ -24,6 +24,7 @@
 #include "Runtime/Camera/RenderLoops/ScriptImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/Graphics/ImageFilters/ImageFiltersBlit.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
@@ -78,6 +79,17 @@ void InstallRenderPipelineCalls()
     // A camera rendered on its own updates the canvases first, as the frame's walk does.
     calls.runPlayerRenderHooks = &PlayerUpdateCanvasesNow;
     RenderManager::SetCalls(calls);
+}
+
+// The dynamic-resolution record the device is told carries the quality level's v-sync count.
+void InstallDynamicScaleVSyncCount()
+{
+    DynamicScaleManager::SetVSyncCountSource(
+        []
+        {
+            const QualitySettings* quality = GetQualitySettingsIfExists();
+            return quality != nullptr ? quality->GetCurrent().vSyncCount : 0;
+        });
 }
 
 // A particle system's destroy stop action goes through the delayed destruction, due at once; the
@@ -180,6 +192,7 @@ void RegisterPlayerClasses(TypeRegistry& registry)
     InstallImageFilterBlits();
     InstallGrabPasses();
     InstallRenderPipelineCalls();
+    InstallDynamicScaleVSyncCount();
     RegisterMaterialClasses(registry);
     // After the script classes, which register the text asset the program asset derives from.
     RegisterMonoScriptClass(registry);
