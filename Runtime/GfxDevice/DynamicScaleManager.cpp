@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 
@@ -26,13 +27,14 @@ DynamicScaleManager::DynamicScaleManager()
 DynamicScaleManager& DynamicScaleManager::Get()
 {
     if (g_DynamicScaleManager == nullptr)
-        g_DynamicScaleManager = new DynamicScaleManager();
+        g_DynamicScaleManager = VORUN_NEW(DynamicScaleManager, kMemManager)();
     return *g_DynamicScaleManager;
 }
 
 void DynamicScaleManager::Destroy()
 {
-    delete g_DynamicScaleManager;
+    if (g_DynamicScaleManager != nullptr)
+        VORUN_DELETE(g_DynamicScaleManager, kMemManager);
     g_DynamicScaleManager = nullptr;
 }
 
