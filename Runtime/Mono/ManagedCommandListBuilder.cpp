@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ManagedFieldTransfer.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptLookup.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -95,8 +97,13 @@ void ReportDepthLimit(const ManagedFieldInfo& info)
         "Serialization depth limit %i exceeded at '%s'. There may be an object composition cycle in one or "
         "more of your serialized classes.\n\nSerialization hierarchy:\n%s",
         kManagedSerializationDepthLimit, FormatManagedFieldPath(info.field).c_str(), hierarchy.c_str());
-    // The script asset named in the entry is looked up only on the main thread; none is listed yet.
-    const int32_t context = 0;
+    // The entry names the script asset of the field's declaring class, looked up only on the main
+    // thread.
+    InstanceID context = kInstanceIDNone;
+    if (CurrentThread::IsMainThread())
+        if (const MonoManager* manager = GetMonoManagerPtr())
+            if (MonoScript* script = FindMonoScriptForClass(manager->GetScripts(), ScriptingFieldGetParent(info.field)))
+                context = script->GetInstanceID();
     PostLogMessage(message.c_str(), kLogModeWarning, context, "", __LINE__);
 }
 

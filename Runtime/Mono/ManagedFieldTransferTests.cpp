@@ -16,6 +16,7 @@
 #include "Runtime/Mono/ManagedNativeValueCopy.h"
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/NativeRecordTestRelease.h"
 #include "Runtime/Mono/ScriptingRuntimeStartup.h"
@@ -548,6 +549,34 @@ TEST_F(ManagedFieldTransferTest, ACycleIsCutAtDepthEightWithOneWarningPerCacheBu
     EXPECT_NE(message.find("Serialization hierarchy:\n8: Fields::CycleB.next\n7: Fields::CycleA.next\n"),
               std::string::npos);
     EXPECT_NE(message.find("\n0: Fields::CycleScript.start\n"), std::string::npos);
+    EXPECT_EQ(entries[0].instanceID, kInstanceIDNone) << "no script manager lists the declaring class";
+}
+
+TEST_F(ManagedFieldTransferTest, TheDepthWarningNamesTheScriptOfTheFieldsDeclaringClass)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    MonoScript* other = static_cast<MonoScript*>(
+        Object::Produce(nullptr, MonoScript::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    MonoScript* declaring = static_cast<MonoScript*>(
+        Object::Produce(nullptr, MonoScript::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+    other->RebuildScriptCache(TestClass("CycleA"));
+    declaring->RebuildScriptCache(TestClass("CycleB"));
+    const size_t listed = manager->GetScripts().size();
+    manager->GetScripts().push_back(other->GetInstanceID());
+    manager->GetScripts().push_back(declaring->GetInstanceID());
+    {
+        LogCapture log;
+        const auto cache = CreateMonoScriptCache(TestClass("CycleScript"));
+        uint8_t reported = 0;
+        ASSERT_NE(GetManagedTransferCommands(cache.get(), kManagedBinaryRead, &reported), nullptr);
+        const std::vector<CapturedLogEntry> entries = log.GetEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].instanceID, declaring->GetInstanceID()) << entries[0].message;
+    }
+    manager->GetScripts().resize_uninitialized(listed);
+    DestroySingleObject(declaring);
+    DestroySingleObject(other);
 }
 
 TEST_F(ManagedFieldTransferTest, WriteThenReadRestoresEveryEntryKind)
