@@ -163,7 +163,7 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void Flush() override;
     void FinishRendering() override;
 
-    // Readback and draws (readback and draw submission are not part of this device yet)
+    // Readback and grabs (GfxDeviceMetalReadback.cpp), the draw prologue
     bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
                        int32_t destinationY) override;
