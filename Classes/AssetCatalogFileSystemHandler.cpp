@@ -1,8 +1,10 @@
 #include "Classes/AssetCatalogFileSystemHandler.h"
 
 #include "Platform/UIKit/NSDataAsset.h"
+#include "Platform/UIKit/Views/UIDevice.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileSystemEntry.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <algorithm>
@@ -25,6 +27,17 @@ AssetCatalogOpenFile* OpenFileOf(const FileSystemEntry& entry)
 }
 } // namespace
 
+std::unique_ptr<NSDataAsset> AssetCatalogLookup(const char* path, const char* prefix)
+{
+    // The data-asset class exists from iOS 9 on.
+    if (CompareVersionNumbers(UIDevice::CurrentDevice().systemVersion, "9.0") < 0)
+    {
+        PrintToConsole("Asset catalog file system is since iOS9 (path: \"%s\")", path);
+        return nullptr;
+    }
+    return NSDataAsset::Open(AssetCatalogAssetName(path, prefix));
+}
+
 const char* AssetCatalogAssetName(const char* path, const char* prefix)
 {
     while (*path != '\0' && *prefix != '\0' && *path == *prefix)
@@ -41,7 +54,7 @@ bool AssetCatalogFileSystemHandler::Open(FileSystemEntry& entry, FilePermission 
 {
     if (permission != kFilePermissionRead)
         return false;
-    std::unique_ptr<NSDataAsset> asset = NSDataAsset::Open(AssetCatalogAssetName(entry.Path(), m_Prefix.c_str()));
+    std::unique_ptr<NSDataAsset> asset = AssetCatalogLookup(entry.Path(), m_Prefix.c_str());
     if (asset == nullptr)
         return false;
     auto* file = VORUN_NEW(AssetCatalogOpenFile, kMemFile)();
@@ -120,7 +133,7 @@ uint64_t AssetCatalogFileSystemHandler::GetSize(FileSystemEntry& entry)
 {
     if (const AssetCatalogOpenFile* file = OpenFileOf(entry))
         return file->length;
-    const std::unique_ptr<NSDataAsset> asset = NSDataAsset::Open(AssetCatalogAssetName(entry.Path(), m_Prefix.c_str()));
+    const std::unique_ptr<NSDataAsset> asset = AssetCatalogLookup(entry.Path(), m_Prefix.c_str());
     return asset != nullptr ? asset->Length() : 0;
 }
 
@@ -196,6 +209,6 @@ bool AssetCatalogFileSystemHandler::Touch(FileSystemEntry& entry)
 }
 bool AssetCatalogFileSystemHandler::Exists(FileSystemEntry& entry)
 {
-    return NSDataAsset::Open(AssetCatalogAssetName(entry.Path(), m_Prefix.c_str())) != nullptr;
+    return AssetCatalogLookup(entry.Path(), m_Prefix.c_str()) != nullptr;
 }
 bool AssetCatalogFileSystemHandler::HandlesRelativePaths() { return false; }

@@ -6,6 +6,10 @@
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Utilities/EngineString.h"
 
+#include <memory>
+
+class NSDataAsset;
+
 class AssetCatalogFileSystemHandler final : public FileSystemHandler
 {
   public:
@@ -21,3 +25,6 @@ class AssetCatalogFileSystemHandler final : public FileSystemHandler
 // The asset name of a path: the characters matching the prefix skipped, then every following
 // "/"; res:/images/a and res:images/a both name images/a.
 const char* AssetCatalogAssetName(const char* path, const char* prefix);
+// The data asset of a path, or null; before iOS 9, which has no data assets, null after a console
+// line naming the path.
+std::unique_ptr<NSDataAsset> AssetCatalogLookup(const char* path, const char* prefix);

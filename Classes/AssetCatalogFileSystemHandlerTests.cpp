@@ -1,9 +1,11 @@
 #include "Classes/AssetCatalogFileSystemHandler.h"
 
 #include "Platform/UIKit/NSDataAsset.h"
+#include "Platform/UIKit/Views/UIDevice.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/FilesTestHelpers.h"
+#include "Runtime/TestSupport/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -116,5 +118,25 @@ TEST_F(AssetCatalogFileSystemHandlerTest, PathsUnderThePrefixAreAbsolute)
     EXPECT_FALSE(m_Handler.IsAbsolute("/var/a"));
     EXPECT_STREQ(AssetCatalogAssetName("res:/images/a", "res:"), "images/a");
     EXPECT_STREQ(AssetCatalogAssetName("res:images/a", "res:"), "images/a");
+}
+TEST_F(AssetCatalogFileSystemHandlerTest, BeforeIOS9EveryLookUpFailsWithAConsoleLine)
+{
+    std::string& version = UIDevice::CurrentDevice().systemVersion;
+    const std::string kept = version;
+    version = "8.4";
+    FileSystemEntry entry("res:ten");
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(m_Handler.Open(entry, kFilePermissionRead, 0));
+        EXPECT_EQ(m_Handler.GetSize(entry), 0u);
+        EXPECT_FALSE(m_Handler.Exists(entry));
+        const std::vector<CapturedConsoleText> prints = console.GetPrints();
+        ASSERT_EQ(prints.size(), 3u);
+        for (const CapturedConsoleText& print : prints)
+            EXPECT_EQ(print.text, "Asset catalog file system is since iOS9 (path: \"res:ten\")");
+    }
+    version = "9.0";
+    EXPECT_TRUE(m_Handler.Exists(entry));
+    version = kept;
 }
 } // namespace
