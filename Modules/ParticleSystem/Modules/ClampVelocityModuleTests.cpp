@@ -231,15 +231,20 @@ TEST(ClampVelocityModule, PerAxisLimitsInTheOtherSpace)
     {
         int32_t space;
         bool worldLimits;
+        Vector3f animated;
         Vector3f expected; // from a velocity of (3, 0, 0) in the simulation space
     };
     const Case cases[] = {
         // Local x is world (2.12, 2.12); world y capped at 1 gives local (2.21, -0.79).
-        {kParticleSimulationSpaceLocal, true, {2.2071068f, -0.7928932f, 0.0f}},
+        {kParticleSimulationSpaceLocal, true, {0.0f, 0.0f, 0.0f}, {2.2071068f, -0.7928932f, 0.0f}},
         // World x is local (2.12, -2.12); local y capped at -1 gives world (2.21, 0.79).
-        {kParticleSimulationSpaceWorld, false, {2.2071068f, 0.7928932f, 0.0f}},
-        {kParticleSimulationSpaceLocal, false, {3.0f, 0.0f, 0.0f}},
-        {kParticleSimulationSpaceWorld, true, {3.0f, 0.0f, 0.0f}},
+        {kParticleSimulationSpaceWorld, false, {0.0f, 0.0f, 0.0f}, {2.2071068f, 0.7928932f, 0.0f}},
+        // The whole motion (3, 1) is limited: local (2.83, -1.41) capped to (2.83, -1) is world
+        // (2.71, 1.29), so the velocity beside the animated (0, 1) is (2.71, 0.29); the speed never
+        // grows.
+        {kParticleSimulationSpaceWorld, false, {0.0f, 1.0f, 0.0f}, {2.7071068f, 0.2928932f, 0.0f}},
+        {kParticleSimulationSpaceLocal, false, {0.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}},
+        {kParticleSimulationSpaceWorld, true, {0.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}},
     };
     for (const Case& k : cases)
     {
@@ -252,7 +257,7 @@ TEST(ClampVelocityModule, PerAxisLimitsInTheOtherSpace)
         store.velocity[1][0] = 0.0f;
         store.velocity[2][0] = 0.0f;
         for (int axis = 0; axis < 3; ++axis)
-            store.animatedVelocity[axis][0] = 0.0f;
+            store.animatedVelocity[axis][0] = k.animated[axis];
         const float steps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
         module.Update(settings, state, store, 0, 1, steps);
         for (int axis = 0; axis < 3; ++axis)
