@@ -203,6 +203,16 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     NotifyGraphicsDeviceEvent(0, kGfxRendererMetal);
 }
 
+bool GfxDeviceMetalBase::IsPresentAfterDraw() const { return true; }
+
+int32_t GfxDeviceMetalBase::GetDefaultHDRRTFormat() const { return 2; }
+
+void* GfxDeviceMetalBase::GetNativeGfxDevice() { return m_Device.get(); }
+
+bool GfxDeviceMetalBase::SetActiveDisplay(uint32_t) { return false; }
+
+int32_t GfxDeviceMetalBase::QueryReservedValue() { return 0; }
+
 GfxDeviceMetal::~GfxDeviceMetal()
 {
     NotifyGraphicsDeviceEvent(1, kGfxRendererMetal);
@@ -242,6 +252,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
     GfxDeviceWorker::SetCommandPool({});
     gGfxDeviceMetal = nullptr;
 }
+
+// Restores what a draw for part of the eyes changed (the instancing flag, eye 0's viewport).
+void GfxDeviceMetal::AfterDrawCall() { AfterStereoDraw(); }
 
 GfxDevice* CreateMetalGfxDevice()
 {

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDoubleCache.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalOperations.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalRenderPipelines.h"
@@ -61,33 +62,13 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     GfxDeviceMetalBase(MTLDevice* device);
     ~GfxDeviceMetalBase() override;
 
-    // Render states
-    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
-    void SetSRGBWrite(bool enable) override;
-    bool GetSRGBWrite() override;
-    void SetUserBackfaceMode(bool enable) override;
-    void SetForceCullMode(int32_t cullMode) override;
-    void SetWireframe(bool enable) override;
-    bool GetWireframe() const override;
-    void SetBackfaceMode(bool backface) override;
-    void SetInvertProjectionMatrix(bool enable) override;
-    void SetGlobalDepthBias(float depthBias, float slopeDepthBias) override;
-    void InvalidateState() override;
+    // The operations of the list it implements (GfxDeviceMetalOperations.h).
+#define VORUN_GFX_OP(call, base, result, name, parameters, ...)                                                        \
+    VORUN_GFX_IF_OVERRIDDEN(VORUN_METAL_BASE_OWNS_##name)(result name parameters override;)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef VORUN_GFX_OP
 
-    // Viewport and scissor
-    void SetViewport(const RectInt& rect) override;
-    RectInt GetViewport() const override;
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override;
-    RectInt GetScissorRect() const override;
+    // Single-pass stereo
     void ApplyViewport(const RectInt& rect) override;
     void EnableScissor() override;
     void ApplyScissorRect(const RectInt& rect) override;
@@ -97,84 +78,6 @@ class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoI
     void UpdateStereoMatrixConstant(int32_t, int32_t, const Matrix4x4f&) override {}
     void UpdateStereoVectorConstant(int32_t, int32_t, const Vector4f&) override {}
     void DrawBuffersStereoInstanced(const StereoDrawArguments&, bool) override {}
-
-    // Textures and programs
-    void SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures) override;
-    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
-    bool IsShaderActive(int32_t shaderStage) const override;
-
-    // Buffers (refused here: the full device makes them)
-    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
-    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
-    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
-    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
-    void DeleteBuffer(GfxBuffer* buffer) override;
-
-    // Render targets and passes
-    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void DiscardContents(RenderSurfaceHandle& surface) override;
-    RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
-    int32_t GetActiveRenderTargetCount() const override;
-    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
-    size_t GetRenderSurfaceSize(bool colorSurface) const override;
-    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
-    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
-    void ShareRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID sourceTexture) override;
-    void SetSurfaceStoreFlags(RenderSurfaceBase* surface, int32_t flags) override;
-    void GenerateRenderSurfaceMips(RenderSurfaceHandle surface) override;
-    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
-    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
-    void NextSubPassImpl() override;
-    void EndRenderPassImpl() override;
-
-    // Textures
-    void UploadTexture2D(TextureID texture, const TextureUploadDesc& upload) override;
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* source, int32_t mipLevel, const RectInt& rect,
-                                int32_t format) override;
-    void UploadTextureCube(TextureID texture, const TextureUploadDesc& upload) override;
-    void UploadTexture3D(TextureID texture, const TextureUploadDesc& upload) override;
-    void UploadTexture2DArray(TextureID texture, const TextureUploadDesc& upload) override;
-    void UploadTextureCubeArray(TextureID texture, const TextureUploadDesc& upload) override;
-    void DeleteTexture(TextureID texture) override;
-    void* GetNativeTexturePointer(TextureID texture) override;
-    void CopyTexture(TextureID source, TextureID destination) override;
-    void SetTextureName(TextureID texture, const char* name) override;
-    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
-    void UpdateTextureFromCallback(VorunRenderingEventAndData callback,
-                                   VorunRenderingExtTextureUpdateParams* params) override;
-    void CopyTextureElement(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination,
-                            int32_t destinationElement, int32_t destinationMip) override;
-    void CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, const RectInt& sourceRect,
-                           TextureID destination, int32_t destinationElement, int32_t destinationMip,
-                           int32_t destinationX, int32_t destinationY) override;
-
-    // Frames
-    bool IsPresentAfterDraw() const override { return true; }
-    void BeginFrame() override;
-    void EndFrame() override;
-    void PresentFrame() override;
-    void Flush() override;
-    void FinishRendering() override;
-
-    // Readback and grabs (GfxDeviceMetalReadback.cpp), the draw prologue
-    bool CaptureScreenshot(const RectInt& region, uint8_t* rgba32) override;
-    bool ReadbackImage(ImageReference& image, const RectInt& source, int32_t destinationX,
-                       int32_t destinationY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle destination, const RectInt& source) override;
-    void BeforeDrawCall() override;
-
-    int32_t GetDefaultRTFormat() const override;
-    int32_t GetDefaultHDRRTFormat() const override { return 2; }
-    void* GetNativeGfxDevice() override { return m_Device.get(); }
-    bool SetActiveDisplay(uint32_t) override { return false; }
-    int32_t QueryReservedValue() override { return 0; }
 
     // The command context (the device's own code and tests).
     void EnsureCommandBuffer();
@@ -315,71 +218,23 @@ class GfxDeviceMetal : public GfxDeviceMetalBase
     explicit GfxDeviceMetal(MTLDevice* device);
     ~GfxDeviceMetal() override;
 
-    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
-    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
-    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
-    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
-    void DeleteBuffer(GfxBuffer* buffer) override;
-    void SetBufferName(GfxBuffer* buffer, const char* name) override;
-    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
-    void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
-    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset) override;
-    void SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value) override;
-    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
-    VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
-    DynamicVBO& GetDynamicVBO() override;
-    void UpdateConstantBuffer(int32_t bufferId, const void* data, int32_t size) override;
-    void UpdateConstantBufferSizes(const uint64_t* currentKeys, const uint64_t* newKeys, int32_t count,
-                                   int32_t instanceCount) override;
-    void InvalidateState() override;
+    // The operations of the list it implements (GfxDeviceMetalOperations.h).
+#define VORUN_GFX_OP(call, base, result, name, parameters, ...)                                                        \
+    VORUN_GFX_IF_OVERRIDDEN(VORUN_METAL_OWNS_##name)(result name parameters override;)
+#include "Runtime/GfxDevice/GfxDeviceOperations.def"
+#undef VORUN_GFX_OP
+
     void SetStereoEyeIndex(int32_t eye, bool toggled) override;
 
     // Programs (GfxDeviceMetalPrograms.cpp)
     void SetShadersThreadable(const GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* parameterBuffers) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
-    bool IsShaderActive(int32_t shaderStage) const override;
-    void DestroyGpuProgram(GpuProgram* program) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
-    // Draws (GfxDeviceMetalDraws.cpp)
-    void BeforeDrawCall() override;
-    // Restores what a draw for part of the eyes changed (the instancing flag, eye 0's viewport).
-    void AfterDrawCall() override { AfterStereoDraw(); }
-    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const GfxVertexStream* streams, int32_t streamCount,
-                     const GfxDrawRange* ranges, int32_t rangeCount, VertexDeclaration* declaration) override;
-    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int32_t streamCount,
-                             int32_t topology, VertexDeclaration* declaration, GfxBuffer* argumentBuffer,
-                             uint32_t argumentOffset) override;
-    void DrawNullGeometry(int32_t topology, int32_t vertexCount, int32_t instanceCount) override;
-    void DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset) override;
-    void DrawIndexedNullGeometry(int32_t topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
-                                 int32_t baseVertex) override;
-    void DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffer* indexBuffer, GfxBuffer* argumentBuffer,
-                                         uint32_t argumentOffset) override;
     // One eye's draw of a DrawBuffers call (the stereo dispatcher calls it once or per eye);
     // instanced draws every range once per eye.
     void DrawBuffersStereoInstanced(const StereoDrawArguments& arguments, bool instanced) override;
 
-    // Compute (GfxDeviceMetalCompute.cpp)
-    ComputeProgramHandle CreateComputeProgram(const char* name, const uint8_t* code, size_t codeSize) override;
-    void DestroyComputeProgram(ComputeProgramHandle& handle) override;
-    void UpdateComputeConstantBuffers(int32_t count, const int32_t* bufferIds, uint32_t dirtyMask, int32_t dataSize,
-                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
-                                      const int32_t* bindIndices) override;
-    void UpdateComputeResources(const ComputeShaderResources& resources) override;
-    void SetActiveComputeProgram(ComputeProgramHandle program) override;
-    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
-                                uint32_t groupsZ) override;
-    void DispatchComputeProgramIndirect(ComputeProgramHandle program, GfxBuffer* argumentBuffer,
-                                        uint32_t argumentOffset) override;
-    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
-    void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
-    void ClearRandomWriteTargets() override;
-    bool HasActiveRandomWriteTarget() const override;
-
     // The internal clear and blit programs (GfxDeviceMetalInternalShaders.cpp)
-    void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int32_t stencil) override;
     bool PrepareClearPrograms();
     void DestroyClearPrograms();
     // Inside an open pass: a quad on the far plane, so depth becomes the far depth and stencil 0.

@@ -134,34 +134,8 @@ void GfxDeviceClient::WriteCommand(int32_t command)
 
 void GfxDeviceClient::MarkOneShotCommand(int32_t command)
 {
-    switch (command)
-    {
-    // Played again, these would make or free their object a second time, or drop a reference the
-    // caller gave only once.
-    case kGfxCmd_CreateBuffer:
-    case kGfxCmd_DeleteBuffer:
-    case kGfxCmd_AllocRenderSurface:
-    case kGfxCmd_DeallocRenderSurface:
-    case kGfxCmd_DeleteTexture:
-    case kGfxCmd_FreeTextureID:
-    case kGfxCmd_FreeBufferID:
-    case kGfxCmd_CreateGPUSkinPoseBuffer:
-    case kGfxCmd_DeleteGPUSkinPoseBuffer:
-    case kGfxCmd_CreateComputeConstantBuffers:
-    case kGfxCmd_DestroyComputeConstantBuffers:
-    case kGfxCmd_DestroyComputeProgram:
-    case kGfxCmd_ReleaseSharedMeshData:
-    case kGfxCmd_ReleaseSharedTextureData:
-    case kGfxCmd_ReleaseAsyncCommandArg:
-    case kGfxCmd_UpdateConstantBuffersAndFree:
-    case kGfxCmd_DynamicVBOReleaseChunk:
-    case kGfxCmd_InsertGPUFenceRecord:
-    case kGfxCmd_WaitOnGPUFenceRecord:
-    case kGfxCmd_CreateAsyncReadbackData:
-    case kGfxCmd_DeleteAsyncReadbackData:
-    case kGfxCmd_QueueAsyncReadback: CurrentContext().m_Uncacheable = true; break;
-    default: break;
-    }
+    if (IsOneShotGfxCommand(command))
+        CurrentContext().m_Uncacheable = true;
 }
 
 void GfxDeviceClient::SubmitCommands(uint32_t wake)

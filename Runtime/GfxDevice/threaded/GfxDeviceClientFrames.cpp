@@ -37,6 +37,9 @@ void GfxDeviceClient::BeginFrame()
     m_ObjectKey = m_RealDevice->GetObjectDeviceKey(m_RealDevice);
 }
 
+// The real device's key, read at creation and at each BeginFrame.
+uint64_t GfxDeviceClient::GetObjectDeviceKey(const void*) { return m_ObjectKey; }
+
 void GfxDeviceClient::EndFrame()
 {
     if (!IsInsideFrame())
@@ -49,6 +52,8 @@ void GfxDeviceClient::EndFrame()
         m_RealDevice->EndFrame();
     NotifyVertexDeclarationCache(nullptr);
 }
+
+void GfxDeviceClient::PresentFrame() { PresentFrameWithParam(-1); }
 
 void GfxDeviceClient::PresentFrameWithParam(int32_t param)
 {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,13 +19,9 @@ namespace
 {
 constexpr int32_t kThreeVertices = 3;
 
-// The ids between the first and the last command that are not commands.
-bool IsUnhandledId(int32_t id)
-{
-    return id == 10048 || id == 10123 || (id >= 10131 && id <= 10138) || (id >= 10144 && id <= 10152) || id == 10183;
-}
-
-TEST(GfxDeviceOperationThreadTest, TheRecordedOperationsAndTheStreamCommandsFillTheCommandRange)
+// Every command has an id of its own: the worker dispatches by id and recorded display lists keep
+// them, so an id shared or moved would run another command's body on its arguments.
+TEST(GfxDeviceOperationThreadTest, EveryCommandHasAnIdOfItsOwnInTheCommandRange)
 {
     std::map<int32_t, std::string> owners;
     for (int32_t i = 0; i < static_cast<int32_t>(GfxOperation::Count); ++i)
@@ -33,17 +31,67 @@ TEST(GfxDeviceOperationThreadTest, TheRecordedOperationsAndTheStreamCommandsFill
         if (info.thread != GfxOperationThread::Record)
         {
             EXPECT_EQ(info.command, 0) << name;
+            EXPECT_FALSE(info.once) << name;
             continue;
         }
         EXPECT_TRUE(owners.emplace(info.command, name).second) << name << " shares " << info.command;
     }
-    for (int32_t id : {kGfxCmd_Quit, kGfxCmd_DynamicVBOReleaseChunk, kGfxCmd_DynamicVBODrawChunk,
-                       kGfxCmd_CallDisplayList, kGfxCmd_EndDisplayList, kGfxCmd_RunStream, kGfxCmd_EndStream})
-        EXPECT_TRUE(owners.emplace(id, "stream").second) << id;
-    for (int32_t id = kGfxCommandFirst; id <= kGfxCommandLast; ++id)
-        EXPECT_EQ(owners.count(id), IsUnhandledId(id) ? 0u : 1u) << id;
+    for (const GfxCommandInfo& info : kGfxStreamCommandInfo)
+        EXPECT_TRUE(owners.emplace(info.id, "stream").second) << info.id;
+    EXPECT_EQ(owners.size(), std::size(kGfxCommandInfo));
     EXPECT_EQ(owners.begin()->first, kGfxCommandFirst);
     EXPECT_EQ(owners.rbegin()->first, kGfxCommandLast);
+    // The ids that steer the stream and end a replay stay where the worker and the stored lists
+    // expect them.
+    EXPECT_EQ(kGfxCommandFirst, 10001);
+    EXPECT_EQ(kGfxCmd_Quit, 10118);
+    EXPECT_EQ(kGfxCmd_EndDisplayList, 10130);
+    EXPECT_EQ(kGfxCmd_EndStream, 10193);
+}
+
+// A recording holding a command that makes or frees an object, or drops a reference, must not be
+// kept for replay; every other command may run again.
+TEST(GfxDeviceOperationThreadTest, TheCommandsThatMustRunOnceAreTheOnesThatMakeOrFreeOrRelease)
+{
+    std::vector<std::string> once;
+    for (int32_t i = 0; i < static_cast<int32_t>(GfxOperation::Count); ++i)
+    {
+        if (kGfxOperationThreadInfo[i].once)
+        {
+            once.push_back(kGfxOperationInfo[i].name);
+            EXPECT_TRUE(IsOneShotGfxCommand(kGfxOperationThreadInfo[i].command)) << once.back();
+        }
+        else if (kGfxOperationThreadInfo[i].command != 0)
+            EXPECT_FALSE(IsOneShotGfxCommand(kGfxOperationThreadInfo[i].command)) << kGfxOperationInfo[i].name;
+    }
+    std::sort(once.begin(), once.end());
+    const std::vector<std::string> expected = {"AllocRenderSurface",
+                                               "CreateAsyncReadbackData",
+                                               "CreateBuffer",
+                                               "CreateComputeConstantBuffers",
+                                               "CreateGPUSkinPoseBuffer",
+                                               "DeallocRenderSurface",
+                                               "DeleteAsyncReadbackData",
+                                               "DeleteBuffer",
+                                               "DeleteGPUSkinPoseBuffer",
+                                               "DeleteTexture",
+                                               "DestroyComputeConstantBuffers",
+                                               "DestroyComputeProgram",
+                                               "FreeBufferID",
+                                               "FreeTextureID",
+                                               "InsertGPUFenceRecord",
+                                               "QueueAsyncReadback",
+                                               "ReleaseAsyncCommandArg",
+                                               "ReleaseSharedMeshData",
+                                               "ReleaseSharedTextureData",
+                                               "UpdateConstantBuffersAndFree",
+                                               "WaitOnGPUFenceRecord"};
+    EXPECT_EQ(once, expected);
+    EXPECT_TRUE(IsOneShotGfxCommand(kGfxCmd_DynamicVBOReleaseChunk));
+    for (int32_t id : std::initializer_list<int32_t>{kGfxCmd_DynamicVBODrawChunk, kGfxCmd_CallDisplayList,
+                                                     kGfxCmd_EndDisplayList, kGfxCmd_Quit, kGfxCmd_RunStream,
+                                                     kGfxCmd_EndStream, kGfxCommandFirst - 1, kGfxCommandLast + 1})
+        EXPECT_FALSE(IsOneShotGfxCommand(id)) << id;
 }
 
 // Only operations without an effect to order reach the real device on the calling thread: every

@@ -19,6 +19,7 @@ void GfxDeviceClient::RecordPlain(const Arguments&... arguments)
 #define VORUN_CLIENT_RECORDER_Record(name, id) VORUN_CLIENT_RECORDER_NONE
 #define VORUN_CLIENT_RECORDER_RecordAs(name, id, command) VORUN_CLIENT_RECORDER_NONE
 #define VORUN_CLIENT_RECORDER_Client(name, id) VORUN_CLIENT_RECORDER_NONE
+#define VORUN_CLIENT_RECORDER_ClientBase(name, id) VORUN_CLIENT_RECORDER_NONE
 #define VORUN_CLIENT_RECORDER_Direct(name, id) VORUN_CLIENT_RECORDER_NONE
 #define VORUN_CLIENT_RECORDER_DEFINE(call, result, name, parameters, arguments)                                        \
     static_assert(GfxOperationCall::call == GfxOperationCall::Async, #name " has a result: it cannot be Plain");       \

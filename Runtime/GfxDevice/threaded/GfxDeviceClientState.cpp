@@ -47,6 +47,10 @@ void GfxDeviceClient::InvalidateState()
         m_RealDevice->InvalidateState();
 }
 
+void GfxDeviceClient::BeforePluginRender() {}
+
+void GfxDeviceClient::AfterPluginRender() {}
+
 void GfxDeviceClient::SetMaxFramesInFlight(int32_t count)
 {
     m_MaxFramesInFlight = count;
@@ -140,6 +144,8 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
     WriteCommandValues(kGfxCmd_SetSRGBWrite, static_cast<int32_t>(enable ? 1 : 0));
 }
 
+bool GfxDeviceClient::GetSRGBWrite() { return m_SRGBWrite; }
+
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
     m_FrameState.userBackface = enable;
@@ -165,6 +171,8 @@ void GfxDeviceClient::SetWireframe(bool enable)
         return m_RealDevice->SetWireframe(enable);
     WriteCommandValues(kGfxCmd_SetWireframe, static_cast<int32_t>(enable ? 1 : 0));
 }
+
+bool GfxDeviceClient::GetWireframe() const { return m_Wireframe; }
 
 void GfxDeviceClient::SetWorldMatrixAndType(const Matrix4x4f& matrix, int32_t transformType)
 {
@@ -275,6 +283,8 @@ void GfxDeviceClient::SetViewport(const RectInt& rect)
     WriteCommandValues(kGfxCmd_SetViewport, rect);
 }
 
+RectInt GfxDeviceClient::GetViewport() const { return m_Viewport; }
+
 void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 {
     m_ScissorRect = rect;
@@ -291,6 +301,10 @@ void GfxDeviceClient::DisableScissor()
         return m_RealDevice->DisableScissor();
     WriteCommand(kGfxCmd_DisableScissor);
 }
+
+bool GfxDeviceClient::IsScissorEnabled() const { return m_ScissorState == 1; }
+
+RectInt GfxDeviceClient::GetScissorRect() const { return m_ScissorRect; }
 
 void GfxDeviceClient::SetTextures(int32_t shaderStage, int32_t count, const GfxTextureBinding* textures)
 {

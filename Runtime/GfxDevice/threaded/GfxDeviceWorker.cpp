@@ -269,6 +269,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         Run##command(stream);                                                                                          \
         break;
 #define VORUN_WORKER_DISPATCH_Client(name, id)
+#define VORUN_WORKER_DISPATCH_ClientBase(name, id)
 #define VORUN_WORKER_DISPATCH_Direct(name, id)
 #define VORUN_GFX_OP(call, base, result, name, parameters, arguments, thread)                                          \
     VORUN_GFX_THREAD(VORUN_WORKER_DISPATCH_, name, thread)
@@ -276,6 +277,7 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 #undef VORUN_GFX_OP
 #undef VORUN_WORKER_DISPATCH_Direct
 #undef VORUN_WORKER_DISPATCH_Client
+#undef VORUN_WORKER_DISPATCH_ClientBase
 #undef VORUN_WORKER_DISPATCH_RecordAs
 #undef VORUN_WORKER_DISPATCH_Record
 #undef VORUN_WORKER_DISPATCH_PlainWorker

@@ -119,6 +119,7 @@ class GfxDeviceWorker : public NonCopyable
 #define VORUN_WORKER_HANDLER_RecordAs(name, id, command) void Run##command(ThreadedStreamBuffer& stream);
 #define VORUN_WORKER_HANDLER_Plain(name, id)
 #define VORUN_WORKER_HANDLER_Client(name, id)
+#define VORUN_WORKER_HANDLER_ClientBase(name, id)
 #define VORUN_WORKER_HANDLER_Direct(name, id)
 #define VORUN_GFX_OP(call, base, result, name, parameters, arguments, thread)                                          \
     VORUN_GFX_THREAD(VORUN_WORKER_HANDLER_, name, thread)
@@ -126,6 +127,7 @@ class GfxDeviceWorker : public NonCopyable
 #undef VORUN_GFX_OP
 #undef VORUN_WORKER_HANDLER_Direct
 #undef VORUN_WORKER_HANDLER_Client
+#undef VORUN_WORKER_HANDLER_ClientBase
 #undef VORUN_WORKER_HANDLER_Plain
 #undef VORUN_WORKER_HANDLER_RecordAs
 #undef VORUN_WORKER_HANDLER_Record
