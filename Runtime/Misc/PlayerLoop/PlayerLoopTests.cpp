@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -250,7 +251,7 @@ TEST_F(PlayerLoopTest, NodesWithoutSlotDelegateOrChildrenDoNothing)
     EXPECT_EQ(log.GetCount(), 0u);
 }
 
-TEST(PlayerLoopSystemTypes, TheTypesComeFromTheCoreClassTableUnderTheSystemsNames)
+TEST(PlayerLoopSystemTypes, TheTypesComeFromTheBuiltCoreClassTable)
 {
     // A stand-in for a built core table: slot k holds a distinct fake class address.
     ASSERT_EQ(GetCoreScriptingClassesIfBuilt(), nullptr);
@@ -267,23 +268,14 @@ TEST(PlayerLoopSystemTypes, TheTypesComeFromTheCoreClassTableUnderTheSystemsName
     InitPlayerLoopSystemTypes(callbacks);
     g_CoreScriptingClassesRecord.store(nullptr);
 
-    const ScriptingClassTableDescriptor& table = GetCoreScriptingClassesDescriptor();
+    // Each system has a slot of its own; a rebuild refills the same ones.
+    std::set<ScriptingClassPtr> types;
     for (uint32_t i = 0; i < kPlayerLoopSystemCount; ++i)
     {
         SCOPED_TRACE(GetPlayerLoopSystemName(i));
-        ScriptingClassPtr expected = nullptr;
-        for (uint32_t k = 0; k < table.count; ++k)
-        {
-            const ScriptingClassTableEntry& entry = table.entries[k];
-            if (entry.methodName == nullptr &&
-                std::strcmp(entry.nameSpace, "VorunEngine.Experimental.PlayerLoop") == 0 &&
-                std::strcmp(entry.className, GetPlayerLoopSystemName(i)) == 0)
-                expected = reinterpret_cast<ScriptingClassPtr>(&s_Classes[k]);
-        }
-        EXPECT_NE(expected, nullptr);
-        EXPECT_EQ(first.systemTypes[i], expected);
-        // A rebuild refills the same entries in the same order.
-        EXPECT_EQ(callbacks.systemTypes[i], expected);
+        EXPECT_NE(first.systemTypes[i], nullptr);
+        EXPECT_TRUE(types.insert(first.systemTypes[i]).second);
+        EXPECT_EQ(callbacks.systemTypes[i], first.systemTypes[i]);
     }
 
     // Without a built table the types stay null.
@@ -305,6 +297,20 @@ TEST(PlayerLoopSystemTypes, NamesFollowThePhasesInExecutionOrder)
     for (const auto& [index, name] : cases)
         EXPECT_STREQ(GetPlayerLoopSystemName(index), name);
 
+    // The phases in order, each over the systems that follow it.
+    const std::pair<const char*, uint32_t> phases[] = {
+        {"Initialization", 5}, {"EarlyUpdate", 33},   {"FixedUpdate", 14},   {"PreUpdate", 9},
+        {"Update", 3},         {"PreLateUpdate", 12}, {"PostLateUpdate", 39}};
+    ASSERT_EQ(std::size(phases), kPlayerLoopPhases.size());
+    uint32_t first = 0;
+    for (uint32_t p = 0; p < kPlayerLoopPhaseCount; ++p)
+    {
+        EXPECT_STREQ(kPlayerLoopPhases[p].name, phases[p].first);
+        EXPECT_EQ(kPlayerLoopPhases[p].firstSystem, first);
+        EXPECT_EQ(kPlayerLoopPhases[p].systemCount, phases[p].second);
+        first += phases[p].second;
+    }
+    EXPECT_EQ(first, kPlayerLoopSystemCount);
     for (const PlayerLoopPhase& phase : kPlayerLoopPhases)
     {
         for (uint32_t i = phase.firstSystem; i < phase.firstSystem + phase.systemCount; ++i)

@@ -7,131 +7,25 @@
 // slot, read by the frame.
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 
+#include <array>
 #include <cstdint>
 
 using PlayerLoopUpdateFunction = void (*)();
 using PlayerLoopDisplayHook = void (*)(int32_t displayIndex);
 
-// Positions of the systems in the record, in execution order.
+// Positions of the systems in the record, in execution order (PlayerLoopSystems.def).
 enum PlayerLoopSystemIndex : uint32_t
 {
-    kInitializationPlayerUpdateTime = 0,
-    kInitializationAsyncUploadTimeSlicedUpdate = 1,
-    kInitializationSynchronizeInputs = 2,
-    kInitializationSynchronizeState = 3,
-    kInitializationXREarlyUpdate = 4,
-    kEarlyUpdatePollPlayerConnection = 5,
-    kEarlyUpdateProfilerStartFrame = 6,
-    kEarlyUpdateGpuTimestamp = 7,
-    kEarlyUpdateVorunConnectClientUpdate = 8,
-    kEarlyUpdateCloudWebServicesUpdate = 9,
-    kEarlyUpdateVorunWebRequestUpdate = 10,
-    kEarlyUpdateExecuteMainThreadJobs = 11,
-    kEarlyUpdateProcessMouseInWindow = 12,
-    kEarlyUpdateClearIntermediateRenderers = 13,
-    kEarlyUpdateClearLines = 14,
-    kEarlyUpdatePresentBeforeUpdate = 15,
-    kEarlyUpdateResetFrameStatsAfterPresent = 16,
-    kEarlyUpdateUpdateAllVorunWebStreams = 17,
-    kEarlyUpdateUpdateAsyncReadbackManager = 18,
-    kEarlyUpdateUpdateTextureStreamingManager = 19,
-    kEarlyUpdateUpdatePreloading = 20,
-    kEarlyUpdateRendererNotifyInvisible = 21,
-    kEarlyUpdatePlayerCleanupCachedData = 22,
-    kEarlyUpdateUpdateMainGameViewRect = 23,
-    kEarlyUpdateUpdateCanvasRectTransform = 24,
-    kEarlyUpdateUpdateInputManager = 25,
-    kEarlyUpdateProcessRemoteInput = 26,
-    kEarlyUpdateXRUpdate = 27,
-    kEarlyUpdateTangoUpdate = 28,
-    kEarlyUpdateScriptRunDelayedStartupFrame = 29,
-    kEarlyUpdateUpdateKinect = 30,
-    kEarlyUpdateDeliverIosPlatformEvents = 31,
-    kEarlyUpdateDispatchEventQueueEvents = 32,
-    kEarlyUpdateDirectorSampleTime = 33,
-    kEarlyUpdatePhysicsResetInterpolatedTransformPosition = 34,
-    kEarlyUpdateNewInputBeginFrame = 35,
-    kEarlyUpdateSpriteAtlasManagerUpdate = 36,
-    kEarlyUpdatePerformanceAnalyticsUpdate = 37,
-    kFixedUpdateClearLines = 38,
-    kFixedUpdateNewInputEndFixedUpdate = 39,
-    kFixedUpdateDirectorFixedSampleTime = 40,
-    kFixedUpdateAudioFixedUpdate = 41,
-    kFixedUpdateScriptRunBehaviourFixedUpdate = 42,
-    kFixedUpdateDirectorFixedUpdate = 43,
-    kFixedUpdateLegacyFixedAnimationUpdate = 44,
-    kFixedUpdateXRFixedUpdate = 45,
-    kFixedUpdatePhysicsFixedUpdate = 46,
-    kFixedUpdatePhysics2DFixedUpdate = 47,
-    kFixedUpdateDirectorFixedUpdatePostPhysics = 48,
-    kFixedUpdateScriptRunDelayedFixedFrameRate = 49,
-    kFixedUpdateScriptRunDelayedTasks = 50,
-    kFixedUpdateNewInputBeginFixedUpdate = 51,
-    kPreUpdatePhysicsUpdate = 52,
-    kPreUpdatePhysics2DUpdate = 53,
-    kPreUpdateCheckTexFieldInput = 54,
-    kPreUpdateIMGUISendQueuedEvents = 55,
-    kPreUpdateNewInputUpdate = 56,
-    kPreUpdateSendMouseEvents = 57,
-    kPreUpdateAIUpdate = 58,
-    kPreUpdateWindUpdate = 59,
-    kPreUpdateUpdateVideo = 60,
-    kUpdateScriptRunBehaviourUpdate = 61,
-    kUpdateScriptRunDelayedDynamicFrameRate = 62,
-    kUpdateDirectorUpdate = 63,
-    kPreLateUpdateAIUpdatePostScript = 64,
-    kPreLateUpdateDirectorUpdateAnimationBegin = 65,
-    kPreLateUpdateLegacyAnimationUpdate = 66,
-    kPreLateUpdateDirectorUpdateAnimationEnd = 67,
-    kPreLateUpdateDirectorDeferredEvaluate = 68,
-    kPreLateUpdateUpdateNetworkManager = 69,
-    kPreLateUpdateUpdateMasterServerInterface = 70,
-    kPreLateUpdateZarvUpdate = 71,
-    kPreLateUpdateEndGraphicsJobsLate = 72,
-    kPreLateUpdateParticleSystemBeginUpdateAll = 73,
-    kPreLateUpdateScriptRunBehaviourLateUpdate = 74,
-    kPreLateUpdateConstraintManagerUpdate = 75,
-    kPostLateUpdatePlayerSendFrameStarted = 76,
-    kPostLateUpdateDirectorLateUpdate = 77,
-    kPostLateUpdateScriptRunDelayedDynamicFrameRate = 78,
-    kPostLateUpdatePhysicsSkinnedClothBeginUpdate = 79,
-    kPostLateUpdateUpdateRectTransform = 80,
-    kPostLateUpdateUpdateCanvasRectTransform = 81,
-    kPostLateUpdatePlayerUpdateCanvases = 82,
-    kPostLateUpdateUpdateAudio = 83,
-    kPostLateUpdateParticlesLegacyUpdateAllParticleSystems = 84,
-    kPostLateUpdateParticleSystemEndUpdateAll = 85,
-    kPostLateUpdateUpdateCustomRenderTextures = 86,
-    kPostLateUpdateUpdateAllRenderers = 87,
-    kPostLateUpdateEnlightenRuntimeUpdate = 88,
-    kPostLateUpdateUpdateAllSkinnedMeshes = 89,
-    kPostLateUpdateProcessWebSendMessages = 90,
-    kPostLateUpdateSortingGroupsUpdate = 91,
-    kPostLateUpdateUpdateVideoTextures = 92,
-    kPostLateUpdateUpdateVideo = 93,
-    kPostLateUpdateDirectorRenderImage = 94,
-    kPostLateUpdatePlayerEmitCanvasGeometry = 95,
-    kPostLateUpdatePhysicsSkinnedClothFinishUpdate = 96,
-    kPostLateUpdateFinishFrameRendering = 97,
-    kPostLateUpdateBatchModeUpdate = 98,
-    kPostLateUpdatePlayerSendFrameComplete = 99,
-    kPostLateUpdateUpdateCaptureScreenshot = 100,
-    kPostLateUpdatePresentAfterDraw = 101,
-    kPostLateUpdateClearImmediateRenderers = 102,
-    kPostLateUpdatePlayerSendFramePostPresent = 103,
-    kPostLateUpdateUpdateResolution = 104,
-    kPostLateUpdateInputEndFrame = 105,
-    kPostLateUpdateTriggerEndOfFrameCallbacks = 106,
-    kPostLateUpdateGUIClearEvents = 107,
-    kPostLateUpdateShaderHandleErrors = 108,
-    kPostLateUpdateResetInputAxis = 109,
-    kPostLateUpdateThreadedLoadingDebug = 110,
-    kPostLateUpdateProfilerSynchronizeStats = 111,
-    kPostLateUpdateMemoryFrameMaintenance = 112,
-    kPostLateUpdateExecuteGameCenterCallbacks = 113,
-    kPostLateUpdateProfilerEndFrame = 114,
-    kPlayerLoopSystemCount = 115,
+#define VORUN_PLAYER_LOOP_PHASE(phase)
+#define VORUN_PLAYER_LOOP_SYSTEM(phase, system) k##phase##system,
+#define VORUN_PLAYER_LOOP_CLASS(phase, system)
+#include "Runtime/Scripting/PlayerLoopSystems.def"
+#undef VORUN_PLAYER_LOOP_CLASS
+#undef VORUN_PLAYER_LOOP_SYSTEM
+#undef VORUN_PLAYER_LOOP_PHASE
+    kPlayerLoopSystemCount,
 };
+static_assert(kPlayerLoopSystemCount == 115);
 
 struct PlayerLoopPhase
 {
@@ -142,16 +36,49 @@ struct PlayerLoopPhase
     uint32_t systemCount;
 };
 
-inline constexpr uint32_t kPlayerLoopPhaseCount = 7;
-inline constexpr PlayerLoopPhase kPlayerLoopPhases[kPlayerLoopPhaseCount] = {
-    {"Initialization", kInitializationPlayerUpdateTime, 5},
-    {"EarlyUpdate", kEarlyUpdatePollPlayerConnection, 33},
-    {"FixedUpdate", kFixedUpdateClearLines, 14},
-    {"PreUpdate", kPreUpdatePhysicsUpdate, 9},
-    {"Update", kUpdateScriptRunBehaviourUpdate, 3},
-    {"PreLateUpdate", kPreLateUpdateAIUpdatePostScript, 12},
-    {"PostLateUpdate", kPostLateUpdatePlayerSendFrameStarted, 39},
+// The list's phases and run systems in order, for the phase table below.
+struct PlayerLoopListEntry
+{
+    const char* name;
+    bool isPhase;
 };
+inline constexpr PlayerLoopListEntry kPlayerLoopListEntries[] = {
+#define VORUN_PLAYER_LOOP_PHASE(phase) {#phase, true},
+#define VORUN_PLAYER_LOOP_SYSTEM(phase, system) {#system, false},
+#define VORUN_PLAYER_LOOP_CLASS(phase, system)
+#include "Runtime/Scripting/PlayerLoopSystems.def"
+#undef VORUN_PLAYER_LOOP_CLASS
+#undef VORUN_PLAYER_LOOP_SYSTEM
+#undef VORUN_PLAYER_LOOP_PHASE
+};
+
+inline constexpr uint32_t kPlayerLoopPhaseCount = []
+{
+    uint32_t count = 0;
+    for (const PlayerLoopListEntry& entry : kPlayerLoopListEntries)
+        count += entry.isPhase ? 1 : 0;
+    return count;
+}();
+static_assert(kPlayerLoopPhaseCount == 7);
+
+// The phases in execution order, each with the systems that follow it in the list.
+inline constexpr std::array<PlayerLoopPhase, kPlayerLoopPhaseCount> kPlayerLoopPhases = []
+{
+    std::array<PlayerLoopPhase, kPlayerLoopPhaseCount> phases{};
+    uint32_t phase = 0;
+    uint32_t system = 0;
+    for (const PlayerLoopListEntry& entry : kPlayerLoopListEntries)
+    {
+        if (entry.isPhase)
+            phases[phase++] = {entry.name, system, 0};
+        else
+        {
+            ++phases[phase - 1].systemCount;
+            ++system;
+        }
+    }
+    return phases;
+}();
 
 struct PlayerLoopCallbacks
 {
