@@ -103,24 +103,6 @@ void EndGraphicsJobsLateIfDevice()
         step();
 }
 
-// The rendering step reaches the modules' canvas and GUI hooks through these, read at every call
-// like the slots, so modules may fill them after the core registration.
-void PerDisplayCanvas(int32_t displayIndex)
-{
-    if (PlayerLoopDisplayHook hook = GetPlayerLoopCallbacks().perDisplayCanvasCallback)
-        hook(displayIndex);
-}
-
-void PerDisplayGUI(int32_t displayIndex)
-{
-    if (PlayerLoopDisplayHook hook = GetPlayerLoopCallbacks().perDisplayGUICallback)
-        hook(displayIndex);
-}
-
-void UpdateCanvases1() { CallHook(GetPlayerLoopCallbacks().updateCanvasesCallback1); }
-
-void UpdateCanvases2() { CallHook(GetPlayerLoopCallbacks().updateCanvasesCallback2); }
-
 // Callbacks queued for the end of the frame, then the device objects replaced a frame ago.
 void TriggerEndOfFrameCallbacks()
 {
@@ -268,10 +250,4 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kEarlyUpdateProcessMouseInWindow] = &ProcessMouseInWindow;
     slots[kPostLateUpdateUpdateResolution] = &UpdateResolution;
     callbacks.beforeRenderCallback = &InvokeOnBeforeRender;
-
-    PlayerRenderHooks& renderHooks = GetPlayerRenderHooks();
-    renderHooks.perDisplayCanvasCallback = &PerDisplayCanvas;
-    renderHooks.perDisplayGUICallback = &PerDisplayGUI;
-    renderHooks.updateCanvasesCallback1 = &UpdateCanvases1;
-    renderHooks.updateCanvasesCallback2 = &UpdateCanvases2;
 }

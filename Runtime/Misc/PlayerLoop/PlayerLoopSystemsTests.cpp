@@ -195,17 +195,14 @@ TEST_F(PlayerLoopSystemsTest, HookSystemsCallTheirHooksInOrderAndSkipEmptyOnes)
 
 TEST_F(PlayerLoopSystemsTest, RenderingReachesTheModulesHooksThroughTheLoopRecord)
 {
-    // Filled after the core registration, as modules do; the rendering step sees them.
+    // Filled after the core registration, as modules do; a camera rendered on its own runs the
+    // canvas updates the record holds then.
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.updateCanvasesCallback2 = &Canvases2;
-    callbacks.perDisplayGUICallback = &PostPresent;
-    const PlayerRenderHooks& hooks = GetPlayerRenderHooks();
-    ASSERT_NE(hooks.updateCanvasesCallback1, nullptr);
-    hooks.updateCanvasesCallback1();
-    hooks.updateCanvasesCallback2();
-    hooks.perDisplayCanvasCallback(0);
-    hooks.perDisplayGUICallback(3);
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"canvases 2", "post present 3"}));
+    PlayerUpdateCanvasesNow();
+    callbacks.updateCanvasesCallback1 = &Canvases1;
+    PlayerUpdateCanvasesNow();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"canvases 2", "canvases 1", "canvases 2"}));
 }
 
 TEST_F(PlayerLoopSystemsTest, EndOfFrameSystemRunsTheDeferredMainThreadCallbacks)

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -47,11 +48,12 @@ void RenderDisplay(GfxDevice& device, int32_t displayIndex)
     device.SetActiveDisplay(static_cast<uint32_t>(displayIndex));
     if (RenderManager* manager = GetRenderManager())
         RenderManagerWalk::RenderCameras(*manager, displayIndex);
-    CallDisplayHook(g_Hooks.perDisplayCanvasCallback, displayIndex);
+    const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    CallDisplayHook(callbacks.perDisplayCanvasCallback, displayIndex);
     // The immediate-mode GUI draws without sRGB conversion.
     const bool sRGBWrite = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
-    CallDisplayHook(g_Hooks.perDisplayGUICallback, displayIndex);
+    CallDisplayHook(callbacks.perDisplayGUICallback, displayIndex);
     CallDisplayHook(g_Hooks.drawSplashOverlay, displayIndex);
     device.SetSRGBWrite(sRGBWrite);
 }
@@ -103,8 +105,9 @@ void PresentFrameIfDue(bool presentAfterDraw)
 
 void PlayerUpdateCanvasesNow()
 {
-    CallHook(g_Hooks.updateCanvasesCallback1);
-    CallHook(g_Hooks.updateCanvasesCallback2);
+    const PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    CallHook(callbacks.updateCanvasesCallback1);
+    CallHook(callbacks.updateCanvasesCallback2);
 }
 
 void FinishFrameRenderingStep()

@@ -4,7 +4,9 @@
 // after drawing or early in the next frame, as the device prefers.
 #include <cstdint>
 
-// What the rendering step calls outside the device layer; each may be null.
+// What the rendering step calls outside the device layer besides the modules' hooks, which it
+// reads from the player loop's record (PlayerLoopCallbacks: the canvases and the immediate-mode
+// GUI of each display, the canvas updates); each may be null.
 struct PlayerRenderHooks
 {
     using DisplayHook = void (*)(int32_t displayIndex);
@@ -12,17 +14,13 @@ struct PlayerRenderHooks
 
     // The project's active colour space: 1 is linear.
     int32_t activeColorSpace = 0;
-    DisplayHook perDisplayCanvasCallback = nullptr;
-    DisplayHook perDisplayGUICallback = nullptr;
     // The splash screen's overlay for a display.
     DisplayHook drawSplashOverlay = nullptr;
     // Makes the back buffer the active render target (the render-texture code).
     Hook setBackBufferActive = nullptr;
-    Hook updateCanvasesCallback1 = nullptr;
-    Hook updateCanvasesCallback2 = nullptr;
 };
 
-// The hooks the steps below use; the player loop's set-up fills them.
+// The hooks the steps below use; the player's set-up fills them.
 PlayerRenderHooks& GetPlayerRenderHooks();
 
 // Renders the current frame on the main device.
@@ -31,8 +29,8 @@ void PlayerRender();
 void PresentFrame();
 // The presenting part of the present-after-draw step.
 void PresentFrameIfDue(bool presentAfterDraw);
-// The canvas update of "PostLateUpdate/PlayerUpdateCanvases" (its two hooks in order), for a
-// camera rendered on its own (installed as the render manager's call).
+// The canvas update of "PostLateUpdate/PlayerUpdateCanvases" (the loop record's two hooks in
+// order), for a camera rendered on its own (installed as the render manager's call).
 void PlayerUpdateCanvasesNow();
 
 // Player-loop steps: "PostLateUpdate/FinishFrameRendering", "PostLateUpdate/PresentAfterDraw" and

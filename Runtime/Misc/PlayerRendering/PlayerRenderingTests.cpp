@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +48,12 @@ class PlayerRenderingTest : public CameraTest
         device->ClearCalls();
         ResetPlayerRenderingState();
         Events().clear();
-        PlayerRenderHooks& hooks = GetPlayerRenderHooks();
-        hooks = PlayerRenderHooks();
-        hooks.perDisplayCanvasCallback = [](int32_t display)
+        GetPlayerRenderHooks() = PlayerRenderHooks();
+        m_SavedCallbacks = GetPlayerLoopCallbacks();
+        PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+        callbacks.perDisplayCanvasCallback = [](int32_t display)
         { Events().push_back("canvas " + std::to_string(display)); };
-        hooks.perDisplayGUICallback = [](int32_t display) {
+        callbacks.perDisplayGUICallback = [](int32_t display) {
             Events().push_back("gui " + std::to_string(display) +
                                (GetGfxDevice().GetSRGBWrite() ? " srgb" : " linear-off"));
         };
@@ -60,6 +62,7 @@ class PlayerRenderingTest : public CameraTest
     {
         RenderManager::SetCalls(RenderManagerCalls());
         GetPlayerRenderHooks() = PlayerRenderHooks();
+        GetPlayerLoopCallbacks() = m_SavedCallbacks;
         SetVorunDisplayCount(1);
         m_Device.reset();
         CameraTest::TearDown();
@@ -73,6 +76,7 @@ class PlayerRenderingTest : public CameraTest
     }
 
     std::optional<ScopedMainRecordingDevice> m_Device;
+    PlayerLoopCallbacks m_SavedCallbacks{};
     RecordingGfxDevice* device = nullptr;
 };
 
@@ -176,8 +180,8 @@ TEST_F(PlayerRenderingTest, PresentingEndsTheDeviceFrameAndClearsTheInvert)
 
 TEST_F(PlayerRenderingTest, CanvasesUpdateThroughBothHooks)
 {
-    GetPlayerRenderHooks().updateCanvasesCallback1 = [] { Events().push_back("first"); };
-    GetPlayerRenderHooks().updateCanvasesCallback2 = [] { Events().push_back("second"); };
+    GetPlayerLoopCallbacks().updateCanvasesCallback1 = [] { Events().push_back("first"); };
+    GetPlayerLoopCallbacks().updateCanvasesCallback2 = [] { Events().push_back("second"); };
     PlayerUpdateCanvasesNow();
     EXPECT_EQ(Events(), (std::vector<std::string>{"first", "second"}));
 }
