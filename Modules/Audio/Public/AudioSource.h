@@ -37,6 +37,8 @@ class AudioSource : public AudioBehaviour
     DECLARE_OBJECT_CLASS(AudioSource)
   public:
     static constexpr PersistentTypeID kClassID = 82;
+    // The source file its kit reports name.
+    static constexpr const char* kSourceFile = "Modules/Audio/Public/AudioSource";
     static constexpr int32_t kVersion = 4;
 
     enum UpdateMode : uint32_t
