@@ -10,6 +10,7 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace Managed::VorunEngine
 {
@@ -156,5 +157,12 @@ struct TextEditor : System::Object
     // The first maxLength units of text, moved back by one where the cut would leave the high half
     // of a pair; text itself when it is not longer.
     static TorvicString* TruncateToLength(TorvicString* text, int32_t maxLength);
+
+    // Text helpers of the editor's files: a null string or style raises the null reference.
+    static std::u16string_view Units(TorvicString* s);
+    static TorvicString* NewString(std::u16string_view units);
+    static GUIStyle* Checked(GUIStyle* style);
+    // The last line feed at or before index, -1 when there is none.
+    static int32_t LastLineFeed(std::u16string_view text, int32_t index);
 };
 } // namespace Managed::VorunEngine

@@ -1,0 +1,272 @@
+// The text editor's commands: moving the caret and the selection, deleting, and the clipboard,
+// each as the key bindings and the field's events ask for it.
+#include "Managed/EngineApi/imgui/IMGUITextEditor.h"
+
+#include "Managed/EngineApi/core/CoreModuleDebug.h"
+#include "Managed/EngineApi/core/CoreModuleInput.h"
+#include "Managed/EngineApi/core/CoreModuleSystemInfo.h"
+#include "Managed/EngineApi/imgui/IMGUIAssembly.h"
+#include "Managed/EngineApi/imgui/IMGUIEvent.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
+#include "Platform/Torvic/ClassLibrary/CorlibChar.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace Managed::VorunEngine
+{
+namespace
+{
+using C = TextEditCommand;
+} // namespace
+
+bool TextEditor::ExecuteCommand(TextEditCommand operation)
+{
+    revealCaret = true;
+    const std::u16string_view text = Units(get_text());
+    const int32_t length = static_cast<int32_t>(text.size());
+    const auto grab = [this]
+    {
+        const Rect local = TorvicCallVirtual<&TextEditor::get_localRect>(this);
+        caretPixel = Checked(style)->GetCursorPixelPosition(local, textContent, caretIndex);
+        anchorPixel = style->GetCursorPixelPosition(local, textContent, anchorIndex);
+    };
+    const auto indexAtCaretPixel = [this] {
+        return style->GetCursorStringIndex(TorvicCallVirtual<&TextEditor::get_localRect>(this), textContent,
+                                           caretPixel);
+    };
+    const auto screenLine = [this](int32_t p, float extraX)
+    {
+        const Rect local = TorvicCallVirtual<&TextEditor::get_localRect>(this);
+        const Vector2 pixel = Checked(style)->GetCursorPixelPosition(local, textContent, p);
+        return style->GetCursorStringIndex(local, textContent,
+                                           Vector2{extraX == 0.0f ? 0.0f : pixel.x + extraX, pixel.y});
+    };
+    const auto collapseTo = [this](int32_t index)
+    {
+        set_caretIndex(index);
+        set_anchorIndex(index);
+    };
+    // Removes [from, to) of the text.
+    const auto removeRange = [this, text](int32_t from, int32_t to)
+    {
+        std::u16string joined(text.substr(0, static_cast<size_t>(from)));
+        joined.append(text.substr(static_cast<size_t>(to)));
+        set_text(NewString(joined));
+    };
+    switch (operation)
+    {
+    case C::MoveLeft:
+        if (!get_hasSelection())
+            collapseTo(PrevIndex(caretIndex));
+        else if (caretIndex < anchorIndex)
+            set_anchorIndex(caretIndex);
+        else
+            set_caretIndex(anchorIndex);
+        return false;
+    case C::MoveRight:
+        if (!get_hasSelection())
+        {
+            set_caretIndex(NextIndex(caretIndex));
+            TorvicCallVirtual<&TextEditor::CheckFocusChange>(this);
+            set_anchorIndex(caretIndex);
+        }
+        else if (caretIndex < anchorIndex)
+            set_caretIndex(anchorIndex);
+        else
+            set_anchorIndex(caretIndex);
+        return false;
+    case C::MoveUp:
+        if (anchorIndex < caretIndex)
+            set_anchorIndex(caretIndex);
+        else
+            set_caretIndex(anchorIndex);
+        grab();
+        caretPixel.y -= 1.0f;
+        collapseTo(indexAtCaretPixel());
+        return false;
+    case C::MoveDown:
+        if (caretIndex < anchorIndex)
+            set_anchorIndex(caretIndex);
+        else
+            set_caretIndex(anchorIndex);
+        grab();
+        caretPixel.y += style->get_lineHeight() + 5.0f;
+        collapseTo(indexAtCaretPixel());
+        return false;
+    case C::MoveLineStart: collapseTo(LastLineFeed(text, std::min(caretIndex, anchorIndex) - 1) + 1); return false;
+    case C::MoveLineEnd: collapseTo(IndexOfLineEnd(std::max(caretIndex, anchorIndex))); return false;
+    case C::MoveTextStart: collapseTo(0); return false;
+    case C::MoveTextEnd: collapseTo(length); return false;
+    case C::MoveScreenLineStart: collapseTo(screenLine(std::min(caretIndex, anchorIndex), 0.0f)); return false;
+    case C::MoveScreenLineEnd: collapseTo(screenLine(std::max(caretIndex, anchorIndex), 5000.0f)); return false;
+    case C::MoveWordLeft:
+        set_caretIndex(std::min(caretIndex, anchorIndex));
+        set_caretIndex(FindPrevSeparator(caretIndex));
+        set_anchorIndex(caretIndex);
+        return false;
+    case C::MoveWordRight:
+        set_caretIndex(std::max(caretIndex, anchorIndex));
+        collapseTo(FindNextSeparator(caretIndex));
+        return false;
+    case C::MoveParagraphForward:
+        set_caretIndex(std::max(caretIndex, anchorIndex));
+        if (caretIndex < length)
+            collapseTo(IndexOfLineEnd(caretIndex + 1));
+        return false;
+    case C::MoveParagraphBackward:
+        set_caretIndex(std::min(caretIndex, anchorIndex));
+        collapseTo(caretIndex > 1 ? LastLineFeed(text, caretIndex - 2) + 1 : 0);
+        return false;
+    case C::MoveToStartOfNextWord:
+        if (get_hasSelection())
+            return ExecuteCommand(C::MoveRight);
+        collapseTo(FindStartOfNextWord(caretIndex));
+        return false;
+    case C::MoveToEndOfPreviousWord:
+        if (get_hasSelection())
+            return ExecuteCommand(C::MoveLeft);
+        collapseTo(FindEndOfPreviousWord(caretIndex));
+        return false;
+    case C::SelectLeft:
+    case C::SelectRight:
+    {
+        const bool left = operation == C::SelectLeft;
+        if (freshUnitSelection && (left ? anchorIndex < caretIndex : caretIndex < anchorIndex))
+        {
+            const int32_t caret = caretIndex;
+            set_caretIndex(anchorIndex);
+            set_anchorIndex(caret);
+        }
+        freshUnitSelection = false;
+        set_caretIndex(left ? PrevIndex(caretIndex) : NextIndex(caretIndex));
+        return false;
+    }
+    case C::SelectUp:
+        grab();
+        caretPixel.y -= 1.0f;
+        set_caretIndex(indexAtCaretPixel());
+        return false;
+    case C::SelectDown:
+        grab();
+        caretPixel.y += style->get_lineHeight() + 5.0f;
+        set_caretIndex(indexAtCaretPixel());
+        return false;
+    case C::SelectTextStart: set_caretIndex(0); return false;
+    case C::SelectTextEnd: set_caretIndex(length); return false;
+    case C::ExpandSelectScreenLineStart:
+    case C::ExpandSelectScreenLineEnd:
+    {
+        const bool start = operation == C::ExpandSelectScreenLineStart;
+        const float extra = start ? 0.0f : 5000.0f;
+        if (start ? caretIndex < anchorIndex : anchorIndex < caretIndex)
+            set_caretIndex(screenLine(caretIndex, extra));
+        else
+        {
+            const int32_t caret = caretIndex;
+            set_caretIndex(screenLine(anchorIndex, extra));
+            set_anchorIndex(caret);
+        }
+        return false;
+    }
+    case C::SelectScreenLineStart: set_caretIndex(screenLine(caretIndex, 0.0f)); return false;
+    case C::SelectScreenLineEnd: set_caretIndex(screenLine(caretIndex, 5000.0f)); return false;
+    case C::SelectWordLeft:
+    case C::SelectWordRight:
+    {
+        const int32_t m = anchorIndex;
+        const int32_t k = caretIndex;
+        set_anchorIndex(caretIndex);
+        const bool left = operation == C::SelectWordLeft;
+        ExecuteCommand(left ? C::MoveWordLeft : C::MoveWordRight);
+        set_anchorIndex(m);
+        if (left && m < k)
+            set_caretIndex(std::max(caretIndex, anchorIndex));
+        else if (!left && k < m)
+            set_caretIndex(std::min(caretIndex, anchorIndex));
+        return false;
+    }
+    case C::SelectToEndOfPreviousWord: set_caretIndex(FindEndOfPreviousWord(caretIndex)); return false;
+    case C::SelectToStartOfNextWord: set_caretIndex(FindStartOfNextWord(caretIndex)); return false;
+    case C::SelectParagraphBackward:
+        if (caretIndex < 2)
+        {
+            collapseTo(0);
+            return false;
+        }
+        {
+            const bool wasAfter = caretIndex > anchorIndex;
+            set_caretIndex(LastLineFeed(text, caretIndex - 2) + 1);
+            if (wasAfter && caretIndex < anchorIndex)
+                set_caretIndex(anchorIndex);
+        }
+        return false;
+    case C::SelectParagraphForward:
+        if (caretIndex < length)
+        {
+            const bool wasBefore = caretIndex < anchorIndex;
+            set_caretIndex(IndexOfLineEnd(caretIndex + 1));
+            if (wasBefore && caretIndex > anchorIndex)
+                set_caretIndex(anchorIndex);
+        }
+        return false;
+    case C::Delete:
+        if (get_hasSelection())
+            return DeleteSelection();
+        if (caretIndex >= length)
+            return false;
+        removeRange(caretIndex, NextIndex(caretIndex));
+        return true;
+    case C::Backspace:
+    {
+        if (get_hasSelection())
+            return DeleteSelection();
+        if (caretIndex <= 0)
+            return false;
+        const int32_t i = PrevIndex(caretIndex);
+        removeRange(i, caretIndex);
+        collapseTo(i);
+        return true;
+    }
+    case C::DeleteWordBack:
+    case C::DeleteLineBack:
+    {
+        if (get_hasSelection())
+            return DeleteSelection();
+        const int32_t i =
+            operation == C::DeleteWordBack ? FindEndOfPreviousWord(caretIndex) : LastLineFeed(text, caretIndex - 1) + 1;
+        if (i == caretIndex)
+            return false;
+        removeRange(i, caretIndex);
+        collapseTo(i);
+        return true;
+    }
+    case C::DeleteWordForward:
+    {
+        if (get_hasSelection())
+            return DeleteSelection();
+        const int32_t i = FindStartOfNextWord(caretIndex);
+        if (caretIndex >= length)
+            return false;
+        removeRange(caretIndex, i);
+        return true;
+    }
+    case C::Cut: return Cut();
+    case C::Copy: Copy(); return false;
+    case C::Paste: return Paste();
+    case C::SelectAll: SelectAll(); return false;
+    case C::SelectNone: SelectNone(); return false;
+    default:
+    {
+        const std::string message =
+            "Unimplemented text editing command " + std::to_string(static_cast<int32_t>(operation));
+        Debug::Log(reinterpret_cast<System::Object*>(torvic_string_new_utf8(message.c_str(), message.size())));
+        return false;
+    }
+    }
+}
+} // namespace Managed::VorunEngine
