@@ -2,6 +2,7 @@
 #include "Managed/PluginScripts/TweenEngine.h"
 
 #include "Managed/PluginScripts/PluginScriptsAssembly.h"
+#include "Managed/PluginScripts/TweenEngineApply.h"
 #include "Managed/PluginScripts/TweenEngineArguments.h"
 #include "Managed/PluginScripts/TweenEngineEasing.h"
 #include "Managed/PluginScripts/TweenEnginePaths.h"
