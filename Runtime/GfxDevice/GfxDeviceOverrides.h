@@ -1,9 +1,9 @@
 #pragma once
 // How a device class declares the overrides of the listed operations it gives bodies for, with the
 // list's signatures. Its own list defines VORUN_<OWNER>_OWNS_<operation> as VORUN_GFX_OVERRIDDEN for
-// each of them, and the class expands the operation list with
-//   #define VORUN_GFX_OP(call, base, result, name, parameters, ...) \
-//       VORUN_GFX_IF_OVERRIDDEN(VORUN_<OWNER>_OWNS_##name)(result name parameters override;)
+// each of them, and the class expands the operation list with VORUN_GFX_OP(call, base, result,
+// name, parameters, ...) defined as
+//   VORUN_GFX_IF_OVERRIDDEN(VORUN_<OWNER>_OWNS_##name)(result name parameters override;)
 // A listed operation without a body fails the link; a body of one not listed fails the compile.
 
 #define VORUN_GFX_OVERRIDDEN ,

@@ -62,7 +62,9 @@ TEST(GfxDeviceOperationThreadTest, TheCommandsThatMustRunOnceAreTheOnesThatMakeO
             EXPECT_TRUE(IsOneShotGfxCommand(kGfxOperationThreadInfo[i].command)) << once.back();
         }
         else if (kGfxOperationThreadInfo[i].command != 0)
+        {
             EXPECT_FALSE(IsOneShotGfxCommand(kGfxOperationThreadInfo[i].command)) << kGfxOperationInfo[i].name;
+        }
     }
     std::sort(once.begin(), once.end());
     const std::vector<std::string> expected = {"AllocRenderSurface",
