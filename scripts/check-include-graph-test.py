@@ -27,9 +27,14 @@ def tests(folder, *sources, links=()):
 SUPPORT = {"VorunTestSupport": library("Runtime/TestSupport", "TestMain.cpp")}
 
 
-def LAYERS(*folders):
-    """A LAYERS file: the test support's folder, then FOLDERS, lowest first."""
-    return "".join(f"{folder}\n" for folder in ("Runtime/TestSupport", *folders))
+def LAYERS(*bands, seams=(), outside=()):
+    """A LAYERS file of BANDS, lowest first (a band is a folder or a tuple of folders), with the test
+    support's folder and OUTSIDE outside the bands, and SEAMS as (lower, upper, reason)."""
+    text = ""
+    for index, band in enumerate(bands):
+        text += f"band b{index}: the band {index}\n" + "".join(f"{f}\n" for f in ((band,) if isinstance(band, str) else band))
+    text += "outside tests: test code\n" + "".join(f"{f}\n" for f in ("Runtime/TestSupport", *outside))
+    return text + "".join(f"seam {lower} -> {upper}: {reason}\n" for lower, upper, reason in seams)
 
 # name: (files with their include lines, targets, expected exit status, lines the output must hold)
 CASES = {
@@ -45,7 +50,7 @@ CASES = {
          "C": library("c", "C.cpp", links=["A"])},
         1,
         ["target cycle: A -> B -> C -> A (depending on each other: A, B, C)",
-         "C of c/ links A of a/, a higher layer in LAYERS"],
+         "C of c/ links A of a/, a higher band in LAYERS (b2 above b0)"],
     ),
     "a header includes a header of a target its owner does not reach": (
         {"a/A.cpp": ["a/A.h"], "a/A.h": ["b/B.h"], "b/B.cpp": [], "LAYERS": LAYERS("b", "a")},
@@ -102,7 +107,8 @@ CASES = {
             # External headers are not checked; a folder without libraries owns its headers itself.
             "tool/Main.cpp": ["tool/Options.h", "<vector>"],
             "tool/Options.h": [],
-            "LAYERS": "# lowest first\n" + LAYERS("c", "b", "d", "a/"),
+            # Inside a band the order is free: b links c of its own band, listed after it.
+            "LAYERS": "# lowest first\n" + LAYERS(("b", "c"), "d", "a/"),
         },
         {
             "A": library("a", "A.cpp", "t/T.cpp", links=["B"]),
@@ -126,19 +132,43 @@ CASES = {
          "Helper": library("h", "../x/Helper.cpp")},
         1,
         [
-            "A of a/ links B of b/, a higher layer in LAYERS",
-            "a/A.cpp: includes b/B.h of b/, a higher layer than a/ in LAYERS",
+            "A of a/ links B of b/, a higher band in LAYERS (b1 above b0)",
+            "a/A.cpp: includes b/B.h of b/, a higher band than a/ in LAYERS (b1 above b0)",
             "Helper compiles x/Helper.cpp, outside its folder h/",
         ],
     ),
-    "LAYERS lists a folder twice, one without a library, and misses one": (
-        {"a/A.cpp": [], "b/B.cpp": [], "LAYERS": LAYERS("b", "b", "gone")},
+    "LAYERS lists a folder twice, one without a library, one before any band, and misses one": (
+        {"a/A.cpp": [], "b/B.cpp": [], "LAYERS": "early\n" + LAYERS("b", "b", "gone")},
         {"A": library("a", "A.cpp"), "B": library("b", "B.cpp")},
         1,
         [
+            "LAYERS: early/ comes before the first band",
             "LAYERS: b/ is listed twice",
             "LAYERS: a/ holds A but is not listed",
             "LAYERS: gone/ is listed but holds no library",
+        ],
+    ),
+    "a seam lets its pair run upward, in links and includes; test code may use any band": (
+        {"a/A.cpp": ["b/B.h"], "b/B.cpp": [], "t/Test/T.cpp": ["a/A.h", "b/B.h"],
+         "LAYERS": LAYERS("a", "b", seams=[("a", "b", "a reason")], outside=["t/Test"])},
+        {"A": library("a", "A.cpp", links=["B"]), "B": library("b", "B.cpp"),
+         "T": library("t/Test", "T.cpp", links=["B", "A"])},
+        0,
+        ["include graph: 4 targets, no problem"],
+    ),
+    "a seam nothing uses, a seam without reason, a shipping folder outside, and a library using test code": (
+        {"a/A.cpp": ["t/Test/T.h"], "b/B.cpp": [], "t/Test/T.cpp": [], "c/C.cpp": [],
+         "LAYERS": LAYERS("a", "b", seams=[("b", "a", "no longer needed")], outside=["t/Test", "c"])
+         + "seam a -> b\n"},
+        {"A": library("a", "A.cpp", links=["T"]), "B": library("b", "B.cpp"), "T": library("t/Test", "T.cpp"),
+         "C": library("c", "C.cpp")},
+        1,
+        [
+            "LAYERS: 'seam a -> b' must read 'seam LOWER -> UPPER: reason'",
+            "LAYERS: c/ is outside the bands but is no test, fuzz or benchmark folder",
+            "A of a/ links T, test code outside the bands",
+            "a/A.cpp: includes t/Test/T.h of t/Test/, test code outside the bands",
+            "LAYERS: the seam b -> a is not used; remove it",
         ],
     ),
     "a tree without LAYERS": (
@@ -146,7 +176,7 @@ CASES = {
         {"A": library("a", "A.cpp")},
         1,
         [
-            "LAYERS: the file is missing; it must list the folders from the lowest layer up",
+            "LAYERS: the file is missing; it must list the bands of folders from the lowest up",
             "LAYERS: Runtime/TestSupport/ holds VorunTestSupport but is not listed",
             "LAYERS: a/ holds A but is not listed",
         ],
@@ -208,13 +238,32 @@ class ReadmeLayoutTest(unittest.TestCase):
         "<!-- LAYERS end -->\nAfter.\n"
     )
 
-    def test_list_follows_layers_and_keeps_each_text(self):
+    LAYERS = (
+        "# comment\nband low things: the lower band\na\n\nband high things: the upper band\nb\nnew\n"
+        "outside tests: test code\nt/Test\nseam a -> b: a reason\n"
+    )
+
+    def test_map_follows_the_bands_and_keeps_each_text(self):
         head, body, tail = readme_layout.split_readme(self.README)
         known = readme_layout.descriptions(body)
         self.assertEqual(known["b"], "the upper one, whose text runs over two lines")
-        lines = readme_layout.render(["a", "b", "new"], known)
-        self.assertEqual(lines, ["- `a` — the lower one", "- `b` — the upper one, whose text runs over two lines", "- `new`"])
+        groups, seams = readme_layout.parse_layers(self.LAYERS)
+        self.assertEqual(
+            readme_layout.render(groups, seams, known),
+            [
+                "### 1. Low things", "", "The lower band.", "", "- `a` — the lower one", "",
+                "### 2. High things", "", "The upper band.", "",
+                "- `b` — the upper one, whose text runs over two lines", "- `new`", "",
+                "### Outside the bands: tests", "", "Test code.", "", "- `t/Test`", "",
+                "### Seams", "", "The links that still run up the bands, each allowed by name in LAYERS:", "",
+                "- `a` → `b`: a reason",
+            ],
+        )
         self.assertEqual((head, tail), ("# T\n\n", "\nAfter.\n"))
+
+    def test_a_seam_entry_ends_the_folder_text_before_it(self):
+        known = readme_layout.descriptions(["- `a` — text", "", "- `a` → `b`: reason", "  more of the reason"])
+        self.assertEqual(known, {"a": "text"})
 
     def test_markers_are_required(self):
         for text in ("no list", "<!-- LAYERS end -->\n<!-- LAYERS begin -->\n"):

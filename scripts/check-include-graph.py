@@ -13,11 +13,16 @@ GRAPH_JSON is what cmake/VorunTargetGraph.cmake writes. The check fails when
   - the LAYERS file at the root does not list each folder that holds a library exactly once, or
     lists a folder that holds none;
   - a library compiles a source outside its folder;
-  - a library links one whose folder is a higher layer than its own, or a file of a library
-    includes a header of a folder in a higher layer than the file's.
+  - a library links one whose folder lies in a higher band than its own, or a file of a library
+    includes a header of a folder in a higher band than the file's, and no seam allows the pair;
+  - a library of the bands links or includes test code, or LAYERS names a seam nothing uses.
 
-LAYERS names the folders from the lowest layer up, one a line ('#' starts a comment): a folder
-listed later is a higher layer. A file lies in the deepest listed folder that holds it. Executables (tests, tools, the player) are no layer:
+LAYERS names the bands from the lowest up ('#' starts a comment): a line "band NAME: text" starts
+a band, and the folders on the lines after it belong to it; inside a band the order is free, the
+cycle check keeps its libraries apart. The line "outside NAME: text" starts the test, fuzz and
+benchmark folders, which are in no band and may use anything. "seam LOWER -> UPPER: reason" lets
+the folder LOWER use the higher folder UPPER. A file lies in the deepest listed folder that holds
+it. Executables (tests, tools, the player) and libraries that link the test support are in no band:
 their links and includes are checked against the target graph only.
 
 Who owns a header, first rule that applies:
@@ -47,6 +52,8 @@ HEADERS = (".h", ".hpp", ".inl")
 LIBRARIES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
 README_ALL = re.compile(r"[Hh]eader-only headers\s+belong\s+to\s+`(\w+)`")
 README_ONE = re.compile(r"`([\w./]+\.h)`\s+belongs\s+to\s+`(\w+)`")
+# A folder of test, fuzz or benchmark code: one of its path's folders says so.
+TEST_FOLDER = re.compile(r"(^|/)(Fuzz|Benchmarks?|[^/]*Test[^/]*)(/|$)")
 
 
 class Graph:
@@ -250,43 +257,101 @@ class Ownership:
 
 
 class Layers:
-    """The folders of LAYERS with their rank, lowest first."""
+    """The bands of LAYERS, lowest first, the folders outside them and the named seams."""
 
     def __init__(self, root):
         self.path = os.path.join(root, "LAYERS")
-        self.folders = []
+        self.bands = []
+        self.rank = {}
+        self.outside = set()
+        self.seams = {}
         self.problems = []
         if not os.path.exists(self.path):
-            self.problems.append("LAYERS: the file is missing; it must list the folders from the lowest layer up")
-        else:
-            for line in open(self.path, encoding="utf-8"):
-                folder = line.split("#", 1)[0].strip().rstrip("/")
-                if not folder:
-                    continue
-                if folder in self.folders:
-                    self.problems.append(f"LAYERS: {folder}/ is listed twice")
+            self.problems.append("LAYERS: the file is missing; it must list the bands of folders from the lowest up")
+            return
+        group = None
+        for line in open(self.path, encoding="utf-8"):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            keyword, _, rest = line.partition(" ")
+            if keyword in ("band", "outside"):
+                name = rest.split(":", 1)[0].strip()
+                group = "outside" if keyword == "outside" else len(self.bands)
+                if keyword == "band":
+                    self.bands.append(name)
+            elif keyword == "seam":
+                pair, _, reason = rest.partition(":")
+                lower, _, upper = (part.strip().rstrip("/") for part in pair.partition("->"))
+                if not lower or not upper or not reason.strip():
+                    self.problems.append(f"LAYERS: '{line}' must read 'seam LOWER -> UPPER: reason'")
                 else:
-                    self.folders.append(folder)
-        self.rank = {folder: index for index, folder in enumerate(self.folders)}
+                    self.seams[(lower, upper)] = reason.strip()
+            elif group is None:
+                self.problems.append(f"LAYERS: {line.rstrip('/')}/ comes before the first band")
+            else:
+                self.add(line.rstrip("/"), group)
+
+    def add(self, folder, group):
+        if folder in self.rank or folder in self.outside:
+            self.problems.append(f"LAYERS: {folder}/ is listed twice")
+        elif group == "outside":
+            if not TEST_FOLDER.search(folder):
+                self.problems.append(f"LAYERS: {folder}/ is outside the bands but is no test, fuzz or benchmark folder")
+            self.outside.add(folder)
+        else:
+            self.rank[folder] = group
+
+    @property
+    def folders(self):
+        return list(self.rank) + sorted(self.outside)
 
     def folder_of(self, path):
         """The deepest listed folder that holds PATH, or None."""
         folder = os.path.dirname(path)
         while folder:
-            if folder in self.rank:
+            if folder in self.rank or folder in self.outside:
                 return folder
             folder = os.path.dirname(folder)
         return None
 
+    def upward(self, lower, upper, used):
+        """Whether LOWER using UPPER runs up the bands without a seam; a seam it passes is USED."""
+        if self.rank[upper] <= self.rank[lower]:
+            return False
+        if (lower, upper) in self.seams:
+            used.add((lower, upper))
+            return False
+        return True
 
-def check_layers(graph, ownership, layers):
+    def band_of(self, folder):
+        return self.bands[self.rank[folder]]
+
+    def unused_seams(self, used):
+        return [f"LAYERS: the seam {a} -> {b} is not used; remove it" for a, b in self.seams if (a, b) not in used]
+
+
+def test_code(graph, layers):
+    """The libraries outside the bands: those of the outside folders and those that link the test support."""
+    return {
+        name
+        for name in graph.types
+        if name == TEST_SUPPORT
+        or graph.is_test(name)
+        or TEST_SUPPORT in graph.edges[name]
+        or graph.folder(graph.unit(name)) in layers.outside
+    }
+
+
+def check_layers(graph, ownership, layers, used):
     errors = list(layers.problems)
     libraries = sorted({graph.unit(n) for n, t in graph.types.items() if t in LIBRARIES})
+    tests = test_code(graph, layers)
     held = defaultdict(list)
     for name in libraries:
         held[graph.folder(name)].append(name)
     for folder in sorted(held):
-        if folder not in layers.rank and not folder.startswith("\0"):
+        if folder not in layers.rank and folder not in layers.outside and not folder.startswith("\0"):
             errors.append(f"LAYERS: {folder}/ holds {', '.join(held[folder])} but is not listed")
     for folder in layers.folders:
         if folder not in held:
@@ -297,16 +362,25 @@ def check_layers(graph, ownership, layers):
             for path in graph.sources[member]:
                 if os.path.splitext(path)[1] in COMPILED and not path.startswith(home + os.sep):
                     errors.append(f"{name} compiles {path}, outside its folder {home}/")
+        if name in tests or home not in layers.rank:
+            continue
         for link in sorted({graph.unit(l) for l in graph.edges[name]} - {name}):
-            if link in libraries and layers.rank.get(graph.folder(link), -1) > layers.rank.get(home, -1) >= 0:
-                errors.append(f"{name} of {home}/ links {link} of {graph.folder(link)}/, a higher layer in LAYERS")
+            there = graph.folder(link)
+            if link in tests:
+                errors.append(f"{name} of {home}/ links {link}, test code outside the bands")
+            elif link in libraries and there in layers.rank and layers.upward(home, there, used):
+                errors.append(
+                    f"{name} of {home}/ links {link} of {there}/, a higher band in LAYERS "
+                    f"({layers.band_of(there)} above {layers.band_of(home)})"
+                )
     return errors
 
 
-def check_layer_includes(graph, ownership, layers):
-    """Each include of a library's file stays in its folder's layer or below."""
+def check_layer_includes(graph, ownership, layers, used):
+    """Each include of a library's file stays in its folder's band or below."""
     errors = set()
     cache = {}
+    tests = test_code(graph, layers)
     compilers = defaultdict(set)
     for name, files in graph.sources.items():
         for path in files:
@@ -319,15 +393,22 @@ def check_layer_includes(graph, ownership, layers):
             continue
         seen.add(path)
         owners = compilers[path] if os.path.splitext(path)[1] in COMPILED else ownership.owners(path)
-        in_layer = any(graph.types[t] != "EXECUTABLE" for t in owners)
+        in_layer = any(graph.types[t] != "EXECUTABLE" and t not in tests for t in owners)
         here = layers.folder_of(path)
         for _, header in includes_of(graph.root, path, cache):
             if header is None or os.path.splitext(header)[1] not in HEADERS:
                 continue
             work.append(header)
             there = layers.folder_of(header)
-            if in_layer and here is not None and there is not None and layers.rank[there] > layers.rank[here]:
-                errors.add(f"{path}: includes {header} of {there}/, a higher layer than {here}/ in LAYERS")
+            if not in_layer or here not in layers.rank or there is None:
+                continue
+            if there in layers.outside:
+                errors.add(f"{path}: includes {header} of {there}/, test code outside the bands")
+            elif layers.upward(here, there, used):
+                errors.add(
+                    f"{path}: includes {header} of {there}/, a higher band than {here}/ in LAYERS "
+                    f"({layers.band_of(there)} above {layers.band_of(here)})"
+                )
     return errors
 
 
@@ -357,8 +438,10 @@ def check(graph):
     ownership = Ownership(graph)
     errors.extend(ownership.check_folders())
     layers = Layers(graph.root)
-    errors.extend(check_layers(graph, ownership, layers))
-    return errors + sorted(check_includes(graph, ownership) | check_layer_includes(graph, ownership, layers))
+    used = set()
+    errors.extend(check_layers(graph, ownership, layers, used))
+    errors.extend(sorted(check_includes(graph, ownership) | check_layer_includes(graph, ownership, layers, used)))
+    return errors + layers.unused_seams(used)
 
 
 def check_includes(graph, ownership):

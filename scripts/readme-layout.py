@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the folder list of docs/LAYOUT.md from LAYERS.
+"""Writes the band map of docs/LAYOUT.md from LAYERS.
 
 Usage: readme-layout.py [--check]
 
-The list lies between the lines "<!-- LAYERS begin -->" and "<!-- LAYERS end -->": one entry
-"- `Folder` — text" per folder of LAYERS, in its order (lowest layer first). Each folder keeps the
-text docs/LAYOUT.md gives it; a folder new to LAYERS gets an entry without text, and a folder LAYERS
-no longer lists loses its entry. With --check nothing is written, and the command fails when the
-list differs from what it would write or an entry has no text.
+The map lies between the lines "<!-- LAYERS begin -->" and "<!-- LAYERS end -->": per band of
+LAYERS, lowest first, a heading, the band's text as a paragraph and one entry "- `Folder` — text"
+per folder of the band; then the folders outside the bands the same way, and the seams with their
+reasons. Each folder keeps the text docs/LAYOUT.md gives it; a folder new to LAYERS gets an entry
+without text, and a folder LAYERS no longer lists loses its entry. With --check nothing is written,
+and the command fails when the map differs from what it would write or an entry has no text.
 """
 import os
 import re
@@ -24,13 +25,30 @@ WIDTH = 100
 
 
 def read_layers(root):
-    folders = []
+    """The groups of LAYERS as (title, text, folders), the bands lowest first and the folders
+    outside them last, and its seams as (lower, upper, reason)."""
     with open(os.path.join(root, "LAYERS"), encoding="utf-8") as f:
-        for line in f:
-            folder = line.split("#", 1)[0].strip().rstrip("/")
-            if folder:
-                folders.append(folder)
-    return folders
+        return parse_layers(f.read())
+
+
+def parse_layers(text):
+    groups, seams = [], []
+    for line in text.splitlines():
+        line = line.split("#", 1)[0].strip()
+        keyword, _, rest = line.partition(" ")
+        if keyword in ("band", "outside"):
+            name, _, about = rest.partition(":")
+            title = name.strip()
+            title = title[0].upper() + title[1:] if keyword == "band" else f"Outside the bands: {title}"
+            groups.append((title, about.strip(), []))
+        elif keyword == "seam":
+            pair, _, reason = rest.partition(":")
+            lower, _, upper = pair.partition("->")
+            seams.append((lower.strip(), upper.strip(), reason.strip()))
+        elif line and groups:
+            groups[-1][2].append(line.rstrip("/"))
+    bands = [g for g in groups if not g[0].startswith("Outside")]
+    return bands + [g for g in groups if g[0].startswith("Outside")], seams
 
 
 def split_readme(text):
@@ -53,6 +71,8 @@ def descriptions(lines):
             found[current] = (match.group(2) or "").strip()
         elif current is not None and line.startswith("  "):
             found[current] = (found[current] + " " + line.strip()).strip()
+        else:
+            current = None
     return found
 
 
@@ -61,11 +81,27 @@ def entry(folder, text):
     return textwrap.wrap(first, WIDTH, subsequent_indent="  ", break_on_hyphens=False, break_long_words=False)
 
 
-def render(folders, known):
+def paragraph(text):
+    return textwrap.wrap(text, WIDTH, break_on_hyphens=False, break_long_words=False)
+
+
+def render(groups, seams, known):
     lines = []
-    for folder in folders:
-        lines.extend(entry(folder, known.get(folder, "")))
-    return lines
+    for index, (title, about, folders) in enumerate(groups):
+        number = f"{index + 1}. " if not title.startswith("Outside") else ""
+        lines += [f"### {number}{title}", ""]
+        if about:
+            lines += paragraph(about[0].upper() + about[1:] + ".") + [""]
+        for folder in folders:
+            lines.extend(entry(folder, known.get(folder, "")))
+        lines.append("")
+    if seams:
+        lines += ["### Seams", ""]
+        lines += paragraph("The links that still run up the bands, each allowed by name in LAYERS:") + [""]
+        for lower, upper, reason in seams:
+            lines += textwrap.wrap(f"- `{lower}` → `{upper}`: {reason}", WIDTH, subsequent_indent="  ",
+                                   break_on_hyphens=False, break_long_words=False)
+    return lines[:-1] if lines and not lines[-1] else lines
 
 
 def main(argv):
@@ -81,9 +117,10 @@ def main(argv):
     except ValueError as error:
         print(error)
         return 1
-    folders = read_layers(ROOT)
+    groups, seams = read_layers(ROOT)
+    folders = [folder for _, _, members in groups for folder in members]
     known = descriptions(body)
-    lines = render(folders, known)
+    lines = render(groups, seams, known)
     written = head + BEGIN + "\n" + "".join(line + "\n" for line in lines) + END + tail
     missing = [folder for folder in folders if not known.get(folder)]
     if check:
