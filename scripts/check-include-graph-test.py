@@ -171,6 +171,27 @@ CASES = {
             "LAYERS: the seam b -> a is not used; remove it",
         ],
     ),
+    "a member function defined in another library than its class's is an error unless listed as a split": (
+        {
+            "a/A.h": "#pragma once\nclass Widget\n{\n  public:\n    void Draw();\n    void Measure();\n};\nnamespace Table\n{\nvoid Add();\n}\n",
+            "a/A.cpp": ["a/A.h"],
+            # Calls and declarations inside bodies are no definitions; a namespace of the same name
+            # declared here makes Table:: its own.
+            "b/B.h": "#pragma once\nnamespace Table\n{\nvoid Add();\n}\n",
+            "b/B.cpp": '#include "a/A.h"\n#include "b/B.h"\nvoid Widget::Draw() {}\nvoid Widget::Measure()\n{\n'
+                       '    Widget::Measure();\n}\nvoid Table::Add() {}\n',
+            "b/BTests.cpp": '#include "a/A.h"\nvoid Widget::Draw() {}\n',
+            "LAYERS": LAYERS("a", "b") + "split Widget::Measure: measuring needs b\nsplit Widget::Gone: gone\nsplit Widget\n",
+        },
+        {"A": library("a", "A.cpp"), "B": library("b", "B.cpp", links=["A"]),
+         "BTests": tests("b", "BTests.cpp", links=["B"])},
+        1,
+        [
+            "LAYERS: 'split Widget' must read 'split Class::Method: reason'",
+            "b/B.cpp: B defines Widget::Draw, which A declares; define it there, or list it as a split in LAYERS",
+            "LAYERS: the split Widget::Gone is not found; remove it",
+        ],
+    ),
     "a tree without LAYERS": (
         {"a/A.cpp": []},
         {"A": library("a", "A.cpp")},
@@ -240,7 +261,7 @@ class ReadmeLayoutTest(unittest.TestCase):
 
     LAYERS = (
         "# comment\nband low things: the lower band\na\n\nband high things: the upper band\nb\nnew\n"
-        "outside tests: test code\nt/Test\nseam a -> b: a reason\n"
+        "outside tests: test code\nt/Test\nseam a -> b: a reason\nsplit Widget::Draw: drawn above\n"
     )
 
     def test_map_follows_the_bands_and_keeps_each_text(self):

@@ -52,6 +52,15 @@ HEADERS = (".h", ".hpp", ".inl")
 LIBRARIES = ("STATIC_LIBRARY", "SHARED_LIBRARY", "OBJECT_LIBRARY", "INTERFACE_LIBRARY")
 README_ALL = re.compile(r"[Hh]eader-only headers\s+belong\s+to\s+`(\w+)`")
 README_ONE = re.compile(r"`([\w./]+\.h)`\s+belongs\s+to\s+`(\w+)`")
+# A class or struct with its body, a namespace, and a member function's definition (at the start of
+# a line, so calls and declarations inside bodies do not count).
+CLASS_DECLARATION = re.compile(
+    r"^\s*(?:template\s*<[^>]*>\s*)?(?:class|struct)\s+(?:alignas\([^)]*\)\s*)?(\w+)\s*(?:final\s*)?(?::[^;{]*)?\{", re.M)
+NAMESPACE_DECLARATION = re.compile(r"^\s*namespace\s+(\w+)\s*\{", re.M)
+MEMBER_DEFINITION = re.compile(
+    r"^(?!\s)(?:[\w:<>,*&~\s]*?[\s*&])?(\w+)::(~?\w+)\s*\([^;{]*?\)\s*(?:const\s*)?(?:noexcept\s*)?"
+    r"(?:->[^{;]*)?(?::[^;]*?)?\{", re.M)
+SPLIT = re.compile(r"^(\w+::~?\w+)\s*:\s*(\S.*)$")
 # A folder of test, fuzz or benchmark code: one of its path's folders says so.
 TEST_FOLDER = re.compile(r"(^|/)(Fuzz|Benchmarks?|[^/]*Test[^/]*)(/|$)")
 
@@ -265,6 +274,7 @@ class Layers:
         self.rank = {}
         self.outside = set()
         self.seams = {}
+        self.splits = {}
         self.problems = []
         if not os.path.exists(self.path):
             self.problems.append("LAYERS: the file is missing; it must list the bands of folders from the lowest up")
@@ -287,6 +297,12 @@ class Layers:
                     self.problems.append(f"LAYERS: '{line}' must read 'seam LOWER -> UPPER: reason'")
                 else:
                     self.seams[(lower, upper)] = reason.strip()
+            elif keyword == "split":
+                match = SPLIT.match(rest)
+                if not match:
+                    self.problems.append(f"LAYERS: '{line}' must read 'split Class::Method: reason'")
+                else:
+                    self.splits[match.group(1)] = match.group(2)
             elif group is None:
                 self.problems.append(f"LAYERS: {line.rstrip('/')}/ comes before the first band")
             else:
@@ -412,6 +428,56 @@ def check_layer_includes(graph, ownership, layers, used):
     return errors
 
 
+def check_definitions(graph, ownership, layers):
+    """A member function is defined in the library whose headers declare its class (or namespace):
+    a definition "Class::Method(...) {" at the start of a line in another library's source is an
+    error, unless LAYERS lists it as a split."""
+    tests = test_code(graph, layers)
+    cache = {}
+    declared = defaultdict(set)
+    headers, work = set(), [p for files in graph.sources.values() for p in files if os.path.splitext(p)[1] in COMPILED]
+    while work:
+        for _, header in includes_of(graph.root, work.pop(), cache):
+            if header is not None and os.path.splitext(header)[1] in HEADERS and header not in headers:
+                headers.add(header)
+                work.append(header)
+    for header in sorted(headers):
+        owners = {graph.unit(t) for t in ownership.owners(header)}
+        owners = {t for t in owners if graph.types[t] in LIBRARIES and t not in tests}
+        text = source_text(graph.root, header)
+        for name in CLASS_DECLARATION.findall(text) + NAMESPACE_DECLARATION.findall(text):
+            declared[name] |= owners
+    errors, used = [], set()
+    for name, files in sorted(graph.sources.items()):
+        unit = graph.unit(name)
+        if name in tests or unit in tests or graph.types[unit] not in LIBRARIES:
+            continue
+        for path in files:
+            if os.path.splitext(path)[1] not in COMPILED:
+                continue
+            for cls, method in MEMBER_DEFINITION.findall(source_text(graph.root, path)):
+                owners = declared.get(cls, set())
+                if not owners or unit in owners:
+                    continue
+                member = f"{cls}::{method}"
+                if member in layers.splits:
+                    used.add(member)
+                    continue
+                errors.append(
+                    f"{path}: {unit} defines {member}, which {' and '.join(sorted(owners))} "
+                    f"declare{'s' if len(owners) == 1 else ''}; define it there, or list it as a split in LAYERS"
+                )
+    errors += [f"LAYERS: the split {m} is not found; remove it" for m in layers.splits if m not in used]
+    return errors
+
+
+def source_text(root, path):
+    try:
+        return open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
+    except OSError:
+        return ""
+
+
 def resolve(root, includer, spelled):
     for base in (os.path.dirname(includer), ""):
         candidate = os.path.normpath(os.path.join(base, spelled))
@@ -441,7 +507,7 @@ def check(graph):
     used = set()
     errors.extend(check_layers(graph, ownership, layers, used))
     errors.extend(sorted(check_includes(graph, ownership) | check_layer_includes(graph, ownership, layers, used)))
-    return errors + layers.unused_seams(used)
+    return errors + layers.unused_seams(used) + check_definitions(graph, ownership, layers)
 
 
 def check_includes(graph, ownership):

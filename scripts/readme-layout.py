@@ -45,7 +45,7 @@ def parse_layers(text):
             pair, _, reason = rest.partition(":")
             lower, _, upper = pair.partition("->")
             seams.append((lower.strip(), upper.strip(), reason.strip()))
-        elif line and groups:
+        elif line and groups and keyword != "split":
             groups[-1][2].append(line.rstrip("/"))
     bands = [g for g in groups if not g[0].startswith("Outside")]
     return bands + [g for g in groups if g[0].startswith("Outside")], seams
