@@ -31,7 +31,6 @@ enum RenderingPath : int32_t
 };
 struct CullResults;
 class GameObject;
-struct ImageFilter;
 class Material;
 class RenderTexture;
 struct SceneCullingParameters;
@@ -253,11 +252,9 @@ class Camera : public Behaviour, public CameraState
     // of an orthographic camera or an oblique projection, becomes forward.
     RenderingPath CalculateRenderingPath() const;
     bool IsDeferred() const;
-    // The image filters of the script behaviours on the camera's game object, kept by the render
-    // loops' holder (RenderLoopContext.cpp, which defines the two calls).
+    // Whether the script behaviours on the camera's game object have image filters: the render
+    // loops' holder keeps them (RenderLoopHolder::AddImageFilter and RemoveImageFilter).
     bool HasImageFilters() const;
-    void AddImageFilter(const ImageFilter& filter);
-    void RemoveImageFilter(const ImageFilter& filter);
     // Asks every enabled, added script behaviour of the game object to register its filter again;
     // installed by the script image-effect hooks.
     using ImageFilterRestore = void (*)(Camera& camera);

@@ -37,14 +37,14 @@ RenderLoopHolder& RenderLoopHolder::Attach(Camera& camera)
     return *holder;
 }
 
-void Camera::AddImageFilter(const ImageFilter& filter)
+void RenderLoopHolder::AddImageFilter(Camera& camera, const ImageFilter& filter)
 {
-    RenderLoopHolder::Attach(*this).imageFilters.AddImageFilter(filter);
+    Attach(camera).imageFilters.AddImageFilter(filter);
 }
 
-void Camera::RemoveImageFilter(const ImageFilter& filter)
+void RenderLoopHolder::RemoveImageFilter(Camera& camera, const ImageFilter& filter)
 {
-    if (RenderLoopHolder* holder = RenderLoopHolder::Of(*this))
+    if (RenderLoopHolder* holder = Of(camera))
         holder->imageFilters.RemoveImageFilter(filter);
 }
 

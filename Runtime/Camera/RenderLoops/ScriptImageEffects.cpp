@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -33,14 +34,14 @@ ImageFilter ScriptFilter(MonoBehaviour& behaviour, int32_t kind, bool transforms
 void AddScriptImageEffect(MonoBehaviour& behaviour, int32_t kind, bool transformsToLDR)
 {
     if (Camera* camera = CameraOf(behaviour))
-        camera->AddImageFilter(ScriptFilter(behaviour, kind, transformsToLDR));
+        RenderLoopHolder::AddImageFilter(*camera, ScriptFilter(behaviour, kind, transformsToLDR));
 }
 
 void RemoveScriptImageEffect(MonoBehaviour& behaviour)
 {
     // Removal matches the component and callback only.
     if (Camera* camera = CameraOf(behaviour))
-        camera->RemoveImageFilter(ScriptFilter(behaviour, ImageFilter::kNormal, false));
+        RenderLoopHolder::RemoveImageFilter(*camera, ScriptFilter(behaviour, ImageFilter::kNormal, false));
 }
 
 void RestoreScriptImageEffects(Camera& camera)
