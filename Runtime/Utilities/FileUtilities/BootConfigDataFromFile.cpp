@@ -1,5 +1,7 @@
-// Reading the boot configuration file through the file-system facade; it lives with the file
-// helpers, above the facade, while the store itself sits below it.
+// The boot configuration file is read with the file helpers, above the facade, while the store
+// itself sits below it.
+#include "Runtime/Utilities/FileUtilities/BootConfigDataFromFile.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Utilities/BootConfigData.h"
@@ -29,7 +31,8 @@ bool ReadWhole(FileAccessor& file, char* buffer, uint64_t size, uint64_t& length
 }
 } // namespace
 
-bool BootConfigData::InitFromFile(const char* const* arguments, int32_t count, const char* pathFormat, ...)
+bool InitBootConfigDataFromFile(BootConfigData& store, const char* const* arguments, int32_t count,
+                                const char* pathFormat, ...)
 {
     char path[kFileSystemPathCapacity];
     va_list formatArguments;
@@ -66,7 +69,7 @@ bool BootConfigData::InitFromFile(const char* const* arguments, int32_t count, c
     if (read)
     {
         buffer[length] = '\0';
-        InitFromText(arguments, count, buffer, length);
+        store.InitFromText(arguments, count, buffer, length);
     }
     if (buffer != stackBuffer)
         FreeWithLabel(buffer, kMemTempAlloc);
