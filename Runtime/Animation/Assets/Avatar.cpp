@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Vintral/HumanValidation.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/UserLinkMessages.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -59,7 +60,7 @@ Avatar::Avatar(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, m
 
 Avatar::~Avatar() = default;
 
-void Avatar::CleanupOnMainThread() { m_Users.SendMessageToUsers(kOnDidModifyAvatar); }
+void Avatar::CleanupOnMainThread() { SendMessageToUsers(m_Users, kOnDidModifyAvatar); }
 
 bool Avatar::HumanHasNodes() const
 {
@@ -69,7 +70,7 @@ bool Avatar::HumanHasNodes() const
 
 bool Avatar::IsHuman() const { return m_Usable && m_HumanUsable && HumanHasNodes(); }
 
-void Avatar::OnCreatedOrLoaded(int32_t) { m_Users.SendMessageToUsers(kOnDidModifyAvatar); }
+void Avatar::OnCreatedOrLoaded(int32_t) { SendMessageToUsers(m_Users, kOnDidModifyAvatar); }
 
 void Avatar::CheckLoadedConstant()
 {

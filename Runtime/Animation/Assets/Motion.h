@@ -4,6 +4,7 @@
 // Main thread only.
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/UserLinkMessages.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/UserLinks.h"
 
@@ -37,7 +38,7 @@ class Motion : public NamedObject
     virtual void AddDependent(UserLinkNode& user) { m_Dependents.Connect(user); }
 
     // The message to the owner of every linked list, last link first.
-    void NotifyDependents(const MessageIdentifier& message) { m_Dependents.SendMessageToUsers(message); }
+    void NotifyDependents(const MessageIdentifier& message) { SendMessageToUsers(m_Dependents, message); }
     const UserLinkNode& GetDependents() const { return m_Dependents; }
 
   private:
