@@ -23,6 +23,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
@@ -268,7 +269,7 @@ void RunSpriteFrames(ParticleSystem& system, const uint8_t* data, size_t size)
     }
     ParticleSystemRenderer& renderer = Produce<ParticleSystemRenderer>();
     renderer.Reset();
-    uv.UpdateSpriteFrames(renderer);
+    UpdateUVModuleSpriteFrames(uv, renderer);
     FUZZ_CHECK(uv.spriteFrames.size() == std::max<size_t>(usable, 1));
     FUZZ_CHECK(uv.textureBound == (usable != 0));
 
@@ -286,7 +287,7 @@ void RunSpriteFrames(ParticleSystem& system, const uint8_t* data, size_t size)
         FUZZ_CHECK(frames[i] != -1.0f);
     // A second preparation without usable sprites takes the texture off the renderer.
     uv.sprites.resize_uninitialized(0);
-    uv.UpdateSpriteFrames(renderer);
+    UpdateUVModuleSpriteFrames(uv, renderer);
     FUZZ_CHECK(!uv.textureBound && uv.spriteFrames.size() == 1);
     DestroySingleObject(&renderer);
     for (Object* object : made)

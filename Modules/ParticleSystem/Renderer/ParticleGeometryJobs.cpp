@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
+#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Culling/CameraRenderData.h"
@@ -390,7 +391,7 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
         if (system != nullptr)
         {
             system->CompletePendingJobs(false);
-            system->GetModules().uvModule.UpdateSpriteFrames(renderer);
+            UpdateUVModuleSpriteFrames(system->GetModules().uvModule, renderer);
             store = &system->GetParticles();
             particleCount = store->GetParticleCount();
         }

@@ -1,5 +1,6 @@
-#include "Modules/ParticleSystem/Modules/UVModule.h"
+#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
 
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -98,7 +99,7 @@ TEST_F(UVModuleSpriteFramesTest, ValidSpritesGiveTheirRectanglesPivotsAndSizesOv
     Sprite& b = MakeSprite(id, Rectf(64, 32, 32, 16), Vector2f(0, 1));
     Sprite& c = MakeSprite(id, Rectf(128, 64, 128, 64), Vector2f(0.25f, 0.75f));
     List({a.GetInstanceID(), b.GetInstanceID(), c.GetInstanceID()});
-    module.UpdateSpriteFrames(*renderer);
+    UpdateUVModuleSpriteFrames(module, *renderer);
     EXPECT_EQ(Frames(), (std::vector<std::vector<float>>{{0, 0, 0.25f, 0.5f, 0, 0, 1, 1},
                                                          {0.25f, 0.25f, 0.375f, 0.375f, 0.5f, -0.5f, 0.5f, 0.25f},
                                                          {0.5f, 0.5f, 1, 1, 0.25f, -0.25f, 2, 1}}));
@@ -142,7 +143,7 @@ TEST_F(UVModuleSpriteFramesTest, UnusableEntriesAreSkippedAndTheFirstUsableOneLe
     for (const auto& c : cases)
     {
         List(c.list);
-        module.UpdateSpriteFrames(*renderer);
+        UpdateUVModuleSpriteFrames(module, *renderer);
         EXPECT_EQ(Frames(), c.frames) << c.name;
         EXPECT_TRUE(module.textureBound) << c.name;
         EXPECT_EQ(BoundTexture(), c.bound->GetTextureID()) << c.name;
@@ -162,17 +163,17 @@ TEST_F(UVModuleSpriteFramesTest, WithoutAUsableSpriteOneEmptyFrameAndOnlyTheModu
     for (const std::vector<InstanceID>& list : {std::vector<InstanceID>{}, std::vector<InstanceID>{unusable}})
     {
         List(list);
-        module.UpdateSpriteFrames(*renderer);
+        UpdateUVModuleSpriteFrames(module, *renderer);
         EXPECT_EQ(Frames(), none);
         EXPECT_FALSE(module.textureBound);
         EXPECT_NE(renderer->GetPropertyBlock(), nullptr);
     }
 
     List({sprite});
-    module.UpdateSpriteFrames(*renderer);
+    UpdateUVModuleSpriteFrames(module, *renderer);
     ASSERT_TRUE(module.textureBound);
     List({unusable});
-    module.UpdateSpriteFrames(*renderer);
+    UpdateUVModuleSpriteFrames(module, *renderer);
     EXPECT_EQ(Frames(), none);
     EXPECT_FALSE(module.textureBound);
     EXPECT_EQ(renderer->GetPropertyBlock(), nullptr);
@@ -187,19 +188,19 @@ TEST_F(UVModuleSpriteFramesTest, LeavingSpriteModeRemovesTheBlockAndKeepsTheFram
     {
         module.enabled = true;
         module.mode = UVModule::kModeSprites;
-        module.UpdateSpriteFrames(*renderer);
+        UpdateUVModuleSpriteFrames(module, *renderer);
         ASSERT_EQ(BoundTexture(), texture.GetTextureID());
         if (disable)
             module.enabled = false;
         else
             module.mode = UVModule::kModeGrid;
-        module.UpdateSpriteFrames(*renderer);
+        UpdateUVModuleSpriteFrames(module, *renderer);
         EXPECT_FALSE(module.textureBound);
         EXPECT_EQ(renderer->GetPropertyBlock(), nullptr);
         EXPECT_EQ(Frames(), frames);
         // Nothing more to clear: a block set since stays.
         renderer->GetOrCreatePropertyBlock();
-        module.UpdateSpriteFrames(*renderer);
+        UpdateUVModuleSpriteFrames(module, *renderer);
         EXPECT_NE(renderer->GetPropertyBlock(), nullptr);
         renderer->ClearPropertyBlock();
     }
