@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
 
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
 #include <cstring>
 #include <map>
 #include <type_traits>
@@ -98,6 +100,20 @@ void ShutdownConversionTable()
     ConversionTable::Clear();
     g_BasicConvertersRegistered = true;
 }
+
+namespace
+{
+// Runtime start-up fills the table anew (after a shutdown the guard would keep it empty);
+// runtime shutdown empties it.
+void InitializeConversionTable(void*)
+{
+    g_BasicConvertersRegistered = false;
+    RegisterBasicConverters();
+}
+void CleanupConversionTable(void*) { ShutdownConversionTable(); }
+
+RegisterRuntimeInitializeAndCleanup g_ConversionTableLifetime(&InitializeConversionTable, &CleanupConversionTable);
+} // namespace
 
 void SetClassIDToTypeLookup(ClassIDToTypeLookup lookup) { g_ClassIDToType = lookup; }
 

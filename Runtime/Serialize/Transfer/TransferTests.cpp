@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/Hash128.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <cmath>
 #include <cstring>
@@ -783,6 +784,20 @@ TEST_F(TransferFixture, StoredBoolBytesOtherThanZeroAndOneReadAsTrue)
         EXPECT_EQ(streamedByte, stored != 0 ? 1 : 0) << int(stored);
         EXPECT_EQ(checkedByte, stored != 0 ? 1 : 0) << int(stored);
     }
+}
+
+TEST_F(TransferFixture, TheConvertersLastFromRuntimeStartUpToRuntimeShutdown)
+{
+    const char* stored = CommonStringTable::Name("int");
+    const char* requested = CommonStringTable::Name("float");
+    ASSERT_NE(ConversionTable::Find(stored, requested), nullptr);
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    EXPECT_EQ(ConversionTable::Find(stored, requested), nullptr);
+    // A persistent manager made after the shutdown registers none again.
+    RegisterBasicConverters();
+    EXPECT_EQ(ConversionTable::Find(stored, requested), nullptr);
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    EXPECT_NE(ConversionTable::Find(stored, requested), nullptr);
 }
 
 TEST_F(TransferFixture, CheckedReadConvertsStoredClassIdsToTypes)
