@@ -3,6 +3,7 @@
 // checked read only; version 2 data has no m_RuntimeCompatibility.
 #include "Runtime/Misc/AssetBundle/AssetBundle.h"
 #include "Runtime/Serialize/Transfer/PPtrArrayTransfer.h"
+#include "Runtime/Serialize/Transfer/StringPPtrPairTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 
 #include <vector>
@@ -24,19 +25,6 @@ template <typename First, typename Second> struct StoredPair
 using ContainerEntry = StoredPair<EngineString, AssetInfo>;
 using SceneHashEntry = StoredPair<EngineString, EngineString>;
 
-// The version 1 container entry: the asset without a preload slice.
-struct OldContainerEntry
-{
-    EngineString first;
-    InstanceID second = kInstanceIDNone;
-    static const char* GetTypeString() { return "pair"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer("first", first);
-        transfer.TransferObjectReference("second", CommonStringTable::Name("PPtr<Object>"), second);
-    }
-};
-
 template <typename Transfer> constexpr bool kWritesBack = Transfer::IsReading() || Transfer::IsRemapping();
 
 template <typename Transfer>
@@ -49,11 +37,12 @@ void TransferConstantString(Transfer& transfer, const char* name, ConstantString
 
 template <typename Transfer> void TransferOldLayout(AssetBundle& bundle, Transfer& transfer)
 {
-    std::vector<OldContainerEntry> entries;
+    // The version 1 container entry: the asset without a preload slice.
+    std::vector<StringPPtrPair> entries;
     if (transfer.TransferContainer("m_Container", CommonStringTable::Name("map"), entries))
     {
         bundle.m_Container.clear();
-        for (OldContainerEntry& entry : entries)
+        for (StringPPtrPair& entry : entries)
             bundle.m_Container.emplace(std::move(entry.first), AssetInfo{0, 0, entry.second});
     }
     InstanceID mainAsset = kInstanceIDNone;
