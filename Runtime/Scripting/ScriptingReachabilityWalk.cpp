@@ -7,29 +7,45 @@ namespace
 constexpr int32_t kReportBatch = 1024;
 } // namespace
 
+TorvicLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int32_t maxObjects,
+                                            ScriptingLivenessReport report, void* userData,
+                                            ScriptingWorldCallback stopWorld, ScriptingWorldCallback startWorld)
+{
+    return torvic_liveness_begin(filter, maxObjects, report, userData, stopWorld, startWorld);
+}
+
+void ScriptingLivenessFromRoot(ScriptingObjectPtr root, TorvicLivenessState* state)
+{
+    torvic_liveness_from_root(root, state);
+}
+
+void ScriptingLivenessFromStatics(TorvicLivenessState* state) { torvic_liveness_from_statics(state); }
+
+void ScriptingLivenessEnd(TorvicLivenessState* state) { torvic_liveness_end(state); }
+
 void ScriptingReachabilityWalk::Begin(ScriptingClassPtr filter, Report report, void* userData, WorldCallback stopWorld,
                                       WorldCallback startWorld)
 {
     End();
-    m_State = torvic_liveness_begin(filter, kReportBatch, report, userData, stopWorld, startWorld);
+    m_State = ScriptingLivenessBegin(filter, kReportBatch, report, userData, stopWorld, startWorld);
 }
 
 void ScriptingReachabilityWalk::WalkFromObject(ScriptingObjectPtr root)
 {
     if (m_State != nullptr && root != nullptr)
-        torvic_liveness_from_root(root, m_State);
+        ScriptingLivenessFromRoot(root, m_State);
 }
 
 void ScriptingReachabilityWalk::WalkFromStaticFields()
 {
     if (m_State != nullptr)
-        torvic_liveness_from_statics(m_State);
+        ScriptingLivenessFromStatics(m_State);
 }
 
 void ScriptingReachabilityWalk::End()
 {
     if (m_State == nullptr)
         return;
-    torvic_liveness_end(m_State);
+    ScriptingLivenessEnd(m_State);
     m_State = nullptr;
 }

@@ -9,11 +9,23 @@
 
 struct TorvicLivenessState;
 
+using ScriptingLivenessReport = void (*)(ScriptingObjectPtr* objects, int32_t count, void* userData);
+using ScriptingWorldCallback = void (*)();
+
+// The runtime's walk, one call each; batches hold at most maxObjects objects.
+TorvicLivenessState* ScriptingLivenessBegin(ScriptingClassPtr filter, int32_t maxObjects,
+                                            ScriptingLivenessReport report, void* userData,
+                                            ScriptingWorldCallback stopWorld, ScriptingWorldCallback startWorld);
+void ScriptingLivenessFromRoot(ScriptingObjectPtr root, TorvicLivenessState* state);
+void ScriptingLivenessFromStatics(TorvicLivenessState* state);
+void ScriptingLivenessEnd(TorvicLivenessState* state);
+
+// Holds one walk's state for its owner.
 class ScriptingReachabilityWalk
 {
   public:
-    using Report = void (*)(ScriptingObjectPtr* objects, int32_t count, void* userData);
-    using WorldCallback = void (*)();
+    using Report = ScriptingLivenessReport;
+    using WorldCallback = ScriptingWorldCallback;
 
     ScriptingReachabilityWalk() = default;
     ScriptingReachabilityWalk(const ScriptingReachabilityWalk&) = delete;
