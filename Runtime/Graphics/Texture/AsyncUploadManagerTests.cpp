@@ -472,6 +472,9 @@ TEST_F(AsyncUploadTextureTest, VolumesAndArraysUploadAllTheirSlicesFromTheStream
     EXPECT_TRUE(array.AwaitAsyncUpload());
     EXPECT_EQ(Calls("UploadTexture3D").size(), 1u);
     EXPECT_EQ(Calls("UploadTexture2DArray").size(), 1u);
+    // Waiting for a streamed upload makes the texture findable by its id.
+    EXPECT_EQ(Texture::FindTextureByID(volume.GetDeviceTextureID()), &volume);
+    EXPECT_EQ(Texture::FindTextureByID(array.GetDeviceTextureID()), &array);
     caps = saved;
 }
 

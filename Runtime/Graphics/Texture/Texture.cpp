@@ -267,11 +267,11 @@ void Texture::SetTexturesReloadedCallback(void (*callback)()) { g_TexturesReload
 
 bool Texture::AwaitAsyncUpload()
 {
+    if (m_StreamData.path.empty())
+        return false;
+    RegisterTextureID(GetDeviceTextureID());
     if (m_PendingUpload.command == nullptr)
     {
-        if (m_StreamData.path.empty())
-            return false;
-        RegisterTextureID(GetDeviceTextureID());
         ErrorStringObject("No texture data available. Please mark the texture readable or don't instantiate it.",
                           GetInstanceID());
         return true;

@@ -81,7 +81,7 @@ class Texture : public NamedObject, public TextureBindingSource
     virtual bool HasDepthFormat() const { return false; }
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;
     virtual void UploadToGfxDevice() = 0;
-    // False when no asynchronous upload was ever queued; otherwise finishes the pending one.
+    // False without stream data; otherwise registers the id and finishes the pending upload.
     virtual bool AwaitAsyncUpload();
     // Loading thread: hands the streamed data to the upload manager; false without stream data
     // or without a manager.
