@@ -441,6 +441,8 @@ bool Texture::UploadTexture2DData(const Texture2DUploadRequest& request, GfxDevi
     std::unique_ptr<uint8_t, DecrunchedFree> decrunched;
     if (IsCrunchedTextureFormat(request.format))
     {
+        if (request.data == nullptr || request.dataSize <= 0)
+            return false;
         uint32_t decrunchedSize = uint32_t(std::clamp<int64_t>(request.dataSize, 0, UINT32_MAX));
         decrunched.reset(DecrunchTextureData(request.data, decrunchedSize, format, request.mipCount, request.width,
                                              request.height, 1, kMemTempAlloc));

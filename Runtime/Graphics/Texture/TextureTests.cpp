@@ -106,6 +106,32 @@ TEST_F(TextureBaseTest, WrapModesTouchTheDeviceOnlyOnChange)
     EXPECT_TRUE(Calls("SetTextureParams").empty());
 }
 
+TEST_F(TextureBaseTest, CrunchedUploadsWithoutPixelsOrWithBrokenDataUploadNothing)
+{
+    const uint8_t garbage[16] = {1, 2, 3, 4};
+    struct Case
+    {
+        const uint8_t* data;
+        int64_t size;
+        size_t messages;
+    };
+    for (const Case& c : {Case{nullptr, 0, 0u}, Case{garbage, 0, 0u}, Case{garbage, sizeof(garbage), 1u}})
+    {
+        Texture2DUploadRequest request;
+        request.texture = TextureID(7);
+        request.data = c.data;
+        request.dataSize = c.size;
+        request.width = request.height = 4;
+        request.format = kTexFormatDXT1Crunched;
+        m_Device->ClearCalls();
+        LogCapture log;
+        EXPECT_FALSE(Texture::UploadTexture2DData(request, m_Device.Get())) << c.size;
+        EXPECT_EQ(log.CountMessage("Failed to decompress Crunch texture data (size 4x4 format 28 mips 1)"), c.messages)
+            << c.size;
+        EXPECT_TRUE(Calls("UploadTexture2D").empty());
+    }
+}
+
 TEST_F(TextureBaseTest, AwaitingWithoutStreamDataDoesNothing)
 {
     Texture2D& texture = Make<Texture2D>();
