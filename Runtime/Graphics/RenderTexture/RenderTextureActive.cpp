@@ -45,6 +45,31 @@ CameraState* CurrentRenderingCamera()
     CameraState* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     return camera != nullptr && camera->IsRendering() ? camera : nullptr;
 }
+
+int32_t RoundToNearest(float value) { return int32_t(std::floor(value + 0.5f)); }
+
+// Single-pass stereo draws both eyes into one target: each eye gets its own viewport and scissor
+// rectangle, the rendering camera's eye viewport scaled to the target, else the device's own.
+void SetEyeViewports(GfxDevice& device, int32_t targetWidth, int32_t targetHeight)
+{
+    const CameraState* camera = CurrentRenderingCamera();
+    RectInt eyes[2];
+    for (int32_t eye = 0; eye < 2; ++eye)
+    {
+        if (camera != nullptr)
+        {
+            const Rectf r = camera->GetEyeViewportRect(eye);
+            const float w = float(targetWidth);
+            const float h = float(targetHeight);
+            eyes[eye] = RectInt(RoundToNearest(r.x * w), RoundToNearest(r.y * h), RoundToNearest(r.width * w),
+                                RoundToNearest(r.height * h));
+        }
+        else
+            eyes[eye] = device.GetStereoViewport(eye);
+        device.SetStereoViewport(eye, eyes[eye]);
+    }
+    device.SetStereoScissorRects(eyes);
+}
 } // namespace
 
 RenderTexture* RenderTexture::GetActive(int32_t colorIndex)
@@ -177,6 +202,8 @@ void RenderTexture::SetActiveSurfaces(int32_t colorCount, const RenderSurfaceHan
         else
             device.SetViewport(RectInt(0, 0, targetWidth, targetHeight));
     }
+    if (device.GetSinglePassStereo() != 0)
+        SetEyeViewports(device, targetWidth, targetHeight);
     const bool invert = !toBackBuffer && texture != nullptr && (texture->m_Desc.flags & kRTInvertProjection) != 0 &&
                         !GetGraphicsCaps().usesTopLeftTextureCoordinates;
     device.SetInvertProjectionMatrix(invert);

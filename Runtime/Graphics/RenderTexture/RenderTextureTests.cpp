@@ -353,6 +353,29 @@ TEST_F(RenderTextureTest, SetActiveSetsTheViewportOfTheTarget)
     ResetScreenManagerIPhoneState();
 }
 
+TEST_F(RenderTextureTest, SinglePassStereoGivesEachEyeItsViewportAndScissorRectangle)
+{
+    RenderTexture& texture = Make(101, 64);
+    FixedCameraState camera(640, 480);
+    camera.rendering = true;
+    GetRenderManager()->SetCurrentCamera(&camera);
+    RenderTexture::SetActive(&texture, 0, -1, 0, 0);
+    EXPECT_EQ(m_Device->GetStereoViewport(1), RectInt()) << "no single-pass stereo: the eyes are left alone";
+
+    m_Device->SetSinglePassStereo(2);
+    RenderTexture::SetActive(&texture, 0, -1, 0, 0);
+    EXPECT_EQ(m_Device->GetStereoViewport(0), RectInt(0, 0, 51, 64));
+    EXPECT_EQ(m_Device->GetStereoViewport(1), RectInt(51, 0, 51, 64)) << "each value rounded on its own";
+    EXPECT_EQ(m_Device->GetStereoState().scissorRects[1], RectInt(51, 0, 51, 64));
+
+    GetRenderManager()->SetCurrentCamera(nullptr);
+    m_Device->SetStereoViewport(1, RectInt(5, 6, 7, 8));
+    RenderTexture::SetActive(&texture, 0, -1, 0, 0);
+    EXPECT_EQ(m_Device->GetStereoViewport(1), RectInt(5, 6, 7, 8)) << "without a camera the device's own";
+    EXPECT_EQ(m_Device->GetStereoState().scissorRects[1], RectInt(5, 6, 7, 8));
+    m_Device->SetSinglePassStereo(0);
+}
+
 TEST_F(RenderTextureTest, ContentsNotNeededBecomeTheLoadActionsOfTheBind)
 {
     RenderTexture& texture = Make();
