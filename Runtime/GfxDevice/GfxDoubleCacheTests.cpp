@@ -122,9 +122,10 @@ TEST_F(GfxDoubleCacheTest, TheTextureIdMapMapsIdsToNativeRecords)
     EXPECT_EQ(map.Find(TextureID(11)), 0x1234);
     map.Update(TextureID(11), 0x5678);
     EXPECT_EQ(map.Find(TextureID(11)), 0x5678);
-    map.Remove(TextureID(11));
+    TextureIdMap::RemoveTexture(&map, TextureID(11));
     EXPECT_EQ(map.Find(TextureID(11)), 0);
-    map.Remove(TextureID(12));
+    TextureIdMap::RemoveTexture(&map, TextureID(12));
+    TextureIdMap::RemoveTexture(nullptr, TextureID(11));
     DestroyTextureIdMap();
     EXPECT_EQ(GetTextureIdMap(), nullptr);
 }

@@ -10,8 +10,17 @@ struct TextureIDHash
     size_t operator()(const TextureID& id) const { return GfxGenericHash<TextureID>()(id); }
 };
 
-using TextureIdMap = GfxDoubleCache<TextureID, intptr_t, TextureIDHash, std::equal_to<TextureID>,
-                                    GfxDoubleCacheConcurrencyPolicy::LocklessGet>;
+class TextureIdMap : public GfxDoubleCache<TextureID, intptr_t, TextureIDHash, std::equal_to<TextureID>,
+                                           GfxDoubleCacheConcurrencyPolicy::LocklessGet>
+{
+  public:
+    // Drops the id's entry; absent ids and a missing map are ignored.
+    static void RemoveTexture(TextureIdMap* map, TextureID id)
+    {
+        if (map != nullptr)
+            map->Remove(id);
+    }
+};
 
 // Null outside CreateTextureIdMap .. DestroyTextureIdMap.
 TextureIdMap* GetTextureIdMap();

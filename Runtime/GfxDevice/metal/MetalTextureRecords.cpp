@@ -147,7 +147,7 @@ void RemoveTextureId(TextureID id)
     SetRetainedTexture(record->texture, nullptr);
     SetRetainedTexture(record->resolveTexture, nullptr);
     FreeRecord(record);
-    GetTextureIdMap()->Remove(id);
+    TextureIdMap::RemoveTexture(GetTextureIdMap(), id);
 }
 
 MTLTexture* GetNativeTextureForId(TextureID id)

@@ -53,6 +53,6 @@ void RemoveGLTextureRecord(TextureID texture)
     GLTextureRecord* record = FindGLTextureRecord(texture);
     if (record == nullptr)
         return;
-    GetTextureIdMap()->Remove(texture);
+    TextureIdMap::RemoveTexture(GetTextureIdMap(), texture);
     DeleteGLTextureRecord(record);
 }

@@ -23,8 +23,7 @@ LowerResBlitTexture* LowerResBlitTexture::Create()
 
 void LowerResBlitTexture::CleanupOnMainThread()
 {
-    if (TextureIdMap* map = GetTextureIdMap())
-        map->Remove(GetDeviceTextureID());
+    TextureIdMap::RemoveTexture(GetTextureIdMap(), GetDeviceTextureID());
     Texture::CleanupOnMainThread();
 }
 
