@@ -212,11 +212,7 @@ void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture,
         map->Update(texture, nativeTexture);
 }
 
-void GfxDevice::UnregisterNativeTexture(TextureID texture)
-{
-    if (TextureIdMap* map = GetTextureIdMap())
-        map->Remove(texture);
-}
+void GfxDevice::UnregisterNativeTexture(TextureID texture) { TextureIdMap::RemoveTexture(GetTextureIdMap(), texture); }
 
 void GfxDevice::UploadTexture2DArray(TextureID, const TextureUploadDesc&) {}
 void GfxDevice::UploadTextureCubeArray(TextureID, const TextureUploadDesc&) {}
