@@ -99,5 +99,5 @@ class DynamicVBO
     dynamic_array<uint16_t> m_QuadIndices{kMemGfxDevice};
 };
 
-// The dynamic-buffer frame index of the main thread: returns the current index and advances it.
-uint32_t NextDynamicVBOFrameIndex();
+// Starts a dynamic-buffer frame on the main thread: returns the current frame index and advances it.
+uint32_t BeginDynamicVBOFrameOnMainThread();

@@ -232,7 +232,7 @@ void DestroyRealGfxDevice()
 void DoGfxFrameMaintenance(GfxDevice& device)
 {
     device.SyncPendingJobsAndReleases();
-    device.BeginDynamicVBOFrame(NextDynamicVBOFrameIndex());
+    device.BeginDynamicVBOFrame(BeginDynamicVBOFrameOnMainThread());
 }
 
 void EndGraphicsJobsLate()
