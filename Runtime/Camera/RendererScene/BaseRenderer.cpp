@@ -120,10 +120,10 @@ void BaseRenderer::FillRenderNodeBase(const BaseRenderer& renderer, RenderNode& 
     node.staticBatchSubMeshCount = renderer.m_StaticBatchSubMeshCount;
     node.sortingKey = renderer.m_SortingKey;
     node.sortingGroupWord = renderer.m_SortingGroupWord;
-    node.lightmapScaleOffset = renderer.m_LightmapScaleOffset;
-    node.realtimeLightmapScaleOffset = renderer.m_RealtimeLightmapScaleOffset;
+    node.lightmapScaleOffset = renderer.m_LightmapTilingOffset;
+    node.realtimeLightmapScaleOffset = renderer.m_LightmapTilingOffsetDynamic;
     node.lightmapIndex = renderer.m_LightmapIndex;
-    node.realtimeLightmapIndex = renderer.m_RealtimeLightmapIndex;
+    node.realtimeLightmapIndex = renderer.m_LightmapIndexDynamic;
     node.rendererFlags = renderer.m_RendererFlags;
     node.rendererType = static_cast<uint8_t>(renderer.m_RendererFlags & kRendererTypeMask);
     node.sceneIndex = renderer.m_SceneHandle;

@@ -156,9 +156,9 @@ class BaseRenderer
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
     // 0xFFFF: no realtime lightmap.
-    uint16_t GetRealtimeLightmapIndex() const { return m_RealtimeLightmapIndex; }
+    uint16_t GetRealtimeLightmapIndex() const { return m_LightmapIndexDynamic; }
     // "m_LightmapTilingOffsetDynamic": scale x, y and offset x, y in the realtime lightmap.
-    const Vector4f& GetRealtimeLightmapScaleOffset() const { return m_RealtimeLightmapScaleOffset; }
+    const Vector4f& GetRealtimeLightmapScaleOffset() const { return m_LightmapTilingOffsetDynamic; }
     // Whether the realtime lightmap comes from the realtime GI runtime; no renderer of this
     // system is lit that way.
     virtual bool IsRealtimeLightmapped() const { return false; }
@@ -210,10 +210,10 @@ class BaseRenderer
     int32_t m_SceneHandle = -1;
     uint32_t m_SortingKey = kDefaultSortingKey;
     uint32_t m_SortingGroupWord = kSortingGroupNone << 12;
-    Vector4f m_LightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
-    Vector4f m_RealtimeLightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    Vector4f m_LightmapTilingOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    Vector4f m_LightmapTilingOffsetDynamic{1.0f, 1.0f, 0.0f, 0.0f};
     uint16_t m_LightmapIndex = 0xFFFF;
-    uint16_t m_RealtimeLightmapIndex = 0xFFFF;
+    uint16_t m_LightmapIndexDynamic = 0xFFFF;
     uint32_t m_RendererFlags = 0;
     uint32_t m_RenderingLayerMask = 0xFFFFFFFF;
 };

@@ -223,7 +223,7 @@ class RealtimeLitRenderer final : public BaseRenderer
   public:
     RealtimeLitRenderer(bool realtime, const Vector4f& tiling) : BaseRenderer(0), m_Realtime(realtime)
     {
-        m_RealtimeLightmapScaleOffset = tiling;
+        m_LightmapTilingOffsetDynamic = tiling;
     }
     int32_t FillRenderNode(RenderNodeQueue&) override { return -1; }
     int32_t GetMaterialCount() const override { return 0; }

@@ -177,9 +177,9 @@ template <typename Transfer> void TransferRendererLayout(Renderer& renderer, Tra
         transfer.Align();
         transfer.Transfer("m_RenderingLayerMask", renderer.m_RenderingLayerMask);
         transfer.Transfer("m_LightmapIndex", renderer.m_LightmapIndex, kHiddenNotEditable);
-        transfer.Transfer("m_LightmapIndexDynamic", renderer.m_RealtimeLightmapIndex, kHiddenNotEditable);
-        transfer.Transfer("m_LightmapTilingOffset", renderer.m_LightmapScaleOffset, kHiddenNotEditable);
-        transfer.Transfer("m_LightmapTilingOffsetDynamic", renderer.m_RealtimeLightmapScaleOffset, kHiddenNotEditable);
+        transfer.Transfer("m_LightmapIndexDynamic", renderer.m_LightmapIndexDynamic, kHiddenNotEditable);
+        transfer.Transfer("m_LightmapTilingOffset", renderer.m_LightmapTilingOffset, kHiddenNotEditable);
+        transfer.Transfer("m_LightmapTilingOffsetDynamic", renderer.m_LightmapTilingOffsetDynamic, kHiddenNotEditable);
         PPtrArrayTransfer(transfer, "m_Materials", renderer.m_Materials, 0, "PPtr<Material>");
         if (transfer.BeginField("m_StaticBatchInfo", "StaticBatchInfo", kHideInEditor,
                                 &renderer.m_StaticBatchFirstSubMesh))
@@ -227,14 +227,14 @@ Renderer::~Renderer()
 uint32_t Renderer::GetPackedLightmapIndices(const Object& renderer)
 {
     const Renderer& self = static_cast<const Renderer&>(renderer);
-    return uint32_t(self.m_LightmapIndex) | uint32_t(self.m_RealtimeLightmapIndex) << 16;
+    return uint32_t(self.m_LightmapIndex) | uint32_t(self.m_LightmapIndexDynamic) << 16;
 }
 
 void Renderer::SetPackedLightmapIndices(Object& renderer, uint32_t packed)
 {
     Renderer& self = static_cast<Renderer&>(renderer);
     self.m_LightmapIndex = uint16_t(packed & 0xFFFF);
-    self.m_RealtimeLightmapIndex = uint16_t(packed >> 16);
+    self.m_LightmapIndexDynamic = uint16_t(packed >> 16);
 }
 
 void Renderer::InitializeClass()

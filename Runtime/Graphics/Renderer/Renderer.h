@@ -103,7 +103,7 @@ class Renderer : public Vorun::Component, public BaseRenderer
     int16_t GetSortingLayer() const { return m_SortingLayer; }
     uint32_t GetRenderingLayerMask() const { return m_RenderingLayerMask; }
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
-    const Vector4f& GetLightmapScaleOffset() const { return m_LightmapScaleOffset; }
+    const Vector4f& GetLightmapScaleOffset() const { return m_LightmapTilingOffset; }
     InstanceID GetProbeAnchor() const override { return m_ProbeAnchor; }
     void SetProbeAnchor(InstanceID anchor);
     InstanceID GetStaticBatchRoot() const { return m_StaticBatchRoot; }

@@ -37,7 +37,7 @@ class PlainTestRenderer : public Renderer
     void SetLightmapIndices(uint16_t baked, uint16_t realtime)
     {
         m_LightmapIndex = baked;
-        m_RealtimeLightmapIndex = realtime;
+        m_LightmapIndexDynamic = realtime;
     }
 };
 
