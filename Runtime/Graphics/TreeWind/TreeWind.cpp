@@ -164,6 +164,16 @@ void TreeWind::Advance(bool enabled, double now)
     WriteVectors(strength);
 }
 
+Vector4f TreeWind::ComputeBranchAnchor() const
+{
+    const TreeWindParams& p = m_Params;
+    const Vector3f& d = m_CurrentDirection;
+    const Vector3f lifted = NormalizeOrZero(Vector3f(d.x, d.y + p.anchorLift, d.z));
+    const Vector3f anchor = p.anchorOffset + lifted * (p.treeScale * p.anchorDistance);
+    const float anchorLength = Magnitude(anchor);
+    return anchorLength > 0.0f ? Vector4f(anchor / anchorLength, anchorLength) : Vector4f::zero;
+}
+
 void TreeWind::WriteVectors(float b)
 {
     const TreeWindParams& p = m_Params;
@@ -178,10 +188,7 @@ void TreeWind::WriteVectors(float b)
     out[kTreeWindBranchWhip].x = p.branchWhipX.Evaluate(b);
     out[kTreeWindBranchWhip].y = p.branchWhipY.Evaluate(b);
 
-    const Vector3f lifted = NormalizeOrZero(Vector3f(d.x, d.y + p.anchorLift, d.z));
-    const Vector3f anchor = p.anchorOffset + lifted * (p.treeScale * p.anchorDistance);
-    const float anchorLength = Magnitude(anchor);
-    out[kTreeWindBranchAnchor] = anchorLength > 0.0f ? Vector4f(anchor / anchorLength, anchorLength) : Vector4f::zero;
+    out[kTreeWindBranchAnchor] = ComputeBranchAnchor();
 
     out[kTreeWindBranchAdherences].x = p.branchAdherencesX.Evaluate(b);
     out[kTreeWindBranchAdherences].y =

@@ -129,6 +129,8 @@ class TreeWind
 
   private:
     void UpdateGusts(double now, double dt);
+    // The branch anchor vector: direction and length of the anchor point.
+    Vector4f ComputeBranchAnchor() const;
     void WriteVectors(float strength);
     void ResetVectors();
 
