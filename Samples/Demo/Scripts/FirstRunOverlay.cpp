@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/FirstRunOverlay.h"
 
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
 
@@ -40,7 +41,7 @@ void FirstRunOverlay::Awake() { canvasGroup = GetComponentInChildren<VorunEngine
 
 void FirstRunOverlay::Start()
 {
-    canvasGroup->set_alpha(0.0f);
+    VorunEngine::AR::NotNull(canvasGroup)->set_alpha(0.0f);
     get_gameObject()->SetActive(false);
     if (!VorunEngine::PlayerPrefs::HasKey(AppText(kDismissedKey)))
         Show();
@@ -48,9 +49,9 @@ void FirstRunOverlay::Start()
 
 void FirstRunOverlay::Show()
 {
-    canvasGroup->set_alpha(0.0f);
+    VorunEngine::AR::NotNull(canvasGroup)->set_alpha(0.0f);
     get_gameObject()->SetActive(true);
-    scrollbar->set_value(1.0f);
+    VorunEngine::AR::NotNull(scrollbar)->set_value(1.0f);
     Fade(0.0f, 1.0f, false);
 }
 
@@ -62,7 +63,7 @@ void FirstRunOverlay::Dismiss()
     Hide();
 }
 
-void FirstRunOverlay::SetAlpha(float value) { canvasGroup->set_alpha(value); }
+void FirstRunOverlay::SetAlpha(float value) { VorunEngine::AR::NotNull(canvasGroup)->set_alpha(value); }
 
 void FirstRunOverlay::Deactivate() { get_gameObject()->SetActive(false); }
 

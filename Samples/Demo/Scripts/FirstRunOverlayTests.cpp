@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModulePlayerPrefs.h"
 #include "Managed/PluginScripts/TweenEngine.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -134,5 +135,25 @@ TEST_F(FirstRunOverlayTest, DismissStoresTheKeyAndFadesOutToInactive)
     EXPECT_TRUE(raised);
     EXPECT_TRUE(s_Prefs.empty());
     EXPECT_EQ(Tweens(m_Overlay), tweens);
+}
+
+TEST_F(FirstRunOverlayTest, AMissingCanvasGroupOrScrollbarRaisesTheManagedNullReference)
+{
+    // Without a canvas group nothing can fade: Start raises before touching the object.
+    Api::GameObject* bare = m_Overlay->get_gameObject();
+    Api::Object::DestroyImmediate(m_Group);
+    Wake(m_Overlay);
+    ASSERT_EQ(m_Overlay->canvasGroup, nullptr);
+    EXPECT_EQ(CorlibRaisedClassName([&] { m_Overlay->Start(); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { m_Overlay->SetAlpha(0.5f); }), "NullReferenceException");
+    EXPECT_TRUE(bare->get_activeSelf());
+
+    // Without a scrollbar Show has made the overlay visible, then raises before fading.
+    NewOverlay();
+    m_Overlay->scrollbar = nullptr;
+    Wake(m_Overlay);
+    EXPECT_EQ(CorlibRaisedClassName([&] { m_Overlay->Start(); }), "NullReferenceException");
+    EXPECT_TRUE(Active());
+    EXPECT_EQ(Tweens(m_Overlay), 0);
 }
 } // namespace

@@ -23,17 +23,17 @@ void MessageLog::Listen(bool add)
     callback->m_target = this;
     callback->method = TorvicMethodOf<&MessageLog::OnSubmitted>();
     if (add)
-        input->get_onSubmitText()->AddListener(callback);
+        VorunEngine::AR::NotNull(input)->get_onSubmitText()->AddListener(callback);
     else
-        input->get_onSubmitText()->RemoveListener(callback);
+        VorunEngine::AR::NotNull(input)->get_onSubmitText()->RemoveListener(callback);
 }
 
 void MessageLog::OnSubmitted(TorvicString* text)
 {
-    input->set_text(AppText(""));
+    VorunEngine::AR::NotNull(input)->set_text(AppText(""));
     const System::DateTime now = System::DateTime::get_Now();
     TorvicString* twoDigits = AppText("D2");
-    std::u16string line = UnitsOf(log->get_text());
+    std::u16string line = UnitsOf(VorunEngine::AR::NotNull(log)->get_text());
     line += u"[";
     line += UnitsOf(System::NumberText::Int32ToString(now.get_Hour(), twoDigits));
     line += u":";

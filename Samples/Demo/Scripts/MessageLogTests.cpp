@@ -91,5 +91,18 @@ TEST_F(MessageLogTest, EachSubmittedLineIsAppendedWithItsTimeAndTheFieldIsReadyA
               "NullReferenceException");
     const std::u16string last = UnitsOf(m_Log->log->get_text());
     EXPECT_EQ(last.rfind(u"] last\n"), last.size() - 7);
+
+    // Without a log the field is emptied, then the submission raises; without a field so do the
+    // subscriptions.
+    Quillo::QLR_Text* shownLog = m_Log->log;
+    m_Log->log = nullptr;
+    EXPECT_EQ(CorlibRaisedClassName([&] { m_Log->OnSubmitted(AppText(u"lost")); }), "NullReferenceException");
+    EXPECT_EQ(UnitsOf(m_Field->get_text()), u"");
+    EXPECT_EQ(UnitsOf(shownLog->get_text()), last);
+    m_Log->input = nullptr;
+    EXPECT_EQ(CorlibRaisedClassName([&] { m_Log->OnDisable(); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { m_Log->OnSubmitted(AppText(u"lost")); }), "NullReferenceException");
+    m_Log->input = m_Field;
+    m_Log->log = shownLog;
 }
 } // namespace
