@@ -3,8 +3,8 @@
 // whose clip calls OnStepEnd1 ... OnStepEnd4 at 0.5, 1, 1.5 and 2 s through
 // Demo.AnimationEventRelay, behind the option group and the focus controller, booted on the
 // OpenGL ES device and the scripted clock in a child process (a death test). The event file taps
-// once and drags three times; a test director opens the items and presses continue. Every frame's
-// animation time, captions and item state are checked.
+// once and drags four times; a test director opens the items (the timed one twice) and presses
+// continue. Every frame's animation time, captions and item state are checked.
 #include "Classes/AppFlowTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/UISceneTestSupport.h"
@@ -28,7 +28,7 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "AppGuidedStepsFramesTests.dll";
-constexpr int kFrames = 450;
+constexpr int kFrames = 540;
 
 struct Seen
 {
@@ -59,13 +59,13 @@ struct StepsDirector : MonoBehaviour
         StaggeredOptionGroup* group = StaggeredOptionGroup::Instance;
         TapStepItem* tap = TapStepItem::Instance;
         TimedSequenceItem* timed = TimedSequenceItem::Instance;
-        const float times[] = {0.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 6.5f};
-        if (step < 7 && now >= times[step])
+        const float times[] = {0.5f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 6.5f, 13.5f};
+        if (step < 8 && now >= times[step])
         {
             const int32_t at = step++;
             if (at == 0)
                 group->SelectOption0();
-            else if (at == 6)
+            else if (at >= 6)
                 group->SelectOption1();
             else
                 tap->Continue();
@@ -241,8 +241,13 @@ void CheckTimedSequence(const std::string& log, std::vector<std::string>& proble
     const float second = FirstTime(started, [](const Seen& s) { return s.timedCaption[1] > 0; });
     if (!(first > 0 && second > first && second - first < 0.05f))
         problems.push_back("the captions started at " + std::to_string(first) + " and " + std::to_string(second));
-    if (LogLines(log, "TimedSequenceItem: cue ") != std::vector<std::string>{"step-first", "step-middle"})
-        problems.push_back("the cues were not played in order");
+    // Opened again at 13.5 s and swiped at 15 s, the sequence plays its cues once more.
+    if (LogLines(log, "TimedSequenceItem: cue ") !=
+        std::vector<std::string>{"step-first", "step-middle", "step-first", "step-middle"})
+        problems.push_back("the cues were not played in order, on both plays");
+    const float replayed = FirstTime(14.0f, [](const Seen& s) { return s.timedPlaying; });
+    if (!(replayed > 15.0f && replayed < 15.2f) || !(At(replayed + 0.3f).timedCaption[1] > 0.0f))
+        problems.push_back("the second play started at " + std::to_string(replayed));
     // The item ends when the state's normalised time reaches 1 and the menu returns.
     const float ended = FirstTime(started, [](const Seen& s) { return !s.timedPlaying; });
     if (!(ended - started > 2.4f && ended - started < 2.7f) || At(ended + 0.1f).selected != -1)
@@ -258,6 +263,9 @@ constexpr char kEvents[] = R"(1.5 tap 0.5 0.5
 10.0 touch-down 1 0.5 0.1666667
 10.25 touch-move 1 0.5 0.5
 10.5 touch-up 1 0.5 0.8333333
+14.5 touch-down 1 0.5 0.1666667
+14.75 touch-move 1 0.5 0.5
+15.0 touch-up 1 0.5 0.8333333
 )";
 
 void RunGuidedStepsFrames()

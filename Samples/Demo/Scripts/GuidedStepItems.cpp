@@ -111,7 +111,9 @@ void TimedSequenceItem::OnSwipe()
 
 void TimedSequenceItem::StartSequence()
 {
+    // Both clocks' indices start over, so a sequence played again plays its cues again.
     stepIndex = 0;
+    cueIndex = 0;
     startTime = VorunEngine::Time::get_time();
     NotNull(animator)->PlayByName(ScriptText(kSequenceState), -1, 0.0f);
     playing = true;
