@@ -1,9 +1,9 @@
 // The app's scene loader over the real loop: a written build of a base scene "Flow" (a canvas
 // with the full-screen fade image, Demo.SceneLoader, the timer service and a test director) and
-// two content scenes "Model" and "Guide", booted on the OpenGL ES device and the scripted clock in
-// a child process (a death test). The director loads "Model", then "Guide" over it, then asks to
-// unload "Model" again; every frame's fade alpha and loaded scenes are checked against the
-// loader's times.
+// three content scenes "Model", "Guide" and "Finish", booted on the OpenGL ES device and the
+// scripted clock in a child process (a death test). The director loads "Model", then "Guide" over
+// it, asks to unload "Model" again, then loads "Finish" and, 0.46 s later, "Guide" once more; every
+// frame's fade alpha and loaded scenes are checked against the loader's times.
 #include "Classes/AppFlowTestSupport.h"
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/UISceneTestSupport.h"
@@ -24,13 +24,13 @@
 namespace
 {
 constexpr char kScriptAssembly[] = "AppSceneLoaderFramesTests.dll";
-constexpr int kFrames = 165;
+constexpr int kFrames = 220;
 
 struct Seen
 {
     float time;
     float fade;
-    bool model, guide;
+    bool model, guide, finish;
 };
 std::vector<Seen> g_Frames;
 std::vector<std::pair<std::string, float>> g_Loaded;
@@ -58,25 +58,32 @@ struct LoaderDirector : MonoBehaviour
     void ModelLoaded() { g_Loaded.emplace_back("Model", Time::get_time()); }
     void GuideLoaded() { g_Loaded.emplace_back("Guide", Time::get_time()); }
     void Unloaded() { g_Loaded.emplace_back("unloaded", Time::get_time()); }
+    void FinishLoaded() { g_Loaded.emplace_back("Finish", Time::get_time()); }
+    void GuideLoadedAgain() { g_Loaded.emplace_back("Guide again", Time::get_time()); }
 
     void Update()
     {
         const float now = Time::get_time();
         SceneLoader* loader = SceneLoader::Instance;
-        const float times[] = {0.5f, 2.0f, 4.0f};
-        if (step < 3 && now >= times[step])
+        const float times[] = {0.5f, 2.0f, 4.0f, 5.0f, 5.46f};
+        if (step < 5 && now >= times[step])
         {
             const int32_t at = step++;
             if (at == 0)
                 loader->LoadScene(Text("Model"), Call<&LoaderDirector::ModelLoaded>());
             else if (at == 1)
                 loader->LoadScene(Text("Guide"), Call<&LoaderDirector::GuideLoaded>());
-            else
+            else if (at == 2)
                 loader->UnloadScene(Text("Model"), Call<&LoaderDirector::Unloaded>());
+            else if (at == 3)
+                loader->LoadScene(Text("Finish"), Call<&LoaderDirector::FinishLoaded>());
+            else
+                loader->LoadScene(Text("Guide"), Call<&LoaderDirector::GuideLoadedAgain>());
         }
         g_Frames.push_back({now, loader->fadeImage->get_color().a,
                             SceneManager::GetSceneByName(Text("Model")).get_isLoaded(),
-                            SceneManager::GetSceneByName(Text("Guide")).get_isLoaded()});
+                            SceneManager::GetSceneByName(Text("Guide")).get_isLoaded(),
+                            SceneManager::GetSceneByName(Text("Finish")).get_isLoaded()});
     }
 };
 
@@ -87,6 +94,8 @@ TORVIC_CLASS(kScriptAssembly, LoaderDirector, MonoBehaviour, "Game", "LoaderDire
     Method<&LoaderDirector::ModelLoaded>("ModelLoaded", kTorvicMethodPrivate);
     Method<&LoaderDirector::GuideLoaded>("GuideLoaded", kTorvicMethodPrivate);
     Method<&LoaderDirector::Unloaded>("Unloaded", kTorvicMethodPrivate);
+    Method<&LoaderDirector::FinishLoaded>("FinishLoaded", kTorvicMethodPrivate);
+    Method<&LoaderDirector::GuideLoadedAgain>("GuideLoadedAgain", kTorvicMethodPrivate);
 }
 } // namespace Managed::AppSceneLoaderFrames
 
@@ -111,7 +120,7 @@ std::string Project()
     const std::string base = "Assets/Scenes/Graphics.vorun";
     project.replace(project.find(base), base.size(), "Assets/Scenes/Flow.vorun");
     const size_t end = project.rfind("}]");
-    return project.insert(end + 1, ContentScene("Model") + ContentScene("Guide"));
+    return project.insert(end + 1, ContentScene("Model") + ContentScene("Guide") + ContentScene("Finish"));
 }
 
 float FirstTime(float after, const std::function<bool(const Seen&)>& holds)
@@ -121,6 +130,8 @@ float FirstTime(float after, const std::function<bool(const Seen&)>& holds)
             return seen.time;
     return -1;
 }
+
+const Seen& At(float time) { return FrameAt(g_Frames, time); }
 
 float LoadedAt(const std::string& what)
 {
@@ -158,9 +169,18 @@ void CheckLoads(const std::string& log, std::vector<std::string>& problems)
     if (!(guideCleared - guide >= 0.1f && guideCleared - guide < 0.25f))
         problems.push_back("the image faded out after the guide at " + std::to_string(guideCleared));
     // Unloading a scene that is not loaded only logs; its callback waits.
-    if (LogLines(log, "SceneLoader: not loaded: ") != std::vector<std::string>{"Model"} || LoadedAt("unloaded") >= 0)
+    if (LogLines(log, "SceneLoader: not loaded: ") != std::vector<std::string>{"Model", "Guide"} ||
+        LoadedAt("unloaded") >= 0)
         problems.push_back("the unload of an unloaded scene was not only logged");
-    if (LogLines(log, "SceneLoader: loading ") != std::vector<std::string>{"Model", "Guide"})
+    // A load asked for while the previous one waits for its timer: each loads its own scene with
+    // its own callback. "Guide" is unloaded at 5.4 s, so the second request's unload only logs;
+    // "Finish" loads at 5.5 s and "Guide" again at 5.96 s.
+    const float finish = LoadedAt("Finish");
+    const float again = LoadedAt("Guide again");
+    if (!(finish - 5.0f >= 0.5f && finish - 5.0f < 0.8f) || !(again - 5.46f >= 0.5f && again - 5.46f < 0.8f) ||
+        !At(7.0f).finish || !At(7.0f).guide)
+        problems.push_back("the close loads ran at " + std::to_string(finish) + " and " + std::to_string(again));
+    if (LogLines(log, "SceneLoader: loading ") != std::vector<std::string>{"Model", "Guide", "Finish", "Guide"})
         problems.push_back("the loads were not logged in order");
 }
 

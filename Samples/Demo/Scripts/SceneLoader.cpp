@@ -15,6 +15,7 @@
 namespace Managed::Demo
 {
 using VorunEngine::AR::HandlerOn;
+using VorunEngine::AR::NewObject;
 using VorunEngine::AR::NotNull;
 using VorunEngine::AR::SameText;
 using VorunEngine::AR::ScriptText;
@@ -70,16 +71,20 @@ void SceneLoader::LoadScene(TorvicString* sceneName, System::Action* onLoaded)
         UnloadScene(currentScene, nullptr);
         delay = 0.5f;
     }
-    pendingScene = sceneName;
-    pendingCallback = onLoaded;
-    After(delay, HandlerOn<System::Action, &SceneLoader::StartLoad>(this));
+    auto* request = NewObject<SceneLoadRequest>();
+    request->loader = this;
+    request->sceneName = sceneName;
+    request->onLoaded = onLoaded;
+    After(delay, HandlerOn<System::Action, &SceneLoadRequest::Load>(request));
 }
 
-void SceneLoader::StartLoad()
+void SceneLoadRequest::Load() { NotNull(loader)->StartLoad(sceneName, onLoaded); }
+
+void SceneLoader::StartLoad(TorvicString* sceneName, System::Action* onLoaded)
 {
-    currentScene = pendingScene;
-    if (pendingCallback != nullptr)
-        NotNull(callbacks)->Add(currentScene, pendingCallback);
+    currentScene = sceneName;
+    if (onLoaded != nullptr)
+        NotNull(callbacks)->Add(currentScene, onLoaded);
     if (IsLoaded(currentScene))
     {
         Log(kAlreadyLoaded + TorvicStringToUtf8(currentScene));
@@ -99,11 +104,12 @@ void SceneLoader::UnloadScene(TorvicString* sceneName, System::Action* onUnloade
         return;
     }
     FadeTo(1.0f, 0.3f, 0.0f);
-    unloadingScene = sceneName;
-    After(0.4f, HandlerOn<System::Action, &SceneLoader::UnloadPending>(this));
+    auto* request = NewObject<SceneUnloadRequest>();
+    request->sceneName = sceneName;
+    After(0.4f, HandlerOn<System::Action, &SceneUnloadRequest::Unload>(request));
 }
 
-void SceneLoader::UnloadPending() { SceneManager::UnloadScene(unloadingScene); }
+void SceneUnloadRequest::Unload() { SceneManager::UnloadScene(sceneName); }
 
 void SceneLoader::FadeTo(float alpha, float duration, float delay)
 {
@@ -254,9 +260,6 @@ TORVIC_CLASS(kDemoScriptAssembly, SceneLoader, VorunEngine::MonoBehaviour, "Demo
     Field("callbacks", &T::callbacks, kState);
     Field("fadeImage", &T::fadeImage);
     Field("currentScene", &T::currentScene, kState);
-    Field("pendingScene", &T::pendingScene, kState);
-    Field("pendingCallback", &T::pendingCallback, kState);
-    Field("unloadingScene", &T::unloadingScene, kState);
     Constructor<&T::Construct>();
     Method<&T::Awake>("Awake", kTorvicMethodPrivate);
     Method<&T::LoadScene>("LoadScene");
@@ -267,7 +270,25 @@ TORVIC_CLASS(kDemoScriptAssembly, SceneLoader, VorunEngine::MonoBehaviour, "Demo
     Method<static_cast<void (T::*)()>(&T::SetFadeAlpha)>("SetFadeAlpha");
     Method<&T::LogVerbose>("LogVerbose");
     Method<&T::StartLoad>("StartLoad", kTorvicMethodPrivate);
-    Method<&T::UnloadPending>("UnloadPending", kTorvicMethodPrivate);
+}
+
+// The compiler's classes of the two timer lambdas.
+TORVIC_CLASS(kDemoScriptAssembly, SceneLoadRequest, System::Object, "", "<>c__DisplayClass8_0",
+             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
+{
+    NestedIn<SceneLoader>();
+    Field("<>4__this", &SceneLoadRequest::loader, kTorvicFieldPublic);
+    Field("name", &SceneLoadRequest::sceneName, kTorvicFieldPublic);
+    Field("onLoaded", &SceneLoadRequest::onLoaded, kTorvicFieldPublic);
+    Method<&SceneLoadRequest::Load>("<LoadScene>b__0", kTorvicMethodPublic);
+}
+
+TORVIC_CLASS(kDemoScriptAssembly, SceneUnloadRequest, System::Object, "", "<>c__DisplayClass9_0",
+             kTorvicTypeNestedPrivate | kTorvicTypeSealed)
+{
+    NestedIn<SceneLoader>();
+    Field("name", &SceneUnloadRequest::sceneName, kTorvicFieldPublic);
+    Method<&SceneUnloadRequest::Unload>("<UnloadScene>b__0", kTorvicMethodPublic);
 }
 
 TORVIC_CLASS(kDemoScriptAssembly, StateLogger, VorunEngine::MonoBehaviour, "Demo", "StateLogger", kTorvicTypePublic)

@@ -24,11 +24,6 @@ struct SceneLoader : VorunEngine::MonoBehaviour
     Callbacks* callbacks;
     VorunEngine::UI::Graphic* fadeImage;
     TorvicString* currentScene;
-    // The scene and callback LoadScene's timer loads with.
-    TorvicString* pendingScene;
-    System::Action* pendingCallback;
-    // The scene UnloadScene's timer unloads.
-    TorvicString* unloadingScene;
 
     void Construct() { verbose = true; }
     void Awake();
@@ -41,13 +36,31 @@ struct SceneLoader : VorunEngine::MonoBehaviour
     void SetFadeAlpha() { SetFadeAlpha(1.0f); }
     void LogVerbose(TorvicString* message);
 
-    // The timers' callbacks.
-    void StartLoad();
-    void UnloadPending();
+    // What a load's timer does with the scene and callback of its own request.
+    void StartLoad(TorvicString* sceneName, System::Action* onLoaded);
 
   private:
     void RunCallback(TorvicString* sceneName);
     void FadeTo(float alpha, float duration, float delay);
+};
+
+// The scene and callback of one LoadScene request, which its timer loads with; each request has
+// its own, so requests made less than the delay apart keep theirs.
+struct SceneLoadRequest : System::Object
+{
+    SceneLoader* loader;
+    TorvicString* sceneName;
+    System::Action* onLoaded;
+
+    void Load();
+};
+
+// The scene of one UnloadScene request, which its timer unloads.
+struct SceneUnloadRequest : System::Object
+{
+    TorvicString* sceneName;
+
+    void Unload();
 };
 
 struct StateLogger : VorunEngine::MonoBehaviour
