@@ -51,7 +51,7 @@ void SetUp(UiTextUpdateBenchmark* b)
         text->set_fontSize(48.0f);
         text->set_alignment(514);
         text->set_extraPadding(true);
-        b->defaultMaterial = text->get_font()->material;
+        b->defaultMaterial = VorunEngine::AR::NotNull(text->get_font())->material;
         b->alternateMaterial = VorunEngine::Resources::Load<VorunEngine::Material>(AppText(kAlternateUiMaterialPath));
     }
     else if (b->textKind == 1)
@@ -78,7 +78,7 @@ void SetUp(WorldTextUpdateBenchmark* b)
         text->set_alignment(514);
         text->set_extraPadding(true);
         text->set_wordWrapping(false);
-        b->defaultMaterial = text->get_font()->material;
+        b->defaultMaterial = VorunEngine::AR::NotNull(text->get_font())->material;
         b->alternateMaterial =
             VorunEngine::Resources::Load<VorunEngine::Material>(AppText(kAlternateWorldMaterialPath));
     }

@@ -118,6 +118,17 @@ TEST_F(TextUpdateBenchmarksTest, TheRichTextsSwapMaterialsEveryThousandthFrameAn
     EXPECT_EQ(Formatted(worldText), u"The count is <#0080ff>0</color>");
     EXPECT_FALSE(Step(worldRoutine));
     EXPECT_FALSE(Step(worldRoutine));
+
+    // Without a font atlas, given or by default, the material read is the managed null
+    // reference, not a crash.
+    Settings()->m_defaultFontAsset = nullptr;
+    auto* bareWorld = Script<WorldTextUpdateBenchmark>("Fontless World Benchmark");
+    Wake(bareWorld);
+    auto* bareUi = Script<UiTextUpdateBenchmark>("Fontless UI Benchmark", true);
+    Wake(bareUi);
+    EXPECT_EQ(CorlibRaisedClassName([&] { Step(Started(bareWorld)); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { Step(Started(bareUi)); }), "NullReferenceException");
+    Settings()->m_defaultFontAsset = m_Font;
 }
 
 TEST_F(TextUpdateBenchmarksTest, TheEngineTextsShowTheCountInTheirFontAndKeepTheirMaterial)
