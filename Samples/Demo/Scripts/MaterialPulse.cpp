@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/MaterialPulse.h"
 
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/TextScriptRoutines.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
@@ -24,8 +25,8 @@ struct PulseRoutine : TextScriptRoutine
             return false;
         if (state == 0)
             owner->curveTime = VorunEngine::Random::Range(0.0f, 1.0f);
-        const float value = owner->pulseCurve->Evaluate(owner->curveTime);
-        owner->material->SetFloat(Quillo::QLR_ShaderProperties::FaceDilateId, value);
+        const float value = VorunEngine::AR::NotNull(owner->pulseCurve)->Evaluate(owner->curveTime);
+        VorunEngine::AR::NotNull(owner->material)->SetFloat(Quillo::QLR_ShaderProperties::FaceDilateId, value);
         owner->curveTime += VorunEngine::Time::get_deltaTime() * VorunEngine::Random::Range(0.2f, 0.3f);
         auto* wait = reinterpret_cast<VorunEngine::WaitForEndOfFrame*>(
             torvic_object_new(TorvicClassOf<VorunEngine::WaitForEndOfFrame>()));
@@ -40,7 +41,7 @@ struct PulseRoutine : TextScriptRoutine
 void MaterialPulse::Awake()
 {
     targetRenderer = GetComponent<VorunEngine::Renderer>();
-    material = targetRenderer->get_material();
+    material = VorunEngine::AR::NotNull(targetRenderer)->get_material();
 }
 
 void MaterialPulse::Start() { StartCoroutine(Pulse()); }

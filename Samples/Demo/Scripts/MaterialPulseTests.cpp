@@ -9,6 +9,7 @@
 #include "Managed/EngineApi/core/CoreModuleSmallValues.h"
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/Quillo/QLR_ShaderProperties.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Runtime/Math/Random.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,15 @@ TEST_F(MaterialPulseTest, ThePulseFollowsTheCurveFromARandomPointAtARandomSpeed)
     }
     EXPECT_NEAR(pulse->curveTime, t, 1e-5f);
     pulse->pulseCurve->Cleanup();
+
+    // Without a curve the step, and without a renderer the wake-up, raise the managed null
+    // reference instead of crashing.
+    pulse->pulseCurve = nullptr;
+    System::Collections::IEnumerator* bare = pulse->Pulse();
+    EXPECT_EQ(CorlibRaisedClassName([&] { TorvicCallVirtual<&System::Collections::IEnumerator::MoveNext>(bare); }),
+              "NullReferenceException");
+    auto* unrendered = Script<MaterialPulse>("Unrendered");
+    EXPECT_EQ(CorlibRaisedClassName([&] { unrendered->Awake(); }), "NullReferenceException");
 }
 
 TEST_F(MaterialPulseTest, TheRunningTimeShowsTheSecondsModuloAThousand)
