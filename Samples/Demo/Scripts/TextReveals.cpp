@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/TextReveals.h"
 
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/TextScriptRoutines.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
@@ -140,7 +141,7 @@ void TypewriterCycle::Construct()
 void TypewriterCycle::Awake()
 {
     text = GetComponent<QLR_Text>();
-    text->set_text(firstText);
+    VorunEngine::AR::NotNull(text)->set_text(firstText);
     text->set_wordWrapping(true);
     text->set_alignment(258);
 }

@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/core/CoreModuleYieldInstructions.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_WorldText.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -133,5 +134,10 @@ TEST_F(TextRevealsTest, TheTypewriterTypesShowsTheSecondTextAndStartsOver)
                                               t->secondText = AppText("b");
                                           });
     EXPECT_EQ(Run(blank->Start(), blank->text, 5), (Trace{"0/1.00", "0/1.00", "0/1.00", "0/0.05", "0/1.00"}));
+
+    // On an object without a rich text the wake-up raises the managed null reference.
+    auto* textless = Script<TypewriterCycle>("Textless Typewriter");
+    textless->Construct();
+    EXPECT_EQ(CorlibRaisedClassName([&] { textless->Awake(); }), "NullReferenceException");
 }
 } // namespace
