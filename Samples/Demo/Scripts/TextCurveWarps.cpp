@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/TextCurveWarps.h"
 
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/TextScriptRoutines.h"
 
@@ -52,7 +53,7 @@ AnimationCurve* Copied(AnimationCurve* source)
     return copy;
 }
 
-float KeyOneValue(AnimationCurve* curve) { return TorvicArrayAt(curve->get_keys(), 1).value; }
+float KeyOneValue(AnimationCurve* curve) { return TorvicArrayAt(VorunEngine::AR::NotNull(curve)->get_keys(), 1).value; }
 
 // The turn of a slope from the +x axis, counter-clockwise for a rising one.
 float SlopeAngle(Vector3 tangent)
@@ -139,7 +140,7 @@ template <class Owner> struct WarpRoutine : TextScriptRoutine
         if (state == 0)
         {
             state = -1;
-            AnimationCurve* curve = Curve();
+            AnimationCurve* curve = VorunEngine::AR::NotNull(Curve());
             curve->set_preWrapMode(VorunEngine::WrapMode::Once);
             curve->set_postWrapMode(VorunEngine::WrapMode::Once);
             text->set_propertiesChanged(true);

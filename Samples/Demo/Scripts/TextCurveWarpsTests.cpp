@@ -12,6 +12,7 @@
 #include "Managed/Quillo/QLR_MeshInfo.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
 #include "Managed/Quillo/QLR_WorldText.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,30 @@ TEST_F(TextCurveWarpsTest, OnlyTheTextTheScaleAndKeyOneTriggerAWarp)
 }
 
 // A UI text outside any canvas is never built: each step waits a frame for it, and nothing moves.
+TEST_F(TextCurveWarpsTest, AMissingCurveRaisesTheManagedNullReference)
+{
+    // Missing from the start, or taken away while the warp waits.
+    for (const bool atStart : {true, false})
+    {
+        SCOPED_TRACE(atStart ? "at the start" : "while waiting");
+        auto* effect = OnText<TextCurveWarpEffect>(u"ab");
+        auto* warp = OnText<CurveWarpText>(u"ab");
+        System::Collections::IEnumerator* effectRoutine = Kept(effect->WarpText());
+        System::Collections::IEnumerator* warpRoutine = Kept(warp->WarpLoop());
+        if (!atStart)
+        {
+            Step(effectRoutine);
+            Step(warpRoutine);
+        }
+        effect->curve = nullptr;
+        warp->warpCurve = nullptr;
+        for (System::Collections::IEnumerator* routine : {effectRoutine, warpRoutine})
+            EXPECT_EQ(
+                CorlibRaisedClassName([&] { TorvicCallVirtual<&System::Collections::IEnumerator::MoveNext>(routine); }),
+                "NullReferenceException");
+    }
+}
+
 TEST_F(TextCurveWarpsTest, ATextThatCannotBeBuiltIsWaitedOnFrameByFrame)
 {
     for (const char16_t* shown : {u"", u"aaaa"})
