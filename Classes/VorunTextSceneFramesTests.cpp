@@ -606,8 +606,8 @@ void RunHoverFrames()
     const std::string log = RunBundleWithEvents(folder, bundle, kHoverEvents, kHoverFrames, problems);
     // The logger's picks under the finger, in the source's order: character, word, line, link.
     const char* const picks[] = {"Character [r] at index 2 picked.\n",
-                                 "Word [first] from index 0, 5 characters picked.\n",
-                                 "Line [first link\n] from index 0, 11 characters picked.\n",
+                                 "Word [first] from index 0, characters 5 picked.\n",
+                                 "Line [first link\n] from index 0, characters 11 picked.\n",
                                  "Link 0 with id [id_01] and text [first link] followed.\n"};
     size_t at = 0;
     for (const char* pick : picks)

@@ -82,8 +82,8 @@ void LogElement(const char16_t* kind, char16_t character, int32_t index)
 
 void LogRange(const char16_t* kind, TorvicString* text, int32_t first, int32_t count)
 {
-    LogUnits(std::u16string(kind) + UnitsOf(text) + u"] from index " + NumberText(first) + u", " + NumberText(count) +
-             u" characters picked.");
+    LogUnits(std::u16string(kind) + UnitsOf(text) + u"] from index " + NumberText(first) + u", characters " +
+             NumberText(count) + u" picked.");
 }
 } // namespace
 

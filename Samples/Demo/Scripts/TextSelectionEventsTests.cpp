@@ -83,22 +83,22 @@ TEST_F(TextSelectionEventsTest, EachFramePicksTheNewCharacterWordLineAndLinkInTh
         {"outside the rectangle", outside, {}},
         {"over c",
          Over(3),
-         {"Character [c] at index 3 picked.", "Word [cd] from index 3, 2 characters picked.",
-          "Line [ab cd\n] from index 0, 6 characters picked.", "Link 0 with id [id_01] and text [cd] followed."}},
+         {"Character [c] at index 3 picked.", "Word [cd] from index 3, characters 2 picked.",
+          "Line [ab cd\n] from index 0, characters 6 picked.", "Link 0 with id [id_01] and text [cd] followed."}},
         {"on to d, the same word, line and link", Over(4), {"Character [d] at index 4 picked."}},
         {"off the text", outside, {}},
         {"back on d", Over(4), {}},
         {"a, off the link",
          Over(0),
-         {"Character [a] at index 0 picked.", "Word [ab] from index 0, 2 characters picked."}},
+         {"Character [a] at index 0 picked.", "Word [ab] from index 0, characters 2 picked."}},
         {"the second line",
          Over(7),
-         {"Character [f] at index 7 picked.", "Word [ef] from index 6, 2 characters picked.",
-          "Line [ef] from index 6, 2 characters picked."}},
+         {"Character [f] at index 7 picked.", "Word [ef] from index 6, characters 2 picked.",
+          "Line [ef] from index 6, characters 2 picked."}},
         {"back on the link",
          Over(3),
-         {"Character [c] at index 3 picked.", "Word [cd] from index 3, 2 characters picked.",
-          "Line [ab cd\n] from index 0, 6 characters picked."}},
+         {"Character [c] at index 3 picked.", "Word [cd] from index 3, characters 2 picked.",
+          "Line [ab cd\n] from index 0, characters 6 picked."}},
     };
     for (const Step& step : steps)
         EXPECT_EQ(PicksAt(step.pointer), step.picks) << step.what;
@@ -112,7 +112,7 @@ TEST_F(TextSelectionEventsTest, ALinePickCarriesItsCharactersFromItsFirstRecord)
     ASSERT_EQ(m_Text->get_textInfo()->characterCount, 42);
     const Picks picks = PicksAt(Over(35));
     ASSERT_EQ(picks.size(), 3u);
-    EXPECT_EQ(picks[2], "Line [cdefghijklmn] from index 30, 12 characters picked.");
+    EXPECT_EQ(picks[2], "Line [cdefghijklmn] from index 30, characters 12 picked.");
 }
 
 TEST_F(TextSelectionEventsTest, AnInlineSpriteRaisesTheSpritePickAlone)
