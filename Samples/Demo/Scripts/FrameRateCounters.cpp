@@ -1,5 +1,6 @@
 #include "Samples/Demo/Scripts/FrameRateCounters.h"
 
+#include "Samples/Demo/Scripts/ARScriptSupport.h"
 #include "Samples/Demo/Scripts/DemoScripts.h"
 #include "Samples/Demo/Scripts/TextScriptSupport.h"
 
@@ -78,8 +79,8 @@ template <class Counter> void CountFrame(Counter* counter)
     const float fps = static_cast<float>(counter->frames) / (now - counter->intervalStart);
     const float ms = 1000.0f / VorunEngine::Mathf::Max(fps, 0.00001f);
     counter->colorTag = AppText(kFrameRateColorTags[fps < 10.0f ? 0 : fps < 30.0f ? 1 : 2]);
-    counter->text->AssignFormattedText(AppText(UnitsOf(counter->colorTag) + UnitsOf(AppText(kFrameRateFormat))), fps,
-                                       ms);
+    VorunEngine::AR::NotNull(counter->text)
+        ->AssignFormattedText(AppText(UnitsOf(counter->colorTag) + UnitsOf(AppText(kFrameRateFormat))), fps, ms);
     counter->frames = 0;
     counter->intervalStart = now;
 }
@@ -121,8 +122,8 @@ void CanvasFrameRateCounter::SetCorner(ScreenCorner value)
     const CornerPlacement* at = PlacementOf(value);
     if (at == nullptr)
         return;
-    text->set_alignment(at->alignment);
-    holder->set_pivot(at->pivot);
+    VorunEngine::AR::NotNull(text)->set_alignment(at->alignment);
+    VorunEngine::AR::NotNull(holder)->set_pivot(at->pivot);
     holder->set_anchorMin(at->anchor);
     holder->set_anchorMax(at->anchor);
     holder->set_anchoredPosition(at->pivot);
@@ -209,7 +210,7 @@ void CameraCornerLabel::SetCorner(ScreenCorner value)
     const CornerPlacement* at = PlacementOf(value);
     if (at == nullptr)
         return;
-    frame->set_anchorPosition(at->frameAnchor);
+    VorunEngine::AR::NotNull(frame)->set_anchorPosition(at->frameAnchor);
     PlaceInViewport(holder, viewCamera, *at);
 }
 

@@ -6,6 +6,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/Quillo/QLR_TextInfo.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,15 @@ TEST_F(FrameRateCountersTest, AwakeBuildsTheReadoutUnlessDisabled)
     EXPECT_EQ(idleWorld->viewCamera, nullptr);
     EXPECT_EQ(idle->get_transform()->get_childCount(), 0);
     EXPECT_EQ(camera->get_transform()->get_childCount(), 2) << "the 3D read-out and the label";
+
+    // Enabled later, such a counter has no read-out to update: the managed null reference, as for
+    // the corner label placed without a frame.
+    idle->updateInterval = -1.0f;
+    idleWorld->updateInterval = -1.0f;
+    EXPECT_EQ(CorlibRaisedClassName([&] { idle->Update(); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { idleWorld->Update(); }), "NullReferenceException");
+    auto* bareLabel = Script<CameraCornerLabel>("Bare Label");
+    EXPECT_EQ(CorlibRaisedClassName([&] { bareLabel->SetCorner(ScreenCorner::TopLeft); }), "NullReferenceException");
 }
 
 TEST_F(FrameRateCountersTest, WithoutAMainCameraThe3DReadoutsRaiseAndArePlacedNowhere)
