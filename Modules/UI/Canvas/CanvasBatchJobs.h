@@ -1,8 +1,9 @@
 #pragma once
 // The steps of a canvas batch build: elements from instruction ranges in parallel jobs; their
 // combination, depth and sort and batch generation in the job after them; geometry writing in
-// parallel record ranges from the device's geometry job. Job memory only; every step runs on a
-// worker thread after the one before it.
+// parallel record ranges from the device's geometry job. Job memory only; every step runs after
+// the one before it, on a worker thread, except that a build of one instruction range makes its
+// elements and batches on the building thread.
 #include "Modules/UI/Canvas/CanvasBatchOutput.h"
 #include "Runtime/GfxDevice/GeometryJobOutput.h"
 #include "Runtime/Jobs/JobRange.h"

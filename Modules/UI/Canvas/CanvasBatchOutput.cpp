@@ -142,8 +142,16 @@ void CanvasBatchOutput::Build(const CanvasInstruction* instructions, uint32_t co
     job->rangeCount = SplitIntoJobRangesAuto(job->ranges, int32_t(count), kMinInstructionsPerJob);
     CollectLoadedMaterials(instructions, count, job->loadedMaterials);
 
-    ScheduleParallelJob(m_BatchFence, &BuildElementsJob, job, uint32_t(job->rangeCount), &PrepareBatchesJob,
-                        kJobScheduleImmediately);
+    if (job->rangeCount == 1)
+    {
+        // One range gains nothing from workers: build the elements and batches here, which
+        // saves the hand-over to a worker and back that a small canvas would mostly wait on.
+        BuildElementsJob(job, 0);
+        PrepareBatchesJob(job);
+    }
+    else
+        ScheduleParallelJob(m_BatchFence, &BuildElementsJob, job, uint32_t(job->rangeCount), &PrepareBatchesJob,
+                            kJobScheduleImmediately);
     job->batchFence = m_BatchFence;
 
     GfxDevice* device = GetUncheckedGfxDevice();
