@@ -340,19 +340,27 @@ TEST_F(PhysicsManagerTest, TheStreamFormKeepsWorldSubdivisionsAndBoundsInRangeTo
     write("physics-checked-bad-world", 1, patched);
 }
 
-TEST_F(PhysicsManagerTest, TheBroadphaseChangesOnlyWhenALevelChangeLeavesTheSceneEmpty)
+TEST_F(PhysicsManagerTest, TheBroadphaseAndSceneFlagsChangeOnlyWhenALevelChangeLeavesTheSceneEmpty)
 {
+    namespace PxSceneFlag = physx::PxSceneFlag;
     PhysicsManager& manager = Manager();
     ReadStoredLayout(MakeStoredLayout("PhysicsManager", 7,
                                       [](auto& transfer)
                                       {
+                                          bool adaptiveForce = true;
+                                          int32_t legacyContacts = 0;
+                                          int32_t pairsMode = 3;
                                           int32_t type = 1;
                                           int32_t subdivisions = 10000;
+                                          transfer.Transfer("m_EnableAdaptiveForce", adaptiveForce);
+                                          transfer.Transfer("m_ContactsGeneration", legacyContacts);
+                                          transfer.Transfer("m_ContactPairsMode", pairsMode);
                                           transfer.Transfer("m_BroadphaseType", type);
                                           transfer.Transfer("m_WorldSubdivisions", subdivisions);
                                       }),
                      manager);
     EXPECT_EQ(GetPhysicsScene()->getNbBroadPhaseRegions(), 0u) << "taken at scene creation only";
+    EXPECT_EQ(GetPhysicsScene()->getFlags(), PxSceneFlag::eENABLE_CCD | PxSceneFlag::eENABLE_PCM);
 
     BoxCollider& box = AddBox(MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f)));
     GlobalCallbacks::Get().afterSceneUnload.Invoke();
@@ -361,6 +369,9 @@ TEST_F(PhysicsManagerTest, TheBroadphaseChangesOnlyWhenALevelChangeLeavesTheScen
     DestroySingleObject(&box);
     GlobalCallbacks::Get().afterSceneUnload.Invoke();
     EXPECT_EQ(GetPhysicsScene()->getNbBroadPhaseRegions(), 16u * 16u) << "the stored 10000 clamped to 16";
+    EXPECT_EQ(GetPhysicsScene()->getFlags(), PxSceneFlag::eENABLE_CCD | PxSceneFlag::eADAPTIVE_FORCE |
+                                                 PxSceneFlag::eENABLE_KINEMATIC_PAIRS |
+                                                 PxSceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS);
     EXPECT_EQ(GetPhysicsScene()->getSimulationEventCallback(), &manager);
 }
 

@@ -78,6 +78,15 @@ void CreatePhysicsScene(const PhysicsSceneSettings& settings)
     desc.bounceThresholdVelocity = 0.2f * scale.speed;
     desc.cpuDispatcher = &GetPhysxJobDispatcher();
     desc.filterShader = &PhysicsFilterShader;
+    desc.flags = physx::PxSceneFlag::eENABLE_CCD;
+    if (settings.enableAdaptiveForce)
+        desc.flags |= physx::PxSceneFlag::eADAPTIVE_FORCE;
+    if ((settings.contactPairsMode & 1) != 0)
+        desc.flags |= physx::PxSceneFlag::eENABLE_KINEMATIC_PAIRS;
+    if ((settings.contactPairsMode & 2) != 0)
+        desc.flags |= physx::PxSceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS;
+    if (settings.persistentContactManifold)
+        desc.flags |= physx::PxSceneFlag::eENABLE_PCM;
     g_Physics.scene = g_Physics.physics->createScene(desc);
     if (g_Physics.scene == nullptr)
         return;

@@ -138,8 +138,8 @@ class PxCollisionWorld
 
 PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
     : mPhysics(physics), mCollision(nullptr), mGravity(desc.gravity), mBounceThreshold(desc.bounceThresholdVelocity),
-      mFilterShader(desc.filterShader), mEventCallback(desc.simulationEventCallback), mDispatcher(desc.cpuDispatcher),
-      mStepTask(*this)
+      mFlags(desc.flags), mFilterShader(desc.filterShader), mEventCallback(desc.simulationEventCallback),
+      mDispatcher(desc.cpuDispatcher), mStepTask(*this)
 {
     if (desc.filterShaderData != nullptr && desc.filterShaderDataSize > 0)
     {
@@ -266,9 +266,22 @@ void PxScene::actorFilteringChanged(PxRigidActor& actor)
     actor.setActorFlags(actor.getActorFlags());
 }
 
+bool PxScene::actorKindsMeet(const PxRigidActor& a, const PxRigidActor& b) const
+{
+    if (!IsStaticOrKinematic(a) || !IsStaticOrKinematic(b))
+        return true;
+    const bool staticA = a.getType() == PxActorType::eRIGID_STATIC;
+    const bool staticB = b.getType() == PxActorType::eRIGID_STATIC;
+    if (staticA && staticB)
+        return false;
+    const uint32_t flag =
+        staticA || staticB ? PxSceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS : PxSceneFlag::eENABLE_KINEMATIC_PAIRS;
+    return (mFlags & flag) != 0;
+}
+
 bool PxScene::pairNeedsCollision(PxRigidActor& a, PxRigidActor& b)
 {
-    if (IsStaticOrKinematic(a) && IsStaticOrKinematic(b))
+    if (!actorKindsMeet(a, b))
         return false;
     PxRigidActor* first = a.getId() < b.getId() ? &a : &b;
     PxRigidActor* second = first == &a ? &b : &a;

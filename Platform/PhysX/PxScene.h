@@ -48,9 +48,24 @@ enum Enum : uint32_t
 };
 }
 
+// Scene flags, fixed at creation. The pair flags let pairs of a kinematic body and a static or
+// another kinematic body meet (reported, never solved); the others are only recorded.
+namespace PxSceneFlag
+{
+enum Enum : uint32_t
+{
+    eENABLE_CCD = 1 << 2,
+    eADAPTIVE_FORCE = 1 << 4,
+    eENABLE_KINEMATIC_STATIC_PAIRS = 1 << 5,
+    eENABLE_KINEMATIC_PAIRS = 1 << 6,
+    eENABLE_PCM = 1 << 9
+};
+}
+
 struct PxSceneDesc
 {
     PxVec3 gravity;
+    uint32_t flags = 0;
     PxSimulationFilterShader filterShader = nullptr;
     const void* filterShaderData = nullptr;
     uint32_t filterShaderDataSize = 0;
@@ -81,6 +96,7 @@ class PxScene
     void setSimulationEventCallback(PxSimulationEventCallback* callback) { mEventCallback = callback; }
     PxSimulationEventCallback* getSimulationEventCallback() const { return mEventCallback; }
     PxCpuDispatcher* getCpuDispatcher() const { return mDispatcher; }
+    uint32_t getFlags() const { return mFlags; }
 
     // Regions are kept for the caller; the library's broadphase needs none.
     uint32_t addBroadPhaseRegion(const PxBroadPhaseRegion& region);
@@ -108,6 +124,9 @@ class PxScene
     // Internal.
     void actorFilteringChanged(PxRigidActor& actor);
     bool pairNeedsCollision(PxRigidActor& a, PxRigidActor& b);
+    // Statics never meet statics; a kinematic body meets a static or kinematic one only under the
+    // scene's pair flags.
+    bool actorKindsMeet(const PxRigidActor& a, const PxRigidActor& b) const;
     btDiscreteDynamicsWorld& getWorld() const;
     PxPhysics& getPhysics() const { return mPhysics; }
     void runStep();
@@ -189,6 +208,7 @@ class PxScene
     PxCollisionWorld* mCollision;
     PxVec3 mGravity;
     float mBounceThreshold;
+    uint32_t mFlags;
     PxSimulationFilterShader mFilterShader;
     std::vector<uint8_t> mFilterShaderData;
     PxSimulationEventCallback* mEventCallback;

@@ -221,7 +221,7 @@ void PxScene::reportTriggers()
                 continue;
             for (PxRigidActor* other : mActors)
             {
-                if (other == actor || (IsStaticOrKinematic(*actor) && IsStaticOrKinematic(*other)))
+                if (other == actor || !actorKindsMeet(*actor, *other))
                     continue;
                 for (uint32_t j = 0; j < other->getNbShapes(); ++j)
                 {

@@ -193,6 +193,81 @@ TEST_F(PxSceneEventsTest, PairsReportOnlyTheEventsTheyAskForAndSuppressedPairsNo
     }
 }
 
+// Kinematic bodies meet statics and each other only under the scene's pair flags; statics
+// never meet.
+TEST_F(PxSceneEventsTest, KinematicPairsReportOnlyUnderTheScenesPairFlags)
+{
+    enum Kind
+    {
+        kStatic,
+        kKinematic,
+        kStaticTrigger
+    };
+    struct Case
+    {
+        uint32_t flags;
+        Kind first;
+        Kind second;
+        bool meets;
+    };
+    constexpr uint32_t kBoth = PxSceneFlag::eENABLE_KINEMATIC_PAIRS | PxSceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS;
+    const Case cases[] = {
+        {0, kKinematic, kKinematic, false},
+        {PxSceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS, kKinematic, kKinematic, false},
+        {PxSceneFlag::eENABLE_KINEMATIC_PAIRS, kKinematic, kKinematic, true},
+        {PxSceneFlag::eENABLE_KINEMATIC_PAIRS, kStatic, kKinematic, false},
+        {PxSceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS, kStatic, kKinematic, true},
+        {kBoth, kStatic, kStatic, false},
+        {PxSceneFlag::eENABLE_KINEMATIC_PAIRS, kStaticTrigger, kKinematic, false},
+        {PxSceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS, kStaticTrigger, kKinematic, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.flags << " " << c.first << " " << c.second);
+        scene->release();
+        PxSceneDesc desc;
+        desc.gravity = PxVec3{0.0f, -9.81f, 0.0f};
+        desc.cpuDispatcher = &dispatcher;
+        desc.filterShader = filterShader;
+        desc.flags = c.flags;
+        scene = physics->createScene(desc);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getFlags(), c.flags);
+        scene->setSimulationEventCallback(&events);
+        events.contacts.clear();
+        events.triggers.clear();
+        float x = 0.0f;
+        for (Kind kind : {c.first, c.second})
+        {
+            const PxTransform pose{PxVec3{x, 0.0f, 0.0f}, PxQuat{}};
+            x += 0.9f;
+            if (kind == kKinematic)
+            {
+                PxRigidDynamic* body = physics->createRigidDynamic(pose);
+                body->setRigidBodyFlags(PxRigidBodyFlag::eKINEMATIC);
+                body->createShape(PxBoxGeometry{PxVec3{0.5f, 0.5f, 0.5f}}, *material)
+                    ->setSimulationFilterData(PxFilterData{kAllContactEvents, 0, 0, 0});
+                scene->addActor(*body);
+            }
+            else if (kind == kStatic)
+            {
+                PxRigidStatic* body = physics->createRigidStatic(pose);
+                body->createShape(PxBoxGeometry{PxVec3{0.5f, 0.5f, 0.5f}}, *material)
+                    ->setSimulationFilterData(PxFilterData{kAllContactEvents, 0, 0, 0});
+                scene->addActor(*body);
+            }
+            else
+                addTrigger(pose.p, PxVec3{0.5f, 0.5f, 0.5f});
+        }
+        step(2);
+        const bool trigger = c.first == kStaticTrigger;
+        EXPECT_EQ(trigger ? !events.triggers.empty() : !events.contacts.empty(), c.meets);
+        EXPECT_TRUE(trigger ? events.contacts.empty() : events.triggers.empty());
+        if (c.meets && !trigger)
+            EXPECT_EQ(events.contacts.front().pair.events, PxPairFlag::eNOTIFY_TOUCH_FOUND);
+    }
+}
+
 TEST_F(PxSceneEventsTest, RemovingATouchingShapeOrActorReportsLostWithTheRemovedFlags)
 {
     addGround();
