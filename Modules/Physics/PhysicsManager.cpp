@@ -261,6 +261,8 @@ void PhysicsManager::RecreateSceneIfEmpty()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (scene == nullptr || manager == nullptr)
         return;
+    // A level change forgets the overlapping trigger pairs, also of a scene that stays.
+    manager->ClearTriggerPairs();
     scene->fetchResults(true);
     if (scene->getNbActors(physx::PxActorTypeSelectionFlag::eRIGID_STATIC |
                            physx::PxActorTypeSelectionFlag::eRIGID_DYNAMIC) != 0)

@@ -227,6 +227,8 @@ class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEvent
     template <typename Predicate> void MarkTriggerPairsWhere(Predicate involved);
     template <typename Predicate> void CopyQuietTriggerPairsWhere(Predicate involved);
     void ClearReports();
+    // Both maps of overlapping trigger pairs and their removal lists.
+    void ClearTriggerPairs();
 
     template <typename TransferFunction> friend void TransferPhysicsManagerLayout(PhysicsManager&, TransferFunction&);
 

@@ -437,6 +437,11 @@ void PhysicsManager::ClearReports()
     m_TriggerReports.clear();
     m_ContactReports.clear();
     m_BrokenJointReports.clear();
+    ClearTriggerPairs();
+}
+
+void PhysicsManager::ClearTriggerPairs()
+{
     m_TriggerStayPairs.clear();
     m_QuietTriggerPairs.clear();
     m_RemovedStayPairs.clear();

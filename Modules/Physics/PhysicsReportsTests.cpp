@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,24 @@ TEST_F(TriggerStayTest, StaysStartTheStepAfterAHandlerIsAddedAndEndWithTheExit)
     EXPECT_EQ(CountReceived(kOnTriggerExit), 1u);
     EXPECT_EQ(CountReceived(kOnTriggerStay), 3u);
     EXPECT_EQ(Manager().CountTriggerStayPairs() + Manager().CountQuietTriggerPairs(), 0u);
+}
+
+TEST_F(TriggerStayTest, ALevelChangeForgetsThePairsAlsoOfASceneThatKeepsItsActors)
+{
+    AddRecorder(*box, {&kOnTriggerStay, &kOnTriggerExit});
+    Step(5);
+    ASSERT_EQ(Manager().CountTriggerStayPairs(), 1u);
+    const physx::PxScene* scene = GetPhysicsScene();
+    GlobalCallbacks::Get().afterSceneUnload.Invoke();
+    EXPECT_EQ(GetPhysicsScene(), scene);
+    EXPECT_EQ(Manager().CountTriggerStayPairs() + Manager().CountQuietTriggerPairs(), 0u);
+    const size_t stays = CountReceived(kOnTriggerStay);
+    Step(2);
+    EXPECT_EQ(CountReceived(kOnTriggerStay), stays);
+    // The kit still knows the pair: leaving the trigger is told once.
+    body->SetPosition(Vector3f(10.0f, 0.5f, 0.0f));
+    Step(2);
+    EXPECT_EQ(CountReceived(kOnTriggerExit), 1u);
 }
 
 TEST_F(TriggerStayTest, AColliderDestroyedInsideAStayIsSkippedAndPurgedAfterTheWalk)
