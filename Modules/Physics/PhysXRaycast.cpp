@@ -107,10 +107,11 @@ physx::PxTransform WorldPoseOf(const physx::PxShape& shape)
 }
 
 // The pre-filter keeps the shapes the layer mask accepts, up to the capacity, and hits nothing.
-class CandidateCollector : public CastFilter
+// The kit makes no height fields, so every candidate is of the one other kind.
+class CollectBroadphaseTerrain : public CastFilter
 {
   public:
-    CandidateCollector(int32_t layerMask, size_t capacity, std::vector<Candidate>& candidates)
+    CollectBroadphaseTerrain(int32_t layerMask, size_t capacity, std::vector<Candidate>& candidates)
         : CastFilter(physx::PxQueryHitType::eBLOCK, layerMask, 0), m_Capacity(capacity), m_Candidates(candidates)
     {
     }
@@ -162,8 +163,8 @@ class PhysXRaycast final : public IRaycast
         // The particle update jobs call from workers: their systems synced the transforms on the
         // main thread before the jobs started, and the query only reads the scene.
         std::vector<Candidate> candidates;
-        CandidateCollector collector(parameters.layerMask, static_cast<size_t>(parameters.maxCollisionShapes),
-                                     candidates);
+        CollectBroadphaseTerrain collector(parameters.layerMask, static_cast<size_t>(parameters.maxCollisionShapes),
+                                           candidates);
         physx::PxQueryFilterData data;
         data.flags = physx::PxQueryFlag::eSTATIC | physx::PxQueryFlag::ePREFILTER |
                      (parameters.dynamicColliders ? physx::PxQueryFlag::eDYNAMIC : 0u);
