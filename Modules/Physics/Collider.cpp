@@ -184,7 +184,11 @@ void Collider::SetEnabled(bool enabled)
     if (enabled && GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
         RegisterInterest();
     else if (!enabled)
+    {
         UnregisterInterest();
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->RemoveTriggerPairsOfCollider(*this);
+    }
     ReleaseShape();
     CreateShapeIfNeeded();
 }

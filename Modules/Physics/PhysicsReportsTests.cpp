@@ -148,6 +148,19 @@ TEST_F(TriggerStayTest, ALevelChangeForgetsThePairsAlsoOfASceneThatKeepsItsActor
     EXPECT_EQ(CountReceived(kOnTriggerExit), 1u);
 }
 
+TEST_F(TriggerStayTest, DisablingAColliderDropsItsPairsAtOnceWithoutAnExit)
+{
+    AddRecorder(*box, {&kOnTriggerStay, &kOnTriggerExit});
+    Step(5);
+    ASSERT_EQ(Manager().CountTriggerStayPairs(), 1u);
+    boxCollider->SetEnabled(false);
+    EXPECT_EQ(Manager().CountTriggerStayPairs() + Manager().CountQuietTriggerPairs(), 0u);
+    const size_t stays = CountReceived(kOnTriggerStay);
+    Step(2);
+    EXPECT_EQ(CountReceived(kOnTriggerStay), stays);
+    EXPECT_EQ(CountReceived(kOnTriggerExit), 0u);
+}
+
 TEST_F(TriggerStayTest, AColliderDestroyedInsideAStayIsSkippedAndPurgedAfterTheWalk)
 {
     GameObject& second = MakeObject("Second", Vector3f(0.2f, 0.5f, 0.0f));
