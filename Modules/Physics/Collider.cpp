@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysX/PxGeometryQuery.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxScene.h"
@@ -503,12 +504,9 @@ AABB Collider::GetBounds()
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->AutoSyncTransforms();
     const PhysicsPose pose = FromPx(m_Shape->getActor()->getGlobalPose()) * FromPx(m_Shape->getLocalPose());
-    const physx::PxVec3 half = m_Shape->getBoxGeometry().halfExtents;
-    Vector3f extent(0.0f, 0.0f, 0.0f);
-    const Vector3f axes[3] = {RotateVectorByQuat(pose.rotation, Vector3f(half.x, 0.0f, 0.0f)),
-                              RotateVectorByQuat(pose.rotation, Vector3f(0.0f, half.y, 0.0f)),
-                              RotateVectorByQuat(pose.rotation, Vector3f(0.0f, 0.0f, half.z))};
-    for (const Vector3f& axis : axes)
-        extent += Vector3f(std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z));
-    return AABB(pose.position, extent);
+    // The kit's bounds of whatever geometry the kind gave the shape.
+    const physx::PxBounds3 bounds = physx::PxGeometryQuery::getWorldBounds(m_Shape->getGeometry(), ToPx(pose), 1.0f);
+    const Vector3f minimum = FromPx(bounds.minimum);
+    const Vector3f maximum = FromPx(bounds.maximum);
+    return AABB((maximum + minimum) * 0.5f, (maximum - minimum) * 0.5f);
 }

@@ -88,6 +88,20 @@ class MeshColliderTest : public PhysicsTest
     }
 };
 
+TEST_F(MeshColliderTest, BoundsAreTheKitsBoundsOfTheMeshAtTheShapesPose)
+{
+    Mesh& cube = MakeCube();
+    for (const bool convex : {false, true})
+    {
+        SCOPED_TRACE(convex);
+        GameObject& holder = MakeObject("Held", Vector3f(2.0f, 3.0f, 4.0f));
+        TransformOf(holder).SetLocalScale(Vector3f(2.0f, 1.0f, 1.0f));
+        const AABB bounds = AddMeshCollider(holder, cube, convex).GetBounds();
+        EXPECT_NEAR(Magnitude(bounds.GetCenter() - Vector3f(2.0f, 3.0f, 4.0f)), 0.0f, 1e-4f);
+        EXPECT_NEAR(Magnitude(bounds.GetExtent() - Vector3f(1.0f, 0.5f, 0.5f)), 0.0f, 1e-3f);
+    }
+}
+
 TEST_F(MeshColliderTest, DefaultOptionsShareTheMeshsKitMeshWithTheScaleOthersCookTheirOwn)
 {
     Mesh& cube = MakeCube();
