@@ -133,6 +133,8 @@ TEST_F(RendererBindingsTest, APropertyBlockIsCopiedAndANullOrDisposedOneClearsIt
     setBlock(Wrapper(renderer), block);
     setBlock(Wrapper(renderer), nullptr);
     EXPECT_EQ(renderer.GetPropertyBlock(), nullptr);
+    // The sheet lives on this stack: the block's finaliser at shutdown must not delete it.
+    ScriptingObjectSetCachedPtr(block, nullptr);
 }
 
 TEST_F(RendererBindingsTest, SwitchesShadowsAndSortingReachTheRenderer)
