@@ -2,6 +2,7 @@
 
 #include "Platform/PhysX/PxAllocation.h"
 #include "Platform/PhysX/PxBulletConvert.h"
+#include "Platform/PhysX/PxCollisionPools.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxRigidActor.h"
 #include "Platform/PhysX/PxScene.h"
@@ -9,7 +10,6 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
-#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
@@ -68,9 +68,10 @@ struct PxController::Capsule
     btCollisionObject object;
 };
 
+// The capsules' world only answers bounds and sweeps: it keeps no contacts.
 struct PxControllerManager::World
 {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{CollisionPoolsFor(16)};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};

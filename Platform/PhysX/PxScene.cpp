@@ -3,6 +3,7 @@
 #include "Platform/PhysX/PxActorKinds.h"
 #include "Platform/PhysX/PxAllocation.h"
 #include "Platform/PhysX/PxBulletConvert.h"
+#include "Platform/PhysX/PxCollisionPools.h"
 #include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxMaterial.h"
 #include "Platform/PhysX/PxPhysics.h"
@@ -11,7 +12,6 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
-#include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
@@ -123,10 +123,14 @@ class PxCollisionWorld
 {
   public:
     explicit PxCollisionWorld(PxScene& scene)
-        : filter(scene), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
+        : filter(scene), configuration(CollisionPoolsFor(kPooledPairs)), dispatcher(&configuration),
+          world(&dispatcher, &broadphase, &solver, &configuration)
     {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     }
+
+    // Pairs touching at once before their manifolds come from the heap.
+    static constexpr int kPooledPairs = 256;
 
     FilterCallback filter;
     btDefaultCollisionConfiguration configuration;

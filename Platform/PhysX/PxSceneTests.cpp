@@ -1,5 +1,6 @@
 #include "Platform/PhysX/PxScene.h"
 
+#include "Platform/PhysX/PxController.h"
 #include "Platform/PhysX/PxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,34 @@ TEST_F(PxSceneTest, ActorsAreCountedByKindAndGravityCanBeTurnedOff)
     EXPECT_LT(falling->getGlobalPose().p.y, 5.0f);
     falling->release();
     EXPECT_EQ(scene->getNbActors(PxActorTypeSelectionFlag::eRIGID_DYNAMIC), 1u);
+}
+
+// Worlds are made per level: an empty one with its capsules' world costs well under a megabyte.
+TEST_F(PxSceneTest, AnEmptySceneAndItsControllerManagerTakeUnderAMegabyte)
+{
+    const size_t before = allocator.requestedBytes;
+    PxSceneDesc desc;
+    desc.cpuDispatcher = &dispatcher;
+    PxScene* second = physics->createScene(desc);
+    ASSERT_NE(second, nullptr);
+    PxControllerManager* controllers = PxCreateControllerManager(*second);
+    ASSERT_NE(controllers, nullptr);
+    EXPECT_LT(allocator.requestedBytes - before, size_t(1) << 20);
+    controllers->release();
+    second->release();
+}
+
+// More boxes touch the ground than the scene's pools hold pairs for; the rest come from the heap.
+TEST_F(PxSceneTest, BoxesTouchingPastThePooledPairsStillRest)
+{
+    addGround();
+    std::vector<PxRigidDynamic*> boxes;
+    for (int x = 0; x < 18; ++x)
+        for (int z = 0; z < 18; ++z)
+            boxes.push_back(addBox(PxVec3{-9.0f + float(x) * 1.05f, 0.5f, -9.0f + float(z) * 1.05f}));
+    step(20);
+    for (PxRigidDynamic* box : boxes)
+        ASSERT_NEAR(box->getGlobalPose().p.y, 0.5f, 0.01f);
 }
 
 TEST(PxBroadPhaseExtTest, WorldBoundsAreCutAcrossTheGroundPlane)

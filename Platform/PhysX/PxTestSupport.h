@@ -29,6 +29,7 @@ class CountingAllocator : public PxAllocatorCallback
     {
         ++allocations;
         ++live;
+        requestedBytes += size;
         return std::aligned_alloc(16, (size + 15) & ~size_t(15));
     }
     void deallocate(void* ptr) override
@@ -38,6 +39,7 @@ class CountingAllocator : public PxAllocatorCallback
     }
     int allocations = 0;
     int live = 0;
+    size_t requestedBytes = 0;
 };
 
 class RecordingErrorCallback : public PxErrorCallback
