@@ -8,6 +8,7 @@
 // argument error (too many vertices) and a radial fill's index error (a fill start outside its kind's range); otherwise
 // every position in the mesh is finite and every index is below its vertex count.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzJobPools.h"
 #include "Managed/UI/TestSupport/UIManagedWorld.h"
 #include "Managed/UI/UIImageGeometryFuzzSeed.h"
 #include "Modules/UI/Canvas/Canvas.h"
@@ -103,6 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     UI::Canvas& canvas = canvasMade->Produce<UI::Canvas>();
     canvas.SetFieldsForEditing(UI::Canvas::kScreenSpaceOverlay, 100.0f, false, false, 0.0f);
     FUZZ_CHECK(AddComponent(*g_CanvasObject, canvas));
+    FillJobPoolsForFuzzing();
     // The process ends after the last input. Registered last, so it runs before the destructors
     // of the statics the set-up made.
     std::atexit(

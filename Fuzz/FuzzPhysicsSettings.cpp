@@ -8,6 +8,7 @@
 // body mass 1e-7..1e9); after the objects are gone the scene is made anew from the read scene
 // settings.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzJobPools.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         BuildTypeTreeForObject(*prototype, *g_Trees.back(), 0);
         DestroySingleObject(prototype);
     }
+    FillJobPoolsForFuzzing();
     return 0;
 }
 

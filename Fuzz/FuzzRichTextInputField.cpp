@@ -15,15 +15,18 @@
 // System.ArgumentException and a runaway match's System.InvalidOperationException, both of the
 // pattern rule.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzJobPools.h"
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/Quillo/QLR_InputField.h"
 #include "Managed/Quillo/QLR_Settings.h"
 #include "Managed/Quillo/QuilloManagedWorld.h"
 #include "Managed/UI/TestSupport/UIInputFieldStandIns.h"
+#include "Platform/Torvic/TorvicApi.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Runtime/Input/GUIEvent.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdarg>
@@ -206,6 +209,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QLR_Settings::s_Instance = made->Asset<QLR_Settings>("Settings");
     g_Font = made->Font("Main", 90.0f, {{0x09, 0x0A}, {0x20, 0x7E}, {0x200B, 0x200B}});
     FUZZ_CHECK(g_Font != nullptr);
+    FillJobPoolsForFuzzing();
     std::atexit(
         []
         {
@@ -219,6 +223,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Reader in{data, size};
+    // Once the input's objects are gone, the collector runs with its finalisers and the caret
+    // blink's coroutine records they hand back are released. Left to later collections, each input
+    // would end having allocated more than it freed, and the fuzzer's leak check would run it
+    // again and scan the heap after nearly every input.
+    struct CollectAfterInput
+    {
+        ~CollectAfterInput()
+        {
+            torvic_gc_collect();
+            torvic_gc_wait_for_pending_finalizers();
+            Coroutine::ProcessQueuedManagedReleases();
+        }
+    } collect;
     QuilloObjectMaker made;
     QLR_CanvasText* label = made.CanvasText(*g_CanvasObject, g_Font);
     GameObject& node = made.Objects().Node("field", g_CanvasObject);

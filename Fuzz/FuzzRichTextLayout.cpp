@@ -26,6 +26,7 @@
 // sorting order; 24 to 27 the points' x and y, from a quarter of the rectangle left of (below) it
 // to a quarter right of (above) it.
 #include "Fuzz/FuzzCheck.h"
+#include "Fuzz/FuzzJobPools.h"
 #include "Fuzz/FuzzUnits.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
@@ -251,6 +252,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     QLR_SpriteAsset* sprites = Sprites(*made);
     QLR_MaterialReferenceManager::AddSpriteAsset(sprites->hashCode, sprites);
     QLR_Settings::s_Instance->m_defaultSpriteAsset = sprites;
+    FillJobPoolsForFuzzing();
     std::atexit(
         []
         {
