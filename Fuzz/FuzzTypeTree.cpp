@@ -7,13 +7,17 @@
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Serialize/Transfer/TypeTreeCheckedRead.h"
+#include "Runtime/Utilities/ConsoleOutput.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace
 {
+bool SwallowConsole(int32_t, const char*, va_list) { return false; }
+
 void Check(bool condition)
 {
     if (!condition)
@@ -58,6 +62,13 @@ void ReadField(TypeTreeCheckedRead& read, const TypeTreeIterator& stored, int64_
     read.EndTransfer();
 }
 } // namespace
+
+// The reports of damaged headers and reads past the end would be most of the run's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsoleCallback(&SwallowConsole);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
