@@ -1,6 +1,6 @@
 // The native side of the managed VorunEngine.Application: play state, platform, well-known
 // folders, URL opening, frame rate, language, reachability and the managed log callback. Main
-// thread, except the log forwarder, which runs on whatever thread logs.
+// thread, except the script log listener, which runs on whatever thread logs.
 #include "Classes/Services/PlatformOpenURL.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/WellKnownFolders.h"
@@ -34,7 +34,7 @@ void OpenURL(ScriptingStringPtr url) { PlatformOpenURL(ScriptingStringArgument(u
 
 // Hands every log entry to Application.CallLogCallback, on threads attached to the runtime
 // while the script manager exists.
-void ForwardLogToScripts(const LogEntry& entry, LogType type, bool onMainThread)
+void ScriptLogListener(const LogEntry& entry, LogType type, bool onMainThread)
 {
     if (GetMonoManagerPtr() == nullptr || !ScriptingThreadIsAttached())
         return;
@@ -53,21 +53,21 @@ void ForwardLogToScripts(const LogEntry& entry, LogType type, bool onMainThread)
         LogScriptingException(exception, 0, nullptr, false);
 }
 
-// The forwarder is in the log listeners at most once, however often scripts define the callback.
-Mutex g_ForwarderMutex;
-bool g_ForwarderRegistered = false;
+// The script log listener is in the log listeners at most once, however often scripts define the callback.
+Mutex g_ScriptLogListenerMutex;
+bool g_ScriptLogListenerRegistered = false;
 
 void SetLogCallbackDefined(bool defined)
 {
-    Mutex::AutoLock lock(g_ForwarderMutex);
-    if (defined == g_ForwarderRegistered)
+    Mutex::AutoLock lock(g_ScriptLogListenerMutex);
+    if (defined == g_ScriptLogListenerRegistered)
         return;
     if (defined)
-        g_ForwarderRegistered = GlobalCallbacks::Get().logMessage.Register(&ForwardLogToScripts);
+        g_ScriptLogListenerRegistered = GlobalCallbacks::Get().logMessage.Register(&ScriptLogListener);
     else
     {
-        GlobalCallbacks::Get().logMessage.Unregister(&ForwardLogToScripts);
-        g_ForwarderRegistered = false;
+        GlobalCallbacks::Get().logMessage.Unregister(&ScriptLogListener);
+        g_ScriptLogListenerRegistered = false;
     }
 }
 
