@@ -468,4 +468,25 @@ TEST_F(ProbeProxyVolumeTest, TheManagersFrameComputesAndFindsVolumesOnlyWhereThe
         manager.RemoveVolume(first);
     }
 }
+
+TEST_F(ProbeProxyVolumeTest, TheFramesTableIsResetEveryFrameEvenWithoutVolumes)
+{
+    AddProbes();
+    EnableVolumesInTier();
+    GameObject& owner = MakeGameObject();
+    ProbeProxyVolume volume(owner);
+    ProbeVolumeManager::Create();
+    ProbeVolumeManager& manager = *GetProbeVolumeManager();
+    manager.AddVolume(volume);
+    PrepareSceneForRendering();
+    ASSERT_EQ(manager.GetFrameData().entries.size(), 1u);
+    // Without volumes the render loops still read this frame's flag and an empty table.
+    manager.RemoveVolume(volume);
+    PrepareSceneForRendering();
+    EXPECT_TRUE(manager.IsEnabledThisFrame());
+    EXPECT_TRUE(manager.GetFrameData().entries.empty());
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    PrepareSceneForRendering();
+    EXPECT_FALSE(manager.IsEnabledThisFrame());
+}
 } // namespace

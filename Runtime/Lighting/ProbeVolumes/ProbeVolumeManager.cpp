@@ -102,9 +102,10 @@ void ProbeVolumeManager::RemoveVolume(ProbeProxyVolume& volume)
 
 void ProbeVolumeManager::Update()
 {
+    // The table is reset every frame: the render loops read its flag even without volumes.
+    m_FrameData.BeginFrame();
     if (m_Volumes.empty())
         return;
-    m_FrameData.BeginFrame();
     for (size_t i = 0; i < m_Volumes.size(); ++i)
     {
         m_Volumes[i]->UpdateVolume(int16_t(i), m_FrameData.enabled);

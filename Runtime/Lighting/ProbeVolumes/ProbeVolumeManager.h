@@ -31,8 +31,8 @@ class ProbeVolumeManager
     bool IsEnabledThisFrame() const { return m_FrameData.enabled; }
     const LightProbeProxyVolumeSampleTable& GetFrameData() const { return m_FrameData; }
 
-    // Nothing without volumes; else begins the frame's table and, in list order, updates each
-    // volume and appends its sample.
+    // Begins the frame's table (emptied, its flag set for this frame); then, in list order, updates
+    // each volume and appends its sample.
     void Update();
 
     // The index of the volume on the game object, else on the override; -1 when the table is off
