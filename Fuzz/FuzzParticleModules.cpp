@@ -23,7 +23,6 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTableList.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
-#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
@@ -269,7 +268,7 @@ void RunSpriteFrames(ParticleSystem& system, const uint8_t* data, size_t size)
     }
     ParticleSystemRenderer& renderer = Produce<ParticleSystemRenderer>();
     renderer.Reset();
-    UpdateUVModuleSpriteFrames(uv, renderer);
+    uv.UpdateSpriteFrames(renderer);
     FUZZ_CHECK(uv.spriteFrames.size() == std::max<size_t>(usable, 1));
     FUZZ_CHECK(uv.textureBound == (usable != 0));
 
@@ -287,7 +286,7 @@ void RunSpriteFrames(ParticleSystem& system, const uint8_t* data, size_t size)
         FUZZ_CHECK(frames[i] != -1.0f);
     // A second preparation without usable sprites takes the texture off the renderer.
     uv.sprites.resize_uninitialized(0);
-    UpdateUVModuleSpriteFrames(uv, renderer);
+    uv.UpdateSpriteFrames(renderer);
     FUZZ_CHECK(!uv.textureBound && uv.spriteFrames.size() == 1);
     DestroySingleObject(&renderer);
     for (Object* object : made)

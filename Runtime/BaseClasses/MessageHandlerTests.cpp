@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
-#include "Runtime/BaseClasses/UserLinkMessages.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/UserLinks.h"
 
@@ -231,12 +230,12 @@ TEST_F(MessageHandlerTest, UserLinksCarryAMessageWithoutDataToTheUsersThatHandle
     TestReceiver* last = ProduceObject<TestReceiver>();
     {
         UserLinkNode users(source), a(first), b(silent), c(last);
-        SendMessageToUsers(users, kOnLayersChanged);
+        users.SendMessageToUsers(kOnLayersChanged);
         EXPECT_TRUE(GetReceivedMessages().empty());
         users.Connect(a);
         users.Connect(b);
         users.Connect(c);
-        SendMessageToUsers(users, kOnLayersChanged);
+        users.SendMessageToUsers(kOnLayersChanged);
         ASSERT_EQ(GetReceivedMessages().size(), 2u) << "the silent user handles nothing";
         EXPECT_EQ(GetReceivedMessages()[0].receiver, last);
         EXPECT_EQ(GetReceivedMessages()[1].receiver, first);

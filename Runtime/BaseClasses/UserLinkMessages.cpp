@@ -1,15 +1,14 @@
-#include "Runtime/BaseClasses/UserLinkMessages.h"
-
+// Sending over object user links lives with the messages, a layer above the links themselves.
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Utilities/UserLinks.h"
 
-void SendMessageToUsers(UserLinkNode& users, const MessageIdentifier& message)
+void UserLinkNode::SendMessageToUsers(const MessageIdentifier& message)
 {
     const MessageHandler* handler = GetMessageHandlerPtr();
     if (handler == nullptr)
         return;
-    users.VisitUsers(
+    VisitUsers(
         [&](Object* owner)
         {
             MessageData none;

@@ -31,6 +31,7 @@ enum RenderingPath : int32_t
 };
 struct CullResults;
 class GameObject;
+struct ImageFilter;
 class Material;
 class RenderTexture;
 struct SceneCullingParameters;
@@ -252,9 +253,11 @@ class Camera : public Behaviour, public CameraState
     // of an orthographic camera or an oblique projection, becomes forward.
     RenderingPath CalculateRenderingPath() const;
     bool IsDeferred() const;
-    // Whether the script behaviours on the camera's game object have image filters: the render
-    // loops' holder keeps them (RenderLoopHolder::AddImageFilter and RemoveImageFilter).
+    // The image filters of the script behaviours on the camera's game object, kept by the render
+    // loops' holder (RenderLoopContext.cpp, which defines the two calls).
     bool HasImageFilters() const;
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
     // Asks every enabled, added script behaviour of the game object to register its filter again;
     // installed by the script image-effect hooks.
     using ImageFilterRestore = void (*)(Camera& camera);

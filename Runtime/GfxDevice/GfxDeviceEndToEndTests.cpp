@@ -9,7 +9,6 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/BootConfigData.h"
-#include "Runtime/Utilities/FileUtilities/BootConfigDataFromFile.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +56,7 @@ class GfxDeviceEndToEndTest : public testing::Test
 
 TEST_F(GfxDeviceEndToEndTest, OneFrameThroughTheRecordingDevice)
 {
-    ASSERT_TRUE(InitBootConfigDataFromFile(GetBootConfigData(), nullptr, 0, "%s/Data/boot.config", m_Folder.c_str()));
+    ASSERT_TRUE(GetBootConfigData().InitFromFile(nullptr, 0, "%s/Data/boot.config", m_Folder.c_str()));
     auto* device = static_cast<RecordingGfxDevice*>(CreateGfxDevice(3));
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(GetGfxThreadingMode(), 0);

@@ -37,7 +37,10 @@ class BootConfigData
     // CR LF endings and stray NULs leave no control characters in keys or values.
     void InitFromText(const char* const* arguments, int32_t count, const char* text);
     void InitFromText(const char* const* arguments, int32_t count, const char* text, size_t length);
-    // Reading the store from a file is InitBootConfigDataFromFile, with the file helpers.
+    // Formats the path printf style, reads the whole file and runs InitFromText. False, with the
+    // store untouched, when the file cannot be opened, measured or read, or the path is too long.
+    bool InitFromFile(const char* const* arguments, int32_t count, const char* pathFormat, ...)
+        __attribute__((format(printf, 4, 5)));
 
   private:
     struct ValueNode;

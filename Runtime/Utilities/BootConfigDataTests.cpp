@@ -1,7 +1,6 @@
 #include "Runtime/Utilities/BootConfigData.h"
 
 #include "Runtime/Files/FileSystemTypes.h"
-#include "Runtime/Utilities/FileUtilities/BootConfigDataFromFile.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +165,7 @@ class BootConfigDataFileTest : public testing::Test
     }
     bool Init(BootConfigData& store, const char* const* arguments, int32_t count)
     {
-        return InitBootConfigDataFromFile(store, arguments, count, "%s/%s/%s", m_Folder.c_str(), "Data", "boot.config");
+        return store.InitFromFile(arguments, count, "%s/%s/%s", m_Folder.c_str(), "Data", "boot.config");
     }
 
     std::filesystem::path m_Folder;
@@ -227,7 +226,7 @@ TEST_F(BootConfigDataFileTest, UnreadablePathsFailAndLeaveTheStoreAlone)
         const char* arguments[] = {"-kept"};
         BootConfigData store;
         store.InitFromArguments(arguments, 1);
-        EXPECT_FALSE(InitBootConfigDataFromFile(store, nullptr, 0, "%s", c.path.c_str()));
+        EXPECT_FALSE(store.InitFromFile(nullptr, 0, "%s", c.path.c_str()));
         EXPECT_TRUE(store.HasKey("kept"));
     }
 }

@@ -67,7 +67,8 @@ class UserLinkNode : public UserLinkEndpoint
             k = std::min(k - 1, m_Links.size());
         }
     }
-    // Messages to the users go through SendMessageToUsers (Runtime/BaseClasses/UserLinkMessages.h).
+    // The message, without data, to every user's owner that handles it.
+    void SendMessageToUsers(const MessageIdentifier& message);
 
     size_t GetLinkCount() const { return m_Links.size(); }
     size_t GetLinkCapacity() const { return m_Links.capacity(); }

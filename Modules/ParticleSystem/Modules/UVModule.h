@@ -15,6 +15,7 @@
 #include <limits>
 
 class ParticleStore;
+class Renderer;
 
 // One frame of sprite mode.
 struct SpriteData
@@ -75,7 +76,12 @@ class UVModule : public ParticleSystemModule
     // modes. Geometry job.
     void Update(const ParticleStore& store, float* out) const;
 
-    // Sprite mode's frames are built with the particle renderer (UpdateUVModuleSpriteFrames).
+    // In sprite mode, the frame list of the sprites that resolve, with a texture of a non-zero
+    // size and a non-empty rectangle, and the first one's texture as the renderer's "_MainTex";
+    // all frames show the first sprite when they use more than one texture. Otherwise, or with no
+    // such sprite, the property block the module set is removed. Main thread, each time the
+    // renderer prepares the system for drawing; defined with the particle renderer.
+    void UpdateSpriteFrames(Renderer& renderer);
 
     int32_t mode = kModeGrid;
     MinMaxCurve frameOverTime;

@@ -7,7 +7,6 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
-#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Culling/CameraRenderData.h"
@@ -391,7 +390,7 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
         if (system != nullptr)
         {
             system->CompletePendingJobs(false);
-            UpdateUVModuleSpriteFrames(system->GetModules().uvModule, renderer);
+            system->GetModules().uvModule.UpdateSpriteFrames(renderer);
             store = &system->GetParticles();
             particleCount = store->GetParticleCount();
         }

@@ -1,5 +1,5 @@
-#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
-
+// The texture sheet's sprite mode: sprites and renderers live above the particle modules, so the
+// module's frame list is built here, with the particle renderer.
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 
 #include "Runtime/BaseClasses/Object.h"
@@ -34,15 +34,15 @@ const Texture* DrawableTexture(const SpriteRenderData& data)
 }
 } // namespace
 
-void UpdateUVModuleSpriteFrames(UVModule& module, Renderer& renderer)
+void UVModule::UpdateSpriteFrames(Renderer& renderer)
 {
     const Texture* firstTexture = nullptr;
-    if (module.enabled && module.mode == UVModule::kModeSprites)
+    if (enabled && mode == kModeSprites)
     {
-        module.spriteFrames.resize_uninitialized(0);
+        spriteFrames.resize_uninitialized(0);
         float firstWidth = 0.0f;
         bool oneTexture = true;
-        for (const SpriteData& entry : module.sprites)
+        for (const SpriteData& entry : sprites)
         {
             const Sprite* sprite = ResolveSprite(entry.sprite);
             if (sprite == nullptr)
@@ -69,28 +69,28 @@ void UpdateUVModuleSpriteFrames(UVModule& module, Renderer& renderer)
             frame.pivotOffsetY = 0.5f - sprite->GetPivot().y;
             frame.sizeX = rect.width / firstWidth;
             frame.sizeY = rect.height / firstWidth;
-            module.spriteFrames.push_back(frame);
+            spriteFrames.push_back(frame);
         }
         if (firstTexture == nullptr)
         {
-            module.spriteFrames.resize_uninitialized(1);
-            module.spriteFrames[0] = ParticleSpriteFrame{};
+            spriteFrames.resize_uninitialized(1);
+            spriteFrames[0] = ParticleSpriteFrame{};
         }
         else if (!oneTexture)
-            for (size_t i = 1; i < module.spriteFrames.size(); ++i)
-                module.spriteFrames[i] = module.spriteFrames[0];
+            for (size_t i = 1; i < spriteFrames.size(); ++i)
+                spriteFrames[i] = spriteFrames[0];
     }
     if (firstTexture != nullptr)
     {
         ShaderPropertySheet& block = renderer.GetOrCreatePropertyBlock();
         block.SetTextureWithID(MainTexName(), firstTexture->GetTextureID(), 2, 0);
         block.ComputeHash();
-        module.textureBound = true;
+        textureBound = true;
         return;
     }
-    if (module.textureBound)
+    if (textureBound)
     {
         renderer.ClearPropertyBlock();
-        module.textureBound = false;
+        textureBound = false;
     }
 }

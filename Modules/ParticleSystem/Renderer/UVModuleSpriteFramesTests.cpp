@@ -1,6 +1,5 @@
-#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
-
 #include "Modules/ParticleSystem/Modules/UVModule.h"
+
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -99,7 +98,7 @@ TEST_F(UVModuleSpriteFramesTest, ValidSpritesGiveTheirRectanglesPivotsAndSizesOv
     Sprite& b = MakeSprite(id, Rectf(64, 32, 32, 16), Vector2f(0, 1));
     Sprite& c = MakeSprite(id, Rectf(128, 64, 128, 64), Vector2f(0.25f, 0.75f));
     List({a.GetInstanceID(), b.GetInstanceID(), c.GetInstanceID()});
-    UpdateUVModuleSpriteFrames(module, *renderer);
+    module.UpdateSpriteFrames(*renderer);
     EXPECT_EQ(Frames(), (std::vector<std::vector<float>>{{0, 0, 0.25f, 0.5f, 0, 0, 1, 1},
                                                          {0.25f, 0.25f, 0.375f, 0.375f, 0.5f, -0.5f, 0.5f, 0.25f},
                                                          {0.5f, 0.5f, 1, 1, 0.25f, -0.25f, 2, 1}}));
@@ -143,7 +142,7 @@ TEST_F(UVModuleSpriteFramesTest, UnusableEntriesAreSkippedAndTheFirstUsableOneLe
     for (const auto& c : cases)
     {
         List(c.list);
-        UpdateUVModuleSpriteFrames(module, *renderer);
+        module.UpdateSpriteFrames(*renderer);
         EXPECT_EQ(Frames(), c.frames) << c.name;
         EXPECT_TRUE(module.textureBound) << c.name;
         EXPECT_EQ(BoundTexture(), c.bound->GetTextureID()) << c.name;
@@ -163,17 +162,17 @@ TEST_F(UVModuleSpriteFramesTest, WithoutAUsableSpriteOneEmptyFrameAndOnlyTheModu
     for (const std::vector<InstanceID>& list : {std::vector<InstanceID>{}, std::vector<InstanceID>{unusable}})
     {
         List(list);
-        UpdateUVModuleSpriteFrames(module, *renderer);
+        module.UpdateSpriteFrames(*renderer);
         EXPECT_EQ(Frames(), none);
         EXPECT_FALSE(module.textureBound);
         EXPECT_NE(renderer->GetPropertyBlock(), nullptr);
     }
 
     List({sprite});
-    UpdateUVModuleSpriteFrames(module, *renderer);
+    module.UpdateSpriteFrames(*renderer);
     ASSERT_TRUE(module.textureBound);
     List({unusable});
-    UpdateUVModuleSpriteFrames(module, *renderer);
+    module.UpdateSpriteFrames(*renderer);
     EXPECT_EQ(Frames(), none);
     EXPECT_FALSE(module.textureBound);
     EXPECT_EQ(renderer->GetPropertyBlock(), nullptr);
@@ -188,19 +187,19 @@ TEST_F(UVModuleSpriteFramesTest, LeavingSpriteModeRemovesTheBlockAndKeepsTheFram
     {
         module.enabled = true;
         module.mode = UVModule::kModeSprites;
-        UpdateUVModuleSpriteFrames(module, *renderer);
+        module.UpdateSpriteFrames(*renderer);
         ASSERT_EQ(BoundTexture(), texture.GetTextureID());
         if (disable)
             module.enabled = false;
         else
             module.mode = UVModule::kModeGrid;
-        UpdateUVModuleSpriteFrames(module, *renderer);
+        module.UpdateSpriteFrames(*renderer);
         EXPECT_FALSE(module.textureBound);
         EXPECT_EQ(renderer->GetPropertyBlock(), nullptr);
         EXPECT_EQ(Frames(), frames);
         // Nothing more to clear: a block set since stays.
         renderer->GetOrCreatePropertyBlock();
-        UpdateUVModuleSpriteFrames(module, *renderer);
+        module.UpdateSpriteFrames(*renderer);
         EXPECT_NE(renderer->GetPropertyBlock(), nullptr);
         renderer->ClearPropertyBlock();
     }

@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageData.h"
-#include "Runtime/BaseClasses/UserLinkMessages.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -185,7 +184,7 @@ void Animator::OnMotionMessage(Object* receiver, int32_t, MessageData&)
 {
     auto& animator = *static_cast<Animator*>(receiver);
     animator.Teardown();
-    SendMessageToUsers(animator.users, kOnDidDeleteMotion);
+    animator.users.SendMessageToUsers(kOnDidDeleteMotion);
 }
 
 void Animator::OnAvatarMessage(Object* receiver, int32_t, MessageData&)

@@ -3,7 +3,6 @@
 #include "Runtime/Animation/Vintral/HumanValidation.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
-#include "Runtime/BaseClasses/UserLinkMessages.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -60,7 +59,7 @@ Avatar::Avatar(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, m
 
 Avatar::~Avatar() = default;
 
-void Avatar::CleanupOnMainThread() { SendMessageToUsers(m_Users, kOnDidModifyAvatar); }
+void Avatar::CleanupOnMainThread() { m_Users.SendMessageToUsers(kOnDidModifyAvatar); }
 
 bool Avatar::HumanHasNodes() const
 {
@@ -70,7 +69,7 @@ bool Avatar::HumanHasNodes() const
 
 bool Avatar::IsHuman() const { return m_Usable && m_HumanUsable && HumanHasNodes(); }
 
-void Avatar::OnCreatedOrLoaded(int32_t) { SendMessageToUsers(m_Users, kOnDidModifyAvatar); }
+void Avatar::OnCreatedOrLoaded(int32_t) { m_Users.SendMessageToUsers(kOnDidModifyAvatar); }
 
 void Avatar::CheckLoadedConstant()
 {

@@ -4,7 +4,6 @@
 // Main thread only.
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/UserLinkMessages.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/UserLinks.h"
 
@@ -38,7 +37,7 @@ class Motion : public NamedObject
     virtual void AddDependent(UserLinkNode& user) { m_Dependents.Connect(user); }
 
     // The message to the owner of every linked list, last link first.
-    void NotifyDependents(const MessageIdentifier& message) { SendMessageToUsers(m_Dependents, message); }
+    void NotifyDependents(const MessageIdentifier& message) { m_Dependents.SendMessageToUsers(message); }
     const UserLinkNode& GetDependents() const { return m_Dependents; }
 
   private:

@@ -5,7 +5,6 @@
 // Main thread only.
 #include "Runtime/Animation/Assets/AnimationClipOverride.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/BaseClasses/UserLinkMessages.h"
 #include "Runtime/Utilities/UserLinks.h"
 
 #include <cstdint>
@@ -51,7 +50,7 @@ class RuntimeAnimatorController : public NamedObject
     // The ids of the clips the controller depends on, appended.
     virtual void CollectAnimationClips(dynamic_array<InstanceID>& clips) = 0;
 
-    void NotifyDependents(const MessageIdentifier& message) { SendMessageToUsers(m_Users, message); }
+    void NotifyDependents(const MessageIdentifier& message) { m_Users.SendMessageToUsers(message); }
     // Detaches the slot from wherever it was, then links it as the last user.
     void AddUser(UserLinkSlot& user) { m_Users.AttachSlot(user); }
     // One more mutual link between `list` and the users, so the controller's changes reach its owner.

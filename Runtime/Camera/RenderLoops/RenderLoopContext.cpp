@@ -37,14 +37,14 @@ RenderLoopHolder& RenderLoopHolder::Attach(Camera& camera)
     return *holder;
 }
 
-void RenderLoopHolder::AddImageFilter(Camera& camera, const ImageFilter& filter)
+void Camera::AddImageFilter(const ImageFilter& filter)
 {
-    Attach(camera).imageFilters.AddImageFilter(filter);
+    RenderLoopHolder::Attach(*this).imageFilters.AddImageFilter(filter);
 }
 
-void RenderLoopHolder::RemoveImageFilter(Camera& camera, const ImageFilter& filter)
+void Camera::RemoveImageFilter(const ImageFilter& filter)
 {
-    if (RenderLoopHolder* holder = Of(camera))
+    if (RenderLoopHolder* holder = RenderLoopHolder::Of(*this))
         holder->imageFilters.RemoveImageFilter(filter);
 }
 

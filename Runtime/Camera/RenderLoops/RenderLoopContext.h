@@ -47,10 +47,6 @@ struct RenderLoopHolder final : public CameraAttachment
     static RenderLoopHolder* Of(const Camera& camera);
     // The camera's holder, made and attached when it has none.
     static RenderLoopHolder& Attach(Camera& camera);
-    // A camera's image filters: adding makes the holder when the camera has none; removing from a
-    // camera without one does nothing.
-    static void AddImageFilter(Camera& camera, const ImageFilter& filter);
-    static void RemoveImageFilter(Camera& camera, const ImageFilter& filter);
     // Returns the frame's grab textures to the pool, then drops the holder's reference on its
     // context and forgets it.
     static void ReleaseContext(RenderLoopHolder& holder);

@@ -19,22 +19,22 @@ bool StackNeedsIntermediate()
     return !stacks.empty() && stacks[0].needsIntermediate;
 }
 
-TEST_F(RenderLoopContextTest, FiltersAddedToTheCameraSendItsStackThroughAnIntermediate)
+TEST_F(RenderLoopContextTest, FiltersAddedThroughTheCameraSendItsStackThroughAnIntermediate)
 {
     Camera& camera = MakeCamera();
     EXPECT_FALSE(camera.HasImageFilters());
     // Removing from a camera that never rendered makes no holder.
-    RenderLoopHolder::RemoveImageFilter(camera, {&camera, &NoFilter, false, ImageFilter::kNormal});
+    camera.RemoveImageFilter({&camera, &NoFilter, false, ImageFilter::kNormal});
     EXPECT_EQ(RenderLoopHolder::Of(camera), nullptr);
     EXPECT_FALSE(StackNeedsIntermediate());
 
     for (int32_t kind : {ImageFilter::kOpaque, ImageFilter::kNormal, ImageFilter::kAfterScale})
     {
         SCOPED_TRACE(kind);
-        RenderLoopHolder::AddImageFilter(camera, {&camera, &NoFilter, false, kind});
+        camera.AddImageFilter({&camera, &NoFilter, false, kind});
         EXPECT_TRUE(camera.HasImageFilters());
         EXPECT_TRUE(StackNeedsIntermediate());
-        RenderLoopHolder::RemoveImageFilter(camera, {&camera, &NoFilter, false, ImageFilter::kNormal});
+        camera.RemoveImageFilter({&camera, &NoFilter, false, ImageFilter::kNormal});
         EXPECT_FALSE(camera.HasImageFilters());
         EXPECT_FALSE(StackNeedsIntermediate());
     }

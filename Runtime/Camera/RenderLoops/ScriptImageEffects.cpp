@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -34,14 +33,14 @@ ImageFilter ScriptFilter(MonoBehaviour& behaviour, int32_t kind, bool transforms
 void AddScriptImageEffect(MonoBehaviour& behaviour, int32_t kind, bool transformsToLDR)
 {
     if (Camera* camera = CameraOf(behaviour))
-        RenderLoopHolder::AddImageFilter(*camera, ScriptFilter(behaviour, kind, transformsToLDR));
+        camera->AddImageFilter(ScriptFilter(behaviour, kind, transformsToLDR));
 }
 
 void RemoveScriptImageEffect(MonoBehaviour& behaviour)
 {
     // Removal matches the component and callback only.
     if (Camera* camera = CameraOf(behaviour))
-        RenderLoopHolder::RemoveImageFilter(*camera, ScriptFilter(behaviour, ImageFilter::kNormal, false));
+        camera->RemoveImageFilter(ScriptFilter(behaviour, ImageFilter::kNormal, false));
 }
 
 void RestoreScriptImageEffects(Camera& camera)

@@ -1,7 +1,5 @@
-// The boot configuration file is read with the file helpers, above the facade, while the store
-// itself sits below it.
-#include "Runtime/Utilities/FileUtilities/BootConfigDataFromFile.h"
-
+// Reading the boot configuration file through the file-system facade; it lives with the file
+// helpers, above the facade, while the store itself sits below it.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Utilities/BootConfigData.h"
@@ -31,8 +29,7 @@ bool ReadWhole(FileAccessor& file, char* buffer, uint64_t size, uint64_t& length
 }
 } // namespace
 
-bool InitBootConfigDataFromFile(BootConfigData& store, const char* const* arguments, int32_t count,
-                                const char* pathFormat, ...)
+bool BootConfigData::InitFromFile(const char* const* arguments, int32_t count, const char* pathFormat, ...)
 {
     char path[kFileSystemPathCapacity];
     va_list formatArguments;
@@ -69,7 +66,7 @@ bool InitBootConfigDataFromFile(BootConfigData& store, const char* const* argume
     if (read)
     {
         buffer[length] = '\0';
-        store.InitFromText(arguments, count, buffer, length);
+        InitFromText(arguments, count, buffer, length);
     }
     if (buffer != stackBuffer)
         FreeWithLabel(buffer, kMemTempAlloc);
