@@ -8,7 +8,7 @@
 // argument error (too many vertices) and a radial fill's index error (a fill start outside its kind's range); otherwise
 // every position in the mesh is finite and every index is below its vertex count.
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/FuzzJobPools.h"
+#include "Fuzz/JobPoolsFuzz.h"
 #include "Managed/UI/TestSupport/UIManagedWorld.h"
 #include "Managed/UI/UIImageGeometryFuzzSeed.h"
 #include "Modules/UI/Canvas/Canvas.h"

@@ -8,7 +8,7 @@
 // body mass 1e-7..1e9); after the objects are gone the scene is made anew from the read scene
 // settings.
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/FuzzJobPools.h"
+#include "Fuzz/JobPoolsFuzz.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"

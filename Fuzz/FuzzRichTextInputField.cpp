@@ -15,7 +15,7 @@
 // System.ArgumentException and a runaway match's System.InvalidOperationException, both of the
 // pattern rule.
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/FuzzJobPools.h"
+#include "Fuzz/JobPoolsFuzz.h"
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/Quillo/QLR_InputField.h"
 #include "Managed/Quillo/QLR_Settings.h"
