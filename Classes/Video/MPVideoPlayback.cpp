@@ -9,10 +9,10 @@
 
 namespace
 {
-constexpr double kTickInterval = 1.0 / 60.0;
+constexpr double kPlaybackTickInterval = 1.0 / 60.0;
 
-MPVideoPlayback* g_Current = nullptr;
-std::unique_ptr<MPVideoPlayback>& Owned()
+MPVideoPlayback* g_CurrentPlayback = nullptr;
+std::unique_ptr<MPVideoPlayback>& OwnedPlayback()
 {
     static std::unique_ptr<MPVideoPlayback> owned;
     return owned;
@@ -108,7 +108,7 @@ void MPVideoPlayback::Tick()
     m_MoviePlayer->Update();
     if (!m_MoviePlayer)
         return;
-    PerformFullScreenVideoTask(kTickInterval, WhileAlive(m_Self, &MPVideoPlayback::Tick));
+    PerformFullScreenVideoTask(kPlaybackTickInterval, WhileAlive(m_Self, &MPVideoPlayback::Tick));
 }
 
 void MPVideoPlayback::MoviePlayBackSourceTypeAvailable()
@@ -188,18 +188,18 @@ void MPVideoPlayback::Finish()
             m_Retired.push_back(std::move(retired));
     }
     RemoveViewControllerObserver(m_Listener);
-    if (g_Current == this)
-        g_Current = nullptr;
+    if (g_CurrentPlayback == this)
+        g_CurrentPlayback = nullptr;
     ResumeEngineAfterFullScreenVideo();
 }
 
 void StartMPVideoPlayback(const std::string& url, uint32_t backgroundColor, int64_t controlMode, int64_t scalingMode,
                           bool cancelOnTouch)
 {
-    if (g_Current != nullptr)
-        g_Current->Finish();
-    Owned() = std::make_unique<MPVideoPlayback>(url, backgroundColor, controlMode, scalingMode, cancelOnTouch);
-    g_Current = Owned().get();
+    if (g_CurrentPlayback != nullptr)
+        g_CurrentPlayback->Finish();
+    OwnedPlayback() = std::make_unique<MPVideoPlayback>(url, backgroundColor, controlMode, scalingMode, cancelOnTouch);
+    g_CurrentPlayback = OwnedPlayback().get();
 }
 
-MPVideoPlayback* CurrentMPVideoPlayback() { return g_Current; }
+MPVideoPlayback* CurrentMPVideoPlayback() { return g_CurrentPlayback; }

@@ -25,7 +25,7 @@ constexpr char kClientPair[] = "&client=";
 constexpr char kAppNamePair[] = "&app=";
 constexpr char kAppVersionPair[] = "&version=";
 constexpr char kUserPair[] = "&user=";
-constexpr char kKindKey[] = "kind";
+constexpr char kHitKindKey[] = "kind";
 constexpr char kCacheBusterPair[] = "&nocache=";
 constexpr int32_t kCacheBusterMask = 3424;
 constexpr const char* kEndpoints[] = {"/collect", "/collect/alternate"};
@@ -163,7 +163,7 @@ void HitBuilder::Begin(HitKind kind)
 
 void HitBuilder::SetKind(HitKind kind)
 {
-    AddParameter(ScriptText(kKindKey),
+    AddParameter(ScriptText(kHitKindKey),
                  reinterpret_cast<System::StringInstanceMethods*>(KindName(kind))->ToLowerInvariant());
 }
 

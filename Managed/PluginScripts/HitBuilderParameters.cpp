@@ -35,7 +35,7 @@ constexpr char kSessionEnd[] = "&session=end";
 constexpr char kResolutionPair[] = "&resolution=";
 constexpr char kViewportPair[] = "&viewport=";
 
-TorvicString* Decimal(int64_t value) { return ScriptText(std::to_string(value)); }
+TorvicString* ParameterDecimal(int64_t value) { return ScriptText(std::to_string(value)); }
 } // namespace
 
 TorvicString* HitBuilder::FormatAmount(float amount)
@@ -75,7 +75,7 @@ void P::SetLinkId(TorvicString* v) { Add({"link", nullptr, 0, {}}, v); }
 void P::SetEventCategory(TorvicString* v) { Add({"category", "Event Category", 150, {HitKind::Event}}, v); }
 void P::SetEventAction(TorvicString* v) { Add({"action", "Event Action", 500, {HitKind::Event}}, v); }
 void P::SetEventLabel(TorvicString* v) { Add({"label", "Event Label", 500, {HitKind::Event}}, v); }
-void P::SetEventValue(int32_t v) { Add({"value", "", 0, {HitKind::Event}}, Decimal(v)); }
+void P::SetEventValue(int32_t v) { Add({"value", "", 0, {HitKind::Event}}, ParameterDecimal(v)); }
 void P::SetTransactionId(TorvicString* v)
 {
     Add({"transaction", "Transaction ID", 500, {HitKind::Transaction, HitKind::Item}}, v);
@@ -90,20 +90,20 @@ void P::SetItemName(TorvicString* v) { Add({"itemname", "Item Name", 500, {HitKi
 void P::SetItemCode(TorvicString* v) { Add({"itemcode", "Item Code", 500, {HitKind::Item}}, v); }
 void P::SetItemCategory(TorvicString* v) { Add({"itemcategory", "Item Category", 500, {HitKind::Item}}, v); }
 void P::SetItemPrice(float v) { Add({"itemprice", "", 0, {HitKind::Item}}, FormatAmount(v)); }
-void P::SetItemQuantity(int32_t v) { Add({"itemquantity", "", 0, {HitKind::Item}}, Decimal(v)); }
+void P::SetItemQuantity(int32_t v) { Add({"itemquantity", "", 0, {HitKind::Item}}, ParameterDecimal(v)); }
 void P::SetSocialNetwork(TorvicString* v) { Add({"network", "Social Network", 50, {HitKind::Social}}, v); }
 void P::SetSocialAction(TorvicString* v) { Add({"socialaction", "Social Action", 50, {HitKind::Social}}, v); }
 void P::SetSocialTarget(TorvicString* v) { Add({"socialtarget", "Social Target", 2048, {HitKind::Social}}, v); }
 void P::SetExceptionFatal(bool v) { Add({"fatal", "", 0, {HitKind::Exception}}, ScriptText(v ? "1" : "0")); }
 void P::SetTimingCategory(TorvicString* v) { Add({"timingcategory", "Timing Category", 150, {HitKind::Timing}}, v); }
 void P::SetTimingVariable(TorvicString* v) { Add({"timingvariable", "Timing Variable", 500, {HitKind::Timing}}, v); }
-void P::SetTimingTime(int32_t v) { Add({"timingtime", "Timing Time", 0, {HitKind::Timing}}, Decimal(v)); }
+void P::SetTimingTime(int32_t v) { Add({"timingtime", "Timing Time", 0, {HitKind::Timing}}, ParameterDecimal(v)); }
 void P::SetTimingLabel(TorvicString* v) { Add({"timinglabel", "Timing Label", 500, {HitKind::Timing}}, v); }
-void P::SetTimingDetail1(int32_t v) { Add({"pageload", "Page Load Time", 0, {HitKind::Timing}}, Decimal(v)); }
-void P::SetTimingDetail2(int32_t v) { Add({"lookup", "", 0, {HitKind::Timing}}, Decimal(v)); }
-void P::SetTimingDetail3(int32_t v) { Add({"download", "", 0, {HitKind::Timing}}, Decimal(v)); }
-void P::SetTimingDetail4(int32_t v) { Add({"redirect", "", 0, {HitKind::Timing}}, Decimal(v)); }
-void P::SetTimingDetail5(int32_t v) { Add({"response", "", 0, {HitKind::Timing}}, Decimal(v)); }
+void P::SetTimingDetail1(int32_t v) { Add({"pageload", "Page Load Time", 0, {HitKind::Timing}}, ParameterDecimal(v)); }
+void P::SetTimingDetail2(int32_t v) { Add({"lookup", "", 0, {HitKind::Timing}}, ParameterDecimal(v)); }
+void P::SetTimingDetail3(int32_t v) { Add({"download", "", 0, {HitKind::Timing}}, ParameterDecimal(v)); }
+void P::SetTimingDetail4(int32_t v) { Add({"redirect", "", 0, {HitKind::Timing}}, ParameterDecimal(v)); }
+void P::SetTimingDetail5(int32_t v) { Add({"response", "", 0, {HitKind::Timing}}, ParameterDecimal(v)); }
 void P::SetCampaignName(TorvicString* v) { Add({"campaign", "Campaign Name", 100, {}}, v); }
 void P::SetCampaignSource(TorvicString* v) { Add({"source", "Campaign Source", 100, {}}, v); }
 void P::SetCampaignMedium(TorvicString* v) { Add({"medium", "Campaign Medium", 50, {}}, v); }
@@ -113,7 +113,7 @@ void P::SetClickId(TorvicString* v) { Add({"clickid", nullptr, 0, {}}, v); }
 void P::SetLanguage(TorvicString* v) { Add({"language", nullptr, 0, {}}, v); }
 void P::SetNonInteraction() { Add({"noninteraction", nullptr, 0, {}}, ScriptText("1")); }
 void P::SetProductAction(TorvicString* v) { Add({"productaction", nullptr, 0, {}}, v); }
-void P::SetCheckoutStep(int32_t v) { Add({"checkoutstep", nullptr, 0, {}}, Decimal(v)); }
+void P::SetCheckoutStep(int32_t v) { Add({"checkoutstep", nullptr, 0, {}}, ParameterDecimal(v)); }
 void P::SetCheckoutOption(TorvicString* v) { Add({"checkoutoption", nullptr, 0, {}}, v); }
 void P::SetPromotionAction(TorvicString* v) { Add({"promotionaction", nullptr, 0, {}}, v); }
 void P::SetProductId(int32_t i, TorvicString* v) { AddIndexed(kProductPrefix, i, kIdSuffix, v, 500); }
@@ -122,8 +122,8 @@ void P::SetProductBrand(int32_t i, TorvicString* v) { AddIndexed(kProductPrefix,
 void P::SetProductCategory(int32_t i, TorvicString* v) { AddIndexed(kProductPrefix, i, "category", v, 500); }
 void P::SetProductVariant(int32_t i, TorvicString* v) { AddIndexed(kProductPrefix, i, "variant", v, 500); }
 void P::SetProductPrice(int32_t i, float v) { AddIndexed(kProductPrefix, i, kProductPrefix, FormatAmount(v), 0); }
-void P::SetProductQuantity(int32_t i, int32_t v) { AddIndexed(kProductPrefix, i, "quantity", Decimal(v), 0); }
-void P::SetProductPosition(int32_t i, int32_t v) { AddIndexed(kProductPrefix, i, kPositionSuffix, Decimal(v), 0); }
+void P::SetProductQuantity(int32_t i, int32_t v) { AddIndexed(kProductPrefix, i, "quantity", ParameterDecimal(v), 0); }
+void P::SetProductPosition(int32_t i, int32_t v) { AddIndexed(kProductPrefix, i, kPositionSuffix, ParameterDecimal(v), 0); }
 void P::SetPromotionId(int32_t i, TorvicString* v) { AddIndexed(kPromotionPrefix, i, kIdSuffix, v, 0); }
 void P::SetPromotionName(int32_t i, TorvicString* v) { AddIndexed(kPromotionPrefix, i, kNameSuffix, v, 0); }
 void P::SetPromotionCreative(int32_t i, TorvicString* v) { AddIndexed(kPromotionPrefix, i, "creative", v, 0); }

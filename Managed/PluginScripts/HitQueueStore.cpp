@@ -48,7 +48,7 @@ int64_t ParseTicks(TorvicString* text)
     return value;
 }
 
-std::string MessageOf(const TorvicManagedException& e)
+std::string QueueMessageOf(const TorvicManagedException& e)
 {
     auto* exception = reinterpret_cast<System::Exception*>(e.GetObject());
     return exception->_message != nullptr ? TorvicStringToUtf8(exception->_message) : exception->klass->name;
@@ -112,7 +112,7 @@ HitQueueStore::Hits* HitQueueStore::Load()
     catch (const TorvicManagedException& e)
     {
         Clear();
-        VorunEngine::Debug::LogError(reinterpret_cast<System::Object*>(ScriptText(MessageOf(e))));
+        VorunEngine::Debug::LogError(reinterpret_cast<System::Object*>(ScriptText(QueueMessageOf(e))));
         return Hits::New();
     }
 }

@@ -72,9 +72,9 @@ constexpr char kLinkCaption[] = "More about the verifier";
 constexpr char kLinkLabel[] = "Read:";
 constexpr char kLinkAddress[] = "http://127.0.0.1:8780/about";
 
-std::string Utf8(TorvicString* text) { return text != nullptr ? TorvicStringToUtf8(text) : std::string(); }
+std::string PanelUtf8(TorvicString* text) { return text != nullptr ? TorvicStringToUtf8(text) : std::string(); }
 System::Object* AsObject(TorvicString* text) { return reinterpret_cast<System::Object*>(text); }
-TorvicString* Joined(const std::string& a, TorvicString* b) { return ScriptText(a + Utf8(b)); }
+TorvicString* Joined(const std::string& a, TorvicString* b) { return ScriptText(a + PanelUtf8(b)); }
 
 template <auto Handler, class Self> ReachabilityVerifier::StatusChangedHandler* StatusHandlerOf(Self* self)
 {
@@ -91,7 +91,7 @@ template <class LogLine> void NoteStatus(ReachabilityVerifier* verifier, Status 
     if (value != Status::RequestFailed)
         return;
     log(Joined(kRequestFailed, verifier->lastError));
-    if (Utf8(verifier->lastError).find(kRefusedMarker) != std::string::npos)
+    if (PanelUtf8(verifier->lastError).find(kRefusedMarker) != std::string::npos)
         log(ScriptText(kServerHint));
 }
 
@@ -115,7 +115,7 @@ VorunEngine::Vector2 LogView(VorunEngine::Vector2 position, TorvicString* text)
 
 TorvicString* Appended(TorvicString* log, TorvicString* message)
 {
-    return ScriptText(Utf8(log) + Utf8(message) + kSeparator);
+    return ScriptText(PanelUtf8(log) + PanelUtf8(message) + kSeparator);
 }
 } // namespace
 
@@ -135,7 +135,7 @@ void ReachabilityDemoPanel::Start()
     Log(Joined(kDemoExpected, verifier->customExpectedData), false);
     if (verifier->customResponseCheck != nullptr)
         Log(ScriptText(kDemoCheckSet), false);
-    if (Utf8(verifier->customUrl).find(kPlaceholderMarker) != std::string::npos)
+    if (PanelUtf8(verifier->customUrl).find(kPlaceholderMarker) != std::string::npos)
         Log(ScriptText(kPlaceholderWarning), true);
 }
 
@@ -172,8 +172,8 @@ bool ReachabilityDemoPanel::CheckResponse(VorunEngine::WWW* request, TorvicStrin
     }
     if (request == nullptr)
         TorvicRaiseNullReference();
-    const std::string response = Utf8(request->get_text());
-    const std::string wanted = Utf8(expected);
+    const std::string response = PanelUtf8(request->get_text());
+    const std::string wanted = PanelUtf8(expected);
     const bool verified = response.find(wanted) != std::string::npos;
     Log(ScriptText(kCheckResult + std::string(verified ? "True" : "False") + kCheckExpected + wanted + kCheckResponse +
                    response + "'"),
@@ -199,7 +199,7 @@ void ReachabilityTestPanel::Start()
     }
     verifier->add_statusChanged(StatusHandlerOf<&ReachabilityTestPanel::OnStatusChanged>(this));
     Log(ScriptText(kTestStarted));
-    Log(ScriptText(kTestMethod + Utf8(ScriptEnumName(verifier->checkMethod)) + kTestMethodEnd));
+    Log(ScriptText(kTestMethod + PanelUtf8(ScriptEnumName(verifier->checkMethod)) + kTestMethodEnd));
     if (verifier->checkMethod == Method::PlatformDefault)
         methodNotePending = true;
     selectedMethod = static_cast<int32_t>(verifier->checkMethod);
@@ -261,7 +261,7 @@ void ReachabilityTestPanel::OnGUI()
     std::string result;
     if (testRequest != nullptr)
     {
-        const std::string error = Utf8(testRequest->get_error());
+        const std::string error = PanelUtf8(testRequest->get_error());
         if (!error.empty())
             result = kDownloadFailed + error;
         else if (testRequest->get_isDone())

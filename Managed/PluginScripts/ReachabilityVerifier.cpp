@@ -47,7 +47,7 @@ constexpr char kDefaultCustomExpected[] = "ok";
 constexpr char kMissingCustomUrl[] =
     "ReachabilityVerifier: the Custom method needs a customUrl; the verifier is disabled.";
 constexpr char kMonitorName[] = "Monitor";
-constexpr int32_t kCacheBusterMask = 0x13377AA7;
+constexpr int32_t kVerifierCacheBusterMask = 0x13377AA7;
 constexpr int32_t kRandomPathLength = 17;
 constexpr int32_t kRandomPathSlash = 8;
 
@@ -58,7 +58,7 @@ constexpr const char* kCheckMethodNames[ReachabilityVerifier::kCheckMethodCount]
 // Our player reports 8; the others are the desktop players and editors.
 constexpr int32_t kStatusLinePlatforms[] = {8, 0, 1, 2, 7, 13};
 
-std::u16string_view View(TorvicString* text)
+std::u16string_view VerifierView(TorvicString* text)
 {
     return text != nullptr ? std::u16string_view(text->chars, static_cast<size_t>(text->length))
                            : std::u16string_view();
@@ -170,7 +170,10 @@ void ReachabilityVerifier::Awake()
         VorunEngine::Object::DontDestroyOnLoad(get_gameObject());
 }
 
-bool ReachabilityVerifier::LacksCustomUrl() { return checkMethod == CheckMethod::Custom && View(customUrl).empty(); }
+bool ReachabilityVerifier::LacksCustomUrl()
+{
+    return checkMethod == CheckMethod::Custom && VerifierView(customUrl).empty();
+}
 
 void ReachabilityVerifier::StartMonitoring()
 {
@@ -226,12 +229,12 @@ TorvicString* ReachabilityVerifier::GetTestUrl(CheckMethod method)
     {
         if (!customUrlCacheBuster)
             return customUrl;
-        const int32_t draw = VorunEngine::Random::Range(0, 2147483647) ^ kCacheBusterMask;
+        const int32_t draw = VorunEngine::Random::Range(0, 2147483647) ^ kVerifierCacheBusterMask;
         return ScriptText(TorvicStringToUtf8(customUrl) + kCacheBusterQuery + std::to_string(draw));
     }
     case CheckMethod::RandomPathMarker:
     {
-        if (!View(randomUrl).empty())
+        if (!VerifierView(randomUrl).empty())
             return randomUrl;
         std::string path(kRandomPathLength, 'a');
         for (char& c : path)
@@ -246,7 +249,7 @@ TorvicString* ReachabilityVerifier::GetTestUrl(CheckMethod method)
 
 bool ReachabilityVerifier::IsResponseValid(CheckMethod method, WWW* request)
 {
-    if (request == nullptr || !View(request->get_error()).empty())
+    if (request == nullptr || !VerifierView(request->get_error()).empty())
         return false;
     if (method < CheckMethod::StatusLine || method > CheckMethod::FallbackMarker)
         return false;
@@ -260,20 +263,20 @@ bool ReachabilityVerifier::IsResponseValid(CheckMethod method, WWW* request)
             TorvicString* value = nullptr;
             if (!headers->TryGetValue(ScriptText(kStatusLineKey), value))
                 headers->TryGetValue(ScriptText(kStatusHeaderName), value);
-            const std::u16string_view line = View(value);
+            const std::u16string_view line = VerifierView(value);
             return !line.empty() && IndexOf(line, kExpectedStatus) >= 0;
         }
         return request->get_downloadedBytes() == 0;
     }
     case CheckMethod::EmptyBody: return request->get_downloadedBytes() == 0;
-    case CheckMethod::BodyPrefix: return View(request->get_text()).starts_with(kExpectedPrefix);
-    case CheckMethod::MarkerAtOffset: return IndexOf(View(request->get_text()), kOffsetText) == kOffsetIndex;
+    case CheckMethod::BodyPrefix: return VerifierView(request->get_text()).starts_with(kExpectedPrefix);
+    case CheckMethod::MarkerAtOffset: return IndexOf(VerifierView(request->get_text()), kOffsetText) == kOffsetIndex;
     case CheckMethod::Custom:
     {
         if (customResponseCheck != nullptr)
             return customResponseCheck->Invoke(request, customExpectedData);
-        if (!View(customExpectedData).empty())
-            return View(request->get_text()).starts_with(View(customExpectedData));
+        if (!VerifierView(customExpectedData).empty())
+            return VerifierView(request->get_text()).starts_with(VerifierView(customExpectedData));
         TorvicArrayOf<uint8_t>* body = request->get_bytes();
         return body == nullptr || reinterpret_cast<TorvicArray*>(body)->length == 0;
     }
@@ -281,7 +284,7 @@ bool ReachabilityVerifier::IsResponseValid(CheckMethod method, WWW* request)
     {
         TorvicString* text = request->get_text();
         const std::u16string_view lower =
-            text != nullptr ? View(reinterpret_cast<System::StringInstanceMethods*>(text)->ToLowerInvariant())
+            text != nullptr ? VerifierView(reinterpret_cast<System::StringInstanceMethods*>(text)->ToLowerInvariant())
                             : std::u16string_view();
         return MarkerWithinWindow(lower, kMarkerA) || MarkerWithinWindow(lower, kMarkerB);
     }
@@ -340,7 +343,7 @@ bool ReachabilityVerifier::MonitorRoutine::MoveNext()
     case 1: step = Step::ErrorWait; break;
     case 2: step = Step::MismatchWait; break;
     case 3:
-        if (!View(request->get_error()).empty())
+        if (!VerifierView(request->get_error()).empty())
         {
             v->lastError = request->get_error();
             v->SetStatus(Status::RequestFailed);

@@ -25,7 +25,7 @@ using Members = System::Collections::Generic::Dictionary<TorvicString*, System::
 constexpr std::u16string_view kWhitespace = u" \t\n\r";
 constexpr std::u16string_view kWordBreaks = u" \t\n\r{}[],:\"";
 
-template <class T> System::Object* Box(T value)
+template <class T> System::Object* BoxValue(T value)
 {
     return reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<T>(), &value));
 }
@@ -155,8 +155,8 @@ System::Object* TrackerJson::Parser::ParseByToken(Token token)
     case Token::Number: return ParseNumber();
     case Token::ObjectOpen: return ParseObject();
     case Token::ArrayOpen: return ParseArray();
-    case Token::True: return Box(true);
-    case Token::False: return Box(false);
+    case Token::True: return BoxValue(true);
+    case Token::False: return BoxValue(false);
     default: return nullptr;
     }
 }
@@ -277,8 +277,8 @@ System::Object* TrackerJson::Parser::ParseNumber()
 {
     const std::string word = Ascii(NextWord());
     if (word.find('.') == std::string::npos)
-        return Box(ParseInteger(word));
-    return Box(ParseFloating(word));
+        return BoxValue(ParseInteger(word));
+    return BoxValue(ParseFloating(word));
 }
 
 void TrackerJson::Serializer::Construct() { builder = System::Text::StringBuilder::New(); }

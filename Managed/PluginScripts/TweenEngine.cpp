@@ -368,7 +368,7 @@ template <class Engine, class Builder> void DescribeTweenEngineEntryPoints(Build
 
 constexpr uint32_t kNestedEnum = kTorvicTypeNestedPublic | kTorvicTypeSealed;
 constexpr uint32_t kNestedSealed = kTorvicTypeNestedPublic | kTorvicTypeSealed;
-constexpr uint32_t kNestedPrivate = kTorvicTypeNestedPrivate | kTorvicTypeSealed;
+constexpr uint32_t kTweenNestedPrivate = kTorvicTypeNestedPrivate | kTorvicTypeSealed;
 constexpr uint32_t kNestedStatic = kTorvicTypeNestedPublic | kTorvicTypeAbstract | kTorvicTypeSealed;
 
 template <class Engine, class Builder> void DescribeTweenEngine(Builder& c)
@@ -508,9 +508,9 @@ VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::DefaultValues, System::Object, "Defa
                   DescribeDefaultValues)
 VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::DefaultValues, System::Object, "DefaultValues", kNestedStatic,
                   DescribeDefaultValues)
-VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::DelayRoutine, System::Object, "DelayRoutine", kNestedPrivate,
+VORUN_TWEEN_CLASS(TweenEngine, TweenEngine::DelayRoutine, System::Object, "DelayRoutine", kTweenNestedPrivate,
                   DescribeDelayRoutine)
-VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::DelayRoutine, System::Object, "DelayRoutine", kNestedPrivate,
+VORUN_TWEEN_CLASS(TweenEngine2, TweenEngine2::DelayRoutine, System::Object, "DelayRoutine", kTweenNestedPrivate,
                   DescribeDelayRoutine)
 #undef VORUN_TWEEN_CLASS
 } // namespace Managed

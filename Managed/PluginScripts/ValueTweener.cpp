@@ -27,7 +27,7 @@ template <class Handler> Handler* Raised(Handler* handlers)
     return handlers;
 }
 
-template <class T> System::Object* Boxed(T value)
+template <class T> System::Object* BoxedTweenValue(T value)
 {
     return reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<T>(), &value));
 }
@@ -83,12 +83,12 @@ System::Collections::Hashtable* ValueTweener::ArgumentTable(const char* targetKe
 {
     TorvicArrayOf<System::Object*>* items = System::Collections::Generic::TorvicNewArrayOf<System::Object*>(10);
     System::Object* easingName = reinterpret_cast<System::Object*>(
-        TorvicCallVirtual<&System::Object::ToString>(reinterpret_cast<System::Object*>(Boxed(easing))));
+        TorvicCallVirtual<&System::Object::ToString>(reinterpret_cast<System::Object*>(BoxedTweenValue(easing))));
     System::Object* const values[] = {
         reinterpret_cast<System::Object*>(TweenerText(targetKey)),
         target,
         reinterpret_cast<System::Object*>(TweenerText(lengthKey)),
-        Boxed(length),
+        BoxedTweenValue(length),
         reinterpret_cast<System::Object*>(TweenerText("easing")),
         easingName,
         reinterpret_cast<System::Object*>(TweenerText("onfinish")),
@@ -108,28 +108,30 @@ void ValueTweener::TweenFloat(EaseKind easing, float from, float to, float durat
     position.x = from;
     transform->set_position(position);
     floatTarget = to;
-    TweenEngine2::TravelTo(get_gameObject(), ArgumentTable("xaxis", Boxed(to), "duration", duration, easing));
+    TweenEngine2::TravelTo(get_gameObject(), ArgumentTable("xaxis", BoxedTweenValue(to), "duration", duration, easing));
 }
 
 void ValueTweener::TweenPosition(EaseKind easing, Vector3 from, Vector3 to, float duration)
 {
     get_transform()->set_position(from);
     vectorTarget = to;
-    TweenEngine2::TravelTo(get_gameObject(), ArgumentTable("location", Boxed(to), "duration", duration, easing));
+    TweenEngine2::TravelTo(get_gameObject(),
+                           ArgumentTable("location", BoxedTweenValue(to), "duration", duration, easing));
 }
 
 void ValueTweener::TweenScale(EaseKind easing, Vector3 from, Vector3 to, float duration)
 {
     get_transform()->set_localScale(from);
     vectorTarget = to;
-    TweenEngine2::ResizeTo(get_gameObject(), ArgumentTable("resize", Boxed(to), "duration", duration, easing));
+    TweenEngine2::ResizeTo(get_gameObject(),
+                           ArgumentTable("resize", BoxedTweenValue(to), "duration", duration, easing));
 }
 
 void ValueTweener::TweenPositionAtSpeed(EaseKind easing, Vector3 from, Vector3 to, float speed)
 {
     get_transform()->set_position(from);
     vectorTarget = to;
-    TweenEngine2::TravelTo(get_gameObject(), ArgumentTable("location", Boxed(to), "velocity", speed, easing));
+    TweenEngine2::TravelTo(get_gameObject(), ArgumentTable("location", BoxedTweenValue(to), "velocity", speed, easing));
 }
 
 void ValueTweener::Stop()

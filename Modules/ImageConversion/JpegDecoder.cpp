@@ -9,10 +9,9 @@
 
 #include <jpeglib.h>
 
-namespace
-{
-constexpr size_t kInputBufferSize = 65536;
+constexpr size_t kJpegInputBufferSize = 65536;
 
+// Members of JpegDecoder::State, so outside the anonymous namespace.
 struct JpegErrorManager
 {
     jpeg_error_mgr base;
@@ -23,9 +22,11 @@ struct JpegSource
 {
     jpeg_source_mgr base;
     ImageDecoderInput* input;
-    JOCTET buffer[kInputBufferSize + 2];
+    JOCTET buffer[kJpegInputBufferSize + 2];
 };
 
+namespace
+{
 void ExitWithJump(j_common_ptr info)
 {
     JpegErrorManager* errors = reinterpret_cast<JpegErrorManager*>(info->err);
@@ -39,8 +40,8 @@ void TermSource(j_decompress_ptr) {}
 boolean FillInputBuffer(j_decompress_ptr info)
 {
     JpegSource* source = reinterpret_cast<JpegSource*>(info->src);
-    size_t count = source->input->Read(source->buffer, kInputBufferSize);
-    if (count < kInputBufferSize)
+    size_t count = source->input->Read(source->buffer, kJpegInputBufferSize);
+    if (count < kJpegInputBufferSize)
     {
         source->buffer[count] = 0xFF;
         source->buffer[count + 1] = JPEG_EOI;

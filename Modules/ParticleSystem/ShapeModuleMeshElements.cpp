@@ -3,6 +3,7 @@
 #include "Runtime/Geometry/Triangle.h"
 #include "Runtime/Graphics/Formats/BoneWeights.h"
 #include "Runtime/Graphics/Mesh/VertexData/StripConversion.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <algorithm>
@@ -66,7 +67,6 @@ void ListIndices(const ShapeMeshSubMesh& subMesh, uint32_t indexSize, dynamic_ar
     }
 }
 
-float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
 } // namespace
 
 void ShapeModuleMeshElements::Clear()

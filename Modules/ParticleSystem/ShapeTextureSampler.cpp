@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float kExpiredAgePercent = 100.00001f;
+constexpr float kSamplerExpiredAgePercent = 100.00001f;
 // What a texture whose copy does not match it samples.
 const ColorRGBA32 kWhiteTexel(255, 255, 255, 255);
 
@@ -133,6 +133,6 @@ void ShapeTextureSampler::ApplyToParticles(ParticleStore& store, size_t first, c
             break;
         store.color[i] = MultiplyColors(store.color[i], samples[l]);
         if (clipThreshold >= 1 && i < store.GetParticleCount() && store.color[i].a == 0)
-            store.agePercent[i] = kExpiredAgePercent;
+            store.agePercent[i] = kSamplerExpiredAgePercent;
     }
 }

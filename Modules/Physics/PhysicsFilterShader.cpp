@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr uint32_t kCollisionsDisabledBit = 0x10;
+constexpr uint32_t kFilterCollisionsDisabledBit = 0x10;
 constexpr uint32_t kPairwiseDisabledBit = 0x20;
 constexpr uint32_t kCcdMatchMask = 0x3ff3;
 constexpr uint32_t kTriggerPairFlags = physx::PxPairFlag::eNOTIFY_TOUCH_FOUND | physx::PxPairFlag::eNOTIFY_TOUCH_LOST |
@@ -20,7 +20,7 @@ uint32_t PhysicsFilterShader(physx::PxFilterObjectAttributes attributes0, physx:
     pairFlags = 0;
     const uint32_t w2a = filterData0.word2;
     const uint32_t w2b = filterData1.word2;
-    if (((w2a | w2b) & kCollisionsDisabledBit) != 0 || (w2a & w2b & kPairwiseDisabledBit) != 0)
+    if (((w2a | w2b) & kFilterCollisionsDisabledBit) != 0 || (w2a & w2b & kPairwiseDisabledBit) != 0)
         return physx::PxFilterFlag::eSUPPRESS;
     const PhysicsManager* manager = GetPhysicsManagerPtr();
     const uint32_t layer0 = filterData0.word0 & 0x1f;

@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr int32_t kInflateOption = 1;
+constexpr int32_t kCookingInflateOption = 1;
 constexpr int32_t kSimulationSpeedOption = 2;
 constexpr int32_t kCleanOption = 4;
 constexpr int32_t kKeepVerticesOption = 8;
@@ -221,7 +221,7 @@ void* CreatePhysicsMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x
     if (convex)
     {
         MemoryStream stream(kMemTempAlloc);
-        if (!CookMeshToStream(mesh, true, (options & kInflateOption) != 0, matrix, transformType, stream))
+        if (!CookMeshToStream(mesh, true, (options & kCookingInflateOption) != 0, matrix, transformType, stream))
             return nullptr;
         return physics->createConvexMesh(stream);
     }

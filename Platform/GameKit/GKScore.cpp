@@ -7,7 +7,7 @@
 
 namespace
 {
-double Now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+double ScoreNow() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
 
 void Record(GameKitStoreData& data, const GKScore& score, double now)
 {
@@ -34,7 +34,7 @@ void GKScore::reportScores(std::vector<GKScore> scores, Handler handler)
     GameKit::Perform(
         [scores = std::move(scores), handler = std::move(handler)](GameKitStore& store)
         {
-            const double now = Now();
+            const double now = ScoreNow();
             GameKit::ChangeAndSave(
                 store, "reportScores",
                 [&](GameKitStoreData& data)

@@ -17,7 +17,10 @@ namespace physx
 {
 namespace
 {
-void ReportBad(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
+void ReportBadConvexCooking(const char* message)
+{
+    PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
+}
 
 struct Hull
 {
@@ -27,13 +30,13 @@ struct Hull
     std::vector<std::vector<btVector3>> vertexNormals;
 };
 
-bool IsFinite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool IsFinitePoint(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 
 // False for fewer than four points off one plane, for a point that is not finite (inflated ones
 // can overflow) and for a face too small to have a unit normal in floats.
 bool ComputeHull(const std::vector<btVector3>& points, Hull& hull)
 {
-    if (!std::all_of(points.begin(), points.end(), IsFinite))
+    if (!std::all_of(points.begin(), points.end(), IsFinitePoint))
         return false;
     btConvexHullComputer computer;
     computer.compute(points.data()->m_floats, static_cast<int>(sizeof(btVector3)), static_cast<int>(points.size()),
@@ -58,10 +61,10 @@ bool ComputeHull(const std::vector<btVector3>& points, Hull& hull)
             normal += (b - a).cross(c - a);
             edge = edge->getNextEdgeOfFace();
         } while (edge != first);
-        if (!(normal.length2() > 0.0f) || !IsFinite(normal))
+        if (!(normal.length2() > 0.0f) || !IsFinitePoint(normal))
             return false;
         normal.normalize();
-        if (!IsFinite(normal) || std::fabs(normal.length() - 1.0f) >= 1e-3f)
+        if (!IsFinitePoint(normal) || std::fabs(normal.length() - 1.0f) >= 1e-3f)
             return false;
         hull.planes.push_back(PxPlane{ToPx(normal), -normal.dot(a)});
         for (int corner : corners)
@@ -95,7 +98,7 @@ bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& str
         desc.pointsStride < sizeof(PxVec3) || (desc.flags & PxConvexFlag::eCOMPUTE_CONVEX) == 0 ||
         desc.vertexLimit < 4 || desc.vertexLimit > kMaxConvexMeshVertices)
     {
-        ReportBad("PxCooking::cookConvexMesh: invalid description");
+        ReportBadConvexCooking("PxCooking::cookConvexMesh: invalid description");
         return false;
     }
     std::vector<btVector3> points(desc.pointsCount);
@@ -106,7 +109,7 @@ bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& str
                     sizeof(point));
         if (!point.isFinite())
         {
-            ReportBad("PxCooking::cookConvexMesh: a point is not finite");
+            ReportBadConvexCooking("PxCooking::cookConvexMesh: a point is not finite");
             return false;
         }
         points[i] = ToBullet(point);
@@ -114,7 +117,7 @@ bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& str
     Hull hull;
     if (!ComputeHull(points, hull))
     {
-        ReportBad("PxCooking::cookConvexMesh: the points span no volume");
+        ReportBadConvexCooking("PxCooking::cookConvexMesh: the points span no volume");
         return false;
     }
     if ((desc.flags & PxConvexFlag::eINFLATE_CONVEX) != 0 && mParams.skinWidth > 0.0f)
@@ -124,13 +127,13 @@ bool PxCooking::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& str
             inflated[i] = InflatedVertex(hull.vertices[i], hull.vertexNormals[i], mParams.skinWidth);
         if (!ComputeHull(inflated, hull))
         {
-            ReportBad("PxCooking::cookConvexMesh: the inflated hull spans no volume");
+            ReportBadConvexCooking("PxCooking::cookConvexMesh: the inflated hull spans no volume");
             return false;
         }
     }
     if (hull.vertices.size() > desc.vertexLimit)
     {
-        ReportBad("PxCooking::cookConvexMesh: the hull has more vertices than the limit");
+        ReportBadConvexCooking("PxCooking::cookConvexMesh: the hull has more vertices than the limit");
         return false;
     }
     std::vector<PxVec3> vertices;

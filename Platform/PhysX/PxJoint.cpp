@@ -16,7 +16,10 @@ namespace physx
 {
 namespace
 {
-void ReportInvalid(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
+void ReportInvalidJoint(const char* message)
+{
+    PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
+}
 
 // The actor's frame in its library body, whose frame is the centre of mass.
 btTransform FrameInBody(const PxRigidActor& actor, const PxTransform& localFrame)
@@ -58,7 +61,7 @@ void PxFixedJoint::setBreakForce(float force, float torque)
 {
     if (std::isnan(force) || std::isnan(torque) || force < 0.0f || torque < 0.0f)
     {
-        ReportInvalid("PxFixedJoint::setBreakForce: invalid force or torque");
+        ReportInvalidJoint("PxFixedJoint::setBreakForce: invalid force or torque");
         return;
     }
     mBreakForce = force;
@@ -107,7 +110,7 @@ PxFixedJoint* PxFixedJointCreate(PxPhysics&, PxRigidActor* actor0, const PxTrans
     if (actor0 == nullptr || actor0 == actor1 || !localFrame0.isValid() || !localFrame1.isValid() ||
         actor0->getScene() == nullptr || (actor1 != nullptr && actor1->getScene() != actor0->getScene()))
     {
-        ReportInvalid("PxFixedJointCreate: actor 0, valid frames and actors of one scene are needed");
+        ReportInvalidJoint("PxFixedJointCreate: actor 0, valid frames and actors of one scene are needed");
         return nullptr;
     }
     return PxNew<PxFixedJoint>(*actor0, localFrame0, actor1, localFrame1);

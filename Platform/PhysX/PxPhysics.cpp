@@ -18,7 +18,10 @@ namespace
 {
 PxPhysics* gPhysics = nullptr;
 
-void ReportInvalid(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
+void ReportInvalidPhysics(const char* message)
+{
+    PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
+}
 } // namespace
 
 PxPhysics::PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale) : mFoundation(&foundation), mScale(scale)
@@ -84,7 +87,7 @@ PxScene* PxPhysics::createScene(const PxSceneDesc& desc)
 {
     if (desc.cpuDispatcher == nullptr || !desc.gravity.isFinite())
     {
-        ReportInvalid("PxPhysics::createScene: the description needs a dispatcher and finite gravity");
+        ReportInvalidPhysics("PxPhysics::createScene: the description needs a dispatcher and finite gravity");
         return nullptr;
     }
     PxScene* scene = PxNew<PxScene>(*this, desc);
@@ -102,7 +105,7 @@ PxMaterial* PxPhysics::createMaterial(float staticFriction, float dynamicFrictio
     if (!std::isfinite(staticFriction) || staticFriction < 0.0f || !std::isfinite(dynamicFriction) ||
         dynamicFriction < 0.0f || !std::isfinite(restitution) || restitution < 0.0f || restitution > 1.0f)
     {
-        ReportInvalid("PxPhysics::createMaterial: invalid friction or restitution");
+        ReportInvalidPhysics("PxPhysics::createMaterial: invalid friction or restitution");
         return nullptr;
     }
     if (mMaterialCount >= kMaxMaterials)
@@ -160,7 +163,7 @@ PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& pose)
 {
     if (!pose.isValid())
     {
-        ReportInvalid("PxPhysics::createRigidStatic: invalid pose");
+        ReportInvalidPhysics("PxPhysics::createRigidStatic: invalid pose");
         return nullptr;
     }
     PxRigidStatic* actor = PxNew<PxRigidStatic>(pose);
@@ -176,7 +179,7 @@ PxRigidDynamic* PxPhysics::createRigidDynamic(const PxTransform& pose)
 {
     if (!pose.isValid())
     {
-        ReportInvalid("PxPhysics::createRigidDynamic: invalid pose");
+        ReportInvalidPhysics("PxPhysics::createRigidDynamic: invalid pose");
         return nullptr;
     }
     PxRigidDynamic* actor = PxNew<PxRigidDynamic>(pose);

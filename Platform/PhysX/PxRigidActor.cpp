@@ -20,7 +20,10 @@ namespace
 {
 std::atomic<uint64_t> gNextActorId{1};
 
-void ReportInvalid(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
+void ReportInvalidActor(const char* message)
+{
+    PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
+}
 
 bool IsCompoundShape(const PxShape& shape)
 {
@@ -73,7 +76,7 @@ void PxRigidActor::setGlobalPose(const PxTransform& pose, bool autowake)
 {
     if (!pose.isValid())
     {
-        ReportInvalid("PxRigidActor::setGlobalPose: invalid pose");
+        ReportInvalidActor("PxRigidActor::setGlobalPose: invalid pose");
         return;
     }
     mBody->setCenterOfMassTransform(ToBullet(pose) * ToBullet(mCMassLocalPose));
@@ -110,7 +113,7 @@ PxShape* PxRigidActor::createShape(const PxGeometryHolder& geometry, PxMaterial&
 {
     if (!geometry.isValid())
     {
-        ReportInvalid("PxRigidActor::createShape: invalid geometry");
+        ReportInvalidActor("PxRigidActor::createShape: invalid geometry");
         return nullptr;
     }
     PxShape* shape = PxNew<PxShape>(*this, geometry, material, flags);

@@ -14,7 +14,10 @@ namespace physx
 {
 namespace
 {
-void ReportInvalid(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
+void ReportInvalidDynamic(const char* message)
+{
+    PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
+}
 
 bool IsNonNegative(float value) { return std::isfinite(value) && value >= 0.0f; }
 
@@ -50,7 +53,7 @@ void PxRigidDynamic::setMass(float mass)
 {
     if (!IsNonNegative(mass))
     {
-        ReportInvalid("PxRigidDynamic::setMass: mass must be finite and >= 0");
+        ReportInvalidDynamic("PxRigidDynamic::setMass: mass must be finite and >= 0");
         return;
     }
     mMass = mass;
@@ -61,7 +64,7 @@ void PxRigidDynamic::setMassSpaceInertiaTensor(const PxVec3& inertia)
 {
     if (!IsNonNegative(inertia.x) || !IsNonNegative(inertia.y) || !IsNonNegative(inertia.z))
     {
-        ReportInvalid("PxRigidDynamic::setMassSpaceInertiaTensor: inertia must be finite and >= 0");
+        ReportInvalidDynamic("PxRigidDynamic::setMassSpaceInertiaTensor: inertia must be finite and >= 0");
         return;
     }
     mInertia = inertia;
@@ -72,7 +75,7 @@ void PxRigidDynamic::setCMassLocalPose(const PxTransform& pose)
 {
     if (!pose.isValid())
     {
-        ReportInvalid("PxRigidDynamic::setCMassLocalPose: invalid pose");
+        ReportInvalidDynamic("PxRigidDynamic::setCMassLocalPose: invalid pose");
         return;
     }
     const btTransform actorPose = mBody->getWorldTransform() * ToBullet(mCMassLocalPose).inverse();
@@ -87,7 +90,7 @@ void PxRigidDynamic::setLinearVelocity(const PxVec3& velocity, bool autowake)
 {
     if (!velocity.isFinite())
     {
-        ReportInvalid("PxRigidDynamic::setLinearVelocity: invalid velocity");
+        ReportInvalidDynamic("PxRigidDynamic::setLinearVelocity: invalid velocity");
         return;
     }
     mBody->setLinearVelocity(ToBullet(velocity));
@@ -101,7 +104,7 @@ void PxRigidDynamic::setAngularVelocity(const PxVec3& velocity, bool autowake)
 {
     if (!velocity.isFinite())
     {
-        ReportInvalid("PxRigidDynamic::setAngularVelocity: invalid velocity");
+        ReportInvalidDynamic("PxRigidDynamic::setAngularVelocity: invalid velocity");
         return;
     }
     mBody->setAngularVelocity(ToBullet(velocity));
@@ -113,7 +116,7 @@ void PxRigidDynamic::setLinearDamping(float damping)
 {
     if (!IsNonNegative(damping))
     {
-        ReportInvalid("PxRigidDynamic::setLinearDamping: damping must be finite and >= 0");
+        ReportInvalidDynamic("PxRigidDynamic::setLinearDamping: damping must be finite and >= 0");
         return;
     }
     mBody->setDamping(damping, mBody->getAngularDamping());
@@ -125,7 +128,7 @@ void PxRigidDynamic::setAngularDamping(float damping)
 {
     if (!IsNonNegative(damping))
     {
-        ReportInvalid("PxRigidDynamic::setAngularDamping: damping must be finite and >= 0");
+        ReportInvalidDynamic("PxRigidDynamic::setAngularDamping: damping must be finite and >= 0");
         return;
     }
     mBody->setDamping(mBody->getLinearDamping(), damping);
@@ -137,7 +140,7 @@ void PxRigidDynamic::setMaxAngularVelocity(float velocity)
 {
     if (!IsNonNegative(velocity))
     {
-        ReportInvalid("PxRigidDynamic::setMaxAngularVelocity: must be finite and >= 0");
+        ReportInvalidDynamic("PxRigidDynamic::setMaxAngularVelocity: must be finite and >= 0");
         return;
     }
     mMaxAngularVelocity = velocity;
@@ -147,7 +150,7 @@ void PxRigidDynamic::addForce(const PxVec3& force, PxForceMode::Enum mode, bool 
 {
     if (!force.isFinite())
     {
-        ReportInvalid("PxRigidDynamic::addForce: invalid force");
+        ReportInvalidDynamic("PxRigidDynamic::addForce: invalid force");
         return;
     }
     if ((mBodyFlags & PxRigidBodyFlag::eKINEMATIC) != 0)
@@ -159,7 +162,7 @@ void PxRigidDynamic::addForce(const PxVec3& force, PxForceMode::Enum mode, bool 
     case PxForceMode::eACCELERATION: mBody->applyCentralForce(value * mMass); break;
     case PxForceMode::eIMPULSE: mBody->applyCentralImpulse(value); break;
     case PxForceMode::eVELOCITY_CHANGE: mBody->setLinearVelocity(mBody->getLinearVelocity() + value); break;
-    default: ReportInvalid("PxRigidDynamic::addForce: invalid force mode"); return;
+    default: ReportInvalidDynamic("PxRigidDynamic::addForce: invalid force mode"); return;
     }
     if (autowake)
         wakeUp();
@@ -169,7 +172,7 @@ void PxRigidDynamic::addTorque(const PxVec3& torque, PxForceMode::Enum mode, boo
 {
     if (!torque.isFinite())
     {
-        ReportInvalid("PxRigidDynamic::addTorque: invalid torque");
+        ReportInvalidDynamic("PxRigidDynamic::addTorque: invalid torque");
         return;
     }
     if ((mBodyFlags & PxRigidBodyFlag::eKINEMATIC) != 0)
@@ -183,7 +186,7 @@ void PxRigidDynamic::addTorque(const PxVec3& torque, PxForceMode::Enum mode, boo
     case PxForceMode::eACCELERATION: mBody->applyTorque(inertiaWorld * value); break;
     case PxForceMode::eIMPULSE: mBody->applyTorqueImpulse(value); break;
     case PxForceMode::eVELOCITY_CHANGE: mBody->setAngularVelocity(mBody->getAngularVelocity() + value); break;
-    default: ReportInvalid("PxRigidDynamic::addTorque: invalid force mode"); return;
+    default: ReportInvalidDynamic("PxRigidDynamic::addTorque: invalid force mode"); return;
     }
     if (autowake)
         wakeUp();
@@ -209,7 +212,7 @@ void PxRigidDynamic::setWakeCounter(float seconds)
 {
     if (!IsNonNegative(seconds))
     {
-        ReportInvalid("PxRigidDynamic::setWakeCounter: must be finite and >= 0");
+        ReportInvalidDynamic("PxRigidDynamic::setWakeCounter: must be finite and >= 0");
         return;
     }
     if (seconds > 0.0f)
@@ -228,7 +231,7 @@ void PxRigidDynamic::setSleepThreshold(float threshold)
 {
     if (!IsNonNegative(threshold))
     {
-        ReportInvalid("PxRigidDynamic::setSleepThreshold: must be finite and >= 0");
+        ReportInvalidDynamic("PxRigidDynamic::setSleepThreshold: must be finite and >= 0");
         return;
     }
     mSleepThreshold = threshold;
@@ -239,7 +242,7 @@ void PxRigidDynamic::setSolverIterationCounts(uint32_t positionIterations, uint3
 {
     if (positionIterations < 1 || positionIterations > 255 || velocityIterations > 255)
     {
-        ReportInvalid("PxRigidDynamic::setSolverIterationCounts: counts out of range");
+        ReportInvalidDynamic("PxRigidDynamic::setSolverIterationCounts: counts out of range");
         return;
     }
     mPositionIterations = positionIterations;
@@ -276,7 +279,7 @@ void PxRigidDynamic::setKinematicTarget(const PxTransform& target)
 {
     if (!target.isValid())
     {
-        ReportInvalid("PxRigidDynamic::setKinematicTarget: invalid pose");
+        ReportInvalidDynamic("PxRigidDynamic::setKinematicTarget: invalid pose");
         return;
     }
     if ((mBodyFlags & PxRigidBodyFlag::eKINEMATIC) == 0 || mScene == nullptr)

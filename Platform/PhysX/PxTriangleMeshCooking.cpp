@@ -19,7 +19,10 @@ namespace physx
 {
 namespace
 {
-void ReportBad(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
+void ReportBadTriangleCooking(const char* message)
+{
+    PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
+}
 
 PxVec3 Sub(const PxVec3& a, const PxVec3& b) { return PxVec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
@@ -93,7 +96,7 @@ bool PxCooking::cookTriangles(const PxTriangleMeshDesc& desc, std::vector<PxVec3
         desc.triangles.count > kMaxTriangleMeshTriangles || desc.points.stride < sizeof(PxVec3) ||
         desc.triangles.stride < 3 * indexSize)
     {
-        ReportBad("PxCooking::cookTriangleMesh: invalid description");
+        ReportBadTriangleCooking("PxCooking::cookTriangleMesh: invalid description");
         return false;
     }
     std::vector<PxVec3> points(desc.points.count);
@@ -103,7 +106,7 @@ bool PxCooking::cookTriangles(const PxTriangleMeshDesc& desc, std::vector<PxVec3
                     sizeof(PxVec3));
         if (!points[i].isFinite())
         {
-            ReportBad("PxCooking::cookTriangleMesh: a point is not finite");
+            ReportBadTriangleCooking("PxCooking::cookTriangleMesh: a point is not finite");
             return false;
         }
     }
@@ -126,7 +129,7 @@ bool PxCooking::cookTriangles(const PxTriangleMeshDesc& desc, std::vector<PxVec3
             }
             if (index >= desc.points.count)
             {
-                ReportBad("PxCooking::cookTriangleMesh: an index is out of range");
+                ReportBadTriangleCooking("PxCooking::cookTriangleMesh: an index is out of range");
                 return false;
             }
             indices[size_t(t) * 3 + k] = index;
@@ -167,7 +170,7 @@ bool PxCooking::cookTriangles(const PxTriangleMeshDesc& desc, std::vector<PxVec3
     }
     if (cookedIndices.empty())
     {
-        ReportBad("PxCooking::cookTriangleMesh: no triangle is left after cleaning");
+        ReportBadTriangleCooking("PxCooking::cookTriangleMesh: no triangle is left after cleaning");
         return false;
     }
 

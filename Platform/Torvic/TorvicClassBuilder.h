@@ -539,18 +539,21 @@ template <class T> constexpr int32_t TorvicInstanceSize()
 // TORVIC_CLASS(assembly file name, layout type, base layout type (void for System.Object),
 //              "Namespace", "Name", type attributes) { description }
 #define TORVIC_CLASS(Assembly, Type, Base, Namespace, Name, Flags)                                                     \
+    TORVIC_CLASS_NUMBERED(__COUNTER__, Assembly, Type, Base, Namespace, Name, Flags)
+// The helpers' names take a number unique in the unit: a library compiles its sources in batches.
+#define TORVIC_CLASS_NUMBERED(Number, Assembly, Type, Base, Namespace, Name, Flags)                                    \
     namespace                                                                                                          \
     {                                                                                                                  \
-    using TORVIC_CAT(TorvicLayout, __LINE__) = Type;                                                                   \
-    struct TORVIC_CAT(TorvicDescribe, __LINE__) final : TorvicClassBuilder<TORVIC_CAT(TorvicLayout, __LINE__)>         \
+    using TORVIC_CAT(TorvicLayout, Number) = Type;                                                                     \
+    struct TORVIC_CAT(TorvicDescribe, Number) final : TorvicClassBuilder<TORVIC_CAT(TorvicLayout, Number)>             \
     {                                                                                                                  \
-        using TorvicClassBuilder<TORVIC_CAT(TorvicLayout, __LINE__)>::TorvicClassBuilder;                              \
+        using TorvicClassBuilder<TORVIC_CAT(TorvicLayout, Number)>::TorvicClassBuilder;                                \
         void Describe();                                                                                               \
     };                                                                                                                 \
-    const TorvicClassDeclaration TORVIC_CAT(g_TorvicDeclaration, __LINE__)(                                            \
+    const TorvicClassDeclaration TORVIC_CAT(g_TorvicDeclaration, Number)(                                              \
         Assembly, Namespace, Name, Flags, &g_TorvicClass<Type>, &g_TorvicClass<Base>, TorvicInstanceSize<Type>(),      \
         !(std::is_base_of_v<TorvicObject, Type> || std::is_same_v<Type, TorvicString>),                                \
-        [](TorvicClass* klass) { TORVIC_CAT(TorvicDescribe, __LINE__){klass}.Describe(); },                            \
+        [](TorvicClass* klass) { TORVIC_CAT(TorvicDescribe, Number){klass}.Describe(); },                              \
         TorvicInflatedBaseOf<Base>());                                                                                 \
     }                                                                                                                  \
-    void TORVIC_CAT(TorvicDescribe, __LINE__)::Describe()
+    void TORVIC_CAT(TorvicDescribe, Number)::Describe()

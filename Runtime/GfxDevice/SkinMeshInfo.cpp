@@ -11,7 +11,7 @@
 namespace
 {
 constexpr size_t kSkinMeshInfoAlignment = 64;
-constexpr size_t kBoneMatrixBytes = sizeof(Matrix4x4f);
+constexpr size_t kSkinBoneMatrixBytes = sizeof(Matrix4x4f);
 static_assert(kSkinMeshInfoHeaderSize % kSkinMeshInfoAlignment == 0);
 } // namespace
 
@@ -19,7 +19,7 @@ SkinMeshInfo* CreateSkinMeshInfo(int32_t boneCount, int32_t blendShapeCount)
 {
     const size_t matrixCount = static_cast<size_t>(std::max(boneCount, 1));
     const size_t weightCount = static_cast<size_t>(std::max(blendShapeCount, 0));
-    const size_t size = kSkinMeshInfoHeaderSize + matrixCount * kBoneMatrixBytes + weightCount * sizeof(float);
+    const size_t size = kSkinMeshInfoHeaderSize + matrixCount * kSkinBoneMatrixBytes + weightCount * sizeof(float);
     auto* block = static_cast<uint8_t*>(VORUN_MALLOC_ALIGNED(kMemTempJobAlloc, size, kSkinMeshInfoAlignment));
     std::fill(block, block + kSkinMeshInfoHeaderSize, uint8_t(0));
     auto* info = new (block) SkinMeshInfo();
@@ -28,7 +28,7 @@ SkinMeshInfo* CreateSkinMeshInfo(int32_t boneCount, int32_t blendShapeCount)
         ErrorString("cachedPose should be 64-byte aligned");
     info->boneMatrices = reinterpret_cast<Matrix4x4f*>(matrices);
     if (weightCount != 0)
-        info->blendWeights = reinterpret_cast<float*>(matrices + matrixCount * kBoneMatrixBytes);
+        info->blendWeights = reinterpret_cast<float*>(matrices + matrixCount * kSkinBoneMatrixBytes);
     return info;
 }
 

@@ -24,7 +24,10 @@ bool HasGroup(int32_t mask, int32_t group)
 // while the next is packed.
 constexpr size_t kStateSendBatch = 128;
 
-EngineString AddressText(SystemAddress address) { return EngineString(RakNet::SystemAddressToString(address, true)); }
+EngineString SyncAddressText(SystemAddress address)
+{
+    return EngineString(RakNet::SystemAddressToString(address, true));
+}
 
 } // namespace
 
@@ -124,7 +127,7 @@ void NetworkManager::SendStateUpdate(NetworkView& view, SystemAddress target, bo
                 m_RelayStream.Write(recipient.address);
                 m_RelayStream.Write(m_StateStream);
                 message = &m_RelayStream;
-                FullLog(relayLine, AddressText(recipient.address).c_str());
+                FullLog(relayLine, SyncAddressText(recipient.address).c_str());
             }
             QueueStateSend(*message, recipient.relayed ? m_ProxyAddress : recipient.address, reliability,
                            recipient.relayed ? relayFailure : failure);
@@ -198,7 +201,7 @@ void NetworkManager::ReceiveStateUpdate(SystemAddress sender)
     }
     if (!ok || !viewID.Read(incoming))
     {
-        NetworkErrorLog("Malformed state update from %s", AddressText(sender).c_str());
+        NetworkErrorLog("Malformed state update from %s", SyncAddressText(sender).c_str());
         return;
     }
     info.m_Sender.index = FindPlayerID(sender);
@@ -228,7 +231,7 @@ void NetworkManager::ReceiveStateUpdate(SystemAddress sender)
         {
             NetworkErrorLog("State update was received from someone else than the server. Packet was ignored. Sender "
                             "was %s",
-                            AddressText(sender).c_str());
+                            SyncAddressText(sender).c_str());
             return;
         }
     }

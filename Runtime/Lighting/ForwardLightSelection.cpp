@@ -21,7 +21,7 @@ enum ForwardRenderMode : int32_t
 {
     kRenderModeAuto = 0,
     kRenderModeImportant = 1,
-    kRenderModeNotImportant = 2,
+    kSelectionRenderModeNotImportant = 2,
 };
 
 // Builds one block in place: the fixed part at `offset`, the pixel lights appended behind it as
@@ -99,7 +99,8 @@ float BoundaryFade(const LightImportance* lights, int32_t n, int32_t k)
 
 bool IsMainLightCandidate(const VisibleLight& light)
 {
-    return light.renderMode != kRenderModeNotImportant && light.type == kLightDirectional && light.hasCookie == 0;
+    return light.renderMode != kSelectionRenderModeNotImportant && light.type == kLightDirectional &&
+           light.hasCookie == 0;
 }
 
 float ChannelOf(const Vector4f& values, int32_t channel) { return channel < 0 || channel > 3 ? 1.0f : values[channel]; }

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr int32_t kRenderModeNotImportant = 2;
+constexpr int32_t kCullingRenderModeNotImportant = 2;
 
 // Camera culling sits below the lights: the light stage and the copy of the light probes into
 // render data are installed here, in the unit every player links.
@@ -107,7 +107,7 @@ Light* FindBrightestDirectionalLight(bool onlyActive)
                     return;
             }
             const SharedLightData& data = light.GetLightData();
-            if (data.m_RenderMode == kRenderModeNotImportant)
+            if (data.m_RenderMode == kCullingRenderModeNotImportant)
                 return;
             const float importance = GetMainLightImportance(data);
             if (best == nullptr || importance > bestImportance)

@@ -17,8 +17,8 @@
 
 namespace
 {
-constexpr int32_t kMaxVertexLights = 4;
-constexpr int32_t kMaxVertexLitLights = 8;
+constexpr int32_t kShaderDataMaxVertexLights = 4;
+constexpr int32_t kShaderDataMaxVertexLitLights = 8;
 
 // Positions of the light values in the device's built-in block, looked up once by name.
 struct LightBuiltins
@@ -27,10 +27,10 @@ struct LightBuiltins
     int32_t lightColor0 = -1;
     int32_t fourLightPos[3] = {-1, -1, -1};
     int32_t fourLightAtten0 = -1;
-    int32_t vertexLightColor[kMaxVertexLitLights];
-    int32_t vertexLightPosition[kMaxVertexLitLights];
-    int32_t spotDirection[kMaxVertexLitLights];
-    int32_t vertexLightAtten[kMaxVertexLitLights];
+    int32_t vertexLightColor[kShaderDataMaxVertexLitLights];
+    int32_t vertexLightPosition[kShaderDataMaxVertexLitLights];
+    int32_t spotDirection[kShaderDataMaxVertexLitLights];
+    int32_t vertexLightAtten[kShaderDataMaxVertexLitLights];
     int32_t vertexLightParams = -1;
     int32_t worldToLight = -1;
     int32_t matrixV = -1;
@@ -46,7 +46,7 @@ struct LightBuiltins
         FindBuiltinVector("vorun_VertexLightParams", vertexLightParams);
         FindBuiltinMatrix("vorun_WorldToLight", worldToLight);
         FindBuiltinMatrix("vorun_MatrixV", matrixV);
-        for (int32_t i = 0; i < kMaxVertexLitLights; ++i)
+        for (int32_t i = 0; i < kShaderDataMaxVertexLitLights; ++i)
         {
             const std::string digit = std::to_string(i);
             FindBuiltinVector(("vorun_LightColor" + digit).c_str(), vertexLightColor[i]);
@@ -229,12 +229,12 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& 
     BuiltinParamValues& values = DeviceValues();
     const LightBuiltins& builtins = GetLightBuiltins();
     const int32_t pixelCount = block.additionalLightCount;
-    const int32_t vertexCount = std::min(block.vertexLightCount, kMaxVertexLights);
+    const int32_t vertexCount = std::min(block.vertexLightCount, kShaderDataMaxVertexLights);
     const VisibleLight* const* lights = block.GetLights();
     const float* occlusion = block.GetLightOcclusions();
     Vector4f lanes[3] = {};
     Vector4f atten(1.0f, 1.0f, 1.0f, 1.0f);
-    for (int32_t i = 0; i < kMaxVertexLights; ++i)
+    for (int32_t i = 0; i < kShaderDataMaxVertexLights; ++i)
     {
         Vector4f color(0.0f, 0.0f, 0.0f, 0.0f);
         if (i < vertexCount)
@@ -282,7 +282,7 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& 
 
 void SetupVertexLitLightsFromBlock(const ForwardLightsBlock& block, ShaderPassContext& context)
 {
-    LightGPUData records[kMaxVertexLitLights];
+    LightGPUData records[kShaderDataMaxVertexLitLights];
     for (LightGPUData& record : records)
     {
         record.position = Vector4f(0.0f, 0.0f, 0.0f, 1.0f);
@@ -293,7 +293,7 @@ void SetupVertexLitLightsFromBlock(const ForwardLightsBlock& block, ShaderPassCo
         record.spotAngle = 0.0f;
         record.type = float(kLightDirectional);
     }
-    const int32_t count = std::min(block.vertexLightCount, kMaxVertexLitLights);
+    const int32_t count = std::min(block.vertexLightCount, kShaderDataMaxVertexLitLights);
     const int32_t pixelCount = block.additionalLightCount;
     for (int32_t k = 0; k < count; ++k)
     {
@@ -311,7 +311,7 @@ void SetupVertexLitLights(int32_t count, const LightGPUData* lights, ShaderPassC
     BuiltinParamValues& values = DeviceValues();
     const LightBuiltins& builtins = GetLightBuiltins();
     const Matrix4x4f view = builtins.matrixV >= 0 ? values.matrices[builtins.matrixV] : Matrix4x4f::identity;
-    count = std::clamp(count, 0, kMaxVertexLitLights);
+    count = std::clamp(count, 0, kShaderDataMaxVertexLitLights);
     bool anySpot = false;
     bool anyNonDirectional = false;
     for (int32_t i = 0; i < count; ++i)
@@ -344,7 +344,7 @@ void SetupVertexLitLights(int32_t count, const LightGPUData* lights, ShaderPassC
                       Vector4f(-1.0f, 1.0f, light.attenuationScale, rangeSquared));
         }
     }
-    for (int32_t i = count; i < kMaxVertexLitLights; ++i)
+    for (int32_t i = count; i < kShaderDataMaxVertexLitLights; ++i)
     {
         SetVector(values, builtins.vertexLightColor[i], Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
         SetVector(values, builtins.vertexLightPosition[i], Vector4f(0.0f, 0.0f, 1.0f, 0.0f));

@@ -16,11 +16,11 @@ namespace
 constexpr int32_t kMinProbesPerJob = 16;
 constexpr float kMinVolume = 1e-5f;
 // Most planes a camera culls with (six frustum planes and the layer and shadow extras).
-constexpr int32_t kMaxCullingPlanes = 10;
+constexpr int32_t kBlendingMaxCullingPlanes = 10;
 
 struct ProbeCullJobData
 {
-    Plane planes[kMaxCullingPlanes];
+    Plane planes[kBlendingMaxCullingPlanes];
     int32_t planeCount;
     const AABB* boxes;
     const ProbeCullingData* cullingData;
@@ -52,7 +52,7 @@ void CullProbeRange(void* userData, uint32_t jobIndex)
     for (size_t i = range.startIndex; i < range.startIndex + range.itemCount; ++i)
     {
         const int32_t probe = data.probeIndices[i];
-        Plane local[kMaxCullingPlanes];
+        Plane local[kBlendingMaxCullingPlanes];
         for (int32_t p = 0; p < data.planeCount; ++p)
             local[p] = PlaneInProbeFrame(data.planes[p], data.cullingData[probe].probeToWorld);
         if (AABBIntersectsPlanes(data.boxes[probe], local, data.planeCount))
@@ -134,7 +134,7 @@ void ReflectionProbeManager::CullProbes(JobFence& fence, const Plane* planes, in
     if (count <= 0)
         return;
     auto* data = VORUN_NEW(ProbeCullJobData, kMemTempJobAlloc)();
-    data->planeCount = std::clamp(planeCount, 0, kMaxCullingPlanes);
+    data->planeCount = std::clamp(planeCount, 0, kBlendingMaxCullingPlanes);
     std::copy_n(planes, data->planeCount, data->planes);
     data->boxes = boxes;
     data->cullingData = cullingData;

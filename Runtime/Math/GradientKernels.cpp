@@ -16,7 +16,7 @@ inline float MinLane(float a, float b) { return a < b ? a : b; }
 inline float MaxLane(float a, float b) { return a > b ? a : b; }
 
 // Corrupt data can carry counts up to 255; the key arrays hold 8.
-inline int UsableKeyCount(uint8_t count) { return count < Gradient::kMaxKeys ? count : Gradient::kMaxKeys; }
+inline int UsableKernelKeyCount(uint8_t count) { return count < Gradient::kMaxKeys ? count : Gradient::kMaxKeys; }
 
 // One kind of key (colour: channels 0..2 of each slot; alpha: channel 3) with its times.
 struct KeyKind
@@ -27,8 +27,8 @@ struct KeyKind
     int channelCount;
 };
 
-KeyKind ColorKeys(const Gradient& g) { return {g.m_ColorTimes, UsableKeyCount(g.m_NumColorKeys), 0, 3}; }
-KeyKind AlphaKeys(const Gradient& g) { return {g.m_AlphaTimes, UsableKeyCount(g.m_NumAlphaKeys), 3, 1}; }
+KeyKind ColorKeys(const Gradient& g) { return {g.m_ColorTimes, UsableKernelKeyCount(g.m_NumColorKeys), 0, 3}; }
+KeyKind AlphaKeys(const Gradient& g) { return {g.m_AlphaTimes, UsableKernelKeyCount(g.m_NumAlphaKeys), 3, 1}; }
 
 void EvaluateKindScalar(const Gradient& g, const float scaled[4], const KeyKind& kind, bool fixed, float* out[4])
 {

@@ -147,7 +147,7 @@ void StoreAuthoredCurve(AnimationClip& clip, const DescribedCurve& curve)
     }
 }
 
-uint32_t Hash(const std::string& text) { return CRC32(text.data(), text.size()); }
+uint32_t ClipNameHash(const std::string& text) { return CRC32(text.data(), text.size()); }
 
 uint32_t Word(float value)
 {
@@ -261,7 +261,7 @@ void BuildConstant(AnimationClip& clip, const std::vector<DescribedCurve>& curve
             deltas[first + uint32_t(c)] = vintral::ValueDelta{curve.keys.front().value[c], curve.keys.back().value[c]};
         if (curve.kind == 0 && curve.classID == kAnimatorPersistentTypeID)
         {
-            const int32_t slot = vintral::GenericCurveSlotFromHash(Hash(curve.attribute));
+            const int32_t slot = vintral::GenericCurveSlotFromHash(ClipNameHash(curve.attribute));
             if (slot >= 0)
                 constant->m_IndexArray[slot] = int32_t(first);
         }
@@ -275,8 +275,8 @@ void StoreBindings(AnimationClip& clip, const std::vector<DescribedCurve>& curve
     for (const DescribedCurve& curve : curves)
     {
         GenericBinding binding;
-        binding.path = Hash(curve.path);
-        binding.attribute = curve.kind != 0 ? curve.kind : Hash(curve.attribute);
+        binding.path = ClipNameHash(curve.path);
+        binding.attribute = curve.kind != 0 ? curve.kind : ClipNameHash(curve.attribute);
         binding.typeID = curve.kind != 0 ? kTransformTypeID : curve.classID;
         binding.customType = static_cast<uint8_t>(curve.customType);
         clip.m_ClipBindingConstant.genericBindings.push_back(binding);

@@ -71,7 +71,7 @@ struct DescribedController
     std::vector<DescribedLayer> layers;
 };
 
-uint32_t Hash(const std::string& text) { return CRC32(text.data(), text.size()); }
+uint32_t ControllerNameHash(const std::string& text) { return CRC32(text.data(), text.size()); }
 
 bool ReadParameters(const JsonValue& description, DescribedController& out, std::string& error)
 {
@@ -149,7 +149,7 @@ bool ReadConditions(const JsonValue& entry, const std::string& at, const Describ
             return Fail(error, itemAt + ".mode",
                         "expected \"if\", \"ifNot\", \"greater\", \"less\", \"equals\" or \"notEqual\"");
         condition.mode = found->second;
-        condition.parameter = Hash(parameter);
+        condition.parameter = ControllerNameHash(parameter);
         transition.conditions.push_back(condition);
     }
     return true;
@@ -358,12 +358,12 @@ vintral::StateConstant* BuildState(const DescribedLayer& layer, const DescribedS
         state->m_BlendTreeConstantArray.Set(trees);
         index[0] = 0;
     }
-    state->m_NameID = Hash(described.name);
-    state->m_PathID = Hash(layer.name + "." + described.name);
+    state->m_NameID = ControllerNameHash(described.name);
+    state->m_PathID = ControllerNameHash(layer.name + "." + described.name);
     state->m_FullPathID = state->m_PathID;
     state->m_Speed = described.speed;
     if (!described.speedParameter.empty())
-        state->m_SpeedParamID = Hash(described.speedParameter);
+        state->m_SpeedParamID = ControllerNameHash(described.speedParameter);
     state->m_Loop = described.loop;
     state->m_WriteDefaultValues = described.writeDefaults;
     return state;
@@ -397,7 +397,7 @@ void BuildValues(const DescribedController& described, vintral::ControllerConsta
     for (size_t p = 0; p < described.parameters.size(); ++p)
     {
         const DescribedParameter& parameter = described.parameters[p];
-        constants[p].m_ID = Hash(parameter.name);
+        constants[p].m_ID = ControllerNameHash(parameter.name);
         constants[p].m_Type = parameter.type;
         if (parameter.type == vintral::kFloatType)
             constants[p].m_Index = uint32_t(floats.size()), floats.push_back(parameter.value);
@@ -446,7 +446,7 @@ vintral::ControllerConstant* BuildConstant(const DescribedController& described,
             vintral::SkeletonMaskElement* elements =
                 vintral::NewBlobArray<vintral::SkeletonMaskElement>(allocator, uint32_t(paths.size()));
             for (size_t m = 0; m < paths.size(); ++m)
-                elements[m] = {Hash(paths[m]), 1.0f};
+                elements[m] = {ControllerNameHash(paths[m]), 1.0f};
             mask->m_Count = uint32_t(paths.size());
             mask->m_Data.Set(elements);
             layer->m_SkeletonMask.Set(mask);
@@ -463,7 +463,8 @@ vintral::ControllerConstant* BuildConstant(const DescribedController& described,
 vintral::TableOfStrings NamesOf(const DescribedController& described)
 {
     vintral::TableOfStrings names;
-    const auto add = [&](const std::string& name) { names.emplace(Hash(name), EngineString(name.c_str())); };
+    const auto add = [&](const std::string& name)
+    { names.emplace(ControllerNameHash(name), EngineString(name.c_str())); };
     for (const DescribedParameter& parameter : described.parameters)
         add(parameter.name);
     for (const DescribedLayer& layer : described.layers)
@@ -488,7 +489,7 @@ StateMachineBehaviourVectorDescription BehavioursOf(const DescribedController& d
             if (!state.behaviours.empty())
             {
                 StateBehaviourRange range;
-                range.first.m_StateID = Hash(described.layers[l].name + "." + state.name);
+                range.first.m_StateID = ControllerNameHash(described.layers[l].name + "." + state.name);
                 range.first.m_LayerIndex = int32_t(l);
                 range.second.m_StartIndex = uint32_t(description.m_StateMachineBehaviourIndices.size());
                 range.second.m_Count = uint32_t(state.behaviours.size());

@@ -28,7 +28,7 @@ struct ClipDestroyer
     }
 };
 
-bool Fail(std::string& error, const std::string& key, const std::string& message)
+bool FailAudioClip(std::string& error, const std::string& key, const std::string& message)
 {
     error = (key.empty() ? std::string() : "." + key) + ": " + message;
     return false;
@@ -65,7 +65,7 @@ template <class Read>
 bool ReadMembers(const JsonValue& description, const std::string& where, std::string& error, Read read)
 {
     if (!description.IsObject())
-        return Fail(error, where, "expected an object");
+        return FailAudioClip(error, where, "expected an object");
     for (auto member = description.MemberBegin(); member != description.MemberEnd(); ++member)
         if (!read(std::string(member->name.GetString()), member->value))
             return false;
@@ -81,23 +81,23 @@ bool ReadVoice(const JsonValue& description, VoiceSettings& voice, std::string& 
             if (key == "syllables")
             {
                 if (!value.IsInt() || value.GetInt() < 1 || value.GetInt() > kMostSyllables)
-                    return Fail(error, "voice." + key, "expected 1 to " + std::to_string(kMostSyllables));
+                    return FailAudioClip(error, "voice." + key, "expected 1 to " + std::to_string(kMostSyllables));
                 voice.syllables = value.GetInt();
             }
             else if (key == "pitch")
             {
                 if (!value.IsNumber() || !(value.GetDouble() >= kLowestPitch && value.GetDouble() <= kHighestPitch))
-                    return Fail(error, "voice." + key, "expected 50 to 400 Hz");
+                    return FailAudioClip(error, "voice." + key, "expected 50 to 400 Hz");
                 voice.pitch = value.GetDouble();
             }
             else
-                return Fail(error, "voice." + key, "unknown key");
+                return FailAudioClip(error, "voice." + key, "unknown key");
             return true;
         });
     if (!read)
         return false;
     if (voice.syllables == 0 || voice.pitch == 0.0)
-        return Fail(error, "voice", "expected \"syllables\" and \"pitch\"");
+        return FailAudioClip(error, "voice", "expected \"syllables\" and \"pitch\"");
     return true;
 }
 
@@ -109,7 +109,7 @@ bool ReadSettings(const JsonValue& description, ClipSettings& settings, std::str
                                       if (key == "file")
                                       {
                                           if (!value.IsString())
-                                              return Fail(error, key, "expected a file name");
+                                              return FailAudioClip(error, key, "expected a file name");
                                           settings.file.assign(value.GetString(), value.GetStringLength());
                                       }
                                       else if (key == "voice")
@@ -122,26 +122,26 @@ bool ReadSettings(const JsonValue& description, ClipSettings& settings, std::str
                                       {
                                           if (!value.IsInt() || value.GetInt() < SampleClip::kDecompressOnLoad ||
                                               value.GetInt() > SampleClip::kStreaming)
-                                              return Fail(error, key, "expected 0, 1 or 2");
+                                              return FailAudioClip(error, key, "expected 0, 1 or 2");
                                           settings.loadType = value.GetInt();
                                       }
                                       else if (key == "preload" || key == "loadInBackground")
                                       {
                                           if (!value.IsBool())
-                                              return Fail(error, key, "expected true or false");
+                                              return FailAudioClip(error, key, "expected true or false");
                                           (key == "preload" ? settings.preload : settings.inBackground) =
                                               value.GetBool();
                                       }
                                       else
-                                          return Fail(error, key, "unknown key");
+                                          return FailAudioClip(error, key, "unknown key");
                                       return true;
                                   });
     if (!read)
         return false;
     if (settings.voiced && !settings.file.empty())
-        return Fail(error, "voice", "a clip takes a file or a voice, not both");
+        return FailAudioClip(error, "voice", "a clip takes a file or a voice, not both");
     if (settings.file.empty() && !settings.voiced)
-        return Fail(error, "file", "missing");
+        return FailAudioClip(error, "file", "missing");
     return true;
 }
 
@@ -224,7 +224,7 @@ bool DecodeSound(FMOD::Decoder& decoder, std::vector<float>* samples, uint64_t& 
     {
         unsigned int got = 0;
         if (FMOD_RESULT r = decoder.Read(block.data(), kDecodeFrames, &got))
-            return Fail(error, "file", "the sound cannot be decoded (result " + std::to_string(int(r)) + ")");
+            return FailAudioClip(error, "file", "the sound cannot be decoded (result " + std::to_string(int(r)) + ")");
         if (samples != nullptr)
             samples->insert(samples->end(), block.begin(), block.begin() + std::ptrdiff_t(got * channels));
         frames += got;
@@ -240,17 +240,17 @@ bool MakeBankSound(const std::vector<uint8_t>& file, FMOD::SampleBankSound& soun
                           file.size()};
     const FMOD_SOUND_TYPE type = FMOD::DetectSoundType(range);
     if (type != FMOD_SOUND_TYPE_WAV && type != FMOD_SOUND_TYPE_OGGVORBIS)
-        return Fail(error, "file", "expected a WAV or an Ogg Vorbis file");
+        return FailAudioClip(error, "file", "expected a WAV or an Ogg Vorbis file");
     std::unique_ptr<FMOD::Decoder> decoder;
     if (FMOD_RESULT r = FMOD::OpenDecoder(range, type, FMOD::RawFormat{}, true, &decoder))
-        return Fail(error, "file", "the sound cannot be opened (result " + std::to_string(int(r)) + ")");
+        return FailAudioClip(error, "file", "the sound cannot be opened (result " + std::to_string(int(r)) + ")");
     const bool wav = type == FMOD_SOUND_TYPE_WAV;
     std::vector<float> samples;
     uint64_t frames = 0;
     if (!DecodeSound(*decoder, wav ? &samples : nullptr, frames, error))
         return false;
     if (frames == 0 || frames > UINT32_MAX)
-        return Fail(error, "file", "the sound has no frames or too many");
+        return FailAudioClip(error, "file", "the sound has no frames or too many");
     sound.channels = decoder->Channels();
     sound.frequency = decoder->Frequency();
     sound.lengthFrames = uint32_t(frames);
@@ -282,13 +282,13 @@ bool BuildDescribedAudioClip(const JsonValue& description, const PayloadFileLoad
     if (!ReadSettings(description, settings, error))
         return false;
     if (stream == nullptr)
-        return Fail(error, "", "only a data folder has a resource file to keep the sound in");
+        return FailAudioClip(error, "", "only a data folder has a resource file to keep the sound in");
     std::vector<uint8_t> file;
     std::string loadError;
     if (settings.voiced)
         file = MakeVoiceWav(settings.voice);
     else if (!loadFile(settings.file, file, loadError))
-        return Fail(error, "file", loadError);
+        return FailAudioClip(error, "file", loadError);
     FMOD::SampleBankSound sound;
     int32_t compression = kCompressionPcm;
     int32_t bitsPerSample = 0;
@@ -297,7 +297,7 @@ bool BuildDescribedAudioClip(const JsonValue& description, const PayloadFileLoad
     std::unique_ptr<AudioClip, ClipDestroyer> clip(static_cast<AudioClip*>(
         Object::Produce(nullptr, AudioClip::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
     if (clip == nullptr)
-        return Fail(error, "", "the AudioClip class is not registered");
+        return FailAudioClip(error, "", "the AudioClip class is not registered");
     const std::vector<unsigned char> bank = FMOD::WriteSampleBank({sound});
     StreamedResource resource;
     resource.m_Source = EngineString(stream->name.c_str(), kMemString);

@@ -67,7 +67,7 @@ bool ReadBones(const JsonValue& description, std::vector<DescribedBone>& bones, 
     return true;
 }
 
-uint32_t Hash(const std::string& text) { return CRC32(text.data(), text.size()); }
+uint32_t AvatarNameHash(const std::string& text) { return CRC32(text.data(), text.size()); }
 
 struct DescribedHuman
 {
@@ -290,7 +290,7 @@ vintral::AvatarConstant* BuildConstant(const std::vector<DescribedBone>& bones, 
     for (uint32_t i = 0; i < count; ++i)
     {
         skeleton->m_Node[i].m_ParentId = bones[i].parent;
-        skeleton->m_ID[i] = Hash(bones[i].path);
+        skeleton->m_ID[i] = AvatarNameHash(bones[i].path);
         names[i] = skeleton->m_ID[i];
         defaultPose->m_X[i] = bones[i].local;
     }
@@ -352,7 +352,7 @@ bool ReadDescribedAvatar(const JsonValue& description, Avatar& avatar, std::stri
         size);
     vintral::TableOfStrings names;
     for (const DescribedBone& bone : bones)
-        names.emplace(Hash(bone.path), EngineString(bone.path.c_str()));
+        names.emplace(AvatarNameHash(bone.path), EngineString(bone.path.c_str()));
     avatar.SetAvatarConstant(constant, size, std::move(names));
     return true;
 }

@@ -15,7 +15,7 @@ double SmoothStep(double edge0, double edge1, double x)
     return t * t * (3.0 - 2.0 * t);
 }
 
-uint32_t Rgba(uint32_t rgb, double alpha)
+uint32_t ImageRgba(uint32_t rgb, double alpha)
 {
     return (rgb << 8) | uint32_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
 }
@@ -24,7 +24,7 @@ uint32_t Rgba(uint32_t rgb, double alpha)
 uint32_t SpotCookiePixel(double u, double v)
 {
     const double r = 2.0 * std::hypot(u - 0.5, v - 0.5);
-    return Rgba(0xFFFFFFu, 1.0 - SmoothStep(0.35, 0.92, r));
+    return ImageRgba(0xFFFFFFu, 1.0 - SmoothStep(0.35, 0.92, r));
 }
 
 // A dark rounded bar, two-thirds opaque.
@@ -34,7 +34,7 @@ uint32_t ExitBackPixel(double u, double v)
     const double y = std::fabs(v - 0.5) * kBuiltinExitBackImage.height;
     const double radius = kBuiltinExitBackImage.height * 0.5 - 1.0;
     const double dx = std::max(0.0, x - (kBuiltinExitBackImage.width * 0.5 - 1.0 - radius));
-    return std::hypot(dx, y) <= radius ? Rgba(0x000000u, 0.66) : 0;
+    return std::hypot(dx, y) <= radius ? ImageRgba(0x000000u, 0.66) : 0;
 }
 
 // 5 x 7 glyphs, rows from the top, of the letters the hint uses.

@@ -14,7 +14,7 @@ namespace
 {
 using JsonValue = rapidjson::Value;
 
-bool Fail(std::string& error, const std::string& key, const std::string& message)
+bool FailLightProbes(std::string& error, const std::string& key, const std::string& message)
 {
     error = (key.empty() ? "" : "." + key) + ": " + message;
     return false;
@@ -24,11 +24,11 @@ bool Fail(std::string& error, const std::string& key, const std::string& message
 bool Numbers(const JsonValue& value, const std::string& key, rapidjson::SizeType width, float* out, std::string& error)
 {
     if (!value.IsArray() || value.Size() != width)
-        return Fail(error, key, "expected " + std::to_string(width) + " numbers");
+        return FailLightProbes(error, key, "expected " + std::to_string(width) + " numbers");
     for (rapidjson::SizeType i = 0; i < width; ++i)
     {
         if (!value[i].IsNumber())
-            return Fail(error, key, "expected " + std::to_string(width) + " numbers");
+            return FailLightProbes(error, key, "expected " + std::to_string(width) + " numbers");
         out[i] = value[i].GetFloat();
     }
     return true;
@@ -38,7 +38,7 @@ bool Numbers(const JsonValue& value, const std::string& key, rapidjson::SizeType
 bool PerProbe(const JsonValue& value, const std::string& key, size_t probeCount, std::string& error)
 {
     if (!value.IsArray() || value.Size() != probeCount)
-        return Fail(error, key, "expected one entry per probe (" + std::to_string(probeCount) + ")");
+        return FailLightProbes(error, key, "expected one entry per probe (" + std::to_string(probeCount) + ")");
     return true;
 }
 
@@ -59,14 +59,14 @@ bool OnlyKeys(const JsonValue& value, const std::string& key, std::initializer_l
               std::string& error)
 {
     if (!value.IsObject())
-        return Fail(error, key, "expected an object");
+        return FailLightProbes(error, key, "expected an object");
     for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member)
     {
         bool known = false;
         for (const char* name : keys)
             known = known || member->name == name;
         if (!known)
-            return Fail(error, key + (key.empty() ? "" : ".") + member->name.GetString(), "unknown key");
+            return FailLightProbes(error, key + (key.empty() ? "" : ".") + member->name.GetString(), "unknown key");
     }
     return true;
 }
@@ -75,7 +75,7 @@ bool ReadPositions(const JsonValue& description, LightProbes& probes, std::strin
 {
     const auto positions = description.FindMember("positions");
     if (positions == description.MemberEnd() || !positions->value.IsArray())
-        return Fail(error, "positions", "expected an array of [x, y, z]");
+        return FailLightProbes(error, "positions", "expected an array of [x, y, z]");
     dynamic_array<Vector3f>& out = probes.GetMutableData().m_Positions;
     for (rapidjson::SizeType i = 0; i < positions->value.Size(); ++i)
     {
@@ -94,7 +94,7 @@ bool ReadLighting(const JsonValue& description, LightProbes& probes, std::string
     const auto coefficients = description.FindMember("coefficients");
     const auto colors = description.FindMember("colors");
     if ((coefficients == description.MemberEnd()) == (colors == description.MemberEnd()))
-        return Fail(error, "coefficients", "expected either \"coefficients\" or \"colors\"");
+        return FailLightProbes(error, "coefficients", "expected either \"coefficients\" or \"colors\"");
     dynamic_array<SphericalHarmonicsL2>& out = probes.GetMutableBakedCoefficients();
     out.resize_initialized(count);
     const bool fromColors = coefficients == description.MemberEnd();
@@ -130,21 +130,21 @@ bool ReadEntries(const JsonValue& entry, const char* name, const std::string& at
         return true;
     const std::string key = at + "." + name;
     if (!member->value.IsArray() || member->value.Size() > 4)
-        return Fail(error, key, "expected up to 4 entries");
+        return FailLightProbes(error, key, "expected up to 4 entries");
     for (rapidjson::SizeType k = 0; k < member->value.Size(); ++k)
     {
         const JsonValue& v = member->value[k];
         if constexpr (std::is_floating_point_v<T>)
         {
             if (!v.IsNumber())
-                return Fail(error, key, "expected numbers");
+                return FailLightProbes(error, key, "expected numbers");
             out[k] = v.GetFloat();
         }
         else
         {
             if (!v.IsInt64() || v.GetInt64() < low || v.GetInt64() > high)
-                return Fail(error, key,
-                            "expected integers from " + std::to_string(low) + " to " + std::to_string(high));
+                return FailLightProbes(error, key,
+                                       "expected integers from " + std::to_string(low) + " to " + std::to_string(high));
             out[k] = T(v.GetInt64());
         }
     }
@@ -181,7 +181,7 @@ bool ReadProbeSets(const JsonValue& description, LightProbes& probes, std::strin
     if (sets == description.MemberEnd())
         return true;
     if (!sets->value.IsArray())
-        return Fail(error, "probeSets", "expected an array of {\"hash\", \"offset\", \"size\"}");
+        return FailLightProbes(error, "probeSets", "expected an array of {\"hash\", \"offset\", \"size\"}");
     LightProbeData& data = probes.GetMutableData();
     const int64_t count = int64_t(data.m_Positions.size());
     for (rapidjson::SizeType i = 0; i < sets->value.Size(); ++i)
@@ -195,13 +195,14 @@ bool ReadProbeSets(const JsonValue& description, LightProbes& probes, std::strin
         const auto offset = entry.FindMember("offset");
         const auto size = entry.FindMember("size");
         if (hash == entry.MemberEnd())
-            return Fail(error, at + ".hash", "expected 32 hexadecimal digits");
+            return FailLightProbes(error, at + ".hash", "expected 32 hexadecimal digits");
         if (!ReadDescribedHash(hash->value, at + ".hash", set.m_Hash, error))
             return false;
         if (offset == entry.MemberEnd() || size == entry.MemberEnd() || !offset->value.IsInt64() ||
             !size->value.IsInt64() || offset->value.GetInt64() < 0 || size->value.GetInt64() < 0 ||
             offset->value.GetInt64() + size->value.GetInt64() > count)
-            return Fail(error, at, "expected an offset and a size within the " + std::to_string(count) + " probes");
+            return FailLightProbes(error, at,
+                                   "expected an offset and a size within the " + std::to_string(count) + " probes");
         set.m_Offset = int32_t(offset->value.GetInt64());
         set.m_Size = int32_t(size->value.GetInt64());
         data.m_ProbeSets.push_back(set);
@@ -218,13 +219,13 @@ struct ObjectDestroyer
 bool ReadDescribedHash(const JsonValue& value, const std::string& key, Hash128& hash, std::string& error)
 {
     if (!value.IsString() || value.GetStringLength() != 32)
-        return Fail(error, key, "expected 32 hexadecimal digits");
+        return FailLightProbes(error, key, "expected 32 hexadecimal digits");
     const char* text = value.GetString();
     for (int i = 0; i < 16; ++i)
     {
         uint8_t high = 0, low = 0;
         if (!HexDigit(text[2 * i], high) || !HexDigit(text[2 * i + 1], low))
-            return Fail(error, key, "expected 32 hexadecimal digits");
+            return FailLightProbes(error, key, "expected 32 hexadecimal digits");
         hash.bytes[i] = uint8_t(high << 4 | low);
     }
     return true;
@@ -241,7 +242,7 @@ bool ReadDescribedLightProbes(const JsonValue& description, LightProbes& probes,
     LightProbeData& data = probes.GetMutableData();
     std::string message;
     if (!TetrahedralizeProbes(data.m_Positions, data.m_Tetrahedralization, message))
-        return Fail(error, "positions", message);
+        return FailLightProbes(error, "positions", message);
     return true;
 }
 

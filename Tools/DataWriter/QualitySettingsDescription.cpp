@@ -68,7 +68,7 @@ struct ManagerDestroyer
     }
 };
 
-bool Fail(std::string& error, const std::string& key, const std::string& message)
+bool FailQualitySettings(std::string& error, const std::string& key, const std::string& message)
 {
     error = "." + key + ": " + message;
     return false;
@@ -85,7 +85,7 @@ template <typename Table> const auto* FindKey(const Table& table, const char* na
 bool ReadLevel(const JsonValue& value, const std::string& path, QualitySetting& level, std::string& error)
 {
     if (!value.IsObject())
-        return Fail(error, path, "expected an object");
+        return FailQualitySettings(error, path, "expected an object");
     for (auto member = value.MemberBegin(); member != value.MemberEnd(); ++member)
     {
         const char* name = member->name.GetString();
@@ -94,29 +94,29 @@ bool ReadLevel(const JsonValue& value, const std::string& path, QualitySetting& 
         if (std::strcmp(name, "name") == 0)
         {
             if (!field.IsString())
-                return Fail(error, key, "expected a string");
+                return FailQualitySettings(error, key, "expected a string");
             level.name = EngineString(field.GetString(), kMemString);
         }
         else if (const IntKey* intKey = FindKey(kIntKeys, name))
         {
             if (!field.IsInt())
-                return Fail(error, key, "expected an integer");
+                return FailQualitySettings(error, key, "expected an integer");
             level.*(intKey->member) = field.GetInt();
         }
         else if (const FloatKey* floatKey = FindKey(kFloatKeys, name))
         {
             if (!field.IsNumber())
-                return Fail(error, key, "expected a number");
+                return FailQualitySettings(error, key, "expected a number");
             level.*(floatKey->member) = field.GetFloat();
         }
         else if (const BoolKey* boolKey = FindKey(kBoolKeys, name))
         {
             if (!field.IsBool())
-                return Fail(error, key, "expected true or false");
+                return FailQualitySettings(error, key, "expected true or false");
             level.*(boolKey->member) = field.GetBool();
         }
         else
-            return Fail(error, key, "unknown key");
+            return FailQualitySettings(error, key, "unknown key");
     }
     return true;
 }
@@ -146,13 +146,13 @@ bool BuildDescribedQualitySettings(const JsonValue& description, std::vector<uin
         if (key == "current")
         {
             if (!value.IsInt())
-                return Fail(error, key, "expected an integer");
+                return FailQualitySettings(error, key, "expected an integer");
             current = value.GetInt();
         }
         else if (key == "levels")
         {
             if (!value.IsArray() || value.Empty())
-                return Fail(error, key, "expected an array of levels");
+                return FailQualitySettings(error, key, "expected an array of levels");
             levels.clear();
             for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
             {
@@ -162,7 +162,7 @@ bool BuildDescribedQualitySettings(const JsonValue& description, std::vector<uin
             }
         }
         else
-            return Fail(error, key, "unknown key");
+            return FailQualitySettings(error, key, "unknown key");
     }
     settings->GetLevelsForWrite() = levels;
     settings->SetCurrentIndexNoApply(current);

@@ -11,7 +11,7 @@
 
 namespace
 {
-std::string Quoted(const std::string& text)
+std::string QuotedDeferredText(const std::string& text)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -20,7 +20,7 @@ std::string Quoted(const std::string& text)
 }
 
 // `dimension` 2 for a 2D texture, 4 for a cube.
-std::string Texture(const char* name, int unit, int dimension = 2)
+std::string TextureSlot(const char* name, int unit, int dimension = 2)
 {
     return R"({"name": ")" + std::string(name) + R"(", "index": )" + std::to_string(unit) + R"(, "sampler": )" +
            std::to_string(unit) + R"(, "dim": )" + std::to_string(dimension) + "}";
@@ -34,8 +34,8 @@ std::string LitPassVariant(bool hdr, const std::string& textures, const std::str
            R"(], "channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19,
                    "parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" +
            textures + R"("glsl": )" +
-           Quoted(SampleGlslProgram((hdr ? "#define VORUN_HDR_ON 1\n" : "") + defines, {"GBuffer.vert.glsl"},
-                                    {fragment})) +
+           QuotedDeferredText(SampleGlslProgram((hdr ? "#define VORUN_HDR_ON 1\n" : "") + defines,
+                                                {"GBuffer.vert.glsl"}, {fragment})) +
            "}";
 }
 
@@ -51,7 +51,7 @@ std::string LitPass(const char* lightMode, const std::string& textures, bool tex
 
 std::string GBufferPass(bool textured)
 {
-    const std::string textures = textured ? R"("textures": [)" + Texture("_MainTex", 0) + "], " : std::string();
+    const std::string textures = textured ? R"("textures": [)" + TextureSlot("_MainTex", 0) + "], " : std::string();
     return LitPass("DEFERRED", textures, textured, "GBuffer.frag.glsl");
 }
 
@@ -88,23 +88,23 @@ std::string LightVariant(const std::vector<const char*>& keywords, const std::st
         inputs.push_back("_LightTexture0");
     std::string textures;
     for (size_t unit = 0; unit < inputs.size(); ++unit)
-        textures += (unit == 0 ? "" : ", ") + Texture(inputs[unit], int(unit));
+        textures += (unit == 0 ? "" : ", ") + TextureSlot(inputs[unit], int(unit));
     const bool shadowed =
         Has(keywords, "SHADOWS_SCREEN") || Has(keywords, "SHADOWS_DEPTH") || Has(keywords, "SHADOWS_CUBE");
     if (shadowed)
-        textures += ", " + Texture("_ShadowMapTexture", int(inputs.size()), Has(keywords, "SHADOWS_CUBE") ? 4 : 2);
+        textures += ", " + TextureSlot("_ShadowMapTexture", int(inputs.size()), Has(keywords, "SHADOWS_CUBE") ? 4 : 2);
     std::string keywordList;
     std::string keywordDefines;
     for (const char* keyword : keywords)
     {
-        keywordList += (keywordList.empty() ? "" : ", ") + Quoted(keyword);
+        keywordList += (keywordList.empty() ? "" : ", ") + QuotedDeferredText(keyword);
         keywordDefines += "#define " + std::string(keyword) + " 1\n";
     }
     return R"({"keywords": [)" + keywordList + R"(], "channels": [[0, 0]], "sourceMap": 1,
        "parameters": [{"name": "_LightPos"}, {"name": "_LightDir"}, {"name": "_LightColor"}, {"name": "_LightShadowData"}],
        "textures": [)" +
            textures + R"(], "glsl": )" +
-           Quoted(SampleGlslProgram(
+           QuotedDeferredText(SampleGlslProgram(
                keywordDefines + defines, {"DeferredLight.vert.glsl"},
                {"DeferredLightInputs.frag.glsl", "ShadowReceiver.glsl", "DeferredLightMain.frag.glsl"})) +
            "}";
@@ -128,9 +128,9 @@ std::string LightVariants(const std::string& defines, bool hdr)
 
 std::string PrePassPass(const char* lightMode, bool textured, const char* fragment)
 {
-    std::string textures = textured ? Texture("_MainTex", 0) : std::string();
+    std::string textures = textured ? TextureSlot("_MainTex", 0) : std::string();
     if (std::string(lightMode) == "PREPASSFINAL")
-        textures += (textures.empty() ? "" : ", ") + Texture("_LightBuffer", textured ? 1 : 0);
+        textures += (textures.empty() ? "" : ", ") + TextureSlot("_LightBuffer", textured ? 1 : 0);
     if (!textures.empty())
         textures = R"("textures": [)" + textures + "], ";
     return LitPass(lightMode, textures, textured, fragment);
@@ -199,6 +199,7 @@ std::string SampleDeferredShadingShaderJson()
                            "comp": 3, "pass": 0, "fail": 0, "zFail": 0}},
      "variants": [{"channels": [[0, 0], [4, 4]], "sourceMap": 17,
                    "textures": [)" +
-           Texture("_LightBuffer", 0) + R"(], "glsl": )" +
-           Quoted(SampleGlslProgram("", {"DeferredFinal.vert.glsl"}, {"DeferredFinal.frag.glsl"})) + "}]}]}]}";
+           TextureSlot("_LightBuffer", 0) + R"(], "glsl": )" +
+           QuotedDeferredText(SampleGlslProgram("", {"DeferredFinal.vert.glsl"}, {"DeferredFinal.frag.glsl"})) +
+           "}]}]}]}";
 }

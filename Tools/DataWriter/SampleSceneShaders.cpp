@@ -12,7 +12,7 @@
 
 namespace
 {
-std::string Quoted(const std::string& text)
+std::string QuotedShaderText(const std::string& text)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -61,7 +61,7 @@ std::string LitVariant(const std::vector<std::string>& keywords, bool textured, 
         defines.push_back("TEXTURED");
     std::string keywordList;
     for (const std::string& keyword : keywords)
-        keywordList += (keywordList.empty() ? "" : ", ") + Quoted(keyword);
+        keywordList += (keywordList.empty() ? "" : ", ") + QuotedShaderText(keyword);
     const bool spot = HasKeyword(keywords, "SPOT");
     const bool shadowMap = HasKeyword(keywords, "SHADOWS_SCREEN") || HasKeyword(keywords, "SHADOWS_DEPTH");
     const std::pair<const char*, int> samplers[] = {
@@ -85,8 +85,8 @@ std::string LitVariant(const std::vector<std::string>& keywords, bool textured, 
         textures = R"("textures": [)" + textures + "], ";
     return R"({"keywords": [)" + keywordList + R"(], "channels": [[0, 0], [1, 1], [4, 4]], "sourceMap": 19, )" +
            R"("parameters": [{"name": "_Color"}, {"name": "_MainTex_ST"}], )" + textures + R"("glsl": )" +
-           Quoted(SampleGlslProgram(Defines(defines), {kLitVertex},
-                                    {kLitFragmentInputs, kShadowReceiver, kLitShadow, fragment})) +
+           QuotedShaderText(SampleGlslProgram(Defines(defines), {kLitVertex},
+                                              {kLitFragmentInputs, kShadowReceiver, kLitShadow, fragment})) +
            "}";
 }
 // Casters draw depth clamped to the near plane. A directional light's bias is a depth offset in
@@ -103,7 +103,7 @@ std::string ShadowCasterPassJson()
     for (const char* keyword : {"SHADOWS_DEPTH", "SHADOWS_CUBE"})
         variants += (variants.empty() ? "" : ", ") + std::string(R"({"keywords": [")") + keyword +
                     R"("], "channels": [[0, 0]], "sourceMap": 1, "glsl": )" +
-                    Quoted(SampleGlslProgram(Defines({keyword}), {kCasterVertex}, {kCasterFragment})) + "}";
+                    QuotedShaderText(SampleGlslProgram(Defines({keyword}), {kCasterVertex}, {kCasterFragment})) + "}";
     return R"({"name": "SHADOWCASTER", "tags": {"LIGHTMODE": "SHADOWCASTER"},
      "state": {"zTest": 4, "zWrite": 1, "cull": 0, "colorMask": 15}, "variants": [)" +
            variants + "]}";
@@ -137,7 +137,7 @@ std::string SampleLitShaderJson(const std::string& name, bool textured)
     for (const std::vector<std::string>& keywords : std::vector<std::vector<std::string>>{
              {"DIRECTIONAL"}, {"POINT"}, {"POINT", "SHADOWS_CUBE"}, {"SPOT"}, {"SPOT", "SHADOWS_DEPTH"}})
         add += (add.empty() ? "" : ", ") + LitVariant(keywords, textured, kAddFragment);
-    return R"({"name": )" + Quoted(name) + R"(, "platforms": [9],
+    return R"({"name": )" + QuotedShaderText(name) + R"(, "platforms": [9],
   "properties": [{"name": "_Color", "description": "Color", "type": "Color", "default": [1, 1, 1, 1]},
                  {"name": "_MainTex", "description": "Albedo", "type": "Texture", "texture": {"default": "white", "dimension": 2}}],
   "subShaders": [{"tags": {"RenderType": "Opaque", "Queue": "Geometry"}, "passes": [

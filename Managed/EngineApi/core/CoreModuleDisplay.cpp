@@ -11,7 +11,7 @@ namespace Managed::VorunEngine
 namespace
 {
 // A static method runs the class initialiser first, as for any class with one.
-void EnsureInitialized() { torvic_class_init(TorvicClassOf<Display>()); }
+void EnsureDisplaysInitialized() { torvic_class_init(TorvicClassOf<Display>()); }
 
 // What the engine writes; 0 by 0 where it writes nothing.
 struct Extent
@@ -75,7 +75,7 @@ Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
 
 void Display::RecreateDisplayList(TorvicArrayOf<void*>* nativeDisplay)
 {
-    EnsureInitialized();
+    EnsureDisplaysInitialized();
     if (nativeDisplay == nullptr)
         TorvicThrow(TorvicClassOf<System::NullReferenceException>(), nullptr);
     const int32_t count = TorvicArrayLength(nativeDisplay);
@@ -91,7 +91,7 @@ void Display::RecreateDisplayList(TorvicArrayOf<void*>* nativeDisplay)
 
 void Display::FireDisplaysUpdated()
 {
-    EnsureInitialized();
+    EnsureDisplaysInitialized();
     if (s_DisplaysChanged != nullptr)
         System::TorvicInvokeDelegate(s_DisplaysChanged);
 }

@@ -9,7 +9,7 @@ namespace Managed::VorunEngine
 {
 namespace
 {
-using Text = std::u16string;
+using StackText = std::u16string;
 using TextView = std::u16string_view;
 
 constexpr TextView kNamespaceSeparator = u".";
@@ -72,13 +72,13 @@ TorvicString* NewString(TextView text)
     return string;
 }
 
-Text Ascii(const char* text) { return Text(text, text + std::strlen(text)); }
+StackText Ascii(const char* text) { return StackText(text, text + std::strlen(text)); }
 
-void ReplaceAll(Text& text, TextView from, TextView to)
+void ReplaceAll(StackText& text, TextView from, TextView to)
 {
     if (from.empty())
         return;
-    for (size_t at = text.find(from); at != Text::npos; at = text.find(from, at + to.size()))
+    for (size_t at = text.find(from); at != StackText::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
 
@@ -95,9 +95,9 @@ TextView Trim(TextView text)
 
 bool IsExcluded(const TorvicClass* klass, const TorvicMethod* method)
 {
-    const Text nameSpace = Ascii(klass->namespaze != nullptr ? klass->namespaze : "");
-    const Text className = Ascii(klass->name);
-    const Text methodName = Ascii(method->name);
+    const StackText nameSpace = Ascii(klass->namespaze != nullptr ? klass->namespaze : "");
+    const StackText className = Ascii(klass->name);
+    const StackText methodName = Ascii(method->name);
     for (const ExcludedFrame& rule : kExcludedFrames)
         if (nameSpace == rule.nameSpace && className == rule.className &&
             (rule.methodName == nullptr || methodName == rule.methodName))
@@ -131,7 +131,7 @@ void StackTraceUtility::SetProjectFolder(TorvicString* folder)
         projectRoot = folder;
         return;
     }
-    Text root(View(folder));
+    StackText root(View(folder));
     ReplaceAll(root, kPathTextFrom, kPathTextTo);
     projectRoot = NewString(root);
 }
@@ -153,7 +153,7 @@ TorvicString* StackTraceUtility::FormatStackFrames(System::Diagnostics::StackTra
     if (trace == nullptr)
         TorvicRaiseNullReference();
     const TextView root = View(projectRoot);
-    Text text;
+    StackText text;
     text.reserve(255);
     const int32_t count = trace->get_FrameCount();
     for (int32_t i = 0; i < count; ++i)
@@ -187,8 +187,8 @@ TorvicString* StackTraceUtility::FormatStackFrames(System::Diagnostics::StackTra
         TorvicString* file = frame->GetFileName();
         if (file != nullptr && !IsExcluded(klass, method->_method))
         {
-            Text name(View(file));
-            Text replaced(name);
+            StackText name(View(file));
+            StackText replaced(name);
             ReplaceAll(replaced, kPathTextFrom, kPathTextTo);
             if (!root.empty() && TextView(replaced).starts_with(root))
                 name.erase(0, root.size());
@@ -222,18 +222,18 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* excep
         TorvicThrow(TorvicClassOf<System::ArgumentException>(), kNotAnExceptionMessage);
 
     TorvicString* outerTrace = TorvicCallVirtual<&System::Exception::get_StackTrace>(exception);
-    Text builder;
+    StackText builder;
     builder.reserve(outerTrace != nullptr ? 2 * static_cast<size_t>(outerTrace->length) : 512);
-    Text lastMessage;
-    Text accumulator;
+    StackText lastMessage;
+    StackText accumulator;
     for (System::Exception* level = exception; level != nullptr; level = level->get_InnerException())
     {
         const TextView levelTrace = View(TorvicCallVirtual<&System::Exception::get_StackTrace>(level));
         if (accumulator.empty())
-            accumulator = Text(levelTrace);
+            accumulator = StackText(levelTrace);
         else
-            accumulator = Text(levelTrace) + Text(kLineTerminator) + accumulator;
-        Text levelMessage = Ascii(level->klass->name);
+            accumulator = StackText(levelTrace) + StackText(kLineTerminator) + accumulator;
+        StackText levelMessage = Ascii(level->klass->name);
         TorvicString* text = TorvicCallVirtual<&System::Exception::get_Message>(level);
         if (!Trim(View(text)).empty())
         {
@@ -242,7 +242,7 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* excep
         }
         lastMessage = levelMessage;
         if (level->get_InnerException() != nullptr)
-            accumulator = Text(kInnerLevelPrefix) + levelMessage + Text(kLineTerminator) + accumulator;
+            accumulator = StackText(kInnerLevelPrefix) + levelMessage + StackText(kLineTerminator) + accumulator;
     }
     message = NewString(lastMessage);
     builder += accumulator;
@@ -258,7 +258,7 @@ TorvicString* StackTraceUtility::PostprocessStacktrace(TorvicString* oldString, 
         return torvic_string_empty();
     const bool strip = stripEngineInternalInformation;
     const TextView root = View(projectRoot);
-    std::vector<Text> lines;
+    std::vector<StackText> lines;
     const TextView all = View(oldString);
     for (size_t start = 0;;)
     {
@@ -269,11 +269,11 @@ TorvicString* StackTraceUtility::PostprocessStacktrace(TorvicString* oldString, 
         start = end + 1;
     }
 
-    Text result;
+    StackText result;
     result.reserve(all.size());
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        Text line = lines[i];
+        StackText line = lines[i];
         if (line.empty() || line[0] == u'\n')
             continue;
         if (TextView(line).starts_with(kSkipPrefix))
@@ -285,12 +285,12 @@ TorvicString* StackTraceUtility::PostprocessStacktrace(TorvicString* oldString, 
             if (IsRuntimeInternal(lines[i + 1]))
                 continue;
             const size_t cut = line.find(kCutMarker);
-            if (cut != Text::npos)
+            if (cut != StackText::npos)
                 line.erase(cut);
         }
         bool dropped = false;
         for (TextView marker : kDropMarkers)
-            dropped = dropped || line.find(marker) != Text::npos;
+            dropped = dropped || line.find(marker) != StackText::npos;
         if (dropped)
             continue;
         if (strip && TextView(line).starts_with(kGenericOpener) && TextView(line).ends_with(kBlockCloser))
@@ -298,10 +298,10 @@ TorvicString* StackTraceUtility::PostprocessStacktrace(TorvicString* oldString, 
         if (TextView(line).starts_with(kThreeCharacterPrefix))
             line.erase(0, kThreeCharacterPrefix.size());
         const size_t opener = line.find(kBlockOpener);
-        if (opener != Text::npos)
+        if (opener != StackText::npos)
         {
             const size_t closer = line.find(kBlockCloser, opener);
-            if (closer != Text::npos && opener < closer)
+            if (closer != StackText::npos && opener < closer)
                 line.erase(opener, closer - opener + 1);
         }
         ReplaceAll(line, kRemovalText, u"");
@@ -310,7 +310,7 @@ TorvicString* StackTraceUtility::PostprocessStacktrace(TorvicString* oldString, 
             ReplaceAll(line, root, u"");
         ReplaceAll(line, u"\\", u"/");
         const size_t file = line.rfind(kFileMarker);
-        if (file != Text::npos)
+        if (file != StackText::npos)
         {
             line.erase(file, 5);
             line.insert(file, kFileReferenceOpener);

@@ -95,8 +95,8 @@ namespace
 constexpr float kEqualityTolerance = 9.99999944e-11f;
 constexpr float kSmallestPositive = 1.40129846e-45f;
 
-// Component `index` of a vector whose N float fields start at x; any other index raises.
-template <int N, class V> float& Component(V& vector, int32_t index, const char* message)
+// VectorComponent `index` of a vector whose N float fields start at x; any other index raises.
+template <int N, class V> float& VectorComponent(V& vector, int32_t index, const char* message)
 {
     static_assert(sizeof(V) == N * sizeof(float));
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(N))
@@ -105,9 +105,12 @@ template <int N, class V> float& Component(V& vector, int32_t index, const char*
 }
 } // namespace
 
-float Vector2::get_Item(int32_t index) { return Component<2>(*this, index, "Invalid Vector2 index!"); }
+float Vector2::get_Item(int32_t index) { return VectorComponent<2>(*this, index, "Invalid Vector2 index!"); }
 
-void Vector2::set_Item(int32_t index, float value) { Component<2>(*this, index, "Invalid Vector2 index!") = value; }
+void Vector2::set_Item(int32_t index, float value)
+{
+    VectorComponent<2>(*this, index, "Invalid Vector2 index!") = value;
+}
 
 float Vector2::get_squaredMagnitude() { return x * x + y * y; }
 float Vector2::get_magnitude() { return std::sqrt(get_squaredMagnitude()); }
@@ -157,9 +160,12 @@ Vector2 Vector2::get_one() { return StaticValue(s_One); }
 Vector2 Vector2::get_up() { return StaticValue(s_Up); }
 Vector2 Vector2::get_right() { return StaticValue(s_Right); }
 
-float Vector3::get_Item(int32_t index) { return Component<3>(*this, index, "Invalid Vector3 index!"); }
+float Vector3::get_Item(int32_t index) { return VectorComponent<3>(*this, index, "Invalid Vector3 index!"); }
 
-void Vector3::set_Item(int32_t index, float value) { Component<3>(*this, index, "Invalid Vector3 index!") = value; }
+void Vector3::set_Item(int32_t index, float value)
+{
+    VectorComponent<3>(*this, index, "Invalid Vector3 index!") = value;
+}
 
 float Vector3::get_squaredMagnitude() { return SquaredMagnitude(*this); }
 float Vector3::get_magnitude() { return Magnitude(*this); }
@@ -264,9 +270,12 @@ Vector3 Vector3::get_right() { return StaticValue(s_Right); }
 Vector3 Vector3::get_forward() { return StaticValue(s_Forward); }
 Vector3 Vector3::get_back() { return StaticValue(s_Back); }
 
-float Vector4::get_Item(int32_t index) { return Component<4>(*this, index, "Invalid Vector4 index!"); }
+float Vector4::get_Item(int32_t index) { return VectorComponent<4>(*this, index, "Invalid Vector4 index!"); }
 
-void Vector4::set_Item(int32_t index, float value) { Component<4>(*this, index, "Invalid Vector4 index!") = value; }
+void Vector4::set_Item(int32_t index, float value)
+{
+    VectorComponent<4>(*this, index, "Invalid Vector4 index!") = value;
+}
 
 float Vector4::get_squaredMagnitude() { return SquaredMagnitude(*this); }
 

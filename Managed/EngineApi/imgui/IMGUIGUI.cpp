@@ -25,7 +25,7 @@ int32_t Hint(const char* text)
     return System::Collections::Generic::TorvicHashCode(torvic_string_new_utf8(text, std::strlen(text)));
 }
 
-bool Contains(const Rect& rect, const Vector2& point)
+bool ContainsPoint(const Rect& rect, const Vector2& point)
 {
     return point.x >= rect.x && point.x < rect.x + rect.width && point.y >= rect.y && point.y < rect.y + rect.height;
 }
@@ -188,7 +188,7 @@ bool GUI::DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, Fo
     switch (event->GetTypeForControl(id))
     {
     case EventType::MouseDown:
-        if (Contains(position, event->get_mousePosition()))
+        if (ContainsPoint(position, event->get_mousePosition()))
         {
             GUIUtility::set_hotControl(id);
             event->Use();
@@ -199,12 +199,12 @@ bool GUI::DoRepeatButton(Rect position, GUIContent* content, GUIStyle* style, Fo
             return false;
         GUIUtility::set_hotControl(0);
         event->Use();
-        return Contains(position, event->get_mousePosition());
+        return ContainsPoint(position, event->get_mousePosition());
     case EventType::Repaint:
         if (style == nullptr)
             TorvicRaiseNullReference();
         style->DrawForControl(position, content, id);
-        return id == GUIUtility::get_hotControl() && Contains(position, event->get_mousePosition());
+        return id == GUIUtility::get_hotControl() && ContainsPoint(position, event->get_mousePosition());
     default: return false;
     }
 }
@@ -251,7 +251,7 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, TorvicArrayOf<GUICont
     const auto drawCell = [&](int32_t i, int32_t id, GUIStyle* cellStyle, bool on)
     {
         const Rect rect = TorvicArrayAt(rects, i);
-        const bool over = Contains(rect, event->get_mousePosition());
+        const bool over = ContainsPoint(rect, event->get_mousePosition());
         const bool hot = GUIUtility::get_hotControl() == id;
         const bool enabled = get_enabled();
         cellStyle->Draw(rect, TorvicArrayAt(contents, i),
@@ -266,7 +266,7 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, TorvicArrayOf<GUICont
         switch (event->GetTypeForControl(id))
         {
         case EventType::MouseDown:
-            if (Contains(rect, event->get_mousePosition()))
+            if (ContainsPoint(rect, event->get_mousePosition()))
             {
                 GUIUtility::set_hotControl(id);
                 event->Use();
@@ -292,7 +292,7 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, TorvicArrayOf<GUICont
                 selectedStyle = cellStyle;
             else
                 drawCell(i, id, cellStyle, false);
-            if (Contains(rect, event->get_mousePosition()))
+            if (ContainsPoint(rect, event->get_mousePosition()))
             {
                 GUIUtility::set_mouseUsed(true);
                 TorvicString* tooltip = TorvicArrayAt(contents, i)->get_tooltip();

@@ -20,7 +20,7 @@ namespace Managed::VorunEngine
 namespace
 {
 // A missing skin raises as the managed member access would.
-GUISkin* CurrentSkin()
+GUISkin* LayoutSkin()
 {
     GUISkin* skin = GUI::get_skin();
     if (skin == nullptr)
@@ -36,7 +36,7 @@ template <class T> System::Object* Boxed(T value)
 
 void GUILayout::Label(TorvicString* text, Options* options)
 {
-    DoLabel(GUIContent::Temp(text), CurrentSkin()->get_label(), options);
+    DoLabel(GUIContent::Temp(text), LayoutSkin()->get_label(), options);
 }
 
 void GUILayout::DoLabel(GUIContent* content, GUIStyle* style, Options* options)
@@ -46,7 +46,7 @@ void GUILayout::DoLabel(GUIContent* content, GUIStyle* style, Options* options)
 
 void GUILayout::Box(TorvicString* text, Options* options)
 {
-    DoBox(GUIContent::Temp(text), CurrentSkin()->get_box(), options);
+    DoBox(GUIContent::Temp(text), LayoutSkin()->get_box(), options);
 }
 
 void GUILayout::DoBox(GUIContent* content, GUIStyle* style, Options* options)
@@ -56,7 +56,7 @@ void GUILayout::DoBox(GUIContent* content, GUIStyle* style, Options* options)
 
 bool GUILayout::Button(TorvicString* text, Options* options)
 {
-    return DoButton(GUIContent::Temp(text), CurrentSkin()->get_button(), options);
+    return DoButton(GUIContent::Temp(text), LayoutSkin()->get_button(), options);
 }
 
 bool GUILayout::DoButton(GUIContent* content, GUIStyle* style, Options* options)
@@ -66,7 +66,7 @@ bool GUILayout::DoButton(GUIContent* content, GUIStyle* style, Options* options)
 
 TorvicString* GUILayout::TextField(TorvicString* text, Options* options)
 {
-    return DoTextField(text, -1, false, CurrentSkin()->get_textField(), options);
+    return DoTextField(text, -1, false, LayoutSkin()->get_textField(), options);
 }
 
 TorvicString* GUILayout::DoTextField(TorvicString* text, int32_t maxLength, bool multiline, GUIStyle* style,
@@ -96,7 +96,7 @@ TorvicString* GUILayout::DoTextField(TorvicString* text, int32_t maxLength, bool
 
 int32_t GUILayout::ButtonGrid(int32_t selected, TorvicArrayOf<TorvicString*>* texts, int32_t xCount, Options* options)
 {
-    return ButtonGridWithStyle(selected, GUIContent::TempArray(texts), xCount, CurrentSkin()->get_button(), options);
+    return ButtonGridWithStyle(selected, GUIContent::TempArray(texts), xCount, LayoutSkin()->get_button(), options);
 }
 
 int32_t GUILayout::ButtonGridWithStyle(int32_t selected, TorvicArrayOf<GUIContent*>* contents, int32_t xCount,
@@ -125,7 +125,7 @@ void GUILayout::EndHorizontal() { GUILayoutUtility::EndLayoutGroup(); }
 
 Vector2 GUILayout::BeginScrollView(Vector2 scrollPosition, Options* options)
 {
-    GUISkin* skin = CurrentSkin();
+    GUISkin* skin = LayoutSkin();
     return BeginScrollViewWithStyles(scrollPosition, false, false, skin->get_horizontalScrollbar(),
                                      skin->get_verticalScrollbar(), skin->get_scrollView(), options);
 }

@@ -20,7 +20,7 @@ const char* const kGUISkinSlotNames[kGUISkinSlotCount] = {
 
 namespace
 {
-TorvicString* Text(const std::string& text) { return torvic_string_new_utf8(text.c_str(), text.size()); }
+TorvicString* SkinText(const std::string& text) { return torvic_string_new_utf8(text.c_str(), text.size()); }
 
 TorvicString* Key(TorvicString* name)
 {
@@ -71,7 +71,7 @@ void GUISkin::BuildStyleCache()
     styleTable = StyleTable::New();
     for (int32_t index : kEntryOrder)
     {
-        TorvicString* name = Text(kGUISkinSlotNames[index]);
+        TorvicString* name = SkinText(kGUISkinSlotNames[index]);
         styleTable->set_Item(Key(name), Slot(index));
         Slot(index)->set_name(name);
     }
@@ -89,7 +89,7 @@ GUIStyle* GUISkin::FindStyle(TorvicString* styleName)
 {
     if (Object::op_Equality(this, nullptr))
     {
-        Debug::LogError(reinterpret_cast<System::Object*>(Text("The GUI skin has been destroyed.")));
+        Debug::LogError(reinterpret_cast<System::Object*>(SkinText("The GUI skin has been destroyed.")));
         return nullptr;
     }
     if (styleTable == nullptr)
@@ -111,7 +111,7 @@ GUIStyle* GUISkin::GetStyle(TorvicString* styleName)
         type = reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<EventType>(), &value));
     }
     Debug::LogWarning(reinterpret_cast<System::Object*>(System::StringMethods::Format(
-        Text("Unable to find the GUI style '{0}' in skin '{1}' for event {2}"),
+        SkinText("Unable to find the GUI style '{0}' in skin '{1}' for event {2}"),
         reinterpret_cast<System::Object*>(styleName), reinterpret_cast<System::Object*>(get_name()), type)));
     return get_errorStyle();
 }

@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioClip";
+constexpr const char* kAudioClipLegacySource = "Modules/Audio/Public/AudioClip";
 
 // Guards the queued data of every clip.
 std::mutex g_QueuedDataMutex;
@@ -129,7 +129,8 @@ SoundHandle AudioClip::CreateUserSound()
     exinfo.pcmreadcallback = &AudioClip::ScriptPCMReadCallback;
     exinfo.pcmsetposcallback = &AudioClip::ScriptPCMSetPositionCallback;
     const FMOD_MODE mode = m_Legacy->stream ? 1234 : 1362;
-    VORUN_FMOD_CHECK(kSource, GetSoundManager().CreateSoundInternal(GetName(), mode, &exinfo, m_Sound, 0, this),
+    VORUN_FMOD_CHECK(kAudioClipLegacySource,
+                     GetSoundManager().CreateSoundInternal(GetName(), mode, &exinfo, m_Sound, 0, this),
                      "GetSoundManager()->CreateSoundInternal(GetName(), mode, &exinfo, m_Sound, 0, this)");
     return m_Sound;
 }

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioCustomFilter";
+constexpr const char* kAudioCustomFilterSource = "Modules/Audio/Public/AudioCustomFilter";
 } // namespace
 
 // The DSP's user data. The mixer may still run a released DSP's read until the kit's next update,
@@ -45,7 +45,7 @@ FMOD::DSP* AudioCustomFilter::GetOrCreateDSP()
     description.read = &AudioCustomFilter::ReadCallback;
     description.release = &AudioCustomFilter::ReleaseCallback;
     description.userdata = record;
-    if (!VORUN_FMOD_CHECK(kSource, manager->GetFMODSystem()->createDSP(&description, &m_DSP),
+    if (!VORUN_FMOD_CHECK(kAudioCustomFilterSource, manager->GetFMODSystem()->createDSP(&description, &m_DSP),
                           "GetAudioManager().GetFMODSystem()->createDSP(&dspdesc, &m_DSP)"))
     {
         m_DSP = nullptr;
@@ -71,7 +71,7 @@ void AudioCustomFilter::Cleanup()
             std::lock_guard<std::mutex> lock(record->mutex);
             record->filter = nullptr;
         }
-        VORUN_FMOD_CHECK(kSource, m_DSP->release(), "m_DSP->release()");
+        VORUN_FMOD_CHECK(kAudioCustomFilterSource, m_DSP->release(), "m_DSP->release()");
         m_DSP = nullptr;
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->RemoveCustomFilter(this);

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioListener";
+constexpr const char* kAudioListenerSource = "Modules/Audio/Public/AudioListener";
 } // namespace
 
 IMPLEMENT_OBJECT_CLASS(AudioListener, AudioBehaviour, "Audio", AudioListener::kClassID, kClassFlagsNone)
@@ -110,8 +110,8 @@ void AudioListener::ApplyFilters()
                 return;
             }
             filter->SetListener(this);
-            VORUN_FMOD_CHECK(kSource, dsp->remove(), "dsp->remove()");
-            VORUN_FMOD_CHECK(kSource, manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr),
+            VORUN_FMOD_CHECK(kAudioListenerSource, dsp->remove(), "dsp->remove()");
+            VORUN_FMOD_CHECK(kAudioListenerSource, manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr),
                              "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
         });
 }

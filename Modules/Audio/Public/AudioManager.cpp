@@ -18,7 +18,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioManager";
+constexpr const char* kAudioManagerSource = "Modules/Audio/Public/AudioManager";
 
 AudioManager::ConfigurationChangedHook g_ConfigurationChangedHook = nullptr;
 AudioManager::ManagerUpdateHook g_ManagerUpdateHook = nullptr;
@@ -178,7 +178,7 @@ int AudioManager::GetDSPBufferLength() const
     if (!m_FMODSystem)
         return 0;
     unsigned int blockSize = 0;
-    VORUN_FMOD_CHECK(kSource, m_FMODSystem->getDSPBufferSize(&blockSize, nullptr),
+    VORUN_FMOD_CHECK(kAudioManagerSource, m_FMODSystem->getDSPBufferSize(&blockSize, nullptr),
                      "m_FMODSystem->getDSPBufferSize(&blockSize, NULL)");
     return static_cast<int>(blockSize);
 }
@@ -188,7 +188,8 @@ int AudioManager::GetNumOutputDrivers() const
     if (!m_FMODSystem)
         return 0;
     int numDrivers = 0;
-    VORUN_FMOD_CHECK(kSource, m_FMODSystem->getNumDrivers(&numDrivers), "m_FMODSystem->getNumDrivers(&numDrivers)");
+    VORUN_FMOD_CHECK(kAudioManagerSource, m_FMODSystem->getNumDrivers(&numDrivers),
+                     "m_FMODSystem->getNumDrivers(&numDrivers)");
     return numDrivers;
 }
 

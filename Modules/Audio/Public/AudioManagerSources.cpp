@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioManager";
+constexpr const char* kAudioManagerSourcesSource = "Modules/Audio/Public/AudioManager";
 
 bool Contains(const std::vector<AudioSource*>& sources, const AudioSource* source)
 {
@@ -73,7 +73,8 @@ void AudioManager::StartScheduledSources()
             if (SoundChannelInstance* channel = source->GetChannel().Get())
             {
                 VORUN_FMOD_CHECK(
-                    kSource, channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, uint32_t(start >> 32), uint32_t(start)),
+                    kAudioManagerSourcesSource,
+                    channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, uint32_t(start >> 32), uint32_t(start)),
                     "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, Vorun_HiWord(startTime), "
                     "Vorun_LoWord(startTime))");
                 source->SetHasStartDelay(true);

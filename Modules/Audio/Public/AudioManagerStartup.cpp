@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioManager";
+constexpr const char* kAudioManagerStartupSource = "Modules/Audio/Public/AudioManager";
 constexpr FMOD_DEBUGLEVEL kDebugLevel = 0x09000000;
 
 // Distance attenuation is the audio source's, applied as volume: the kit's rolloff stays at 1.
@@ -105,7 +105,8 @@ bool AudioManager::InitializeSystem(FMOD_OUTPUTTYPE outputType)
         m_RecorderPlugin = 0;
     }
     unsigned int version = 0;
-    VORUN_FMOD_CHECK(kSource, m_FMODSystem->getVersion(&version), "m_FMODSystem->getVersion(&version)");
+    VORUN_FMOD_CHECK(kAudioManagerStartupSource, m_FMODSystem->getVersion(&version),
+                     "m_FMODSystem->getVersion(&version)");
     if (m_RecorderPlugin == 0)
         VORUN_FMOD_STEP(m_FMODSystem->registerOutput(&GetAudioRendererDescription(), &m_RecorderPlugin),
                         "FMOD failed to register internal output recorder ... ");
@@ -150,7 +151,7 @@ bool AudioManager::InitializeSystem(FMOD_OUTPUTTYPE outputType)
     std::snprintf(description.name, sizeof(description.name), "%s", "MasterDSP");
     description.read = MasterDSPRead;
     if (m_FMODSystem->createDSP(&description, &m_MasterDSP) == FMOD_OK)
-        VORUN_FMOD_CHECK(kSource, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, nullptr),
+        VORUN_FMOD_CHECK(kAudioManagerStartupSource, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, nullptr),
                          "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)");
 
     const char* kGroupStep = "FMOD failed to setup channel groups ... ";
@@ -282,44 +283,45 @@ void AudioManager::RerouteReverb()
         return;
     m_FMODSystem->update();
     FMOD::DSP* dspMaster = nullptr;
-    if (!VORUN_FMOD_CHECK(kSource, m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster),
+    if (!VORUN_FMOD_CHECK(kAudioManagerStartupSource, m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster),
                           "m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster)") ||
         !dspMaster)
         return;
     FMOD::DSP* dspMasterParent = nullptr;
-    if (!VORUN_FMOD_CHECK(kSource, dspMaster->getOutput(0, &dspMasterParent, nullptr),
+    if (!VORUN_FMOD_CHECK(kAudioManagerStartupSource, dspMaster->getOutput(0, &dspMasterParent, nullptr),
                           "dspMaster->getOutput(0, &dspMasterParent, NULL)") ||
         !dspMasterParent)
         return;
     FMOD::DSP* dspTarget = nullptr;
-    if (!VORUN_FMOD_CHECK(kSource, dspMaster->getInput(0, &dspTarget, nullptr),
+    if (!VORUN_FMOD_CHECK(kAudioManagerStartupSource, dspMaster->getInput(0, &dspTarget, nullptr),
                           "dspMaster->getInput(0, &dspTarget, NULL)") ||
         !dspTarget)
         return;
-    if (!VORUN_FMOD_CHECK(kSource, dspTarget->getInput(0, &dspTarget, nullptr),
+    if (!VORUN_FMOD_CHECK(kAudioManagerStartupSource, dspTarget->getInput(0, &dspTarget, nullptr),
                           "dspTarget->getInput(0, &dspTarget, NULL)") ||
         !dspTarget)
         return;
     int numInputs = 0;
-    if (!VORUN_FMOD_CHECK(kSource, dspMasterParent->getNumInputs(&numInputs),
+    if (!VORUN_FMOD_CHECK(kAudioManagerStartupSource, dspMasterParent->getNumInputs(&numInputs),
                           "dspMasterParent->getNumInputs(&numInputs)"))
         return;
     for (int n = numInputs - 1; n >= 0; --n)
     {
         FMOD::DSP* dspToBeRerouted = nullptr;
-        if (!VORUN_FMOD_CHECK(kSource, dspMasterParent->getInput(n, &dspToBeRerouted, nullptr),
+        if (!VORUN_FMOD_CHECK(kAudioManagerStartupSource, dspMasterParent->getInput(n, &dspToBeRerouted, nullptr),
                               "dspMasterParent->getInput(n, &dspToBeRerouted, NULL)") ||
             !dspToBeRerouted)
             return;
         char namebuf[32] = {};
-        if (!VORUN_FMOD_CHECK(kSource, dspToBeRerouted->getInfo(namebuf, nullptr, nullptr, nullptr, nullptr),
+        if (!VORUN_FMOD_CHECK(kAudioManagerStartupSource,
+                              dspToBeRerouted->getInfo(namebuf, nullptr, nullptr, nullptr, nullptr),
                               "dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL)"))
             continue;
         if (std::strcmp(namebuf, "SFX Reverb") != 0)
             continue;
-        VORUN_FMOD_CHECK(kSource, dspToBeRerouted->disconnectAll(false, true),
+        VORUN_FMOD_CHECK(kAudioManagerStartupSource, dspToBeRerouted->disconnectAll(false, true),
                          "dspToBeRerouted->disconnectAll(false, true)");
-        VORUN_FMOD_CHECK(kSource, dspTarget->addInput(dspToBeRerouted, nullptr),
+        VORUN_FMOD_CHECK(kAudioManagerStartupSource, dspTarget->addInput(dspToBeRerouted, nullptr),
                          "dspTarget->addInput(dspToBeRerouted, NULL)");
     }
 }
@@ -345,7 +347,7 @@ void AudioManager::CloseSystem()
         return;
     for (AudioCustomFilter* filter : m_CustomFilters)
         if (FMOD::DSP* dsp = filter->GetDSP())
-            VORUN_FMOD_CHECK(kSource, dsp->getBypass(&filter->SavedBypassState()),
+            VORUN_FMOD_CHECK(kAudioManagerStartupSource, dsp->getBypass(&filter->SavedBypassState()),
                              "dsp->getBypass(&customFilter->m_SavedBypassState)");
     // Sources let go of their channels and groups, and sounds and channels go, before the kit
     // objects they use.
@@ -374,7 +376,8 @@ void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
     if (!m_FMODSystem)
         return;
     if (previousOutputOut)
-        VORUN_FMOD_CHECK(kSource, m_FMODSystem->getOutput(previousOutputOut), "m_FMODSystem->getOutput(previous)");
+        VORUN_FMOD_CHECK(kAudioManagerStartupSource, m_FMODSystem->getOutput(previousOutputOut),
+                         "m_FMODSystem->getOutput(previous)");
     CloseSystem();
     InitializeSystem(FMOD_OUTPUTTYPE_AUTODETECT);
     // Clips that keep their data loaded load their sounds again; sources take their settings
@@ -392,7 +395,7 @@ void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
         listener->ApplyFilters();
     for (AudioCustomFilter* filter : m_CustomFilters)
         if (FMOD::DSP* dsp = filter->GetDSP())
-            VORUN_FMOD_CHECK(kSource, dsp->setBypass(filter->SavedBypassState()),
+            VORUN_FMOD_CHECK(kAudioManagerStartupSource, dsp->setBypass(filter->SavedBypassState()),
                              "dsp->setBypass(customFilter->m_SavedBypassState)");
     for (AudioReverbZone* zone : m_ReverbZones)
         CreateReverbZoneReverb(*zone);

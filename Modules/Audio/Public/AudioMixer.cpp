@@ -22,7 +22,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioMixer";
+constexpr const char* kAudioMixerSource = "Modules/Audio/Public/AudioMixer";
 
 // The sink's DSP, on the mixer thread: copies what fits of its input behind the buffer's fill.
 FMOD_RESULT SinkRead(FMOD_DSP_STATE* dsp, float* in, float* out, unsigned int length, int inchannels, int outchannels)
@@ -163,7 +163,7 @@ void AudioManager::PrepareMixerSinks(AudioMixer& mixer)
         if (sink->owner.expired())
         {
             if (sink->dsp)
-                VORUN_FMOD_CHECK(kSource, sink->dsp->release(), "sink->m_DSP->release()");
+                VORUN_FMOD_CHECK(kAudioMixerSource, sink->dsp->release(), "sink->m_DSP->release()");
             // The mixer may run the DSP until the next update: the record goes after it.
             RetireAfterMix(FreeSink, sinks[i].release());
             sinks[i] = std::move(sinks.back());
@@ -177,12 +177,13 @@ void AudioManager::PrepareMixerSinks(AudioMixer& mixer)
             description.read = SinkRead;
             description.userdata = sink;
             FMOD::DSP* dsp = nullptr;
-            if (VORUN_FMOD_CHECK(kSource, m_FMODSystem->createDSP(&description, &dsp),
+            if (VORUN_FMOD_CHECK(kAudioMixerSource, m_FMODSystem->createDSP(&description, &dsp),
                                  "GetAudioManager().GetFMODSystem()->createDSP(&desc, &sink->m_DSP)"))
             {
                 FMOD::ChannelGroup* outputGroup =
                     AudioMixerRuntime::GetGroupChannelGroup(*mixer.m_Constant, mixer.m_Runtime, sink->targetGroup);
-                if (VORUN_FMOD_CHECK(kSource, outputGroup ? outputGroup->addDSP(dsp, nullptr) : FMOD_ERR_INVALID_PARAM,
+                if (VORUN_FMOD_CHECK(kAudioMixerSource,
+                                     outputGroup ? outputGroup->addDSP(dsp, nullptr) : FMOD_ERR_INVALID_PARAM,
                                      "outputGroup->addDSP(sink->m_DSP, NULL)"))
                     sink->dsp = dsp;
                 else
@@ -292,7 +293,7 @@ void AudioManager::ReleaseMixer(AudioMixer& mixer)
     for (std::unique_ptr<AudioMixerSink>& sink : mixer.m_Sinks)
         if (sink->dsp)
         {
-            VORUN_FMOD_CHECK(kSource, sink->dsp->release(), "sink->m_DSP->release()");
+            VORUN_FMOD_CHECK(kAudioMixerSource, sink->dsp->release(), "sink->m_DSP->release()");
             sink->dsp = nullptr;
         }
     // Destroy updates the kit: after it no DSP runs on the records.
@@ -316,20 +317,20 @@ void AudioManager::CreateReverbZoneReverb(AudioReverbZone& zone)
             return;
         }
     }
-    VORUN_FMOD_CHECK(kSource, zone.reverb->setActive(true), "m_FMODReverb->setActive(true)");
+    VORUN_FMOD_CHECK(kAudioMixerSource, zone.reverb->setActive(true), "m_FMODReverb->setActive(true)");
     RerouteReverb();
     const FMOD_VECTOR position = {zone.position.x, zone.position.y, zone.position.z};
-    VORUN_FMOD_CHECK(kSource, zone.reverb->set3DAttributes(&position, zone.minDistance, zone.maxDistance),
+    VORUN_FMOD_CHECK(kAudioMixerSource, zone.reverb->set3DAttributes(&position, zone.minDistance, zone.maxDistance),
                      "m_FMODReverb->set3DAttributes(&pos, m_MinDistance, m_MaxDistance)");
     const FMOD_REVERB_PROPERTIES properties = ZoneProperties(zone);
-    VORUN_FMOD_CHECK(kSource, zone.reverb->setProperties(&properties), "m_FMODReverb->setProperties(&prop)");
-    VORUN_FMOD_CHECK(kSource, m_FMODSystem->update(), "GetAudioManager().GetFMODSystem()->update()");
+    VORUN_FMOD_CHECK(kAudioMixerSource, zone.reverb->setProperties(&properties), "m_FMODReverb->setProperties(&prop)");
+    VORUN_FMOD_CHECK(kAudioMixerSource, m_FMODSystem->update(), "GetAudioManager().GetFMODSystem()->update()");
 }
 
 void AudioManager::ReleaseReverbZoneReverb(AudioReverbZone& zone)
 {
     if (!zone.reverb)
         return;
-    VORUN_FMOD_CHECK(kSource, zone.reverb->release(), "m_FMODReverb->release()");
+    VORUN_FMOD_CHECK(kAudioMixerSource, zone.reverb->release(), "m_FMODReverb->release()");
     zone.reverb = nullptr;
 }

@@ -28,7 +28,7 @@
 
 namespace
 {
-constexpr const char* kSource = AudioSource::kSourceFile;
+constexpr const char* kAudioSourceSource = AudioSource::kSourceFile;
 
 KeyframeTpl<float> Key(float time, float value, float inSlope = 0.0f, float outSlope = 0.0f)
 {
@@ -280,7 +280,7 @@ bool AudioSource::PlayScriptFilter()
     FMOD::DSP* dsp = played->GetDSP();
     played->SetSource(this);
     m_PlayedFilter = played;
-    VORUN_FMOD_CHECK(kSource, dsp->remove(), "dsp->remove()");
+    VORUN_FMOD_CHECK(kAudioSourceSource, dsp->remove(), "dsp->remove()");
     FMOD::System* system = GetAudioManager().GetFMODSystem();
     FMOD::Channel* kitChannel = nullptr;
     const FMOD_RESULT result = system->playDSP(FMOD_CHANNEL_FREE, dsp, true, &kitChannel);
@@ -415,7 +415,7 @@ void AudioSource::Stop(bool stopOneShots)
     if (m_PlayedFilter)
     {
         if (FMOD::DSP* dsp = m_PlayedFilter->GetDSP())
-            VORUN_FMOD_CHECK(kSource, dsp->remove(), "dsp->remove()");
+            VORUN_FMOD_CHECK(kAudioSourceSource, dsp->remove(), "dsp->remove()");
         m_PlayedFilter->SetSource(nullptr);
         m_PlayedFilter = nullptr;
     }
@@ -626,7 +626,7 @@ void AudioSource::RefreshParameterCache()
     if (m_SpatializerDSP && m_SpatializerData)
         ApplySpatializerGain(audibility);
     if (m_DryGroup)
-        VORUN_FMOD_CHECK(kSource, m_DryGroup->setAudibilityFactor(audibility),
+        VORUN_FMOD_CHECK(kAudioSourceSource, m_DryGroup->setAudibilityFactor(audibility),
                          "m_dryGroup->setAudibilityFactor(audibility)");
     cache.mute = m_Mute;
     cache.priority = m_Priority;
@@ -664,10 +664,10 @@ void AudioSource::ApplySpatializerGain(float& audibility)
     int inputs = 0;
     FMOD::DSPConnection* input = nullptr;
     if (m_SpatializerDSP->getNumInputs(&inputs) == FMOD_OK && inputs > 0 &&
-        VORUN_FMOD_CHECK(kSource, m_SpatializerDSP->getInput(0, nullptr, &input),
+        VORUN_FMOD_CHECK(kAudioSourceSource, m_SpatializerDSP->getInput(0, nullptr, &input),
                          "m_SpatializerDSP->getInput(0, NULL, &dspCon)") &&
         input)
-        VORUN_FMOD_CHECK(kSource, input->setMix(inputGain), "dspCon->setMix(inputGain)");
+        VORUN_FMOD_CHECK(kAudioSourceSource, input->setMix(inputGain), "dspCon->setMix(inputGain)");
 }
 
 void AudioSource::CopyMatrices()
@@ -705,25 +705,25 @@ bool AudioSource::PushParameters(SoundChannelInstance& channel)
     }
     const FMOD_VECTOR position = ToFMODVector(cache.position);
     const FMOD_VECTOR velocity = ToFMODVector(cache.velocity);
-    VORUN_FMOD_CHECK(kSource, channel.set3DAttributes(&position, &velocity),
+    VORUN_FMOD_CHECK(kAudioSourceSource, channel.set3DAttributes(&position, &velocity),
                      "channel.set3DAttributes(&position, &velocity)");
     if (m_SpatializerDSP || ambisonic)
     {
         // The effect pans; the kit only mixes.
-        VORUN_FMOD_CHECK(kSource, channel.set3DPanLevel(0.0f), "channel.set3DPanLevel(0.0f)");
-        VORUN_FMOD_CHECK(kSource, channel.setPan(0.0f), "channel.setPan(0.0f)");
+        VORUN_FMOD_CHECK(kAudioSourceSource, channel.set3DPanLevel(0.0f), "channel.set3DPanLevel(0.0f)");
+        VORUN_FMOD_CHECK(kAudioSourceSource, channel.setPan(0.0f), "channel.setPan(0.0f)");
     }
     else
     {
-        VORUN_FMOD_CHECK(kSource, channel.set3DPanLevel(cache.spatialBlendLevel),
+        VORUN_FMOD_CHECK(kAudioSourceSource, channel.set3DPanLevel(cache.spatialBlendLevel),
                          "channel.set3DPanLevel(cache.spatialBlendLevel)");
-        VORUN_FMOD_CHECK(kSource, channel.set3DSpread(cache.spread), "channel.set3DSpread(cache.spread)");
-        VORUN_FMOD_CHECK(kSource, channel.setPan(cache.stereoPan), "channel.setPan(cache.stereoPan)");
+        VORUN_FMOD_CHECK(kAudioSourceSource, channel.set3DSpread(cache.spread), "channel.set3DSpread(cache.spread)");
+        VORUN_FMOD_CHECK(kAudioSourceSource, channel.setPan(cache.stereoPan), "channel.setPan(cache.stereoPan)");
     }
-    VORUN_FMOD_CHECK(kSource, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance),
+    VORUN_FMOD_CHECK(kAudioSourceSource, channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance),
                      "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)");
     FMOD_REVERB_CHANNELPROPERTIES reverb = {};
-    VORUN_FMOD_CHECK(kSource, channel.getReverbProperties(&reverb), "channel.getReverbProperties(&props)");
+    VORUN_FMOD_CHECK(kAudioSourceSource, channel.getReverbProperties(&reverb), "channel.getReverbProperties(&props)");
     reverb.room = spatializer || ambisonic ? -10000 : cache.reverbRoomLevel;
     if (ambisonic)
     {
@@ -742,14 +742,14 @@ bool AudioSource::PushParameters(SoundChannelInstance& channel)
         spatializer->maxDistance = cache.maxDistance;
         spatializer->reverbZoneMix = cache.reverbZoneMix;
     }
-    VORUN_FMOD_CHECK(kSource, channel.setReverbProperties(&reverb), "channel.setReverbProperties(&props)");
+    VORUN_FMOD_CHECK(kAudioSourceSource, channel.setReverbProperties(&reverb), "channel.setReverbProperties(&props)");
     channel.SetDopplerPitch(cache.dopplerPitch);
     channel.SetSourceVolume(ambisonic ? cache.effectiveVolume * channel.GetSpatializerVolume() : cache.effectiveVolume);
-    VORUN_FMOD_CHECK(kSource, channel.setMute(cache.mute), "channel.setMute(cache.mute)");
-    VORUN_FMOD_CHECK(kSource, channel.setPriority(cache.priority), "channel.setPriority(cache.priority)");
+    VORUN_FMOD_CHECK(kAudioSourceSource, channel.setMute(cache.mute), "channel.setMute(cache.mute)");
+    VORUN_FMOD_CHECK(kAudioSourceSource, channel.setPriority(cache.priority), "channel.setPriority(cache.priority)");
     channel.SetSpatializedBySource(m_SpatializerDSP != nullptr);
     bool isVirtual = true;
-    if (!VORUN_FMOD_CHECK(kSource, channel.isVirtual(&isVirtual), "channel.isVirtual(&isVirtual)"))
+    if (!VORUN_FMOD_CHECK(kAudioSourceSource, channel.isVirtual(&isVirtual), "channel.isVirtual(&isVirtual)"))
         return false;
     return !isVirtual;
 }

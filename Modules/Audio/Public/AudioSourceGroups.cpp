@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr const char* kSource = AudioSource::kSourceFile;
+constexpr const char* kAudioSourceGroupsSource = AudioSource::kSourceFile;
 } // namespace
 
 void AudioSource::SetupGroups()
@@ -27,10 +27,10 @@ void AudioSource::SetupGroups()
     AudioManager& manager = GetAudioManager();
     FMOD::System* system = manager.GetFMODSystem();
     if (!m_DryGroup)
-        VORUN_FMOD_CHECK(kSource, system->createChannelGroup("ASrcDryGroup", &m_DryGroup),
+        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, system->createChannelGroup("ASrcDryGroup", &m_DryGroup),
                          "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
     if (!m_WetGroup)
-        VORUN_FMOD_CHECK(kSource, system->createChannelGroup("ASrcWetGroup", &m_WetGroup),
+        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, system->createChannelGroup("ASrcWetGroup", &m_WetGroup),
                          "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
     manager.TrackSourceGroups(this, m_DryGroup || m_WetGroup);
     if (!m_Spatialize)
@@ -91,7 +91,7 @@ void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
     for (size_t i = 0; i < parameters.size(); ++i)
     {
         if (std::isfinite(parameters[i]))
-            VORUN_FMOD_CHECK(kSource, effect->setParameter(int(i), parameters[i]),
+            VORUN_FMOD_CHECK(kAudioSourceGroupsSource, effect->setParameter(int(i), parameters[i]),
                              "ambisonicDecoder->setParameter(i, value)");
         else if (float value = 0.0f; effect->getParameter(int(i), &value, nullptr, 0) == FMOD_OK)
             parameters[i] = value;
@@ -115,7 +115,7 @@ void AudioSource::ReleaseSpatializer()
 {
     m_SpatializerData = nullptr;
     if (FMOD::DSP* dsp = std::exchange(m_SpatializerDSP, nullptr))
-        VORUN_FMOD_CHECK(kSource, dsp->release(), "m_SpatializerDSP->release()");
+        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, dsp->release(), "m_SpatializerDSP->release()");
 }
 
 void AudioSource::PlaceGroupUnder(FMOD::ChannelGroup* group, FMOD::ChannelGroup* parent)
@@ -123,9 +123,10 @@ void AudioSource::PlaceGroupUnder(FMOD::ChannelGroup* group, FMOD::ChannelGroup*
     if (!group || !parent)
         return;
     FMOD::ChannelGroup* current = nullptr;
-    VORUN_FMOD_CHECK(kSource, group->getParentGroup(&current), "m_dryGroup->getParentGroup(&parentGroup)");
+    VORUN_FMOD_CHECK(kAudioSourceGroupsSource, group->getParentGroup(&current),
+                     "m_dryGroup->getParentGroup(&parentGroup)");
     if (current != parent)
-        VORUN_FMOD_CHECK(kSource, parent->addGroup(group), "target->addGroup(m_dryGroup)");
+        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, parent->addGroup(group), "target->addGroup(m_dryGroup)");
 }
 
 void AudioSource::Reparent()
@@ -156,21 +157,21 @@ void AudioSource::ApplyFilters()
                                if (behaviour.GetAudioCustomFilter() == m_PlayedFilter)
                                    return;
                                behaviour.GetAudioCustomFilter()->SetSource(this);
-                               VORUN_FMOD_CHECK(kSource, dsp->remove(), "dsp->remove()");
-                               VORUN_FMOD_CHECK(kSource, m_WetGroup->addDSP(dsp, nullptr),
+                               VORUN_FMOD_CHECK(kAudioSourceGroupsSource, dsp->remove(), "dsp->remove()");
+                               VORUN_FMOD_CHECK(kAudioSourceGroupsSource, m_WetGroup->addDSP(dsp, nullptr),
                                                 "m_wetGroup->addDSP(dsp, NULL)");
                            });
     if (m_SpatializerDSP)
     {
         // Before the script filters unless it should hear their effect.
         FMOD::ChannelGroup* group = m_BypassEffects || !m_SpatializePostEffects ? m_DryGroup : m_WetGroup;
-        VORUN_FMOD_CHECK(kSource, m_SpatializerDSP->remove(), "m_SpatializerDSP->remove()");
+        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, m_SpatializerDSP->remove(), "m_SpatializerDSP->remove()");
         if (group)
-            VORUN_FMOD_CHECK(kSource, group->addDSP(m_SpatializerDSP, nullptr),
+            VORUN_FMOD_CHECK(kAudioSourceGroupsSource, group->addDSP(m_SpatializerDSP, nullptr),
                              "m_dryGroup->addDSP(m_SpatializerDSP, NULL)");
     }
     for (FMOD::DSP* dsp : filters)
-        VORUN_FMOD_CHECK(kSource, dsp->setActive(!m_BypassEffects), "dsp->setActive(active)");
+        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, dsp->setActive(!m_BypassEffects), "dsp->setActive(active)");
 }
 
 void AudioSource::ReleaseKitObjects()
@@ -189,7 +190,7 @@ void AudioSource::ReleaseGroups()
     for (FMOD::ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
         if (*group)
         {
-            VORUN_FMOD_CHECK(kSource, (*group)->release(), "m_dryGroup->release()");
+            VORUN_FMOD_CHECK(kAudioSourceGroupsSource, (*group)->release(), "m_dryGroup->release()");
             *group = nullptr;
         }
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioSource";
+constexpr const char* kAudioSourceVideoAudioSource = "Modules/Audio/Public/AudioSource";
 // Loop, 3D and software mixing: the source's parameters pan and attenuate the track.
 constexpr FMOD_MODE kVideoAudioMode = 0x52;
 
@@ -66,18 +66,19 @@ bool AudioSource::StartVideoAudioTrack(VideoAudioData& track)
     description.channels = provider.GetChannelCount();
     description.read = &ReadVideoAudio;
     description.userdata = &track;
-    if (!VORUN_FMOD_CHECK(kSource, system->createDSP(&description, &track.m_Dsp),
+    if (!VORUN_FMOD_CHECK(kAudioSourceVideoAudioSource, system->createDSP(&description, &track.m_Dsp),
                           "GetAudioManager().GetFMODSystem()->createDSP(&desc, &m_Dsp)"))
     {
         track.m_Dsp = nullptr;
         return false;
     }
     FMOD::Channel* kitChannel = nullptr;
-    if (!VORUN_FMOD_CHECK(kSource, system->playDSP(FMOD_CHANNEL_FREE, track.m_Dsp, true, &kitChannel),
+    if (!VORUN_FMOD_CHECK(kAudioSourceVideoAudioSource,
+                          system->playDSP(FMOD_CHANNEL_FREE, track.m_Dsp, true, &kitChannel),
                           "GetAudioManager().GetFMODSystem()->playDSP(FMOD_CHANNEL_FREE, m_Dsp, true, &channel)"))
         return false;
-    VORUN_FMOD_CHECK(kSource, kitChannel->setMode(kVideoAudioMode), "channel->setMode(0x52)");
-    VORUN_FMOD_CHECK(kSource, kitChannel->setFrequency(float(provider.GetSampleRate())),
+    VORUN_FMOD_CHECK(kAudioSourceVideoAudioSource, kitChannel->setMode(kVideoAudioMode), "channel->setMode(0x52)");
+    VORUN_FMOD_CHECK(kAudioSourceVideoAudioSource, kitChannel->setFrequency(float(provider.GetSampleRate())),
                      "channel->setFrequency(m_SampleProvider->GetSampleRate())");
     track.m_Channel = SoundChannel::Create(SoundHandle(), true);
     SoundChannelInstance* channel = track.m_Channel.Get();
@@ -92,7 +93,7 @@ void AudioSource::DestroyVideoAudioTrack(VideoAudioData* track)
         channel->Stop();
     track->m_Channel = SoundChannel();
     if (FMOD::DSP* dsp = std::exchange(track->m_Dsp, nullptr))
-        VORUN_FMOD_CHECK(kSource, dsp->release(), "m_Dsp->release()");
+        VORUN_FMOD_CHECK(kAudioSourceVideoAudioSource, dsp->release(), "m_Dsp->release()");
     // The mixer may read the record until the kit's next update.
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RetireAfterMix(&FreeVideoAudioData, track);

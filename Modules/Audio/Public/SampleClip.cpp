@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/AudioClip";
+constexpr const char* kSampleClipSource = "Modules/Audio/Public/AudioClip";
 } // namespace
 
 IMPLEMENT_OBJECT_CLASS(SampleClip, NamedObject, "Audio", SampleClip::kClassID, kClassAbstract)
@@ -132,7 +132,7 @@ SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
         LoadFromResource();
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel && startTime != 0)
-        VORUN_FMOD_CHECK(kSource,
+        VORUN_FMOD_CHECK(kSampleClipSource,
                          channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<unsigned int>(startTime >> 32),
                                            static_cast<unsigned int>(startTime)),
                          "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, Vorun_HiWord(startTime), "

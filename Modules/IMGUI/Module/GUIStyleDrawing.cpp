@@ -30,7 +30,7 @@ constexpr float kUnderlineThickness = 0.03f;
 constexpr float kUnderlinePosition = 0.95f;
 constexpr float kSameLine = 0.01f;
 
-bool Contains(const Rectf& rect, const Vector2f& point)
+bool StyleContains(const Rectf& rect, const Vector2f& point)
 {
     return point.x >= rect.x && point.x < rect.GetXMax() && point.y >= rect.y && point.y < rect.GetYMax();
 }
@@ -299,7 +299,7 @@ void GUIStyle::DrawWithControlID(DisplayGUIState& state, const Rectf& rect, cons
                                  int32_t controlID, bool on) const
 {
     const Vector2f mouse = state.CurrentEvent().mousePosition;
-    const bool inside = Contains(rect, mouse);
+    const bool inside = StyleContains(rect, mouse);
     const bool insideClip = inside && state.clip.IsMouseInClip();
     const int32_t hot = state.shared.hotControl;
     bool isHover = false;

@@ -16,7 +16,7 @@ namespace
 using namespace JsonManagedFieldForms;
 
 JsonDocumentWrite& Writer(const ManagedTransferFrame& frame) { return FrameTransfer<JsonDocumentWrite>(frame); }
-const ManagedArrayValue& ArrayValue(ManagedTransferFrame& frame)
+const ManagedArrayValue& WriteArrayValue(ManagedTransferFrame& frame)
 {
     return *static_cast<ManagedArrayFrame&>(frame).value;
 }
@@ -33,7 +33,7 @@ void WriteJsonArray(JsonDocumentWrite& writer, const char* name, uint32_t metaFl
     writer.EndArray();
 }
 
-template <typename Form> struct FormHandlers
+template <typename Form> struct WriteFormHandlers
 {
     using Value = typename Form::Value;
 
@@ -52,7 +52,7 @@ template <typename Form> struct FormHandlers
 
     static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
-        const ManagedArrayValue& value = ArrayValue(frame);
+        const ManagedArrayValue& value = WriteArrayValue(frame);
         JsonDocumentWrite& writer = Writer(frame);
         WriteJsonArray(writer, command.name, command.metaFlags, value.count,
                        [&](int32_t index)
@@ -80,7 +80,7 @@ template <typename Form> struct FormHandlers
 
 // A copy of the managed object's native record; a null field is written as the record a new
 // object of the class gets from its constructor, and that object is not stored.
-template <typename Record> struct EngineBackedHandlers
+template <typename Record> struct EngineBackedWriteHandlers
 {
     static void Field(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
@@ -94,7 +94,7 @@ template <typename Record> struct EngineBackedHandlers
     static void Array(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         std::vector<Record> records;
-        CopyManagedArrayToNative(records, ArrayValue(frame));
+        CopyManagedArrayToNative(records, WriteArrayValue(frame));
         JsonDocumentWrite& writer = Writer(frame);
         WriteJsonArray(writer, command.name, command.metaFlags, static_cast<int32_t>(records.size()),
                        [&](int32_t index) { writer.Transfer(kElementName, records[static_cast<size_t>(index)]); });
@@ -103,7 +103,7 @@ template <typename Record> struct EngineBackedHandlers
     static ManagedEntryHandlers Entry() { return {&Field, &Array, nullptr}; }
 };
 
-struct Kind
+struct WriteKind
 {
     // A null string is written as the empty text.
     static void StringField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
@@ -116,7 +116,7 @@ struct Kind
     static void StringArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         dynamic_array<EngineString> texts{MemLabelId(kMemTempAlloc)};
-        CopyManagedArrayToStrings(texts, ArrayValue(frame));
+        CopyManagedArrayToStrings(texts, WriteArrayValue(frame));
         JsonDocumentWrite& writer = Writer(frame);
         WriteJsonArray(writer, command.name, command.metaFlags, static_cast<int32_t>(texts.size()),
                        [&](int32_t index) { writer.Transfer(kElementName, texts[static_cast<size_t>(index)]); });
@@ -131,7 +131,7 @@ struct Kind
     static void ReferenceArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         dynamic_array<InstanceID> ids{MemLabelId(kMemTempAlloc)};
-        CopyManagedObjectArrayToIDs(ids, ArrayValue(frame));
+        CopyManagedObjectArrayToIDs(ids, WriteArrayValue(frame));
         JsonDocumentWrite& writer = Writer(frame);
         WriteJsonArray(
             writer, command.name, command.metaFlags, static_cast<int32_t>(ids.size()),
@@ -163,7 +163,7 @@ struct Kind
     static void NestedArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
-        const ManagedArrayValue& value = ArrayValue(frame);
+        const ManagedArrayValue& value = WriteArrayValue(frame);
         JsonDocumentWrite& writer = Writer(frame);
         int32_t count = value.count;
         if (!writer.BeginArray(command.name, kArrayType, count, command.metaFlags, 0))
@@ -176,9 +176,9 @@ struct Kind
 ManagedKindHandlers MakeJsonWriteHandlers()
 {
     ManagedKindHandlers handlers = {};
-    FillJsonValueEntries<FormHandlers, EngineBackedHandlers>(handlers);
-    handlers.entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
-    SetManagedTableLevelHandlers<Kind>(handlers);
+    FillJsonValueEntries<WriteFormHandlers, EngineBackedWriteHandlers>(handlers);
+    handlers.entries[kManagedEntryString] = {&WriteKind::StringField, &WriteKind::StringArray, nullptr};
+    SetManagedTableLevelHandlers<WriteKind>(handlers);
     return handlers;
 }
 } // namespace

@@ -22,7 +22,7 @@ constexpr float kNormalEpsilon = 0.00001f;
 constexpr float kDeadAgePercent = 100.0f;
 constexpr float kKilledAgePercent = 100.00001f;
 
-void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
+void SetCollisionVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
 {
     streams[0][i] = v.x;
     streams[1][i] = v.y;
@@ -468,12 +468,12 @@ void CollisionModule::ApplyHits(ParticleUpdateContext& context, ParticleStore& s
 
             const Vector3f offset = p - contact;
             const Vector3f reflected = (offset - n * (2.0f * Dot(n, offset))) * oneMinusDampen;
-            SetVector(store.position, u, contact + reflected - n * (oneMinusBounce * Dot(n, reflected)));
+            SetCollisionVector(store.position, u, contact + reflected - n * (oneMinusBounce * Dot(n, reflected)));
             Vector3f velocity = (v - n * (2.0f * Dot(n, v))) * oneMinusDampen;
             velocity = velocity - n * (oneMinusBounce * Dot(n, velocity));
             if (store.hasSpeedModifier)
                 velocity = velocity / store.speedModifier[u];
-            SetVector(store.velocity, u, velocity - a);
+            SetCollisionVector(store.velocity, u, velocity - a);
 
             if (oldAge > kDeadAgePercent)
                 return;

@@ -9,7 +9,7 @@ namespace
 {
 constexpr float kShortAxis = 1e-10f;
 
-Vector3f UnitOr(const Vector3f& v, const Vector3f& fallback)
+Vector3f UnitAxisOr(const Vector3f& v, const Vector3f& fallback)
 {
     const float square = SqrMagnitude(v);
     return square > kShortAxis ? v / std::sqrt(square) : fallback;
@@ -40,8 +40,8 @@ void ParticleRotation(const ParticleMeshTransformInputs& inputs, const ParticleS
     }
     Vector3f axis(0, 1, 0);
     if (store.hasAxisOfRotation)
-        axis = UnitOr(Vector3f(store.axisOfRotation[0][p], store.axisOfRotation[1][p], store.axisOfRotation[2][p]),
-                      Vector3f(0, 1, 0));
+        axis = UnitAxisOr(Vector3f(store.axisOfRotation[0][p], store.axisOfRotation[1][p], store.axisOfRotation[2][p]),
+                          Vector3f(0, 1, 0));
     float s, c;
     ParticleSinCos(store.rotation[2][p] * 0.5f, s, c);
     QuaternionColumns(axis.x * s, axis.y * s, axis.z * s, c, out);
@@ -70,7 +70,7 @@ ParticleMeshTransform Compose(const ParticleMeshTransformInputs& inputs, const V
 // Forward f with right = unit(up x f) and up' = f x right.
 void LookBasis(const Vector3f& forward, const Vector3f& up, Vector3f (&basis)[3])
 {
-    const Vector3f right = UnitOr(Cross(up, forward), Vector3f(1, 0, 0));
+    const Vector3f right = UnitAxisOr(Cross(up, forward), Vector3f(1, 0, 0));
     basis[0] = right;
     basis[1] = Cross(forward, right);
     basis[2] = forward;
@@ -107,7 +107,7 @@ ParticleMeshTransform ComputeMeshParticleTransformFacing(const ParticleMeshTrans
     const Vector3f camera(cameraToWorld.Get(0, 3), cameraToWorld.Get(1, 3), cameraToWorld.Get(2, 3));
     const Vector3f up(cameraToWorld.Get(0, 1), cameraToWorld.Get(1, 1), cameraToWorld.Get(2, 1));
     Vector3f basis[3];
-    LookBasis(UnitOr(position - camera, Vector3f(0, 0, 1)), up, basis);
+    LookBasis(UnitAxisOr(position - camera, Vector3f(0, 0, 1)), up, basis);
     return Compose(inputs, basis, store, particle);
 }
 
@@ -118,6 +118,7 @@ ParticleMeshTransform ComputeMeshParticleTransformVelocity(const ParticleMeshTra
                             store.velocity[1][particle] + store.animatedVelocity[1][particle],
                             store.velocity[2][particle] + store.animatedVelocity[2][particle]);
     Vector3f basis[3];
-    LookBasis(UnitOr(inputs.simulationToWorld.MultiplyVector3(velocity), Vector3f(0, 0, 1)), Vector3f(0, 1, 0), basis);
+    LookBasis(UnitAxisOr(inputs.simulationToWorld.MultiplyVector3(velocity), Vector3f(0, 0, 1)), Vector3f(0, 1, 0),
+              basis);
     return Compose(inputs, basis, store, particle);
 }

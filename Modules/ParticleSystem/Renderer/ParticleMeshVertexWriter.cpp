@@ -40,16 +40,16 @@ ChannelReader Reader(const VertexData& data, int channel, uint8_t floats, const 
                                  : ChannelReader{static_cast<const uint8_t*>(fallback), 0};
 }
 
-void Put(uint8_t*& out, const void* value, size_t bytes)
+void PutMeshVertex(uint8_t*& out, const void* value, size_t bytes)
 {
     std::memcpy(out, value, bytes);
     out += bytes;
 }
 
-void PutVector(uint8_t*& out, const Vector3f& v)
+void PutMeshVector(uint8_t*& out, const Vector3f& v)
 {
     const float f[3] = {v.x, v.y, v.z};
-    Put(out, f, sizeof(f));
+    PutMeshVertex(out, f, sizeof(f));
 }
 
 // The frame's (u, v) of UV set k, or the mesh's own when the set does not animate.
@@ -142,30 +142,30 @@ void WriteVertices(const ParticleMeshSource& mesh, size_t particle, ColorRGBA32 
                                       store.velocity[2][particle] + store.animatedVelocity[2][particle]) *
                              m);
         if (uint8_t* at = place(kParticleStreamVelocity))
-            PutVector(at, velocity);
+            PutMeshVector(at, velocity);
         if (uint8_t* at = place(kParticleStreamSpeed))
         {
             const float speed = std::sqrt(SqrMagnitude(velocity));
             std::memcpy(at, &speed, 4);
         }
         if (uint8_t* at = place(kParticleStreamCenter))
-            PutVector(at, transform.matrix[3]);
+            PutMeshVector(at, transform.matrix[3]);
     }
     const uint32_t count = data.GetVertexCount();
     for (uint32_t j = 0; j < count; ++j)
     {
         const float* p = position.Floats(j);
-        PutVector(out, transform.TransformPoint(Vector3f(p[0], p[1], p[2])));
+        PutMeshVector(out, transform.TransformPoint(Vector3f(p[0], p[1], p[2])));
         if constexpr (kNormal)
         {
             const float* n = normal.Floats(j);
-            PutVector(out, transform.Rotate(Vector3f(n[0], n[1], n[2])));
+            PutMeshVector(out, transform.Rotate(Vector3f(n[0], n[1], n[2])));
         }
         if constexpr (kTangent)
         {
             const float* t = tangent.Floats(j);
-            PutVector(out, transform.Rotate(Vector3f(t[0], t[1], t[2])));
-            Put(out, &t[3], 4);
+            PutMeshVector(out, transform.Rotate(Vector3f(t[0], t[1], t[2])));
+            PutMeshVertex(out, &t[3], 4);
         }
         if constexpr (kColor)
         {
@@ -174,7 +174,7 @@ void WriteVertices(const ParticleMeshSource& mesh, size_t particle, ColorRGBA32 
             uint8_t mixed[4];
             for (int b = 0; b < 4; ++b)
                 mixed[b] = uint8_t((uint32_t(own[b]) * (uint32_t(c[b]) + 1u)) >> 8);
-            Put(out, mixed, 4);
+            PutMeshVertex(out, mixed, 4);
         }
         for (int k = 0; k < uvSets; ++k)
         {
@@ -188,7 +188,7 @@ void WriteVertices(const ParticleMeshSource& mesh, size_t particle, ColorRGBA32 
             if (!custom)
             {
                 // Set 1 carries the blend and the frame position; both 0 without animation.
-                Put(out, value, k == 1 ? 16 : 8);
+                PutMeshVertex(out, value, k == 1 ? 16 : 8);
             }
             else if (uint8_t* at = place(kParticleStreamUV0 + uint32_t(k)))
                 std::memcpy(at, value, 8);
@@ -201,7 +201,7 @@ void WriteVertices(const ParticleMeshSource& mesh, size_t particle, ColorRGBA32 
                 std::memcpy(at, &index, 4);
             }
             const size_t words = inputs.stagingStride / 4;
-            Put(out, block, words * 4);
+            PutMeshVertex(out, block, words * 4);
         }
     }
 }

@@ -11,7 +11,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kShortAxis = 1e-5f;
+constexpr float kPreparationShortAxis = 1e-5f;
 constexpr uint32_t kMeshSeedOffset = 0xBC524E5Fu;
 
 bool IsInfiniteOrNaN(float value) { return (std::bit_cast<uint32_t>(value) & 0x7F800000u) == 0x7F800000u; }
@@ -21,10 +21,10 @@ Vector3f Rotate(const Matrix4x4f& m, const Vector3f& v) { return m.MultiplyVecto
 Vector3f UnitOrZero(const Vector3f& v)
 {
     const float length = Magnitude(v);
-    return length > kShortAxis ? v / length : Vector3f(0, 0, 0);
+    return length > kPreparationShortAxis ? v / length : Vector3f(0, 0, 0);
 }
 
-Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+Matrix4x4f MultiplyPreparation(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f out = a;
     out *= b;
@@ -53,10 +53,10 @@ void SetParticleFrameMatrices(const ParticleCameraRecord& camera, const Matrix4x
     if (!InvertMatrix4x4Affine(camera.worldToCamera, frame.cameraToWorld))
         frame.cameraToWorld.SetIdentity();
     frame.simulationToWorld = simulationToWorld;
-    frame.simulationToCamera = Multiply(camera.worldToCamera, simulationToWorld);
+    frame.simulationToCamera = MultiplyPreparation(camera.worldToCamera, simulationToWorld);
     for (int axis = 0; axis < 3; ++axis)
         frame.alignmentAxes[axis] = Vector3f(alignment.Get(0, axis), alignment.Get(1, axis), alignment.Get(2, axis));
-    const Matrix4x4f depth = Multiply(camera.depthMatrix, simulationToWorld);
+    const Matrix4x4f depth = MultiplyPreparation(camera.depthMatrix, simulationToWorld);
     for (int column = 0; column < 4; ++column)
         frame.depthRow[column] = depth.Get(2, column);
     frame.cameraVelocity = camera.velocity;

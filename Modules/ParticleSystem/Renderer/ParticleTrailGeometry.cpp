@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kTrailWhite = 0xFFFFFFFFu;
 
 uint32_t Word(ColorRGBA32 c)
 {
@@ -118,10 +118,10 @@ void WriteFiller(const ParticleTrailJob& job, uint64_t m, uint8_t*& cursor)
     for (uint64_t v = 0; v < 2 * m + 2; ++v)
     {
         if (job.settings.generateLightingData)
-            WriteLineVertexWithTangent(cursor, job.cameraToWorld, Vector3f(0, 0, 0), kWhite, 0.0f, Vector2f(0, 0),
+            WriteLineVertexWithTangent(cursor, job.cameraToWorld, Vector3f(0, 0, 0), kTrailWhite, 0.0f, Vector2f(0, 0),
                                        0.0f);
         else
-            WriteLineVertex(cursor, job.cameraToWorld, Vector3f(0, 0, 0), kWhite, 0.0f, 0.0f);
+            WriteLineVertex(cursor, job.cameraToWorld, Vector3f(0, 0, 0), kTrailWhite, 0.0f, 0.0f);
     }
 }
 

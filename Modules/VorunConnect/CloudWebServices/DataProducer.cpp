@@ -10,8 +10,8 @@
 
 namespace
 {
-uint32_t WallClockUnixTime() { return uint32_t(std::time(nullptr)); }
-uint32_t WholeSecondsSinceStartup() { return uint32_t(GetTimeSinceStartup()); }
+uint32_t ProducerWallClockUnixTime() { return uint32_t(std::time(nullptr)); }
+uint32_t ProducerWholeSecondsSinceStartup() { return uint32_t(GetTimeSinceStartup()); }
 
 EngineString GroupKeyOf(const EventRecord& record)
 {
@@ -42,7 +42,10 @@ struct DataProducer::TimeoutJob
     uint64_t timerToken;
 };
 
-DataProducer::DataProducer() : m_UnixTime(&WallClockUnixTime), m_StartupSeconds(&WholeSecondsSinceStartup) {}
+DataProducer::DataProducer()
+    : m_UnixTime(&ProducerWallClockUnixTime), m_StartupSeconds(&ProducerWholeSecondsSinceStartup)
+{
+}
 
 void DataProducer::SetClocks(UnixTimeClock unixTime, StartupSecondsClock startupSeconds)
 {

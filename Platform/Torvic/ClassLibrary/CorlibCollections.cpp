@@ -282,7 +282,7 @@ bool HashtableEnumerator::MoveNext()
     return false;
 }
 
-DictionaryEntry HashtableEnumerator::get_Entry()
+Collections::DictionaryEntry HashtableEnumerator::get_Entry()
 {
     if (!current)
         TorvicThrow(TorvicClassOf<InvalidOperationException>(),
@@ -292,8 +292,8 @@ DictionaryEntry HashtableEnumerator::get_Entry()
 
 Object* HashtableEnumerator::get_Current()
 {
-    DictionaryEntry entry = get_Entry();
-    return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<DictionaryEntry>(), &entry));
+    Collections::DictionaryEntry entry = get_Entry();
+    return reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<Collections::DictionaryEntry>(), &entry));
 }
 
 void HashtableEnumerator::Reset()
@@ -395,13 +395,13 @@ TORVIC_CLASS(kTorvicCorlib, Hashtable, Object, "System.Collections", "Hashtable"
     Virtual<&Hashtable::Clear>("Clear");
     Virtual<&Hashtable::GetEnumerator>("GetEnumerator");
 }
-TORVIC_CLASS(kTorvicCorlib, DictionaryEntry, ValueType, "System.Collections", "DictionaryEntry",
+TORVIC_CLASS(kTorvicCorlib, Collections::DictionaryEntry, ValueType, "System.Collections", "DictionaryEntry",
              kTorvicTypePublic | kTorvicTypeSealed | kTorvicTypeSerializable | kTorvicTypeSequentialLayout)
 {
-    Field("_key", &DictionaryEntry::_key, kTorvicFieldPrivate);
-    Field("_value", &DictionaryEntry::_value, kTorvicFieldPrivate);
-    Method<&DictionaryEntry::get_Key>("get_Key");
-    Method<&DictionaryEntry::get_Value>("get_Value");
+    Field("_key", &Collections::DictionaryEntry::_key, kTorvicFieldPrivate);
+    Field("_value", &Collections::DictionaryEntry::_value, kTorvicFieldPrivate);
+    Method<&Collections::DictionaryEntry::get_Key>("get_Key");
+    Method<&Collections::DictionaryEntry::get_Value>("get_Value");
 }
 TORVIC_CLASS(kTorvicCorlib, HashtableEnumerator, Object, "", "HashtableEnumerator",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)

@@ -12,9 +12,9 @@ namespace Managed::System
 {
 namespace
 {
-using Text = std::u16string_view;
+using TextView = std::u16string_view;
 
-Text Trimmed(Text text)
+TextView Trimmed(TextView text)
 {
     auto space = [](char16_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
     while (!text.empty() && space(text.front()))
@@ -24,7 +24,7 @@ Text Trimmed(Text text)
     return text;
 }
 
-bool SameName(Text text, const char* name, bool ignoreCase)
+bool SameName(TextView text, const char* name, bool ignoreCase)
 {
     const size_t length = std::strlen(name);
     if (text.size() != length)
@@ -40,7 +40,7 @@ bool SameName(Text text, const char* name, bool ignoreCase)
 }
 
 // An optionally signed decimal number that fits in 64 bits.
-bool ParseNumber(Text text, int64_t& value)
+bool ParseNumber(TextView text, int64_t& value)
 {
     if (text.empty())
         return false;
@@ -60,7 +60,7 @@ bool ParseNumber(Text text, int64_t& value)
     return true;
 }
 
-bool FindMember(const TorvicClass* enumClass, Text name, bool ignoreCase, int64_t& value)
+bool FindMember(const TorvicClass* enumClass, TextView name, bool ignoreCase, int64_t& value)
 {
     for (const TorvicField* field : enumClass->fields)
     {
@@ -89,14 +89,14 @@ Object* Enum::Parse(Type* enumType, TorvicString* value, bool ignoreCase)
     TorvicClass* enumClass = enumType->_impl;
     if (enumClass == nullptr || !enumClass->enumType)
         TorvicThrow(TorvicClassOf<ArgumentException>(), "Type provided must be an Enum.");
-    const Text text = Trimmed(Text(value->chars, static_cast<size_t>(value->length)));
+    const TextView text = Trimmed(TextView(value->chars, static_cast<size_t>(value->length)));
     if (text.empty())
         TorvicThrow(TorvicClassOf<ArgumentException>(), "Must specify valid information for parsing in the string.");
 
     int64_t result = 0;
     if (!ParseNumber(text, result))
     {
-        Text rest = text;
+        TextView rest = text;
         while (true)
         {
             const size_t comma = rest.find(u',');
@@ -104,7 +104,7 @@ Object* Enum::Parse(Type* enumType, TorvicString* value, bool ignoreCase)
             if (!FindMember(enumClass, Trimmed(rest.substr(0, comma)), ignoreCase, member))
                 RaiseNotFound(value);
             result |= member;
-            if (comma == Text::npos)
+            if (comma == TextView::npos)
                 break;
             rest.remove_prefix(comma + 1);
         }

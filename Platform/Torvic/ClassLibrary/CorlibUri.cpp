@@ -315,7 +315,7 @@ void Store(Uri* uri, const UriParts& parts)
     uri->m_Fragment = NewString(Escape(parts.fragment));
 }
 
-[[noreturn]] void ThrowFormat(const char* message) { TorvicThrow(TorvicClassOf<UriFormatException>(), message); }
+[[noreturn]] void ThrowUriFormat(const char* message) { TorvicThrow(TorvicClassOf<UriFormatException>(), message); }
 
 // Null when the text does not fit the kind.
 const char* ParseInto(Uri* uri, TorvicString* text, UriKind kind)
@@ -347,7 +347,7 @@ void ResolveInto(Uri* uri, Uri* baseUri, const UriParts& reference, TorvicString
         TorvicThrow(TorvicClassOf<ArgumentOutOfRangeException>(), "baseUri");
     const UriParts target = Resolve(PartsOf(baseUri), reference);
     if (!HasRequiredHost(target))
-        ThrowFormat("Invalid URI: The hostname could not be parsed.");
+        ThrowUriFormat("Invalid URI: The hostname could not be parsed.");
     Store(uri, target);
     uri->m_OriginalString = original;
 }
@@ -369,7 +369,7 @@ void Uri::Construct(TorvicString* uriString) { Construct(uriString, UriKind::Abs
 void Uri::Construct(TorvicString* uriString, UriKind kind)
 {
     if (const char* failure = ParseInto(this, uriString, kind))
-        ThrowFormat(failure);
+        ThrowUriFormat(failure);
 }
 
 void Uri::Construct(Uri* baseUri, TorvicString* relativeUri)
@@ -378,7 +378,7 @@ void Uri::Construct(Uri* baseUri, TorvicString* relativeUri)
         TorvicThrow(TorvicClassOf<ArgumentNullException>(), "relativeUri");
     UriParts reference;
     if (!Parse(Utf8(relativeUri), reference))
-        ThrowFormat("Invalid URI: The format of the URI could not be determined.");
+        ThrowUriFormat("Invalid URI: The format of the URI could not be determined.");
     ResolveInto(this, baseUri, reference, relativeUri);
 }
 

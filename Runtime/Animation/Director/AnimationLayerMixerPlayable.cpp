@@ -49,7 +49,7 @@ HumanPoseMask EffectiveHumanMask(const AnimationEvalConstants& c, const HumanPos
     return mask;
 }
 
-struct MotionPass
+struct LayerMotionPass
 {
     const AnimationEvalConstants& c;
     const AnimationEvalInput& input;
@@ -102,7 +102,7 @@ struct MotionPass
     }
 };
 
-struct PosePass
+struct LayerPosePass
 {
     const AnimationEvalConstants& c;
     const AnimationEvalInput& input;
@@ -391,11 +391,11 @@ template <class Pass> void AnimationLayerMixerPlayable::EvaluateLayers(const Pas
 void AnimationLayerMixerPlayable::EvaluateMotionPass(const AnimationEvalConstants& constants,
                                                      const AnimationEvalInput& input, AnimationPoseBuffer& buffer)
 {
-    EvaluateLayers(MotionPass{constants, input}, buffer);
+    EvaluateLayers(LayerMotionPass{constants, input}, buffer);
 }
 
 void AnimationLayerMixerPlayable::EvaluatePosePass(const AnimationEvalConstants& constants,
                                                    const AnimationEvalInput& input, AnimationPoseBufferRef& bufferRef)
 {
-    EvaluateLayers(PosePass{constants, input, bufferRef}, *bufferRef.buffer);
+    EvaluateLayers(LayerPosePass{constants, input, bufferRef}, *bufferRef.buffer);
 }

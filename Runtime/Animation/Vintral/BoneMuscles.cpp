@@ -10,13 +10,13 @@ namespace vintral
 {
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMusclePi = 3.14159265358979f;
 constexpr float kHalfAngleClamp = 1.5707954f;
 
-float WrapAngle(float a)
+float WrapMuscleAngle(float a)
 {
-    const float m = std::fabs(a) + kPi;
-    const float r = (m - std::trunc(m / (2.0f * kPi)) * (2.0f * kPi)) - kPi;
+    const float m = std::fabs(a) + kMusclePi;
+    const float r = (m - std::trunc(m / (2.0f * kMusclePi)) * (2.0f * kMusclePi)) - kMusclePi;
     return a < 0.0f ? -r : r;
 }
 
@@ -65,7 +65,7 @@ void WriteBoneMuscles(const Skeleton& skeleton, SkeletonPose& local, const float
         float4 t;
         for (int i = 0; i < 3; ++i)
         {
-            const float a = WrapAngle(AngleFromMuscle(v[i], axes.m_Limit.m_Min[i], axes.m_Limit.m_Max[i]));
+            const float a = WrapMuscleAngle(AngleFromMuscle(v[i], axes.m_Limit.m_Min[i], axes.m_Limit.m_Max[i]));
             const float h = std::fmin(std::fmax(a * 0.5f, -kHalfAngleClamp), kHalfAngleClamp);
             float sine, cosine;
             SinCos(h, sine, cosine);

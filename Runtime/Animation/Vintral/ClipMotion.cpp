@@ -13,7 +13,7 @@ constexpr int32_t kLeftFootGoal = 0;
 constexpr int32_t kRightFootGoal = 1;
 constexpr int32_t kLeftFootGoalSlot = kFirstGoalSlot;
 constexpr int32_t kRightFootGoalSlot = kFirstGoalSlot + kGoalSlotWidth;
-constexpr float kPi = 3.14159265f;
+constexpr float kMotionPi = 3.14159265f;
 
 xform Inverse(const xform& x) { return InverseCompose(x, IdentityXformW1()); }
 
@@ -64,7 +64,7 @@ float LowestFootHeight(float height, const xform& left, const xform& right)
 float4 OffsetRotation(float degrees)
 {
     const float a = degrees * 0.017453292f;
-    float w = std::fmod(std::fabs(a) + kPi, 2.0f * kPi) - kPi;
+    float w = std::fmod(std::fabs(a) + kMotionPi, 2.0f * kMotionPi) - kMotionPi;
     if (a < 0.0f)
         w = -w;
     const float h = std::clamp(w / 2.0f, -1.5707954f, 1.5707954f);

@@ -158,7 +158,7 @@ void CombineFlags(const ValueFlagArray& source, ValueFlagArray& destination, Com
 }
 
 // Rotation b moved into the hemisphere of a, so that sums of the two do not cancel.
-float4 Aligned(const float4& a, const float4& b) { return Dot4(a, b) < 0.0f ? -b : b; }
+float4 AlignedValues(const float4& a, const float4& b) { return Dot4(a, b) < 0.0f ? -b : b; }
 
 // The vector part scaled by w, the scalar part kept.
 float4 WeightedRotation(const float4& q, float w) { return QuatNormalize(float4(w * q.x, w * q.y, w * q.z, q.w)); }
@@ -176,7 +176,7 @@ void AccumulateElement(const V& source, V& destination, uint8_t& written, float&
     }
     weight += w;
     if constexpr (S == kRotations)
-        destination = destination + Aligned(destination, source) * w;
+        destination = destination + AlignedValues(destination, source) * w;
     else
         destination = destination + source * w;
 }
@@ -186,7 +186,7 @@ template <Slot S, typename V> void CompleteElement(const V* defaultValue, float 
     if (defaultValue != nullptr && weight < 1.0f)
     {
         if constexpr (S == kRotations)
-            destination = destination + Aligned(destination, *defaultValue) * (1.0f - weight);
+            destination = destination + AlignedValues(destination, *defaultValue) * (1.0f - weight);
         else
             destination = destination + *defaultValue * (1.0f - weight);
     }
@@ -202,7 +202,7 @@ void BlendElement(const V& defaultValue, const V& layer, bool additive, V& out, 
         out = layer;
     else if constexpr (S == kRotations)
         out = additive ? QuatMul(base, WeightedRotation(layer, w))
-                       : QuatNormalize(base + (Aligned(base, layer) - base) * w);
+                       : QuatNormalize(base + (AlignedValues(base, layer) - base) * w);
     else if (additive)
         out = layer * w + base;
     else

@@ -38,7 +38,7 @@ constexpr int32_t kEventBeforeDepthNormalsTexture = 2;
 constexpr int32_t kEventAfterDepthNormalsTexture = 3;
 constexpr int32_t kLinearColorSpaceCode = 1;
 constexpr uint32_t kDynamicResolutionRequest = 0x40;
-constexpr uint32_t kClearAllBits = Camera::kClearColorBit | Camera::kClearDepthBit | Camera::kClearStencilBit;
+constexpr uint32_t kDepthClearAllBits = Camera::kClearColorBit | Camera::kClearDepthBit | Camera::kClearStencilBit;
 
 // The screen-space shadows draw the replacement's objects into the depth texture through their
 // shadow-caster passes: a replacement shader without any leaves nothing to draw.
@@ -152,7 +152,7 @@ void CameraDepthTextures::RenderDepthTexture(Camera& camera, CullResults& result
         return;
     SetupCameraInto(camera, passContext, *texture);
     GfxDevice& device = GetGfxDevice();
-    device.Clear(kClearAllBits, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+    device.Clear(kDepthClearAllBits, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
     CameraStereo::SetupStereo(camera, passContext, flags, true);
     CameraRenderEvents::InvokeRenderEvent(camera, kEventBeforeDepthTexture, passContext, data.queue);
     RenderDepthPass(data, ResolveShaderInstance(results.replacementShader), results.replacementTag, true, passContext);
@@ -217,7 +217,7 @@ void CameraDepthTextures::RenderTextureWithReplacement(Camera& camera, CullResul
 {
     SetupCameraInto(camera, passContext, *target);
     GfxDevice& device = GetGfxDevice();
-    device.Clear(kClearAllBits, clearColor, 1.0f, 0);
+    device.Clear(kDepthClearAllBits, clearColor, 1.0f, 0);
     CameraStereo::SetupStereo(camera, passContext, flags, false);
     CameraRenderEvents::InvokeRenderEvent(camera, beforeEvent, passContext, data.queue);
     RenderReplacementPass(data, shader, "RenderType", passContext);

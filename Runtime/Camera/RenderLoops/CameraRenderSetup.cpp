@@ -22,7 +22,7 @@ namespace
 {
 constexpr int32_t kStereoSlotBoth = 2;
 
-Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+Matrix4x4f MultiplySetup(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f out;
     MultiplyMatrices4x4(&a, &b, &out);
@@ -103,12 +103,12 @@ void CameraRender::SetCameraShaderProps(Camera& camera, ShaderPassContext& passC
     const Vector3f& position = params.position;
     SetBuiltinVector(values, "_WorldSpaceCameraPos", Vector4f(position.x, position.y, position.z, 0.0f));
 
-    const Matrix4x4f worldToCamera = Multiply(Scale(1.0f, 1.0f, -1.0f), params.worldToCamera);
+    const Matrix4x4f worldToCamera = MultiplySetup(Scale(1.0f, 1.0f, -1.0f), params.worldToCamera);
     const Matrix4x4f cameraToWorld = Inverse(worldToCamera);
     values.matrices[kShaderMatWorldToCamera] = worldToCamera;
     values.matrices[kShaderMatCameraToWorld] = cameraToWorld;
     passContext.properties.SetMatrix(FastPropertyName("_Reflection"),
-                                     Multiply(worldToCamera, Scale(1.0f, -1.0f, 1.0f)));
+                                     MultiplySetup(worldToCamera, Scale(1.0f, -1.0f, 1.0f)));
     SetBuiltinWorldClipPlanes(device);
 
     const float nearPlane = camera.GetProjectionNear();

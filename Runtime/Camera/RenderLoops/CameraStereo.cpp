@@ -42,7 +42,7 @@ uint32_t RenderFlagOfMode(int32_t mode)
     }
 }
 
-Matrix4x4f Inverse(const Matrix4x4f& matrix)
+Matrix4x4f InverseStereo(const Matrix4x4f& matrix)
 {
     Matrix4x4f out;
     InvertMatrix4x4General(matrix, out);
@@ -112,9 +112,9 @@ void CameraStereo::SetupStereo(Camera& camera, ShaderPassContext& passContext, u
         device.SetStereoMatrix(eye, kShaderMatProj, projection);
         device.SetStereoMatrix(eye, kShaderMatCameraProjection, projection);
         device.SetStereoMatrix(eye, kShaderMatView, view);
-        device.SetStereoMatrix(eye, kShaderMatCameraInvProjection, Inverse(projection));
+        device.SetStereoMatrix(eye, kShaderMatCameraInvProjection, InverseStereo(projection));
         device.SetStereoMatrix(eye, kShaderMatWorldToCamera, worldToCamera);
-        device.SetStereoMatrix(eye, kShaderMatCameraToWorld, Inverse(worldToCamera));
+        device.SetStereoMatrix(eye, kShaderMatCameraToWorld, InverseStereo(worldToCamera));
         RectInt viewport = device.GetViewport();
         if (vr != nullptr)
         {

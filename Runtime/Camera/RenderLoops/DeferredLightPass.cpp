@@ -98,7 +98,7 @@ struct LightValues
     FastPropertyName srcBlend{"_SrcBlend"};
     FastPropertyName dstBlend{"_DstBlend"};
 };
-const LightValues& Names()
+const LightValues& LightNames()
 {
     static const LightValues s_Names;
     return s_Names;
@@ -175,14 +175,14 @@ void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLigh
     const Vector3f position = light.m_LocalToWorld.GetPosition();
     const Vector3f direction = light.m_LocalToWorld.GetAxisZ();
     const float range = light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
-    passContext.properties.SetVector(Names().lightPos,
+    passContext.properties.SetVector(LightNames().lightPos,
                                      Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
-    passContext.properties.SetVector(Names().lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    passContext.properties.SetVector(LightNames().lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
     const ColorRGBAf& color = light.m_FinalColor;
-    passContext.properties.SetVector(Names().lightColor, Vector4f(color.r, color.g, color.b, color.a));
-    passContext.properties.SetFloat(Names().lightAsQuad, asQuad ? 1.0f : 0.0f);
+    passContext.properties.SetVector(LightNames().lightColor, Vector4f(color.r, color.g, color.b, color.a));
+    passContext.properties.SetFloat(LightNames().lightAsQuad, asQuad ? 1.0f : 0.0f);
     if (Texture2D* attenuation = GetBuiltinAttenuationTexture())
-        material.SetTexture(Names().attenuation, attenuation->GetInstanceID());
+        material.SetTexture(LightNames().attenuation, attenuation->GetInstanceID());
     RenderTexture* ownedShadowMap = SetDeferredLightShadows(draw, entry, passContext);
 
     RenderTexture* lightBuffer = draw.lightBuffer;
@@ -215,12 +215,12 @@ void DrawDeferredLight(const DeferredLightDraw& draw, const DeferredShadowedLigh
         const bool baked = visible.bakeKind != 0;
         SetBuiltinVectorByName(device, "vorun_LightmapFade",
                                Vector4f(d[0], d[1], baked ? d[2] : 0.0f, baked ? d[3] : 0.0f));
-        passContext.properties.SetVector(Names().shadowData, Vector4f(1.0f - light.m_Shadows.m_Strength, d[1],
-                                                                      baked ? 0.0f : d[2], baked ? 0.0f : d[3]));
+        passContext.properties.SetVector(LightNames().shadowData, Vector4f(1.0f - light.m_Shadows.m_Strength, d[1],
+                                                                           baked ? 0.0f : d[2], baked ? 0.0f : d[3]));
         if (draw.setBlendFactors)
         {
-            material.SetFloat(Names().srcBlend, draw.hdr ? 1.0f : 2.0f);
-            material.SetFloat(Names().dstBlend, draw.hdr ? 1.0f : 0.0f);
+            material.SetFloat(LightNames().srcBlend, draw.hdr ? 1.0f : 2.0f);
+            material.SetFloat(LightNames().dstBlend, draw.hdr ? 1.0f : 0.0f);
         }
         const int32_t channels = SetActiveSubShaderPass(material, draw.pass, passContext);
         if (channels != -1)

@@ -44,29 +44,29 @@ constexpr uint32_t kTemporaryDynamicResolution = 0x40;
 constexpr int32_t kTextureDimensionCube = 4;
 constexpr int32_t kReflectionPass = 0;
 constexpr int32_t kCompositePass = 1;
-constexpr int32_t kStencilLit = 128;
-constexpr int32_t kStencilVolumeMark = 0x10;
-constexpr uint8_t kCompareEqual = 3;
-constexpr uint8_t kCompareAlways = 8;
-constexpr uint8_t kStencilKeep = 0;
-constexpr uint8_t kStencilZero = 1;
+constexpr int32_t kReflectionStencilLit = 128;
+constexpr int32_t kReflectionStencilVolumeMark = 0x10;
+constexpr uint8_t kReflectionCompareEqual = 3;
+constexpr uint8_t kReflectionCompareAlways = 8;
+constexpr uint8_t kReflectionStencilKeep = 0;
+constexpr uint8_t kReflectionStencilZero = 1;
 // Blend factors of "_SrcBlend" / "_DstBlend".
-constexpr float kBlendZero = 0.0f;
-constexpr float kBlendOne = 1.0f;
+constexpr float kReflectionBlendZero = 0.0f;
+constexpr float kReflectionBlendOne = 1.0f;
 constexpr float kBlendDestinationColor = 2.0f;
 constexpr float kBlendSourceAlpha = 5.0f;
 constexpr float kBlendOneMinusSourceAlpha = 10.0f;
 
-struct Names
+struct ReflectionNames
 {
     FastPropertyName lightAsQuad{"_LightAsQuad"};
     FastPropertyName srcBlend{"_SrcBlend"};
     FastPropertyName dstBlend{"_DstBlend"};
     FastPropertyName reflections{"_CameraReflectionsTexture"};
 };
-const Names& GetNames()
+const ReflectionNames& GetNames()
 {
-    static const Names s_Names;
+    static const ReflectionNames s_Names;
     return s_Names;
 }
 
@@ -86,7 +86,7 @@ void SetSpecCube(GfxDevice& device, int32_t textureID, const Vector4f& decode, c
 void SetStencil(GfxDevice& device, uint8_t readMask, uint8_t writeMask, uint8_t operation, int32_t reference)
 {
     const GfxStencilState state =
-        MakeTwoSidedStencilState(readMask, writeMask, kCompareEqual, operation, operation, operation);
+        MakeTwoSidedStencilState(readMask, writeMask, kReflectionCompareEqual, operation, operation, operation);
     device.SetStencilState(device.CreateStencilState(state), reference);
 }
 
@@ -154,7 +154,7 @@ void DrawProbe(const DeferredReflectionsInputs& inputs, const ReflectionProbeMan
     const bool masked = !crossing.nearPlane && !crossing.farPlane;
     if (masked)
     {
-        const int32_t maskChannels = DrawLightStencilMask(device, passContext, material, 0, kStencilLit);
+        const int32_t maskChannels = DrawLightStencilMask(device, passContext, material, 0, kReflectionStencilLit);
         if (maskChannels != -1)
             DrawMeshWithMatrix(uint32_t(maskChannels), *cube, -1, volume);
         RestoreLightBlendState(device);
@@ -165,10 +165,10 @@ void DrawProbe(const DeferredReflectionsInputs& inputs, const ReflectionProbeMan
     if (crossing.nearPlane)
         SetLightRasterAndDepth(device, true);
     if (masked)
-        SetStencil(device, kStencilLit | kStencilVolumeMark, kStencilVolumeMark, kStencilZero,
-                   kStencilLit | kStencilVolumeMark);
+        SetStencil(device, kReflectionStencilLit | kReflectionStencilVolumeMark, kReflectionStencilVolumeMark,
+                   kReflectionStencilZero, kReflectionStencilLit | kReflectionStencilVolumeMark);
     else
-        SetStencil(device, kStencilLit, 0xFF, kStencilKeep, kStencilLit);
+        SetStencil(device, kReflectionStencilLit, 0xFF, kReflectionStencilKeep, kReflectionStencilLit);
     DrawMeshWithMatrix(uint32_t(channels), *cube, -1, volume);
 }
 } // namespace
@@ -241,8 +241,8 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsInputs& inputs
                 Vector4f(-infinity, -infinity, -infinity, 1.0f), Vector4f(infinity, infinity, infinity, 1.0f),
                 Vector4f(0.0f, 0.0f, 0.0f, 0.0f), Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
     passContext.properties.SetFloat(GetNames().lightAsQuad, 1.0f);
-    material.SetFloat(GetNames().srcBlend, kBlendOne);
-    material.SetFloat(GetNames().dstBlend, kBlendZero);
+    material.SetFloat(GetNames().srcBlend, kReflectionBlendOne);
+    material.SetFloat(GetNames().dstBlend, kReflectionBlendZero);
     if (inputs.ambientConstants != nullptr)
         SetProbeVectorsToDevice(device.GetBuiltinParamValuesForWrite(), passContext, inputs.ambientConstants, true);
     if (skyTexture != nullptr)
@@ -252,8 +252,8 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsInputs& inputs
         const int32_t channels = SetActiveSubShaderPass(material, kReflectionPass, passContext);
         if (channels != -1)
         {
-            SetDepthTest(device, kCompareAlways);
-            SetStencil(device, 0x80, 0xFF, kStencilKeep, kStencilLit);
+            SetDepthTest(device, kReflectionCompareAlways);
+            SetStencil(device, 0x80, 0xFF, kReflectionStencilKeep, kReflectionStencilLit);
             DrawFullScreen(device, camera, channels);
         }
     }
@@ -286,8 +286,8 @@ void CompositeDeferredReflections(const DeferredReflectionsInputs& inputs, Rende
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     Camera& camera = *inputs.context->camera;
-    material.SetFloat(GetNames().srcBlend, inputs.hdr ? kBlendOne : kBlendDestinationColor);
-    material.SetFloat(GetNames().dstBlend, inputs.hdr ? kBlendOne : kBlendZero);
+    material.SetFloat(GetNames().srcBlend, inputs.hdr ? kReflectionBlendOne : kBlendDestinationColor);
+    material.SetFloat(GetNames().dstBlend, inputs.hdr ? kReflectionBlendOne : kReflectionBlendZero);
     reflections->SetAsShaderTexture(GetNames().reflections, passContext.properties);
     passContext.properties.SetFloat(GetNames().lightAsQuad, 1.0f);
     RenderTexture* target = lightBuffer;

@@ -56,7 +56,7 @@ constexpr int32_t kDeferredMaterialPasses = 2;
 constexpr int32_t kReflectionsMaterialPasses = 1;
 constexpr int32_t kFinalPass = 1;
 constexpr int32_t kBuiltinDeferredDepth = 5;
-constexpr uint32_t kTemporaryDynamicResolution = 0x40;
+constexpr uint32_t kShadingTemporaryDynamicResolution = 0x40;
 constexpr int32_t kStencilNonBackground = 128;
 
 const char* const kGBufferTextureNames[kGBufferMaxTargets] = {
@@ -129,7 +129,7 @@ bool CreateGBufferTargets(DeferredRenderLoop& loop, RenderTexture* cameraTarget,
         {
             const GBufferTargetDesc desc = GetGBufferTargetDesc(i, wide);
             targets[i] = TakeBuiltinTexture(context, desc.builtinID, 0, desc.colorFormat, desc.colorSpace,
-                                            dynamic ? kTemporaryDynamicResolution : 0u, "Deferred GBuffer");
+                                            dynamic ? kShadingTemporaryDynamicResolution : 0u, "Deferred GBuffer");
         }
         if (targets[i] == nullptr && i <= kGBufferLightBufferTarget)
             return false;

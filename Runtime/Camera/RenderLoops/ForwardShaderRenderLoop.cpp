@@ -47,7 +47,7 @@ constexpr int32_t kCameraTypePreview = 4;
 constexpr int32_t kSubShaderPathVertexLit = 0;
 constexpr int32_t kSubShaderPathVertexLitLightmapped = 1;
 constexpr int32_t kSubShaderPathForward = 2;
-constexpr uint16_t kFirstReservedLightmapIndex = 0xFFFE;
+constexpr uint16_t kForwardFirstReservedLightmapIndex = 0xFFFE;
 // Room for the forward lights of an object lit by two lights.
 constexpr int32_t kReservedLightsPerObject = 2;
 
@@ -123,7 +123,7 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, const ObjectLightingInputs& 
     RenderLoopContext& context = *loop.context;
     RenderObjectData& object = loop.objects[size_t(objectIndex)];
     const RenderNode& node = context.renderNodeQueue->GetNode(uint32_t(object.nodeIndex));
-    const bool lightmapped = node.lightmapIndex < kFirstReservedLightmapIndex;
+    const bool lightmapped = node.lightmapIndex < kForwardFirstReservedLightmapIndex;
     const int32_t probeMode = GetObjectAmbientMode(loop.lightingContext, node, true, 0);
     uint32_t objectFlags =
         (lightmapped ? kForwardLightsNoVertexOrSH : 0u) | (uint32_t(probeMode) << kForwardLightsAmbientModeShift);
@@ -203,7 +203,7 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, const ObjectLightingInputs& 
     }
 }
 
-struct SortJobData
+struct ForwardSortJobData
 {
     ForwardShaderRenderLoop* loop;
     bool opaque;
@@ -212,7 +212,7 @@ struct SortJobData
 
 void SortPassesJob(void* userData)
 {
-    const SortJobData& data = *static_cast<const SortJobData*>(userData);
+    const ForwardSortJobData& data = *static_cast<const ForwardSortJobData*>(userData);
     ForwardShaderRenderLoop& loop = *data.loop;
     const RenderNodeQueue& nodes = *loop.context->renderNodeQueue;
     if (data.opaque)
@@ -322,7 +322,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const RenderObjectLis
         CollectForwardShadowReceivers(*loop);
         PrepareForwardShadowedLights(*loop, cullResults);
     }
-    SortJobData sortData{loop, opaque, IsForwardOpaqueFrontToBack(context.camera->GetOpaqueSortMode())};
+    ForwardSortJobData sortData{loop, opaque, IsForwardOpaqueFrontToBack(context.camera->GetOpaqueSortMode())};
     JobFence sortFence;
     ScheduleJob(sortFence, &SortPassesJob, &sortData, 0);
     Render(*loop, sortFence, disableDynamicBatching, clearFirst, opaque, setupFlags);

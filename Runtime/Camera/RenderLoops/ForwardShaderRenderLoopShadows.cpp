@@ -31,7 +31,7 @@
 
 namespace
 {
-constexpr float kReceiverBoundsGrowth = 0.01f;
+constexpr float kShadowsReceiverBoundsGrowth = 0.01f;
 constexpr uint32_t kSetupAfterShadows = 4;
 constexpr uint32_t kMaskActivationFlags = 32;
 
@@ -95,7 +95,7 @@ void PrepareLight(ForwardShaderRenderLoop& loop, CullResults& cullResults, Forwa
         entry.screenSpaceMask = entry.light->light->m_Type == kLightDirectional && UsesCascadedShadowMaps();
         return;
     }
-    const Vector3f growth(kReceiverBoundsGrowth, kReceiverBoundsGrowth, kReceiverBoundsGrowth);
+    const Vector3f growth(kShadowsReceiverBoundsGrowth, kShadowsReceiverBoundsGrowth, kShadowsReceiverBoundsGrowth);
     entry.receiverBounds.m_Min = entry.receiverBounds.m_Min - growth;
     entry.receiverBounds.m_Max = entry.receiverBounds.m_Max + growth;
     entry.job = PrepareShadowMap(cullResults, *entry.light, entry.receiverBounds);

@@ -351,7 +351,7 @@ void SetUpDirectional(ShadowMapJobHeader& header)
     }
 }
 
-float LocalLightNearPlane(const ShadowMapJobHeader& header)
+float SetupLocalLightNearPlane(const ShadowMapJobHeader& header)
 {
     return std::max(header.shadowNearPlane, std::min(0.01f * header.range, 0.1f));
 }
@@ -360,7 +360,7 @@ void SetUpPoint(ShadowMapJobHeader& header)
 {
     Matrix4x4f translation;
     translation.SetTranslate(-header.lightPosition);
-    const float nearPlane = LocalLightNearPlane(header);
+    const float nearPlane = SetupLocalLightNearPlane(header);
     for (int32_t i = 0; i < kShadowCubeFaceCount; ++i)
     {
         const CubemapFaceAxes& face = kCubemapFaceAxes[i];
@@ -379,7 +379,7 @@ void SetUpSpot(ShadowMapJobHeader& header)
     Matrix4x4f flipZ;
     flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
     header.spotView = Multiply(flipZ, light.m_WorldToLocal);
-    header.spotProjection.SetPerspectiveCotan(light.m_SpotCotangent, LocalLightNearPlane(header), header.range);
+    header.spotProjection.SetPerspectiveCotan(light.m_SpotCotangent, SetupLocalLightNearPlane(header), header.range);
     Matrix4x4f deviceProjection;
     FlipProjectionDepth(header.reversedZ, header.spotProjection, deviceProjection);
     header.worldToShadow[0] = Multiply(Multiply(TextureBiasMatrix(), deviceProjection), header.spotView);

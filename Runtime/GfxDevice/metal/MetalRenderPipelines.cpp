@@ -42,7 +42,7 @@ void SetUpColorAttachment(MTLRenderPipelineColorAttachmentDescriptor& attachment
     attachment.writeMask = blend.writeMask;
 }
 
-uint32_t RoundUp(uint32_t value, uint32_t multiple)
+uint32_t RoundPipelineUp(uint32_t value, uint32_t multiple)
 {
     return multiple == 0 ? value : (value + multiple - 1) / multiple * multiple;
 }
@@ -64,13 +64,13 @@ void BuildTessellatedInputs(GpuProgramMetal& program, const MTLFunction& functio
             MTLVertexFormat format;
             uint32_t size;
             MetalStageInputFormatAndSize(attribute.attributeType, format, size);
-            offset = RoundUp(offset, size);
+            offset = RoundPipelineUp(offset, size);
             if (attribute.attributeIndex < MTLVertexDescriptor::kMaxAttributes)
                 descriptor.attributes[attribute.attributeIndex] = {format, offset, base + group};
             offset += size;
             largest = std::max(largest, size);
         }
-        strides[group] = RoundUp(offset, largest);
+        strides[group] = RoundPipelineUp(offset, largest);
     }
     if (strides[0] != 0)
         descriptor.layouts[base] = {strides[0], MTLVertexStepFunctionPerPatchControlPoint, 1};

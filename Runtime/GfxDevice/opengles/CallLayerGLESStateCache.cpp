@@ -15,9 +15,9 @@ constexpr int32_t kVertexFormatAsFloatFlag = 0x100;
 constexpr int32_t kElementArraySlot = 0;
 constexpr int32_t kCopyWriteSlot = 2;
 constexpr int32_t kCopyReadSlot = 3;
-constexpr int32_t kDispatchIndirectSlot = 4;
-constexpr int32_t kDrawIndirectSlot = 5;
-constexpr uint32_t kComputeShaderBit = 0x4000;
+constexpr int32_t kCacheDispatchIndirectSlot = 4;
+constexpr int32_t kCacheDrawIndirectSlot = 5;
+constexpr uint32_t kCacheComputeShaderBit = 0x4000;
 
 int32_t Limit(int32_t deviceLimit, int32_t cacheSlots) { return std::clamp(deviceLimit, 0, cacheSlots); }
 
@@ -189,10 +189,10 @@ void CallLayerGLES::DeleteBuffer(uint32_t& name)
         unbindGeneric(kCopyReadSlot);
         unbindGeneric(kCopyWriteSlot);
     }
-    if ((caps.shaderCapabilityBits & kComputeShaderBit) != 0)
-        unbindGeneric(kDispatchIndirectSlot);
+    if ((caps.shaderCapabilityBits & kCacheComputeShaderBit) != 0)
+        unbindGeneric(kCacheDispatchIndirectSlot);
     if (caps.gles.hasDrawIndirect)
-        unbindGeneric(kDrawIndirectSlot);
+        unbindGeneric(kCacheDrawIndirectSlot);
     auto unbindIndexed = [this, name](uint32_t* slots, int32_t count, GLenum target)
     {
         for (int32_t i = 0; i < count; ++i)
@@ -513,7 +513,7 @@ void CallLayerGLES::ResetState(uint64_t contextId, const GLObjectHandle& backBuf
                      GL_UNIFORM_BUFFER);
 
     m_Cache.patchVertices = -1;
-    if ((caps.shaderCapabilityBits & kComputeShaderBit) != 0)
+    if ((caps.shaderCapabilityBits & kCacheComputeShaderBit) != 0)
     {
         resetIndexed(m_Cache.storageBuffers, Limit(gles.maxStorageBufferBindings, StateCacheGLES::kStorageBufferSlots),
                      GL_SHADER_STORAGE_BUFFER);

@@ -12,7 +12,7 @@ DeviceStateGLES* gDeviceStateGLES = nullptr;
 
 namespace
 {
-constexpr uint32_t kComputeShaderBit = 0x4000;
+constexpr uint32_t kStateComputeShaderBit = 0x4000;
 
 GLboolean Channel(uint8_t mask, int32_t bit) { return (mask & (1 << bit)) != 0 ? GL_TRUE : GL_FALSE; }
 
@@ -310,7 +310,7 @@ void SetTextureGLES(DeviceStateGLES& state, CallLayerGLES& layer, uint32_t name,
     }
     TextureUnitStateGLES& record = state.units[unit];
     if (static_cast<uint32_t>(record.samplerKey) != samplerKey &&
-        (GetGraphicsCaps().shaderCapabilityBits & kComputeShaderBit) != 0)
+        (GetGraphicsCaps().shaderCapabilityBits & kStateComputeShaderBit) != 0)
     {
         uint32_t sampler = 0;
         if (samplerKey < static_cast<uint32_t>(DeviceStateGLES::kSamplerKeys))

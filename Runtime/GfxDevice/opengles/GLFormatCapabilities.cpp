@@ -15,7 +15,7 @@ constexpr uint32_t kRenderBlend = kRender | kBlend;
 constexpr uint32_t kSampleRenderBlend = kSample | kRender | kBlend;
 // The multisampled render usages every renderable format gets.
 constexpr uint32_t kMultisampleRender = 0x70;
-constexpr uint32_t kComputeShaderBit = 0x4000;
+constexpr uint32_t kFormatComputeShaderBit = 0x4000;
 
 uint32_t If(bool condition, uint32_t word) { return condition ? word : 0; }
 
@@ -44,7 +44,7 @@ FormatInputs ReadInputs(const CallLayerGLES& layer, const GraphicsCaps& caps, GL
     const bool desktop = L >= kGLContextLevelGL32;
 
     FormatInputs in;
-    in.RW = If((caps.shaderCapabilityBits & kComputeShaderBit) != 0, kGraphicsFormatCapRandomWrite);
+    in.RW = If((caps.shaderCapabilityBits & kFormatComputeShaderBit) != 0, kGraphicsFormatCapRandomWrite);
     in.RWD = desktop ? in.RW : 0;
     in.P = es2 ? 0 : kSampleRenderBlend;
     in.sRGB = !es2 || ext("GL_EXT_sRGB") ? kSampleRenderBlend : 0;

@@ -66,17 +66,17 @@ bool IsPlainColorFormat(int32_t format)
            !IsGfxPixelFormatCompressed(pixel);
 }
 
-struct ChannelInfo
+struct ReadbackChannelInfo
 {
     uint32_t components = 0;
     uint32_t bits = 0;
 };
 
 // Depth and stencil formats have no colour channels to copy.
-ChannelInfo FormatChannelInfo(int32_t format)
+ReadbackChannelInfo FormatChannelInfo(int32_t format)
 {
     const GfxPixelFormat pixel = GfxPixelFormat(format);
-    ChannelInfo info;
+    ReadbackChannelInfo info;
     if (format <= 0 || IsGfxPixelFormatDepth(pixel) || IsGfxPixelFormatStencil(pixel))
         return info;
     info.components = GetGfxPixelFormatColorComponents(pixel) + GetGfxPixelFormatAlphaComponents(pixel);
@@ -88,8 +88,8 @@ ChannelInfo FormatChannelInfo(int32_t format)
 // The source has at least the destination's channels, each at least as wide.
 bool ChannelsCover(int32_t from, int32_t to)
 {
-    const ChannelInfo source = FormatChannelInfo(from);
-    const ChannelInfo destination = FormatChannelInfo(to);
+    const ReadbackChannelInfo source = FormatChannelInfo(from);
+    const ReadbackChannelInfo destination = FormatChannelInfo(to);
     return source.components >= destination.components && source.bits >= destination.bits;
 }
 

@@ -11,7 +11,7 @@
 
 namespace
 {
-RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
+RenderSurfaceGLES* AsTargetGLES(RenderSurfaceBase* surface) { return static_cast<RenderSurfaceGLES*>(surface); }
 
 // A request with this flag binds at once, even when it names the targets already requested.
 constexpr int32_t kRenderTargetApplyImmediately = 0x10;
@@ -33,13 +33,13 @@ size_t GfxDeviceGLES::GetRenderSurfaceSize(bool) const
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
 {
     VORUN_ASSERT_RENDER_THREAD();
-    return CreateColorSurfaceStorage(GetSurfaceContext(), AsGLES(surface), static_cast<uint32_t>(format));
+    return CreateColorSurfaceStorage(GetSurfaceContext(), AsTargetGLES(surface), static_cast<uint32_t>(format));
 }
 
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
 {
     VORUN_ASSERT_RENDER_THREAD();
-    return CreateDepthSurfaceStorage(GetSurfaceContext(), AsGLES(surface), static_cast<uint32_t>(depthFormat));
+    return CreateDepthSurfaceStorage(GetSurfaceContext(), AsTargetGLES(surface), static_cast<uint32_t>(depthFormat));
 }
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
@@ -47,7 +47,7 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     VORUN_ASSERT_RENDER_THREAD();
     if (surface == nullptr)
         return;
-    RenderSurfaceGLES* gles = AsGLES(surface);
+    RenderSurfaceGLES* gles = AsTargetGLES(surface);
     GetFramebuffer().OnDestroySurface(*gles, *m_Contexts);
     DestroySurfaceStorage(*this, m_CallLayer, *gles);
 }
@@ -58,7 +58,7 @@ void GfxDeviceGLES::ShareRenderSurfaceTexture(RenderSurfaceBase* surface, Textur
     if (surface == nullptr)
         return;
     // The copy carries the source's storage under its own id.
-    RenderSurfaceGLES* gles = AsGLES(surface);
+    RenderSurfaceGLES* gles = AsTargetGLES(surface);
     const TextureID own = gles->textureID;
     gles->textureID = sourceTexture;
     ShareSurfaceTexture(*gles, own);
@@ -69,7 +69,7 @@ void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, Ren
 {
     VORUN_ASSERT_RENDER_THREAD();
     FramebufferGLES& framebuffer = GetFramebuffer();
-    framebuffer.SetBackBufferColorDepth(AsGLES(color), AsGLES(depth));
+    framebuffer.SetBackBufferColorDepth(AsTargetGLES(color), AsTargetGLES(depth));
     // The base behaviour on the records the device names, which are the framebuffer's own: their
     // descriptions are copied already (keeping their share count), and they are the back buffer.
     if (color != nullptr)

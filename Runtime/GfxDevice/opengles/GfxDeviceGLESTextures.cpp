@@ -19,8 +19,8 @@
 
 namespace
 {
-constexpr uint32_t kTextureFetchBarrier = 0x8;
-constexpr uint32_t kTextureUpdateBarrier = 0x100;
+constexpr uint32_t kTexturesFetchBarrier = 0x8;
+constexpr uint32_t kTexturesUpdateBarrier = 0x100;
 constexpr int32_t kTextureLabelKind = 7;
 constexpr int32_t kRenderbufferLabelKind = 8;
 constexpr int32_t kBufferLabelKind = 0;
@@ -88,7 +88,7 @@ void GfxDeviceGLES::SetTextures(int32_t, int32_t count, const GfxTextureBinding*
         uint32_t target = GL_TEXTURE_2D;
         if (record != nullptr)
         {
-            RequireBarrierAfterWrite(m_Barriers, kTextureFetchBarrier, *record);
+            RequireBarrierAfterWrite(m_Barriers, kTexturesFetchBarrier, *record);
             name = record->name;
             target = record->target;
         }
@@ -106,7 +106,7 @@ GLTextureRecord* GfxDeviceGLES::PrepareTextureForUpload(TextureID texture, uint3
         record->name = m_CallLayer.GenTexture();
         record->target = target;
     }
-    RequireBarrierAfterWrite(m_Barriers, kTextureUpdateBarrier, *record);
+    RequireBarrierAfterWrite(m_Barriers, kTexturesUpdateBarrier, *record);
     return record;
 }
 

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr uint32_t kTessellationBit = 0x20000;
+constexpr uint32_t kProgramTessellationBit = 0x20000;
 constexpr int32_t kMaxTextureUnits = 32;
 constexpr const char* kInstancingGuard = "#ifndef VORUN_RUNTIME_INSTANCING_ARRAY_SIZE";
 constexpr const char* kClipDistancePrefix = "HLSLcc_ClipDistances_";
@@ -122,7 +122,7 @@ void ApplyGlslProgram(CallLayerGLES& layer, DeviceStateGLES& state, uint32_t pro
 {
     if (layer.GetStateCache().program != program || !layer.IsCacheValid())
         layer.UseProgram(program, hasTessellation);
-    if (hasTessellation && (GetGraphicsCaps().shaderCapabilityBits & kTessellationBit) != 0)
+    if (hasTessellation && (GetGraphicsCaps().shaderCapabilityBits & kProgramTessellationBit) != 0)
         layer.SetPatchVertices(patchVertexCount);
     layer.SetClipDistances(clipDistanceMask);
     state.vertexInputDirty = true;

@@ -23,8 +23,8 @@ constexpr GLbitfield kBoneMapAccess = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFE
 constexpr int32_t kBoneTextureFormat = 52;                                             // RGBA 32-bit float
 constexpr int32_t kVertexFormatFloat = 0;
 constexpr int32_t kVertexFormatBoneIndex = 11;
-constexpr int32_t kStageVertex = 0;
-constexpr int32_t kStageFragment = 4;
+constexpr int32_t kSkinningStageVertex = 0;
+constexpr int32_t kSkinningStageFragment = 4;
 
 int32_t RoundUpToEight(int32_t count) { return (count + 7) & ~7; }
 
@@ -323,7 +323,7 @@ TransformFeedbackSkinningGLES::FindOrBuildProgram(CallLayerGLES& layer, int32_t 
     const bool es = IsGLContextLevelES(contextLevel);
     if (m_FragmentShader == 0 || m_FragmentShader == 0xFFFFFFFFu)
     {
-        m_FragmentShader = layer.CompileShader(kStageFragment, MakeSkinningFragmentShaderText(es).c_str());
+        m_FragmentShader = layer.CompileShader(kSkinningStageFragment, MakeSkinningFragmentShaderText(es).c_str());
         if (!layer.CheckCompile(m_FragmentShader, 0))
         {
             PrintToConsole("ERROR: Unable to compile Transform Feedback fragment shader!\n");
@@ -332,7 +332,7 @@ TransformFeedbackSkinningGLES::FindOrBuildProgram(CallLayerGLES& layer, int32_t 
         }
     }
     const std::string vertexText = MakeSkinningVertexShaderText(es, boneCount, bonesPerVertex, channels, methodKind);
-    uint32_t vertexShader = layer.CompileShader(kStageVertex, vertexText.c_str());
+    uint32_t vertexShader = layer.CompileShader(kSkinningStageVertex, vertexText.c_str());
     if (!layer.CheckCompile(vertexShader, 0))
     {
         PrintToConsole("ERROR: Unable to compile Transform Feedback vertex shader!\n");

@@ -21,7 +21,7 @@ using namespace GfxCommandRecords;
 
 namespace
 {
-GfxBuffer* RealBuffer(GfxBuffer* buffer)
+GfxBuffer* RealComputeBuffer(GfxBuffer* buffer)
 {
     return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr;
 }
@@ -52,7 +52,7 @@ int32_t ClampConstantBufferCount(int32_t count, const char* operation)
 void GfxDeviceClient::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
 {
     if (!m_Serialize)
-        return m_RealDevice->SetComputeBufferData(RealBuffer(buffer), data, size, offset);
+        return m_RealDevice->SetComputeBufferData(RealComputeBuffer(buffer), data, size, offset);
     CurrentContext().m_Uncacheable = true;
     WriteCommand(kGfxCmd_SetComputeBufferData);
     Write(Stream(), Proxy(buffer));
@@ -64,7 +64,7 @@ void GfxDeviceClient::SetComputeBufferData(GfxBuffer* buffer, const void* data, 
 void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset)
 {
     if (!m_Serialize)
-        return m_RealDevice->GetComputeBufferData(RealBuffer(buffer), destination, size, offset);
+        return m_RealDevice->GetComputeBufferData(RealComputeBuffer(buffer), destination, size, offset);
     if (RefusedWhileRecording("GetComputeBufferData"))
         return;
     WriteCommand(kGfxCmd_GetComputeBufferData);
@@ -283,7 +283,7 @@ void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgramHandle progra
     if (program.object == nullptr)
         return;
     if (!m_Serialize)
-        return m_RealDevice->DispatchComputeProgramIndirect(RealProgram(program), RealBuffer(argumentBuffer),
+        return m_RealDevice->DispatchComputeProgramIndirect(RealProgram(program), RealComputeBuffer(argumentBuffer),
                                                             argumentOffset);
     WriteCommand(kGfxCmd_DispatchComputeProgramIndirect);
     Write(Stream(), ProgramRecord(program));
@@ -325,7 +325,7 @@ void GfxDeviceClient::WaitOnGPUFenceRecord(GPUFenceRecord* fence, int32_t stage)
 void GfxDeviceClient::SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t value)
 {
     if (!m_Serialize)
-        return m_RealDevice->SetComputeBufferCounterValue(RealBuffer(buffer), value);
+        return m_RealDevice->SetComputeBufferCounterValue(RealComputeBuffer(buffer), value);
     WriteCommand(kGfxCmd_SetComputeBufferCounterValue);
     Write(Stream(), Proxy(buffer));
     Write<uint32_t>(Stream(), value);
@@ -334,7 +334,8 @@ void GfxDeviceClient::SetComputeBufferCounterValue(GfxBuffer* buffer, uint32_t v
 void GfxDeviceClient::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset)
 {
     if (!m_Serialize)
-        return m_RealDevice->CopyComputeBufferCount(RealBuffer(source), RealBuffer(destination), destinationOffset);
+        return m_RealDevice->CopyComputeBufferCount(RealComputeBuffer(source), RealComputeBuffer(destination),
+                                                    destinationOffset);
     WriteCommand(kGfxCmd_CopyComputeBufferCount);
     Write(Stream(), Proxy(source));
     Write(Stream(), Proxy(destination));
@@ -355,7 +356,7 @@ void GfxDeviceClient::SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffe
 {
     m_RandomWriteTargetSet = true;
     if (!m_Serialize)
-        return m_RealDevice->SetRandomWriteTargetBuffer(index, RealBuffer(buffer));
+        return m_RealDevice->SetRandomWriteTargetBuffer(index, RealComputeBuffer(buffer));
     WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer);
     Write<int32_t>(Stream(), index);
     Write(Stream(), Proxy(buffer));
@@ -386,7 +387,7 @@ void GfxDeviceClient::DrawNullGeometry(int32_t topology, int32_t vertexCount, in
 void GfxDeviceClient::DrawNullGeometryIndirect(int32_t topology, GfxBuffer* argumentBuffer, uint32_t argumentOffset)
 {
     if (!m_Serialize)
-        return m_RealDevice->DrawNullGeometryIndirect(topology, RealBuffer(argumentBuffer), argumentOffset);
+        return m_RealDevice->DrawNullGeometryIndirect(topology, RealComputeBuffer(argumentBuffer), argumentOffset);
     WriteCommand(kGfxCmd_DrawNullGeometryIndirect);
     Write<int32_t>(Stream(), topology);
     Write(Stream(), Proxy(argumentBuffer));
@@ -397,8 +398,8 @@ void GfxDeviceClient::DrawIndexedNullGeometry(int32_t topology, GfxBuffer* index
                                               int32_t instanceCount, int32_t baseVertex)
 {
     if (!m_Serialize)
-        return m_RealDevice->DrawIndexedNullGeometry(topology, RealBuffer(indexBuffer), indexCount, instanceCount,
-                                                     baseVertex);
+        return m_RealDevice->DrawIndexedNullGeometry(topology, RealComputeBuffer(indexBuffer), indexCount,
+                                                     instanceCount, baseVertex);
     WriteCommand(kGfxCmd_DrawIndexedNullGeometry);
     Write<uint32_t>(Stream(), static_cast<uint32_t>(topology));
     Write(Stream(), Proxy(indexBuffer));
@@ -410,8 +411,8 @@ void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int32_t topology, GfxBuffe
                                                       GfxBuffer* argumentBuffer, uint32_t argumentOffset)
 {
     if (!m_Serialize)
-        return m_RealDevice->DrawIndexedNullGeometryIndirect(topology, RealBuffer(indexBuffer),
-                                                             RealBuffer(argumentBuffer), argumentOffset);
+        return m_RealDevice->DrawIndexedNullGeometryIndirect(topology, RealComputeBuffer(indexBuffer),
+                                                             RealComputeBuffer(argumentBuffer), argumentOffset);
     WriteCommand(kGfxCmd_DrawIndexedNullGeometryIndirect);
     Write<uint32_t>(Stream(), static_cast<uint32_t>(topology));
     Write(Stream(), Proxy(indexBuffer));

@@ -19,7 +19,7 @@ namespace
 {
 constexpr uint32_t kSlotIndexMask = 0xFFFFFFu;
 
-GfxBuffer* RealBuffer(GfxBuffer* buffer)
+GfxBuffer* RealDrawBuffer(GfxBuffer* buffer)
 {
     return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr;
 }
@@ -71,7 +71,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, 
     GfxVertexStream real[kMaxVertexStreams] = {};
     const int32_t count = streamsSent > kMaxVertexStreams ? kMaxVertexStreams : static_cast<int32_t>(streamsSent);
     ResolveVertexStreams(streams, static_cast<uint32_t>(count), real);
-    m_RealDevice->DrawBuffers(RealBuffer(indexBuffer), indexStride, real, count, ranges, rangeCount,
+    m_RealDevice->DrawBuffers(RealDrawBuffer(indexBuffer), indexStride, real, count, ranges, rangeCount,
                               RealDeclaration(declaration));
 }
 
@@ -94,8 +94,8 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVerte
     GfxVertexStream real[kMaxVertexStreams] = {};
     const int32_t count = streamsSent > kMaxVertexStreams ? kMaxVertexStreams : static_cast<int32_t>(streamsSent);
     ResolveVertexStreams(streams, static_cast<uint32_t>(count), real);
-    m_RealDevice->DrawBuffersIndirect(RealBuffer(indexBuffer), real, count, topology, RealDeclaration(declaration),
-                                      RealBuffer(argumentBuffer), argumentOffset);
+    m_RealDevice->DrawBuffersIndirect(RealDrawBuffer(indexBuffer), real, count, topology, RealDeclaration(declaration),
+                                      RealDrawBuffer(argumentBuffer), argumentOffset);
 }
 
 DynamicVBO& GfxDeviceClient::GetDynamicVBO()
@@ -326,9 +326,10 @@ void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* ski
     if (!m_Threaded)
     {
         VertexStreamSource real = source;
-        real.buffer = RealBuffer(source.buffer);
-        return m_RealDevice->SkinOnGPU(real, RealBuffer(skinBuffer), pose != nullptr ? pose->realPoseBuffer : nullptr,
-                                       RealBuffer(destination), vertexCount, bonesPerVertex, channels, lastThisFrame);
+        real.buffer = RealDrawBuffer(source.buffer);
+        return m_RealDevice->SkinOnGPU(real, RealDrawBuffer(skinBuffer),
+                                       pose != nullptr ? pose->realPoseBuffer : nullptr, RealDrawBuffer(destination),
+                                       vertexCount, bonesPerVertex, channels, lastThisFrame);
     }
     WriteCommand(kGfxCmd_SkinOnGPU);
     SkinOnGPUArgs args{};
@@ -347,7 +348,7 @@ void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* ski
 void GfxDeviceClient::UpdateSkinBonesBuffer(GfxBuffer* boneBuffer, SkinMeshInfo* skin)
 {
     if (!m_Threaded)
-        return m_RealDevice->UpdateSkinBonesBuffer(RealBuffer(boneBuffer), skin);
+        return m_RealDevice->UpdateSkinBonesBuffer(RealDrawBuffer(boneBuffer), skin);
     WriteCommandValues(kGfxCmd_UpdateSkinBonesBuffer, static_cast<ThreadedBuffer*>(boneBuffer), skin);
     SubmitCommands();
 }

@@ -16,7 +16,7 @@ using namespace GfxCommandRecords;
 
 namespace
 {
-RenderSurfaceBase* RealSurface(RenderSurfaceBase* surface)
+RenderSurfaceBase* RealTextureSurface(RenderSurfaceBase* surface)
 {
     return surface != nullptr ? static_cast<ClientDeviceRenderSurface*>(surface)->m_RealSurface : nullptr;
 }
@@ -131,7 +131,7 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int32_t sourceElement,
 void GfxDeviceClient::SetSurfaceStoreFlags(RenderSurfaceBase* surface, int32_t flags)
 {
     if (!m_Serialize)
-        return m_RealDevice->SetSurfaceStoreFlags(RealSurface(surface), flags);
+        return m_RealDevice->SetSurfaceStoreFlags(RealTextureSurface(surface), flags);
     WriteCommand(kGfxCmd_SetSurfaceStoreFlags);
     Write(Stream(), SurfaceFlagsArgs{static_cast<ClientDeviceRenderSurface*>(surface), static_cast<uint32_t>(flags)});
 }
@@ -139,7 +139,7 @@ void GfxDeviceClient::SetSurfaceStoreFlags(RenderSurfaceBase* surface, int32_t f
 void GfxDeviceClient::GenerateRenderSurfaceMips(RenderSurfaceHandle surface)
 {
     if (!m_Serialize)
-        return m_RealDevice->GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(surface.object)));
+        return m_RealDevice->GenerateRenderSurfaceMips(RenderSurfaceHandle(RealTextureSurface(surface.object)));
     WriteCommand(kGfxCmd_GenerateRenderSurfaceMips);
     Write(Stream(), static_cast<ClientDeviceRenderSurface*>(surface.object));
 }

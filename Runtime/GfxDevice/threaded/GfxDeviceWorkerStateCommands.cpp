@@ -18,12 +18,12 @@ using namespace GfxCommandRecords;
 
 namespace
 {
-RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* surface)
+RenderSurfaceBase* RealStateSurface(const ClientDeviceRenderSurface* surface)
 {
     return surface != nullptr ? surface->m_RealSurface : nullptr;
 }
 
-GfxBuffer* RealBuffer(const ThreadedBuffer* buffer) { return buffer != nullptr ? buffer->realBuffer : nullptr; }
+GfxBuffer* RealStateBuffer(const ThreadedBuffer* buffer) { return buffer != nullptr ? buffer->realBuffer : nullptr; }
 
 void CopySharedSurfacePart(ClientDeviceRenderSurface& surface)
 {
@@ -121,7 +121,7 @@ void GfxDeviceWorker::SetRenderTargets(ThreadedStreamBuffer& stream)
             return;
         }
         entry = client->m_RealSurface;
-        entry->resolveSurface = RealSurface(static_cast<ClientDeviceRenderSurface*>(client->resolveSurface));
+        entry->resolveSurface = RealStateSurface(static_cast<ClientDeviceRenderSurface*>(client->resolveSurface));
     };
     const int32_t colorCount = setup.colorCount < 0 ? 0 : (setup.colorCount > 8 ? 8 : setup.colorCount);
     for (int32_t i = 0; i < colorCount; ++i)
@@ -394,10 +394,11 @@ void GfxDeviceWorker::RunSkinOnGPU(ThreadedStreamBuffer& stream)
 {
     const SkinOnGPUArgs args = Read<SkinOnGPUArgs>(stream);
     VertexStreamSource source = args.source;
-    source.buffer = RealBuffer(static_cast<ThreadedBuffer*>(source.buffer));
-    m_RealDevice->SkinOnGPU(
-        source, RealBuffer(args.skinBuffer), args.poseBuffer != nullptr ? args.poseBuffer->realPoseBuffer : nullptr,
-        RealBuffer(args.destination), args.vertexCount, args.bonesPerVertex, args.channels, args.lastThisFrame != 0);
+    source.buffer = RealStateBuffer(static_cast<ThreadedBuffer*>(source.buffer));
+    m_RealDevice->SkinOnGPU(source, RealStateBuffer(args.skinBuffer),
+                            args.poseBuffer != nullptr ? args.poseBuffer->realPoseBuffer : nullptr,
+                            RealStateBuffer(args.destination), args.vertexCount, args.bonesPerVertex, args.channels,
+                            args.lastThisFrame != 0);
     Publish(stream);
 }
 
@@ -430,14 +431,14 @@ VORUN_WORKER_SHARED_BODY(CreateDepthRenderSurfacePlatform, CreateSurfacePlatform
 void GfxDeviceWorker::RunOnTempColorSurfaceReleased(ThreadedStreamBuffer& stream)
 {
     auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-    m_RealDevice->OnTempColorSurfaceReleased(RealSurface(surface), ReadByte(stream), 1.0f);
+    m_RealDevice->OnTempColorSurfaceReleased(RealStateSurface(surface), ReadByte(stream), 1.0f);
     Publish(stream);
 }
 
 void GfxDeviceWorker::RunOnTempDepthSurfaceReleased(ThreadedStreamBuffer& stream)
 {
     auto* surface = Read<ClientDeviceRenderSurface*>(stream);
-    m_RealDevice->OnTempDepthSurfaceReleased(RealSurface(surface), ReadByte(stream));
+    m_RealDevice->OnTempDepthSurfaceReleased(RealStateSurface(surface), ReadByte(stream));
     Publish(stream);
 }
 
@@ -447,7 +448,7 @@ void GfxDeviceWorker::RunOnTempColorSurfaceAcquired(ThreadedStreamBuffer& stream
     const int32_t first = Read<int32_t>(stream);
     const int32_t second = Read<int32_t>(stream);
     const bool third = ReadByte(stream);
-    m_RealDevice->OnTempColorSurfaceAcquired(RealSurface(surface), first, second, third, Read<float>(stream));
+    m_RealDevice->OnTempColorSurfaceAcquired(RealStateSurface(surface), first, second, third, Read<float>(stream));
     Publish(stream);
 }
 
@@ -458,7 +459,8 @@ void GfxDeviceWorker::RunOnTempDepthSurfaceAcquired(ThreadedStreamBuffer& stream
     const int32_t first = Read<int32_t>(stream);
     const int32_t second = Read<int32_t>(stream);
     const bool third = ReadByte(stream);
-    m_RealDevice->OnTempDepthSurfaceAcquired(RealSurface(surface), selector, first, second, third, Read<float>(stream));
+    m_RealDevice->OnTempDepthSurfaceAcquired(RealStateSurface(surface), selector, first, second, third,
+                                             Read<float>(stream));
     Publish(stream);
 }
 
@@ -466,7 +468,7 @@ void GfxDeviceWorker::RunScaleRenderSurface(ThreadedStreamBuffer& stream)
 {
     auto* surface = Read<ClientDeviceRenderSurface*>(stream);
     const float widthScale = Read<float>(stream);
-    m_RealDevice->ScaleRenderSurface(RealSurface(surface), widthScale, Read<float>(stream));
+    m_RealDevice->ScaleRenderSurface(RealStateSurface(surface), widthScale, Read<float>(stream));
     Publish(stream);
 }
 
@@ -480,7 +482,7 @@ void GfxDeviceWorker::RunShareRenderSurfaceTexture(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunDestroyRenderSurfacePlatform(ThreadedStreamBuffer& stream)
 {
-    m_RealDevice->DestroyRenderSurfacePlatform(RealSurface(Read<ClientDeviceRenderSurface*>(stream)));
+    m_RealDevice->DestroyRenderSurfacePlatform(RealStateSurface(Read<ClientDeviceRenderSurface*>(stream)));
 }
 
 void GfxDeviceWorker::RunUpdateDynamicResolutionScale(ThreadedStreamBuffer& stream)
@@ -491,7 +493,7 @@ void GfxDeviceWorker::RunUpdateDynamicResolutionScale(ThreadedStreamBuffer& stre
 
 void GfxDeviceWorker::RunDiscardContents(ThreadedStreamBuffer& stream)
 {
-    RenderSurfaceHandle handle(RealSurface(Read<ClientDeviceRenderSurface*>(stream)));
+    RenderSurfaceHandle handle(RealStateSurface(Read<ClientDeviceRenderSurface*>(stream)));
     m_RealDevice->DiscardContents(handle);
 }
 
@@ -501,33 +503,34 @@ void GfxDeviceWorker::RunResolveColorSurface(ThreadedStreamBuffer& stream)
 {
     auto* source = Read<ClientDeviceRenderSurface*>(stream);
     auto* destination = Read<ClientDeviceRenderSurface*>(stream);
-    m_RealDevice->ResolveColorSurface(RenderSurfaceHandle(RealSurface(source)),
-                                      RenderSurfaceHandle(RealSurface(destination)));
+    m_RealDevice->ResolveColorSurface(RenderSurfaceHandle(RealStateSurface(source)),
+                                      RenderSurfaceHandle(RealStateSurface(destination)));
 }
 
 void GfxDeviceWorker::RunResolveDepthIntoTexture(ThreadedStreamBuffer& stream)
 {
     const SurfacePairArgs args = Read<SurfacePairArgs>(stream);
-    m_RealDevice->ResolveDepthIntoTexture(RenderSurfaceHandle(RealSurface(args.source)),
-                                          RenderSurfaceHandle(RealSurface(args.destination)));
+    m_RealDevice->ResolveDepthIntoTexture(RenderSurfaceHandle(RealStateSurface(args.source)),
+                                          RenderSurfaceHandle(RealStateSurface(args.destination)));
 }
 
 void GfxDeviceWorker::RunSetBackBufferColorDepthSurface(ThreadedStreamBuffer& stream)
 {
     auto* color = Read<ClientDeviceRenderSurface*>(stream);
     auto* depth = Read<ClientDeviceRenderSurface*>(stream);
-    m_RealDevice->SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
+    m_RealDevice->SetBackBufferColorDepthSurface(RealStateSurface(color), RealStateSurface(depth));
 }
 
 void GfxDeviceWorker::RunSetSurfaceStoreFlags(ThreadedStreamBuffer& stream)
 {
     const SurfaceFlagsArgs args = Read<SurfaceFlagsArgs>(stream);
-    m_RealDevice->SetSurfaceStoreFlags(RealSurface(args.surface), static_cast<int32_t>(args.flags));
+    m_RealDevice->SetSurfaceStoreFlags(RealStateSurface(args.surface), static_cast<int32_t>(args.flags));
 }
 
 void GfxDeviceWorker::RunGenerateRenderSurfaceMips(ThreadedStreamBuffer& stream)
 {
-    m_RealDevice->GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(Read<ClientDeviceRenderSurface*>(stream))));
+    m_RealDevice->GenerateRenderSurfaceMips(
+        RenderSurfaceHandle(RealStateSurface(Read<ClientDeviceRenderSurface*>(stream))));
 }
 
 void GfxDeviceWorker::RunRegisterNativeTexture(ThreadedStreamBuffer& stream)

@@ -22,10 +22,10 @@ namespace
 {
 constexpr int32_t kMaxColorTargets = RenderCommandSavedState::kMaxColorTargets;
 
-template <typename T> T* ResolveAs(InstanceID id) { return ResolveRenderCommandObject<T>(id); }
+template <typename T> T* ResolveArgumentAs(InstanceID id) { return ResolveRenderCommandObject<T>(id); }
 
 // Alignments are powers of two.
-size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+size_t AlignExecuteUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 // Built-in property ids carry the kind in their top bits; the rest is the slot.
 constexpr uint32_t kBuiltinVectorTag = 0x40000000u;
@@ -91,11 +91,11 @@ void RenderCommandExecutor::Prepare(TempRenderTargetList* tempRTs, RenderTexture
     if (cameraTargetOverride != nullptr)
         m_Buffer.m_BuiltinTargets[2] = cameraTargetOverride;
     for (InstanceID id : m_Buffer.m_TextureIDs)
-        m_Textures.push_back(ResolveAs<Texture>(id));
+        m_Textures.push_back(ResolveArgumentAs<Texture>(id));
     for (InstanceID id : m_Buffer.m_TargetIDs)
-        m_Targets.push_back(ResolveAs<RenderTexture>(id));
+        m_Targets.push_back(ResolveArgumentAs<RenderTexture>(id));
     for (InstanceID id : m_Buffer.m_MaterialIDs)
-        m_Materials.push_back(ResolveAs<Material>(id));
+        m_Materials.push_back(ResolveArgumentAs<Material>(id));
     PrepareDraws();
 }
 
@@ -156,7 +156,7 @@ void RenderCommandExecutor::Run(uint32_t flags, TempRenderTargetList* tempRTs, i
     int32_t previous = kRenderCommandCount;
     while (position < size)
     {
-        position = AlignUp(position, 4);
+        position = AlignExecuteUp(position, 4);
         if (position + sizeof(int32_t) > size)
             break;
         int32_t command = 0;
@@ -170,7 +170,7 @@ void RenderCommandExecutor::Run(uint32_t flags, TempRenderTargetList* tempRTs, i
             break;
         }
         const RenderCommandLayout& layout = GetRenderCommandLayout(command);
-        position = AlignUp(position, layout.alignment);
+        position = AlignExecuteUp(position, layout.alignment);
         // A record that runs past the stream's end (only a damaged stream has one) ends the walk.
         if (position + layout.size > size)
             break;
@@ -481,7 +481,7 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
     case kRenderCommandGenerateMips:
     {
         const auto r = Read<RenderCommandGenerateMips>(record);
-        if (RenderTexture* texture = ResolveAs<RenderTexture>(InstanceID(r.renderTexture)))
+        if (RenderTexture* texture = ResolveArgumentAs<RenderTexture>(InstanceID(r.renderTexture)))
             texture->GenerateMips();
         return;
     }

@@ -17,7 +17,7 @@
 namespace
 {
 constexpr const char* kTempName = "ImageEffects Temp";
-constexpr int32_t kDimension2DArray = 5;
+constexpr int32_t kRenderDimension2DArray = 5;
 constexpr int32_t kColorSpaceLinear = 1;
 
 bool SupportsImageEffects() { return GetGraphicsCaps().npotRenderTextureSupport > 0; }
@@ -29,7 +29,7 @@ bool IsHDRRenderTextureFormat(const RenderTexture* texture)
 
 bool Is2DArray(const RenderTexture* texture)
 {
-    return texture != nullptr && texture->GetDimension() == kDimension2DArray;
+    return texture != nullptr && texture->GetDimension() == kRenderDimension2DArray;
 }
 
 int32_t SliceFor(const RenderTexture* destination) { return Is2DArray(destination) ? -1 : 0; }
@@ -55,7 +55,7 @@ RenderTexture* GetImageFilterTemp(bool hdr, bool array)
         desc.flags |= kRTSRGB;
     if (array)
     {
-        desc.dimension = kDimension2DArray;
+        desc.dimension = kRenderDimension2DArray;
         desc.volumeDepth = 2;
     }
     return NameTemp(GetRenderBufferManager().GetTempBuffer(desc));

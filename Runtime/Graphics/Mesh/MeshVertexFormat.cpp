@@ -15,7 +15,7 @@ namespace
 constexpr uint32_t kNormalTangentColorMask =
     (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent) | (1u << kVertexChannelColor);
 constexpr uint32_t kTexCoordMask = 0xFFu << kVertexChannelTexCoord0;
-constexpr uint32_t kTexCoord0Bit = 1u << kVertexChannelTexCoord0;
+constexpr uint32_t kFormatTexCoord0Bit = 1u << kVertexChannelTexCoord0;
 
 bool IsTexCoord(int channel) { return channel >= kVertexChannelTexCoord0 && channel <= kVertexChannelTexCoord7; }
 
@@ -89,7 +89,7 @@ bool NeedsDefaultVertexStream(uint32_t wanted, uint32_t available)
     if ((missing & kNormalTangentColorMask) != 0)
         return true;
     const uint32_t missingTexCoords = missing & kTexCoordMask;
-    if (missingTexCoords == 0 || (available & kTexCoord0Bit) != 0)
+    if (missingTexCoords == 0 || (available & kFormatTexCoord0Bit) != 0)
         return false;
     const uint32_t availableTexCoords = available & kTexCoordMask;
     if (availableTexCoords == 0)
@@ -101,8 +101,8 @@ uint32_t GetDefaultStreamChannels(uint32_t wanted, uint32_t available)
 {
     const uint32_t missing = wanted & ~available;
     uint32_t channels = missing & kNormalTangentColorMask;
-    if ((missing & kTexCoordMask) != 0 && (available & kTexCoord0Bit) == 0)
-        channels |= kTexCoord0Bit;
+    if ((missing & kTexCoordMask) != 0 && (available & kFormatTexCoord0Bit) == 0)
+        channels |= kFormatTexCoord0Bit;
     return channels;
 }
 

@@ -24,7 +24,7 @@ namespace
 {
 RenderTexture* g_RenderTextureList = nullptr;
 
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsTexturePowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 uint32_t WithFlag(uint32_t flags, uint32_t flag, bool set) { return set ? flags | flag : flags & ~flag; }
 } // namespace
@@ -159,7 +159,7 @@ void RenderTexture::ApplySamplerSettings()
     if (IsDepthRTFormat(m_Desc.colorFormat) || m_SecondaryTexIDUsed || (m_Desc.flags & kRTNoAnisotropy) != 0)
         m_TextureSettings.m_Aniso = 0;
     m_TextureSettings.CheckConsistencyForRTFormat(m_Desc.colorFormat);
-    const bool npot = !IsPowerOfTwo(m_Desc.width) || !IsPowerOfTwo(m_Desc.height);
+    const bool npot = !IsTexturePowerOfTwo(m_Desc.width) || !IsTexturePowerOfTwo(m_Desc.height);
     const int32_t colorSpace = GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
     m_TextureSettings.Apply(GetDeviceTextureID(), m_Desc.dimension, HasMipMap(), colorSpace, m_Desc.shadowSamplingMode,
                             npot);
@@ -173,7 +173,7 @@ bool RenderTexture::WantsMips() const
     const GraphicsCaps& caps = GetGraphicsCaps();
     const RenderTextureDesc& d = m_Desc;
     return (d.flags & kRTMipMap) != 0 && caps.hasRenderTextureMips && !(d.dimension == 3 && !caps.hasRenderTo3DMips) &&
-           ((IsPowerOfTwo(d.width) && IsPowerOfTwo(d.height)) || caps.npotRenderTextureSupport >= 2);
+           ((IsTexturePowerOfTwo(d.width) && IsTexturePowerOfTwo(d.height)) || caps.npotRenderTextureSupport >= 2);
 }
 
 void RenderTexture::UpdateTexelSizeAndMipCount(bool mips)

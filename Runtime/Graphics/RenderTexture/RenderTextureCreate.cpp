@@ -16,7 +16,7 @@ namespace
 using SurfaceMap = EngineHashMap<const RenderSurfaceBase*, RenderTexture*>;
 SurfaceMap* g_SurfaceMap = nullptr;
 
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsCreatePowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // Usage index of GraphicsCaps::IsFormatSupported for rendering with that many samples; -1 past 8.
 int32_t SampleUsage(int32_t samples)
@@ -90,7 +90,7 @@ bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandl
         ErrorStringObject("RenderTexture.Create failed: width & height must be larger than 0", id);
         return false;
     }
-    if (d.dimension == 4 && (!IsPowerOfTwo(d.width) || d.width != d.height))
+    if (d.dimension == 4 && (!IsCreatePowerOfTwo(d.width) || d.width != d.height))
     {
         ErrorStringObject("RenderTexture.Create failed: cube maps must be power of two and width must match height",
                           id);
@@ -98,7 +98,7 @@ bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandl
     }
     while (!device.IsRenderTextureSizeSupported(d.width, d.height))
     {
-        if (!IsPowerOfTwo(d.width) || !IsPowerOfTwo(d.height))
+        if (!IsCreatePowerOfTwo(d.width) || !IsCreatePowerOfTwo(d.height))
         {
             ErrorStringObject("RenderTexture.Create failed: requested size is too large.", id);
             return false;
@@ -138,7 +138,7 @@ bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandl
             id);
         return false;
     }
-    const bool powerOfTwo = IsPowerOfTwo(d.width) && IsPowerOfTwo(d.height);
+    const bool powerOfTwo = IsCreatePowerOfTwo(d.width) && IsCreatePowerOfTwo(d.height);
     if (!powerOfTwo && caps.npotRenderTextureSupport == 0)
     {
         ErrorStringObject("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);

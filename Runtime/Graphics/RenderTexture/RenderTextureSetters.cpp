@@ -8,7 +8,7 @@
 
 namespace
 {
-uint32_t WithFlag(uint32_t flags, uint32_t flag, bool set) { return set ? flags | flag : flags & ~flag; }
+uint32_t WithSetterFlag(uint32_t flags, uint32_t flag, bool set) { return set ? flags | flag : flags & ~flag; }
 } // namespace
 
 bool RenderTexture::CanChangeDescriptor(const char* message) const
@@ -74,7 +74,7 @@ void RenderTexture::SetAutoGenerateMips(bool generate)
     if (generate == GetAutoGenerateMips())
         return;
     if (CanChangeDescriptor("Setting mipmap generation of already created render texture is not supported!"))
-        m_Desc.flags = WithFlag(m_Desc.flags, kRTAutoGenerateMips, generate);
+        m_Desc.flags = WithSetterFlag(m_Desc.flags, kRTAutoGenerateMips, generate);
 }
 
 void RenderTexture::SetSRGB(bool sRGB)
@@ -82,7 +82,7 @@ void RenderTexture::SetSRGB(bool sRGB)
     if (sRGB == GetSRGB())
         return;
     if (CanChangeDescriptor("Setting sRGB mode of already created render texture is not supported!"))
-        m_Desc.flags = WithFlag(m_Desc.flags, kRTSRGB, sRGB);
+        m_Desc.flags = WithSetterFlag(m_Desc.flags, kRTSRGB, sRGB);
 }
 
 void RenderTexture::SetUseDynamicScale(bool scale)
@@ -90,7 +90,7 @@ void RenderTexture::SetUseDynamicScale(bool scale)
     if (scale == GetUseDynamicScale())
         return;
     if (CanChangeDescriptor("Setting dynamic scaling of already created render texture is not supported!"))
-        m_Desc.flags = WithFlag(m_Desc.flags, kRTDynamicallyScalable, scale);
+        m_Desc.flags = WithSetterFlag(m_Desc.flags, kRTDynamicallyScalable, scale);
 }
 
 void RenderTexture::SetColorFormat(int32_t format)
@@ -128,7 +128,7 @@ void RenderTexture::SetMipMap(bool mipMap)
         return;
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool allowed = mipMap && caps.hasRenderTextureMips && !(m_Desc.dimension == 3 && !caps.hasRenderTo3DMips);
-    m_Desc.flags = WithFlag(m_Desc.flags, kRTMipMap, allowed);
+    m_Desc.flags = WithSetterFlag(m_Desc.flags, kRTMipMap, allowed);
     UpdateTexelSizeAndMipCount(WantsMips());
 }
 
@@ -168,7 +168,7 @@ void RenderTexture::SetRenderTextureDesc(const RenderTextureDesc& desc)
     SetDepthFormat(desc.depthFormat);
     SetMipMap((desc.flags & kRTMipMap) != 0);
     SetSRGB((desc.flags & kRTSRGB) != 0);
-    m_Desc.flags = WithFlag(m_Desc.flags, kRTDepthKeepsTextureID, (desc.flags & kRTDepthKeepsTextureID) != 0);
+    m_Desc.flags = WithSetterFlag(m_Desc.flags, kRTDepthKeepsTextureID, (desc.flags & kRTDepthKeepsTextureID) != 0);
     SetAntiAliasing(desc.antiAliasing);
     SetBindMS(desc.bindMS != 0);
     SetDimension(desc.dimension);

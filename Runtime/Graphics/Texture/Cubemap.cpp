@@ -17,7 +17,7 @@ IMPLEMENT_OBJECT_CLASS(Cubemap, Texture2D, "Core", Cubemap::kClassID, kClassFlag
 
 namespace
 {
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsCubemapPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 } // namespace
 
 bool UploadCubemapData(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceSize, int32_t width,
@@ -67,7 +67,7 @@ bool Cubemap::InitTexture(int32_t width, int32_t height, TextureFormat format, u
     static_cast<void>(imageCount);
     const bool mips = mipCount > 1 || (mipCount == -1 && (flags & kTexture2DInitMipMaps) != 0);
     const int32_t npot = GetGraphicsCaps().npotTextureSupport;
-    if ((!IsPowerOfTwo(width) || !IsPowerOfTwo(height)) && (mips ? npot != 2 : npot == 0))
+    if ((!IsCubemapPowerOfTwo(width) || !IsCubemapPowerOfTwo(height)) && (mips ? npot != 2 : npot == 0))
     {
         ErrorStringObject("NPOT Cubemaps are not supported", GetInstanceID());
         return false;

@@ -48,7 +48,7 @@ int32_t NextPowerOfTwo(int32_t value)
     return result;
 }
 
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsTexture2DPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 bool IsUploadableHalfOrFloatFormat(TextureFormat format)
 {
@@ -266,7 +266,7 @@ void Texture2D::FillUploadCommand(AsyncUploadCommand& command, int32_t mipSkip)
     const TextureFormat blockFormat = crunched ? GetDecrunchedTextureFormat(format) : format;
     const int32_t block = std::max(GetTextureFormatBlockSize(blockFormat), 1);
     const bool blockAligned = width % block == 0 && height % block == 0;
-    const bool powerOfTwo = IsPowerOfTwo(width) && IsPowerOfTwo(height);
+    const bool powerOfTwo = IsTexture2DPowerOfTwo(width) && IsTexture2DPowerOfTwo(height);
     const bool needsScaling = !blockAligned || (!powerOfTwo && !IsNPOTSupported());
     const int32_t gpuWidth = GetGPUSize(width, hasMips, blockFormat);
     const int32_t gpuHeight = GetGPUSize(height, hasMips, blockFormat);
@@ -412,7 +412,7 @@ void Texture2D::SetGPUSizeAndTexelSize(bool hasMips)
     m_GPUWidth = GetGPUSize(m_Width, hasMips, m_TextureFormat);
     m_GPUHeight = GetGPUSize(m_Height, hasMips, m_TextureFormat);
     SetTexelSize(m_GPUWidth > 0 ? 1.0f / float(m_GPUWidth) : 1.0f, m_GPUHeight > 0 ? 1.0f / float(m_GPUHeight) : 1.0f);
-    m_IsPowerOfTwo = IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
+    m_IsPowerOfTwo = IsTexture2DPowerOfTwo(m_Width) && IsTexture2DPowerOfTwo(m_Height);
 }
 
 bool Texture2D::InitTexture(int32_t width, int32_t height, TextureFormat format, uint32_t flags, int32_t imageCount,
@@ -538,7 +538,7 @@ void Texture2D::UploadImage(SharedTextureData& image, TextureID id, uint32_t fla
     RegisterTextureID(id);
     const int32_t colorSpace = GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
     m_TextureSettings.Apply(id, 2, image.mipCount > 1, colorSpace, GetShadowSamplingMode(),
-                            !(IsPowerOfTwo(image.width) && IsPowerOfTwo(image.height)));
+                            !(IsTexture2DPowerOfTwo(image.width) && IsTexture2DPowerOfTwo(image.height)));
     device.ReleaseSharedTextureData(&image);
 }
 

@@ -25,7 +25,7 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kMinimumDensity = 0.00999999978f;
 constexpr float kMinimumSquaredExtent = 1.1920929e-07f;
 constexpr int32_t kHideFlagsProbeVolumeTexture = 61;
-constexpr int32_t kTextureDimension3D = 3;
+constexpr int32_t kProxyTextureDimension3D = 3;
 constexpr const char* kCombinedName = "LPPV_CombinedSHCoefficients";
 constexpr const char* kRealtimeName = "LPPV_RealtimeSHCoefficients";
 
@@ -515,7 +515,7 @@ LightProbeProxyVolumeSample ProbeProxyVolume::FillShaderData() const
     LightProbeProxyVolumeSample sample;
     sample.shTextures[0] = combined->GetTextureID();
     sample.shTextures[1] =
-        realtime != nullptr ? realtime->GetTextureID() : GetDefaultTexEnv(kTextureDimension3D, false).textureID;
+        realtime != nullptr ? realtime->GetTextureID() : GetDefaultTexEnv(kProxyTextureDimension3D, false).textureID;
     sample.texelSize = 1.0f / (4.0f * float(m_Resolution[0]));
     Vector3f center, extents;
     GetProbeBox(center, extents);

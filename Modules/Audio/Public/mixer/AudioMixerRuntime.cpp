@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/mixer/audiomixerruntime";
+constexpr const char* kAudioMixerRuntimeSource = "Modules/Audio/Public/mixer/audiomixerruntime";
 constexpr float kNotSet = -std::numeric_limits<float>::infinity();
 
 // Kit failures are printed, not logged, and work goes on.
@@ -27,7 +27,7 @@ bool Kit(FMOD_RESULT result, int line)
 {
     if (result == FMOD_OK)
         return true;
-    PrintToConsole("FMOD error in %s line %d: code=%s (%d)\n", kSource, line, FMOD_ErrorString(result),
+    PrintToConsole("FMOD error in %s line %d: code=%s (%d)\n", kAudioMixerRuntimeSource, line, FMOD_ErrorString(result),
                    static_cast<int>(result));
     return false;
 }

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/sound/SoundChannel";
+constexpr const char* kSoundChannelSource = "Modules/Audio/Public/sound/SoundChannel";
 
 FMOD_VECTOR ToKit(const Vector3f& v) { return FMOD_VECTOR{v.x, v.y, v.z}; }
 Vector3f FromKit(const FMOD_VECTOR& v) { return Vector3f(v.x, v.y, v.z); }
@@ -70,7 +70,7 @@ template <typename Call> FMOD_RESULT SoundChannelInstance::Send(uint32_t bits, C
     if (!m_FMODChannel)
         return FMOD_OK;
     const FMOD_RESULT result = call(m_FMODChannel);
-    ReportFMODResult(result, kSource, line, text);
+    ReportFMODResult(result, kSoundChannelSource, line, text);
     return result;
 }
 
@@ -81,12 +81,13 @@ void SoundChannelInstance::SetFMODChannel(FMOD::Channel* channel)
     if (!channel)
         return;
     if (m_SpatializerEffect)
-        VORUN_FMOD_CHECK(kSource, channel->addDSP(m_SpatializerEffect, nullptr),
+        VORUN_FMOD_CHECK(kSoundChannelSource, channel->addDSP(m_SpatializerEffect, nullptr),
                          "fmodchannel->addDSP(m_SpatializerEffect, NULL)");
-    VORUN_FMOD_CHECK(kSource, channel->setUserData(&m_UserData), "fmodchannel->setUserData(&m_UserData)");
-    VORUN_FMOD_CHECK(kSource, channel->setCallback(FMODChannelCallback),
+    VORUN_FMOD_CHECK(kSoundChannelSource, channel->setUserData(&m_UserData), "fmodchannel->setUserData(&m_UserData)");
+    VORUN_FMOD_CHECK(kSoundChannelSource, channel->setCallback(FMODChannelCallback),
                      "fmodchannel->setCallback(FMODChannelCallback)");
-    VORUN_FMOD_CHECK(kSource, channel->getFrequency(&m_BaseFrequency), "fmodchannel->getFrequency(&m_BaseFrequency)");
+    VORUN_FMOD_CHECK(kSoundChannelSource, channel->getFrequency(&m_BaseFrequency),
+                     "fmodchannel->getFrequency(&m_BaseFrequency)");
     ApplyBufferedParameters();
 }
 
@@ -108,7 +109,7 @@ void SoundChannelInstance::ParameterBuffer::Apply(FMOD::Channel* channel)
     pending &= ~kBufferPending;
     auto send = [&](uint32_t bits, FMOD_RESULT result, const char* text)
     {
-        ReportFMODResult(result, kSource, __LINE__, text);
+        ReportFMODResult(result, kSoundChannelSource, __LINE__, text);
         pending &= ~bits;
     };
     if (pending & kMute)
@@ -158,14 +159,14 @@ void SoundChannelInstance::UpdateVolume()
     float mixVolume = m_SpatialAttenuation * m_SourceVolume;
     if (m_Flags & kFlagApplyOneShotScale)
         mixVolume *= m_OneShotScale;
-    VORUN_FMOD_CHECK(kSource, m_FMODChannel->setVolume(mixVolume), "m_FMODChannel->setVolume(mixVolume)");
+    VORUN_FMOD_CHECK(kSoundChannelSource, m_FMODChannel->setVolume(mixVolume), "m_FMODChannel->setVolume(mixVolume)");
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
     if (!m_FMODChannel)
         return;
-    VORUN_FMOD_CHECK(kSource, m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency),
+    VORUN_FMOD_CHECK(kSoundChannelSource, m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency),
                      "m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency)");
 }
 
@@ -173,7 +174,7 @@ void SoundChannelInstance::UpdatePauseState()
 {
     if (!m_FMODChannel)
         return;
-    VORUN_FMOD_CHECK(kSource, m_FMODChannel->setPaused(m_Paused), "m_FMODChannel->setPaused(paused)");
+    VORUN_FMOD_CHECK(kSoundChannelSource, m_FMODChannel->setPaused(m_Paused), "m_FMODChannel->setPaused(paused)");
 }
 
 void SoundChannelInstance::SetSourceVolume(float volume)
@@ -237,7 +238,7 @@ void SoundChannelInstance::Stop()
         return;
     }
     m_KitChannelStopped = true;
-    VORUN_FMOD_CHECK(kSource, m_FMODChannel->stop(), "m_FMODChannel->stop()");
+    VORUN_FMOD_CHECK(kSoundChannelSource, m_FMODChannel->stop(), "m_FMODChannel->stop()");
 }
 
 FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD_CHANNEL* kitChannel, FMOD_CHANNEL_CALLBACKTYPE type, void*,
@@ -245,12 +246,12 @@ FMOD_RESULT SoundChannelInstance::FMODChannelCallback(FMOD_CHANNEL* kitChannel, 
 {
     auto* channel = reinterpret_cast<FMOD::Channel*>(kitChannel);
     SoundUserDataGeneric* userData = nullptr;
-    VORUN_FMOD_CHECK(kSource, channel->getUserData(reinterpret_cast<void**>(&userData)),
+    VORUN_FMOD_CHECK(kSoundChannelSource, channel->getUserData(reinterpret_cast<void**>(&userData)),
                      "fmodchannel->getUserData((void**)&userData)");
     SoundChannelInstance* owner = userData ? userData->GetOwner<SoundChannelInstance>() : nullptr;
     if (type == FMOD_CHANNEL_CALLBACKTYPE_END && owner)
     {
-        VORUN_FMOD_CHECK(kSource, channel->setUserData(nullptr), "fmodchannel->setUserData(NULL)");
+        VORUN_FMOD_CHECK(kSoundChannelSource, channel->setUserData(nullptr), "fmodchannel->setUserData(NULL)");
         VORUN_DELETE(owner, kMemAudio);
     }
     return FMOD_OK;
@@ -381,7 +382,8 @@ FMOD_RESULT SoundChannelInstance::SetPositionPCM(unsigned int position)
     if (result == FMOD_ERR_NOTREADY)
         m_Buffer.pending |= ParameterBuffer::kPositionPCM | ParameterBuffer::kBufferPending;
     else
-        ReportFMODResult(result, kSource, __LINE__, "m_FMODChannel->setPosition(position, FMOD_TIMEUNIT_PCM)");
+        ReportFMODResult(result, kSoundChannelSource, __LINE__,
+                         "m_FMODChannel->setPosition(position, FMOD_TIMEUNIT_PCM)");
     return FMOD_OK;
 }
 
@@ -443,7 +445,7 @@ FMOD_RESULT SoundChannelInstance::isVirtual(bool* isVirtual)
 void SoundChannelInstance::ReleaseSpatializer()
 {
     if (FMOD::DSP* effect = std::exchange(m_SpatializerEffect, nullptr))
-        VORUN_FMOD_CHECK(kSource, effect->release(), "m_SpatializerEffect->release()");
+        VORUN_FMOD_CHECK(kSoundChannelSource, effect->release(), "m_SpatializerEffect->release()");
 }
 
 FMOD::DSP* SoundChannelInstance::AttachSpatializer(uint32_t kind, SpatializerData* data)
@@ -460,7 +462,7 @@ FMOD::DSP* SoundChannelInstance::AttachSpatializer(uint32_t kind, SpatializerDat
         return nullptr;
     m_SpatializerEffect = CreateAudioEffectInstance(*plugin, manager->GetFMODSystem(), this, data, nullptr);
     if (m_SpatializerEffect && m_FMODChannel)
-        VORUN_FMOD_CHECK(kSource, m_FMODChannel->addDSP(m_SpatializerEffect, nullptr),
+        VORUN_FMOD_CHECK(kSoundChannelSource, m_FMODChannel->addDSP(m_SpatializerEffect, nullptr),
                          "m_FMODChannel->addDSP(m_SpatializerEffect, NULL)");
     return m_SpatializerEffect;
 }

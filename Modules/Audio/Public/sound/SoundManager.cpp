@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr const char* kSource = "Modules/Audio/Public/sound/SoundManager";
+constexpr const char* kSoundManagerSource = "Modules/Audio/Public/sound/SoundManager";
 
 FMOD::System* KitSystem()
 {
@@ -48,7 +48,8 @@ void SetEncoderDelayLoopPoints(FMOD::Sound* sound, const SampleClip& clip)
     constexpr unsigned int kEncoderDelay = 2112;
     const unsigned int end =
         SaturatingTruncate<uint32_t>(clip.GetLength() * static_cast<float>(clip.GetFrequency())) + kEncoderDelay;
-    VORUN_FMOD_CHECK(kSource, sound->setLoopPoints(kEncoderDelay, FMOD_TIMEUNIT_PCM, end, FMOD_TIMEUNIT_PCM),
+    VORUN_FMOD_CHECK(kSoundManagerSource,
+                     sound->setLoopPoints(kEncoderDelay, FMOD_TIMEUNIT_PCM, end, FMOD_TIMEUNIT_PCM),
                      "sound->setLoopPoints(2112, FMOD_TIMEUNIT_PCM, end, FMOD_TIMEUNIT_PCM)");
 }
 } // namespace
@@ -75,7 +76,7 @@ float SoundHandleAPI::GetLengthMS() const
     if (m_LoadState != SoundHandle::kLoaded || !m_Sound)
         return 0.0f;
     unsigned int length = 0;
-    VORUN_FMOD_CHECK(kSource, m_Sound->getLength(&length, FMOD_TIMEUNIT_MS),
+    VORUN_FMOD_CHECK(kSoundManagerSource, m_Sound->getLength(&length, FMOD_TIMEUNIT_MS),
                      "m_Sound->getLength(&length, FMOD_TIMEUNIT_MS)");
     return static_cast<float>(length);
 }
@@ -156,9 +157,9 @@ SoundHandle::Instance::~Instance()
     StopChannels();
     LeaveSiblingRing();
     if (m_FSB)
-        VORUN_FMOD_CHECK(kSource, m_FSB->release(), "m_FSB->release()");
+        VORUN_FMOD_CHECK(kSoundManagerSource, m_FSB->release(), "m_FSB->release()");
     else if (m_Sound)
-        VORUN_FMOD_CHECK(kSource, m_Sound->release(), "m_Sound->release()");
+        VORUN_FMOD_CHECK(kSoundManagerSource, m_Sound->release(), "m_Sound->release()");
 }
 
 void SoundHandle::Instance::StopChannels()
@@ -192,11 +193,11 @@ void SoundHandle::Instance::LeaveSiblingRing()
 FMOD::Sound* SoundHandle::Instance::SelectSubSound()
 {
     int count = 0;
-    VORUN_FMOD_CHECK(kSource, m_FSB->getNumSubSounds(&count), "m_FSB->getNumSubSounds(&numSubSounds)");
+    VORUN_FMOD_CHECK(kSoundManagerSource, m_FSB->getNumSubSounds(&count), "m_FSB->getNumSubSounds(&numSubSounds)");
     if (count <= 0)
         return nullptr;
     FMOD::Sound* subSound = nullptr;
-    VORUN_FMOD_CHECK(kSource, m_FSB->getSubSound(m_SubSoundIndex, &subSound),
+    VORUN_FMOD_CHECK(kSoundManagerSource, m_FSB->getSubSound(m_SubSoundIndex, &subSound),
                      "m_FSB->getSubSound(m_SubSoundIndex, &subSound)");
     return subSound;
 }
@@ -231,7 +232,8 @@ void SoundHandle::Instance::UpdateLoadState()
             return;
         if (openState == FMOD_OPENSTATE_READY)
         {
-            VORUN_FMOD_CHECK(kSource, m_Sound->setUserData(&m_UserData), "m_Sound->setUserData(&m_UserData)");
+            VORUN_FMOD_CHECK(kSoundManagerSource, m_Sound->setUserData(&m_UserData),
+                             "m_Sound->setUserData(&m_UserData)");
             m_LoadState = kLoaded;
         }
         else if (openState == FMOD_OPENSTATE_ERROR)
@@ -449,7 +451,7 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, co
     instance->m_LoadState = state;
     instance->m_Resource = resource;
     if (instance->m_Sound)
-        VORUN_FMOD_CHECK(kSource, instance->m_Sound->setUserData(&instance->m_UserData),
+        VORUN_FMOD_CHECK(kSoundManagerSource, instance->m_Sound->setUserData(&instance->m_UserData),
                          "m_Sound->setUserData(&m_UserData)");
     if (state == SoundHandle::kLoaded)
         m_Loaded.PushBack(instance->m_ListNode);

@@ -38,7 +38,7 @@ Transform* OwnTransform(const SkinnedMeshRenderer& renderer)
 }
 
 // Exact comparison: a box is empty when either corner still holds its infinite start.
-bool IsEmptyBox(const MinMaxAABB& box)
+bool IsEmptySkinBox(const MinMaxAABB& box)
 {
     return box.m_Min == Vector3f::infinityVec || box.m_Max == -Vector3f::infinityVec;
 }
@@ -456,7 +456,7 @@ bool SkinnedMeshRendererManager::BuildCacheFromBones(int32_t slot)
         const dynamic_array<MinMaxAABB>& boxes = mesh->GetCachedBonesBounds();
         for (uint32_t j = 0; j < boundsCapacity; ++j)
         {
-            if (IsEmptyBox(boxes[j]))
+            if (IsEmptySkinBox(boxes[j]))
                 continue;
             cache->boundsBoneEntry[cache->boundsBoneCount] = cache->boneToEntry[j];
             cache->boundsBoneAABB[cache->boundsBoneCount] = AABB(boxes[j].GetCenter(), boxes[j].GetExtent());
@@ -513,7 +513,7 @@ bool SkinnedMeshRendererManager::BuildCacheFromAnimator(int32_t slot)
         const dynamic_array<MinMaxAABB>& boxes = mesh->GetCachedBonesBounds();
         for (uint32_t k = 0; k < boundsCapacity; ++k)
         {
-            if (IsEmptyBox(boxes[k]))
+            if (IsEmptySkinBox(boxes[k]))
                 continue;
             cache->boundsBoneEntry[cache->boundsBoneCount] = static_cast<int32_t>(k + 1);
             cache->boundsBoneAABB[cache->boundsBoneCount] = AABB(boxes[k].GetCenter(), boxes[k].GetExtent());

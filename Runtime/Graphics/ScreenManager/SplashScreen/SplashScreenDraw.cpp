@@ -23,8 +23,8 @@ namespace
 {
 // Colour, depth and stencil.
 constexpr uint32_t kClearEverything = 7;
-const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
-const ColorRGBAf kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const ColorRGBAf kDrawWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const ColorRGBAf kDrawBlack(0.0f, 0.0f, 0.0f, 1.0f);
 
 const FastPropertyName& MainTexName()
 {
@@ -104,7 +104,7 @@ void DrawBackground(const SplashFrame& frame)
     const InstanceID image = ResolveSplashTexture(settings.GetBackgroundLandscape()) == nullptr ? kInstanceIDNone
                              : portrait ? settings.GetBackgroundPortrait()
                                         : settings.GetBackgroundLandscape();
-    ColorRGBAf color = kWhite;
+    ColorRGBAf color = kDrawWhite;
     if (image == kInstanceIDNone)
         color = SplashOverlayColor(settings.m_SplashScreenBackgroundColor, settings.m_SplashScreenLogoStyle,
                                    settings.GetOverlayOpacity());
@@ -152,7 +152,7 @@ void DrawLogos(const SplashFrame& frame)
         current.area = Rectf(area.x, frame.height * 0.5f, area.width, frame.height * 0.5f);
         current.bottom = true;
         DrawLogo(frame, current);
-        const ColorRGBAf engineColor = frame.settings.m_SplashScreenLogoStyle == 0 ? kBlack : kWhite;
+        const ColorRGBAf engineColor = frame.settings.m_SplashScreenLogoStyle == 0 ? kDrawBlack : kDrawWhite;
         const LogoDraw engine{Rectf(area.x, area.y + 0.275f * area.height - 0.105f * shorter, area.width, engineBand),
                               engineTexture,
                               engineUV,
@@ -183,7 +183,7 @@ void DrawSplashContents(GfxDevice& device, bool clearBackground)
     if (clearBackground)
     {
         const ColorRGBAf background =
-            splashSettings != nullptr ? splashSettings->m_SplashScreenBackgroundColor : kBlack;
+            splashSettings != nullptr ? splashSettings->m_SplashScreenBackgroundColor : kDrawBlack;
         device.Clear(kClearEverything, SplashDrawnColor(background, colorSpace), 1.0f, 0);
     }
     const ScreenManager& screen = GetScreenManager();

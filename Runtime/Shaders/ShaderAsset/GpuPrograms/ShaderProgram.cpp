@@ -18,14 +18,14 @@ namespace Qarn
 {
 namespace
 {
-constexpr uint32_t kShaderHashSeed = 0x8f37154b;
+constexpr uint32_t kProgramHashSeed = 0x8f37154b;
 constexpr int32_t kNullRenderer = 4;
 
 struct KeywordSetHash
 {
     size_t operator()(const ShaderKeywordSet& set) const
     {
-        return XXH32(set.GetWords(), 4 * sizeof(uint64_t), kShaderHashSeed);
+        return XXH32(set.GetWords(), 4 * sizeof(uint64_t), kProgramHashSeed);
     }
 };
 

@@ -22,7 +22,7 @@ namespace Qarn
 {
 namespace
 {
-constexpr int32_t kNullRenderer = 4;
+constexpr int32_t kCreationNullRenderer = 4;
 constexpr int32_t kFirstInputSlotTarget = 13;
 constexpr int32_t kLastInputSlotTarget = 28;
 
@@ -157,7 +157,7 @@ bool FillParameters(const SerializedSubProgram& record, GpuProgramParameters& ta
 
 bool CheckGpuProgramType(int32_t programType, Shader*)
 {
-    return Renderer() == kNullRenderer || !IsGpuProgramTypeUnavailable(programType);
+    return Renderer() == kCreationNullRenderer || !IsGpuProgramTypeUnavailable(programType);
 }
 
 std::unique_ptr<SubProgram> CreateSubProgram(const SerializedSubProgram& record, std::vector<int32_t>& usedProperties,
@@ -210,7 +210,7 @@ std::unique_ptr<SubProgram> CreateSubProgram(const SerializedSubProgram& record,
                 FormatString("Failed to load GpuProgram from binary shader data in '%s'.", ShaderName(shader)).c_str(),
                 ShaderID(shader));
         }
-        else if (Renderer() != kNullRenderer)
+        else if (Renderer() != kCreationNullRenderer)
         {
             WarningStringObject(
                 FormatString("Failed to find expected binary shader data in '%s'.", ShaderName(shader)).c_str(),
