@@ -11,16 +11,15 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   target_compile_options(VorunWarnings INTERFACE -mcx16)
 endif()
 
-# Precompiled headers: GoogleTest's header for the test executables, the widest standard headers
-# for the libraries. Clang writes the checkout's absolute paths into a precompiled header and
-# ccache hashes it, so under clang with ccache on, no other checkout's cache could serve a source
-# that uses one: there each source parses its headers, and checkouts share the cache. A cold build
-# (ccache off) and gcc precompile them.
-string(TOLOWER "$ENV{CCACHE_DISABLE}" vorun_ccache_disable)
-set(VORUN_PRECOMPILE_HEADERS ON)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache"
-   AND (NOT DEFINED ENV{CCACHE_DISABLE} OR vorun_ccache_disable MATCHES "^(0|false|disable|no)$"))
-  set(VORUN_PRECOMPILE_HEADERS OFF)
+# Precompiled headers: GoogleTest's header for every test executable, the widest standard headers
+# for the libraries under gcc. Clang writes the checkout's absolute paths into a precompiled header
+# and ccache hashes it, so no other checkout's cache can serve a source that uses one. Under clang
+# the libraries go without: their batches parse those headers once a batch anyway, and checkouts
+# share their entries. A test source's compile time is mostly GoogleTest's header, so the tests
+# keep theirs and each checkout compiles its own.
+set(VORUN_PRECOMPILE_STANDARD_HEADERS ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(VORUN_PRECOMPILE_STANDARD_HEADERS OFF)
 endif()
 
 # Parsing these is most of a library source's compile time at -O0; sources still include what
@@ -33,7 +32,7 @@ set(VORUN_STANDARD_HEADERS
 set(VORUN_STANDARD_HEADERS_OWNER PlatformSystem)
 
 function(vorun_precompile_standard_headers name)
-  if(NOT VORUN_PRECOMPILE_HEADERS)
+  if(NOT VORUN_PRECOMPILE_STANDARD_HEADERS)
     return()
   endif()
   if(name STREQUAL VORUN_STANDARD_HEADERS_OWNER)
@@ -71,152 +70,57 @@ if(VORUN_SANITIZE)
   endif()
 endif()
 
-# The test executables whose tests run real threads: the tsan preset builds only these (target
-# "vorun-threaded-tests") and runs only their tests (label "threaded").
-set(VORUN_THREADED_TESTS
-  ManagedEngineApiAudioTests
-  ManagedEngineApiCoreTests
-  ModulesAudioPublicTests
-  ModulesAudioTests
-  ModulesCloudWebServicesTests
-  ModulesGameCenterTests
-  ModulesParticleSystemTests
-  ModulesUICanvasTests
-  ModulesVideoTests
-  ModulesVorunConnectClientTests
-  ModulesVorunConnectRemoteConfigTests
-  ModulesVorunWebRequestTests
-  ModulesVorunWebRequestPlatformTests
-  ModulesVideoAVFoundationTests
-  ModulesXRTests
-  PlatformASTCKitTests
-  PlatformAVFoundationTests
-  PlatformDispatchTests
-  PlatformFMODTests
-  PlatformEnlightenTests
-  PlatformFoundationTests
-  PlatformFoundationURLLoadingTests
-  PlatformGameKitTests
-  PlatformMetalTests
-  PlatformQuartzCoreTests
-  PlatformRakNetTests
-  PlatformSystemTests
-  PlatformTorvicTests
-  RuntimeAllocatorTests
-  RuntimeAnimationAnimatorTests
-  RuntimeAnimationConstraintsTests
-  RuntimeAnimationVintralJobTests
-  RuntimeAsyncOperationsTests
-  RuntimeAsyncReadTests
-  RuntimeBaseClassesTests
-  RuntimeCameraTests
-  RuntimeCullingTests
-  RuntimeDirectorTests
-  RuntimeFilesTests
-  RuntimeGIEnlightenTests
-  RuntimeGfxDeviceGLESThreadTests
-  RuntimeGfxDeviceMetalTests
-  RuntimeGfxDeviceTests
-  RuntimeJobsTests
-  RuntimeLegacyNetworkingTests
-  LegacyNetworkingEndToEndTests
-  RuntimeLODTests
-  RuntimeLightingTests
-  RuntimeMaterialTests
-  RuntimeMeshRendererTests
-  RuntimeMeshTests
-  RuntimeMiscTests
-  RuntimeMonoTests
-  RuntimeNativeMessagesTests
-  RuntimeObjectLifetimeTests
-  RuntimePreloadManagerTests
-  RuntimeProbeAnchorCacheTests
-  RuntimeProbeVolumesTests
-  RuntimeRenderLoopsTests
-  RuntimeRenderNodeQueueTests
-  RuntimeRendererSceneTests
-  RuntimeRendererTests
-  RuntimeScreenManagerTests
-  RuntimeScriptingTests
-  RuntimeShaderAssetTests
-  RuntimeShadersTests
-  RuntimeSkinnedMeshRendererTests
-  RuntimeTextureTests
-  RuntimeThreadsTests
-  RuntimeUtilitiesTests
-  SamplesDemoScriptsTests
-  ToolsDataWriterTests
-  VorunRealtimeGISessionTests
-  VorunShellThreadTests
-  VorunShellVideoTests
-  VorunShellWebRequestsTests
-  VorunShellTouchesTests)
+# The test executables whose tests run real threads (vorun_add_tests(... THREADED)): the tsan
+# preset builds only these (target "vorun-threaded-tests") and runs only their tests (label
+# "threaded").
 if(VORUN_BUILD_TESTS)
   add_custom_target(vorun-threaded-tests)
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/VorunUnthreadedTestSources.cmake)
 
-# Under TSan: the sources of a threaded test executable less the listed unthreaded ones. Under
-# the other presets: writes the executable and its unthreaded sources to
-# unthreaded-tests/NAME.txt for scripts/check-unthreaded-tests.py.
-function(vorun_threaded_test_sources name out_sources)
-  set(kept "")
-  set(unthreaded "")
+# Under the presets other than tsan, a threaded test executable's UNTHREADED_SOURCES are written
+# with the executable to unthreaded-tests/NAME.txt for scripts/check-unthreaded-tests.py, which
+# fails when their tests start a thread.
+function(vorun_write_unthreaded_test_manifest name)
+  set(relatives "")
   foreach(source IN LISTS ARGN)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE absolute)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${absolute})
-    if(relative IN_LIST VORUN_UNTHREADED_TEST_SOURCES)
-      list(APPEND unthreaded ${relative})
-      set_property(GLOBAL APPEND PROPERTY VORUN_UNTHREADED_TEST_SOURCES_SEEN ${relative})
-    else()
-      list(APPEND kept ${source})
-    endif()
+    list(APPEND relatives ${relative})
   endforeach()
-  if(VORUN_SANITIZE MATCHES "thread")
-    set(${out_sources} ${kept} PARENT_SCOPE)
-    return()
-  endif()
-  list(JOIN unthreaded "\n" lines)
+  list(JOIN relatives "\n" lines)
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/unthreaded-tests/${name}.txt
        CONTENT "$<TARGET_FILE:${name}>\n${CMAKE_CURRENT_BINARY_DIR}\n${lines}\n")
-  set(${out_sources} ${ARGN} PARENT_SCOPE)
 endfunction()
-
-# A listed source that no threaded test executable compiles is a stale entry.
-function(vorun_check_unthreaded_test_sources)
-  get_property(seen GLOBAL PROPERTY VORUN_UNTHREADED_TEST_SOURCES_SEEN)
-  set(stale ${VORUN_UNTHREADED_TEST_SOURCES})
-  list(REMOVE_ITEM stale ${seen})
-  if(stale)
-    list(JOIN stale "\n  " lines)
-    message(FATAL_ERROR "listed in cmake/VorunUnthreadedTestSources.cmake, but no threaded test executable compiles them:\n  ${lines}")
-  endif()
-endfunction()
-if(VORUN_BUILD_TESTS)
-  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL vorun_check_unthreaded_test_sources)
-endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VorunSourceBatches.cmake)
 
-# vorun_add_library(NAME SOURCES ... [DEPS ...])
+# vorun_add_library(NAME [UNBATCHED] SOURCES ... [DEPS ...])
 # A static library rooted at the source tree, so includes read "Runtime/Allocator/MemoryManager.h".
+# Its sources compile in batches (cmake/VorunSourceBatches.cmake); UNBATCHED, one unit each, for a
+# library whose sources still share names at file scope.
 function(vorun_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  vorun_batch_sources(${name} sources ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "UNBATCHED" "" "SOURCES;DEPS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  if(NOT ARG_UNBATCHED)
+    vorun_batch_sources(${name} sources ${ARG_SOURCES})
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE VorunWarnings)
   vorun_precompile_standard_headers(${name})
 endfunction()
 
-# vorun_add_self_registering_library(NAME SOURCES ... [DEPS ...])
+# vorun_add_self_registering_library(NAME [UNBATCHED] SOURCES ... [DEPS ...])
 # Units that register themselves from static initialisers no code references (binding units,
 # managed class declarations): the object library NAMEObjects, and the interface library NAME,
 # which puts those objects on the link line of every executable that links it (an archive would
 # let the linker drop them).
 function(vorun_add_self_registering_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  vorun_batch_sources(${name}Objects sources ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "UNBATCHED" "" "SOURCES;DEPS" ${ARGN})
+  set(sources ${ARG_SOURCES})
+  if(NOT ARG_UNBATCHED)
+    vorun_batch_sources(${name}Objects sources ${ARG_SOURCES})
+  endif()
   add_library(${name}Objects OBJECT ${sources})
   target_include_directories(${name}Objects PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}Objects PRIVATE ${ARG_DEPS} VorunWarnings)
@@ -228,33 +132,40 @@ function(vorun_add_self_registering_library name)
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${name}Objects>>)
 endfunction()
 
-# vorun_add_tests(NAME SOURCES ... [DEPS ...] [TIMEOUT SECONDS])
+# vorun_add_tests(NAME [THREADED] SOURCES ... [UNTHREADED_SOURCES ...] [DEPS ...] [TIMEOUT SECONDS])
 # One GoogleTest executable per library, registered with CTest; each test may take 120 seconds
-# unless TIMEOUT says otherwise.
+# unless TIMEOUT says otherwise. THREADED: its tests run real threads, so the tsan preset builds
+# it from SOURCES and runs it; UNTHREADED_SOURCES are the sources whose tests start no thread,
+# which the tsan preset leaves out (with one thread TSan has nothing to find) and the other
+# presets build and check under strace. A new test source goes under SOURCES, so it runs under
+# TSan until it is moved.
 function(vorun_add_tests name)
   if(NOT VORUN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "TIMEOUT" "SOURCES;UNTHREADED_SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(sources ${ARG_SOURCES})
-  if(name IN_LIST VORUN_THREADED_TESTS)
-    vorun_threaded_test_sources(${name} sources ${ARG_SOURCES})
+  if(ARG_UNTHREADED_SOURCES AND NOT ARG_THREADED)
+    message(FATAL_ERROR "${name}: UNTHREADED_SOURCES without THREADED; the tsan preset builds only threaded tests")
+  endif()
+  set(sources ${ARG_SOURCES} ${ARG_UNTHREADED_SOURCES})
+  if(ARG_THREADED AND VORUN_SANITIZE MATCHES "thread")
+    set(sources ${ARG_SOURCES})
+  elseif(ARG_THREADED)
+    vorun_write_unthreaded_test_manifest(${name} ${ARG_UNTHREADED_SOURCES})
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} VorunTestSupport GTest::gtest VorunWarnings)
-  if(VORUN_PRECOMPILE_HEADERS)
-    # GoogleTest's header is most of a test source's compile time; the copy precompiled for
-    # VorunTestSupport serves every test executable. Set once the whole tree is read, since that
-    # target may be defined after this one; a deferred call reads its variables when it runs, so
-    # the name goes in as text now.
-    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
-      set_target_properties [[${name}]] PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM VorunTestSupport)")
-  endif()
+  # GoogleTest's header is most of a test source's compile time; the copy precompiled for
+  # VorunTestSupport serves every test executable. Set once the whole tree is read, since that
+  # target may be defined after this one; a deferred call reads its variables when it runs, so
+  # the name goes in as text now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL
+    set_target_properties [[${name}]] PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM VorunTestSupport)")
   set(labels "")
-  if(name IN_LIST VORUN_THREADED_TESTS)
+  if(ARG_THREADED)
     set(labels threaded)
     add_dependencies(vorun-threaded-tests ${name})
   endif()

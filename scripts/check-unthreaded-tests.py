@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that the tests of the sources in cmake/VorunUnthreadedTestSources.cmake start no thread.
+"""Checks that the tests of the UNTHREADED_SOURCES of each vorun_add_tests(... THREADED) start no thread.
 
 The tsan preset leaves those sources out of the threaded test executables. This runs each such
 source's tests in the executable built by another preset (the manifests under
@@ -85,8 +85,8 @@ def main():
             if status != 0:
                 problems.append(f"{source}: its tests in {name} failed (status {status}):\n{output[-2000:]}")
             elif count != 0:
-                problems.append(f"{source}: its tests in {name} started {count} threads; remove it from "
-                                "cmake/VorunUnthreadedTestSources.cmake so TSan runs them")
+                problems.append(f"{source}: its tests in {name} started {count} threads; move it to the "
+                                "SOURCES of its vorun_add_tests so TSan runs them")
     for problem in problems:
         print(f"check-unthreaded-tests: {problem}", file=sys.stderr)
     print(f"check-unthreaded-tests: {len(runs)} sources checked, {len(problems)} problems")
