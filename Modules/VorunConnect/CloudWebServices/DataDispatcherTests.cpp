@@ -1,6 +1,7 @@
 #include "Modules/VorunConnect/CloudWebServices/DataDispatcher.h"
 
 #include "Modules/VorunConnect/CloudWebServices/CloudTestScheduler.h"
+#include "Modules/VorunConnect/CloudWebServices/DataProducer.h"
 #include "Modules/VorunConnect/CloudWebServices/IRestClient.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FilesTestHelpers.h"
@@ -12,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -310,6 +312,56 @@ TEST_F(DataDispatcherTest, ADeliveryAnsweredAfterTheStopTakesItsEventsOffTheDisk
         m_Dispatcher.Shutdown();
         ASSERT_TRUE(
             m_Dispatcher.Initialize(EngineString(m_Archive.Path().c_str()), m_Buffer, sizeof(m_Buffer), &m_Scheduler));
+    }
+}
+
+// An event asking for an early write puts the producer's open group on disk, first event or not.
+// A scan of the archive meanwhile (a flush, the end of another post) must leave that folder to the
+// producer: the quit's last event closes the group, which then goes out whole and only once.
+TEST_F(DataDispatcherTest, AnOpenGroupOnDiskGoesOutOnceWhenItsProducerClosesIt)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t firstFlags;
+        uint32_t secondFlags;
+    } const cases[] = {{"its first event writes it", kEventWriteNow, 0},
+                       {"a later event writes it", 0, kEventWriteNow}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DataProducer producer;
+        producer.SetClocks(&FakeNow, &FakeStartup);
+        ASSERT_TRUE(producer.Initialize(EngineString(m_Archive.Path().c_str()), &m_Scheduler));
+        producer.SetListener(&m_Dispatcher);
+        ASSERT_TRUE(producer.Start(EngineString("{\"h\":1}"), 300, 300));
+        const auto queue = [&producer](const char* text, uint32_t eventFlags)
+        {
+            EventRecord* record = EventRecord::Create(text, std::strlen(text), eventFlags, 2);
+            EXPECT_TRUE(producer.QueueEvent(record));
+            record->Release();
+        };
+        Start();
+        queue("{\"n\":0}", c.firstFlags);
+        queue("{\"n\":1}", c.secondFlags);
+        m_Scheduler.RunAll();
+        ASSERT_FALSE(std::filesystem::is_empty(m_Archive.Path()));
+
+        ASSERT_TRUE(m_Dispatcher.Kick());
+        m_Scheduler.RunAll();
+        EXPECT_TRUE(m_Client.posts.empty()) << m_Client.posts.front().body;
+
+        queue("{\"n\":2}", kEventSendNow);
+        m_Scheduler.RunAll();
+        AnswerAndRun(200);
+        ASSERT_EQ(m_Client.posts.size(), 1u);
+        EXPECT_EQ(m_Client.posts[0].body, "{\"common\":{\"h\":1}}\n{\"n\":0}\n{\"n\":1}\n{\"n\":2}\n");
+        EXPECT_TRUE(std::filesystem::is_empty(m_Archive.Path()));
+
+        m_Client.posts.clear();
+        m_Dispatcher.Stop();
+        producer.Stop();
+        m_Scheduler.RunAll();
     }
 }
 

@@ -219,7 +219,6 @@ void DataProducer::AddEvent(EventRecord* record)
         break;
     }
 
-    const bool firstEvent = group->events.empty();
     record->AddRef();
     group->Append(record);
     group->AssignId(m_UnixTime());
@@ -234,8 +233,11 @@ void DataProducer::AddEvent(EventRecord* record)
         }
         if ((record->flags & kEventWriteNow) != 0)
         {
+            // Once on disk the open group is the listener's writing folder, whichever of its
+            // events put it there: the archive scan must leave it to this producer.
+            const bool firstWrite = group->folderName.empty();
             group->WriteToDisk(m_UnixTime());
-            if (firstEvent && m_Listener != nullptr)
+            if (firstWrite && m_Listener != nullptr)
                 m_Listener->OnDataGroupStarted(*group);
         }
         if (group->events.size() < m_MaxEventsPerGroup)

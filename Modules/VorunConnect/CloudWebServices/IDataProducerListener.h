@@ -5,7 +5,8 @@ class EventGroup;
 class IDataProducerListener
 {
   public:
-    // The group's first event asked for an early write: its folder now exists.
+    // An event asked for an early write of the open group, whose folder now exists for the first
+    // time.
     virtual void OnDataGroupStarted(EventGroup& group) = 0;
     // The group is closed; the listener may take it (marking it held).
     virtual void OnDataGroupReady(EventGroup& group) = 0;
