@@ -425,6 +425,9 @@ TEST_F(VorunConnectClientTest, AResumeWithinTheSessionSkipsTheConfigurationAndAN
 
     g_Now += kMinute;
     ChangeSession(kSessionPaused);
+    // The pause's report is posted first, so that the answer scripted next goes to the request
+    // for the configuration.
+    Pump();
     g_Now += 30 * kMinute + 1;
     AnswerConfiguration(200, R"({"connect":{}})");
     ChangeSession(kSessionResumed);
