@@ -26,8 +26,8 @@
 // sorting order; 24 to 27 the points' x and y, from a quarter of the rectangle left of (below) it
 // to a quarter right of (above) it.
 #include "Fuzz/FuzzCheck.h"
-#include "Fuzz/JobPoolsFuzz.h"
 #include "Fuzz/FuzzUnits.h"
+#include "Fuzz/JobPoolsFuzz.h"
 #include "Managed/Quillo/QLR_CanvasText.h"
 #include "Managed/Quillo/QLR_CharacterInfo.h"
 #include "Managed/Quillo/QLR_FontAsset.h"
