@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -45,18 +44,6 @@ bool AcceptsComponents(InstancedStorageClass storage, uint32_t components)
     case 32: return true;
     default: return false;
     }
-}
-
-int32_t TruncateToInt(float value)
-{
-    // Out-of-range values saturate and a NaN gives 0, where a plain cast has no defined result.
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 // Copies of the common whole-value sizes compile to plain moves.
@@ -94,7 +81,7 @@ inline void StoreValue(uint8_t* destination, InstancedStorageClass storage, cons
     case kInstancedInt:
         for (uint32_t c = 0; c < components; ++c)
         {
-            const int32_t value = c < count ? TruncateToInt(source[c]) : 0;
+            const int32_t value = c < count ? SaturatingTruncate(source[c]) : 0;
             std::memcpy(destination + c * sizeof(int32_t), &value, sizeof(value));
         }
         break;

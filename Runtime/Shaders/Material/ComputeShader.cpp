@@ -387,7 +387,7 @@ bool ComputeShader::PrepareKernel(int32_t kernel, const ShaderPropertySheet* pro
         const ShaderPassContext* context = GetGlobalShaderPassContextPtr();
         properties = context != nullptr ? &context->properties : nullptr;
     }
-    const std::vector<Pending> pending = m_PendingValues;
+    const std::vector<Pending>& pending = m_PendingValues;
     for (const Pending& entry : pending)
     {
         FastPropertyName name;

@@ -26,7 +26,6 @@ IMPLEMENT_OBJECT_CLASS(Shader, NamedObject, "Core", Shader::kClassID, kClassFlag
 
 namespace
 {
-constexpr int32_t kNullRenderer = 4;
 constexpr int32_t kUnsetMaximumLOD = std::numeric_limits<int32_t>::min();
 
 Shader* g_ErrorShader = nullptr;
@@ -82,7 +81,7 @@ void TakeJobQueues()
 int32_t RendererType()
 {
     const GfxDevice* device = GetUncheckedGfxDevice();
-    return device != nullptr ? device->GetRenderer() : kNullRenderer;
+    return device != nullptr ? device->GetRenderer() : int32_t(kGfxRendererNull);
 }
 
 Shader* FindShader(InstanceID id)

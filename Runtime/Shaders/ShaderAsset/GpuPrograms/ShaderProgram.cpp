@@ -19,7 +19,6 @@ namespace Qarn
 namespace
 {
 constexpr uint32_t kProgramHashSeed = 0x8f37154b;
-constexpr int32_t kNullRenderer = 4;
 
 struct KeywordSetHash
 {
@@ -37,7 +36,7 @@ ShaderKeywordSet AllKeywords()
     return set;
 }
 
-bool IsNullDevice() { return GetGfxDevice().GetRenderer() == kNullRenderer; }
+bool IsNullDevice() { return GetGfxDevice().GetRenderer() == kGfxRendererNull; }
 
 // Held only when asked for.
 class VariantLock

@@ -22,7 +22,6 @@ namespace Qarn
 {
 namespace
 {
-constexpr int32_t kCreationNullRenderer = 4;
 constexpr int32_t kFirstInputSlotTarget = 13;
 constexpr int32_t kLastInputSlotTarget = 28;
 
@@ -157,7 +156,7 @@ bool FillParameters(const SerializedSubProgram& record, GpuProgramParameters& ta
 
 bool CheckGpuProgramType(int32_t programType, Shader*)
 {
-    return Renderer() == kCreationNullRenderer || !IsGpuProgramTypeUnavailable(programType);
+    return Renderer() == kGfxRendererNull || !IsGpuProgramTypeUnavailable(programType);
 }
 
 std::unique_ptr<SubProgram> CreateSubProgram(const SerializedSubProgram& record, std::vector<int32_t>& usedProperties,
@@ -210,7 +209,7 @@ std::unique_ptr<SubProgram> CreateSubProgram(const SerializedSubProgram& record,
                 FormatString("Failed to load GpuProgram from binary shader data in '%s'.", ShaderName(shader)).c_str(),
                 ShaderID(shader));
         }
-        else if (Renderer() != kCreationNullRenderer)
+        else if (Renderer() != kGfxRendererNull)
         {
             WarningStringObject(
                 FormatString("Failed to find expected binary shader data in '%s'.", ShaderName(shader)).c_str(),
