@@ -24,14 +24,20 @@ bool IsStringTypeName(const char* typeName) { return std::strcmp(typeName, "stri
 JsonDocumentRead::JsonDocumentRead(char* text, uint32_t transferFlags, int32_t optionWord, bool inSitu)
     : m_TransferFlags(transferFlags), m_OptionWord(optionWord), m_Current(&m_Document)
 {
-    // The parser cannot hand over numbers as text in place, so strings are copied either way.
-    static_cast<void>(inSitu);
     rapidjson::Reader reader;
-    rapidjson::StringStream stream(text);
     auto generator = [&](rapidjson::Document& document)
     {
         JsonExactNumbers<rapidjson::Document> handler(document);
-        m_ParseResult = reader.Parse<kJsonParseFlags>(stream, handler);
+        if (inSitu)
+        {
+            rapidjson::InsituStringStream stream(text);
+            m_ParseResult = reader.Parse<kJsonParseFlags | rapidjson::kParseInsituFlag>(stream, handler);
+        }
+        else
+        {
+            rapidjson::StringStream stream(text);
+            m_ParseResult = reader.Parse<kJsonParseFlags>(stream, handler);
+        }
         return !m_ParseResult.IsError();
     };
     m_Document.Populate(generator);

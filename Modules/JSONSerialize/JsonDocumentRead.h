@@ -27,8 +27,9 @@ constexpr uint32_t kJsonReadFlags = 0x4000;
 class JsonDocumentRead : public TransferBase<JsonDocumentRead>
 {
   public:
-    // The text is NUL-terminated and is not kept. `inSitu` names the caller's intent (its own
-    // buffer); strings are copied into the document in either case.
+    // The text is NUL-terminated. With `inSitu` it is parsed in place: strings are unescaped into
+    // it and the document points into it, so the buffer must outlive the reader. Otherwise
+    // strings are copied into the document and the text is not kept.
     JsonDocumentRead(char* text, uint32_t transferFlags, int32_t optionWord, bool inSitu);
     JsonDocumentRead(const JsonDocumentRead&) = delete;
     JsonDocumentRead& operator=(const JsonDocumentRead&) = delete;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -493,5 +495,58 @@ TEST(JsonDocumentRead, NumbersReadExactly)
     }
     ParsedJson tooBig("{\"v\":0e400}");
     EXPECT_STREQ(tooBig.error.c_str(), "JSON parse error: Number too big to be stored in double.");
+}
+
+// Short numbers take a direct conversion and the rest the general one; both must round as the C
+// library does, on either side of the limits between them (17 to 20 digits, exponents near 22).
+TEST(JsonDocumentRead, NumbersOfEveryLengthAndExponentRoundAsTheCLibraryDoes)
+{
+    std::vector<std::string> texts = {"9007199254740992",
+                                      "9007199254740993",
+                                      "-9007199254740993e-3",
+                                      "9007199254740991e22",
+                                      "9007199254740991e-22",
+                                      "9007199254740991e23",
+                                      "1e-22",
+                                      "1e-23",
+                                      "123456789012345678901e-5",
+                                      "4.35e-20",
+                                      "0.000000000000000000001",
+                                      "-0.0e+0",
+                                      "2.2250738585072011e-308",
+                                      "1.7976931348623157e308"};
+    uint64_t state = 12345;
+    const auto next = [&state]
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 33;
+    };
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string digits = std::to_string(next() % 9 + 1);
+        for (uint64_t length = next() % 21; length > 0; --length)
+            digits += char('0' + next() % 10);
+        const size_t point = next() % (digits.size() + 1);
+        std::string text = (next() % 2 != 0 ? "-" : "") + digits.substr(0, point == 0 ? 1 : point);
+        if (point != 0 && point < digits.size())
+            text += "." + digits.substr(point);
+        if (next() % 3 != 0)
+            text += "e" + std::to_string(int(next() % 61) - 30);
+        texts.push_back(text);
+    }
+    std::string json = "{\"v\":[";
+    for (size_t i = 0; i < texts.size(); ++i)
+        json += (i == 0 ? "" : ",") + texts[i];
+    json += "]}";
+    ParsedJson parsed(json);
+    ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+    std::vector<double> values;
+    parsed.reader->Transfer("v", values);
+    ASSERT_EQ(values.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        const double expected = std::strtod(texts[i].c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&values[i], &expected, sizeof(double)), 0) << texts[i] << " read as " << values[i];
+    }
 }
 } // namespace

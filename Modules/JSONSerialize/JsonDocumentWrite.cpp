@@ -108,7 +108,7 @@ bool JsonDocumentWrite::BeginField(const char* name, const char*, uint32_t metaF
 
 void JsonDocumentWrite::EndField() { Close(); }
 
-bool JsonDocumentWrite::BeginArray(const char* name, const char* typeName, int32_t&, uint32_t metaFlags, size_t)
+bool JsonDocumentWrite::BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t metaFlags, size_t)
 {
     if (IsSkipped(metaFlags))
         return false;
@@ -116,6 +116,8 @@ bool JsonDocumentWrite::BeginArray(const char* name, const char* typeName, int32
     Open(isString ? rapidjson::kStringType : rapidjson::kArrayType, name, metaFlags, isString);
     if (isString)
         SetStringValue("", 0);
+    else if (count > 0)
+        Current().Reserve(static_cast<rapidjson::SizeType>(count), m_Document.GetAllocator());
     return true;
 }
 
