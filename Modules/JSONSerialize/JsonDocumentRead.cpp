@@ -24,10 +24,10 @@ bool IsStringTypeName(const char* typeName) { return std::strcmp(typeName, "stri
 JsonDocumentRead::JsonDocumentRead(char* text, uint32_t transferFlags, int32_t optionWord, bool inSitu)
     : m_TransferFlags(transferFlags), m_OptionWord(optionWord), m_Current(&m_Document)
 {
-    rapidjson::Reader reader;
-    auto generator = [&](rapidjson::Document& document)
+    JsonReader reader;
+    auto generator = [&](JsonDocument& document)
     {
-        JsonExactNumbers<rapidjson::Document> handler(document);
+        JsonExactNumbers<JsonDocument> handler(document);
         if (inSitu)
         {
             rapidjson::InsituStringStream stream(text);
@@ -46,17 +46,17 @@ JsonDocumentRead::JsonDocumentRead(char* text, uint32_t transferFlags, int32_t o
     m_ElementCounters.push_back(0);
 }
 
-const rapidjson::Value* JsonDocumentRead::FindMember(const rapidjson::Value& node, const char* name)
+const JsonValue* JsonDocumentRead::FindMember(const JsonValue& node, const char* name)
 {
     if (!node.IsObject() || name == nullptr)
         return nullptr;
-    const rapidjson::Value::ConstMemberIterator member = node.FindMember(name);
+    const JsonValue::ConstMemberIterator member = node.FindMember(name);
     return member != node.MemberEnd() ? &member->value : nullptr;
 }
 
 int32_t JsonDocumentRead::GetSerializedVersion() const
 {
-    const rapidjson::Value* version = FindMember(*m_Current, "serializedVersion");
+    const JsonValue* version = FindMember(*m_Current, "serializedVersion");
     if (version == nullptr)
         return 1;
     int32_t value = 0;
@@ -64,7 +64,7 @@ int32_t JsonDocumentRead::GetSerializedVersion() const
     return value;
 }
 
-const rapidjson::Value* JsonDocumentRead::FindField(const char* name, uint32_t metaFlags)
+const JsonValue* JsonDocumentRead::FindField(const char* name, uint32_t metaFlags)
 {
     if ((metaFlags & kJsonMetaSkippable) != 0 && (m_TransferFlags & kJsonSkipHiddenFields) != 0)
         return nullptr;
@@ -75,11 +75,11 @@ const rapidjson::Value* JsonDocumentRead::FindField(const char* name, uint32_t m
             return nullptr;
         return &(*m_Current)[static_cast<rapidjson::SizeType>(index++)];
     }
-    const rapidjson::Value* member = FindMember(*m_Current, name);
+    const JsonValue* member = FindMember(*m_Current, name);
     return member != nullptr || !m_Current->IsObject() ? member : FindFormerMember(name);
 }
 
-const rapidjson::Value* JsonDocumentRead::FindFormerMember(const char* name) const
+const JsonValue* JsonDocumentRead::FindFormerMember(const char* name) const
 {
     if (name == nullptr || m_CurrentTypeName == nullptr || *m_CurrentTypeName == '\0')
         return nullptr;
@@ -91,7 +91,7 @@ const rapidjson::Value* JsonDocumentRead::FindFormerMember(const char* name) con
         if (formerNames == nullptr)
             continue;
         for (const char* formerName : formerNames->GetNames())
-            if (const rapidjson::Value* member = FindMember(*m_Current, formerName))
+            if (const JsonValue* member = FindMember(*m_Current, formerName))
                 return member;
     }
     return nullptr;
@@ -99,7 +99,7 @@ const rapidjson::Value* JsonDocumentRead::FindFormerMember(const char* name) con
 
 void JsonDocumentRead::ReportUnexpectedNode() { ErrorString("Unexpected node type."); }
 
-void JsonDocumentRead::Enter(const rapidjson::Value* node, const char* typeName, uint32_t metaFlags)
+void JsonDocumentRead::Enter(const JsonValue* node, const char* typeName, uint32_t metaFlags)
 {
     m_Meta.push_back({-1, metaFlags | m_Meta.back().metaFlags});
     m_Parents.push_back({m_Current, m_CurrentTypeName});
@@ -119,7 +119,7 @@ void JsonDocumentRead::Leave()
 bool JsonDocumentRead::BeginField(const char* name, const char* typeName, uint32_t metaFlags, const void*)
 {
     m_DidRead = false;
-    const rapidjson::Value* node = FindField(name, metaFlags);
+    const JsonValue* node = FindField(name, metaFlags);
     if (node == nullptr)
         return false;
     Enter(node, typeName, metaFlags);
@@ -131,7 +131,7 @@ void JsonDocumentRead::EndField() { Leave(); }
 bool JsonDocumentRead::BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t metaFlags, size_t)
 {
     m_DidRead = false;
-    const rapidjson::Value* node = FindField(name, metaFlags);
+    const JsonValue* node = FindField(name, metaFlags);
     if (node == nullptr)
         return false;
     if (IsStringTypeName(typeName))

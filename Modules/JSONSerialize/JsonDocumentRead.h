@@ -37,7 +37,7 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     bool HasParseError() const { return m_ParseResult.IsError(); }
     rapidjson::ParseErrorCode GetParseErrorCode() const { return m_ParseResult.Code(); }
     size_t GetParseErrorOffset() const { return m_ParseResult.Offset(); }
-    const rapidjson::Document& GetDocument() const { return m_Document; }
+    const JsonDocument& GetDocument() const { return m_Document; }
 
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
@@ -62,10 +62,10 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     bool StoredVersionAtMost(int32_t version) const { return GetSerializedVersion() <= version; }
     void Align() {}
 
-    static const rapidjson::Value* FindMember(const rapidjson::Value& node, const char* name);
-    const rapidjson::Value* FindRootMember(const char* name) const { return FindMember(m_Document, name); }
+    static const JsonValue* FindMember(const JsonValue& node, const char* name);
+    const JsonValue* FindRootMember(const char* name) const { return FindMember(m_Document, name); }
     // The object or array the next field is read from.
-    const rapidjson::Value& GetCurrentNode() const { return *m_Current; }
+    const JsonValue& GetCurrentNode() const { return *m_Current; }
     void ReadString(EngineString& out) const { out = JsonNodeToString(*m_Current); }
 
     // An object of "m_FileID" and "m_PathID": with kTransferOptionFileData a file-local
@@ -91,7 +91,7 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     template <typename T> bool TransferBasic(const char* name, T& value, uint32_t metaFlags)
     {
         m_DidRead = false;
-        const rapidjson::Value* node = FindField(name, metaFlags);
+        const JsonValue* node = FindField(name, metaFlags);
         if (node == nullptr)
             return false;
         ReadJsonValue(*node, value, metaFlags | m_Meta.back().metaFlags);
@@ -124,7 +124,7 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     {
         if (!BeginField(name, "map", metaFlags, &map))
             return false;
-        const rapidjson::Value& node = *m_Current;
+        const JsonValue& node = *m_Current;
         if (node.IsNull() || node.IsObject() || node.IsArray())
             map.clear();
         if (node.IsObject())
@@ -154,7 +154,7 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
   private:
     static void ReportUnexpectedNode();
     // Reads value from node itself, as the element or member value it is.
-    template <typename T> void ReadNode(const rapidjson::Value& node, T& value)
+    template <typename T> void ReadNode(const JsonValue& node, T& value)
     {
         if constexpr (IsBasicTransferValue<T>::value)
             ReadJsonValue(node, value, m_Meta.back().metaFlags);
@@ -177,25 +177,25 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     };
     // The node of the named field (or the current array's next element), or null when the field
     // is absent or skipped.
-    const rapidjson::Value* FindField(const char* name, uint32_t metaFlags);
+    const JsonValue* FindField(const char* name, uint32_t metaFlags);
     // The member of the current object under a former name of (current type name, name).
-    const rapidjson::Value* FindFormerMember(const char* name) const;
-    void Enter(const rapidjson::Value* node, const char* typeName, uint32_t metaFlags);
+    const JsonValue* FindFormerMember(const char* name) const;
+    void Enter(const JsonValue* node, const char* typeName, uint32_t metaFlags);
     void Leave();
 
-    rapidjson::Document m_Document;
+    JsonDocument m_Document;
     rapidjson::ParseResult m_ParseResult;
     uint32_t m_TransferFlags;
     int32_t m_OptionWord;
     int32_t m_DeclaredVersion = 1;
     const char* m_CurrentTypeName = "";
     bool m_DidRead = false;
-    const rapidjson::Value* m_Current;
+    const JsonValue* m_Current;
     dynamic_array<MetaEntry> m_Meta;
     dynamic_array<int32_t> m_ElementCounters;
     struct ParentEntry
     {
-        const rapidjson::Value* node;
+        const JsonValue* node;
         const char* typeName;
     };
     dynamic_array<ParentEntry> m_Parents;

@@ -2,6 +2,8 @@
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
 #include "Modules/JSONSerialize/JsonFuzzSeed.h"
 #include "Modules/JSONSerialize/JsonParseErrorText.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/Transfer/BitFieldTransfer.h"
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
@@ -548,5 +550,33 @@ TEST(JsonDocumentRead, NumbersOfEveryLengthAndExponentRoundAsTheCLibraryDoes)
         const double expected = std::strtod(texts[i].c_str(), nullptr);
         EXPECT_EQ(std::memcmp(&values[i], &expected, sizeof(double)), 0) << texts[i] << " read as " << values[i];
     }
+}
+} // namespace
+
+namespace
+{
+// Blocks of the temporary label come from the calling thread's temporary stack, which the test
+// program sets up; small documents fit in it.
+TEST(JsonDocument, TreesAndPrintedTextHoldTemporaryMemoryOnlyWhileTheyLive)
+{
+    const BaseAllocator* temporary = GetMemoryManager().GetThreadTempAllocator();
+    ASSERT_NE(temporary, nullptr);
+    const uint64_t before = temporary->GetUsedBytes();
+    {
+        ParsedJson parsed(R"({"v":[1,2,3],"s":"text","o":{"a":{"b":[{"c":1.5}]}}})");
+        ASSERT_NE(parsed.reader, nullptr);
+        EXPECT_GT(temporary->GetUsedBytes(), before);
+    }
+    EXPECT_EQ(temporary->GetUsedBytes(), before);
+    {
+        JsonDocumentWrite writer(0);
+        std::vector<int32_t> values(100, 7);
+        writer.Transfer("v", values);
+        EXPECT_GT(temporary->GetUsedBytes(), before);
+        EngineString out;
+        writer.OutputToString(out, 1);
+        EXPECT_NE(out.find("\"v\""), EngineString::npos);
+    }
+    EXPECT_EQ(temporary->GetUsedBytes(), before);
 }
 } // namespace

@@ -19,13 +19,15 @@ constexpr size_t kReservedFields = 64;
 
 // The installed pretty writer cannot take the NaN-and-infinity write flag, so it prints those
 // numbers itself, as the compact writer does.
-class PrettyWriter : public rapidjson::PrettyWriter<rapidjson::StringBuffer>
+using JsonPrettyWriter =
+    rapidjson::PrettyWriter<JsonStringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator>;
+using JsonCompactWriter = rapidjson::Writer<JsonStringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator,
+                                            rapidjson::kWriteNanAndInfFlag>;
+
+class PrettyWriter : public JsonPrettyWriter
 {
   public:
-    explicit PrettyWriter(rapidjson::StringBuffer& buffer) : rapidjson::PrettyWriter<rapidjson::StringBuffer>(buffer)
-    {
-        SetIndent(' ', 4);
-    }
+    explicit PrettyWriter(JsonStringBuffer& buffer) : JsonPrettyWriter(buffer) { SetIndent(' ', 4); }
     bool Double(double value)
     {
         if (std::isnan(value))
@@ -33,7 +35,7 @@ class PrettyWriter : public rapidjson::PrettyWriter<rapidjson::StringBuffer>
         if (std::isinf(value))
             return value > 0 ? RawValue("Infinity", 8, rapidjson::kNumberType)
                              : RawValue("-Infinity", 9, rapidjson::kNumberType);
-        return rapidjson::PrettyWriter<rapidjson::StringBuffer>::Double(value);
+        return JsonPrettyWriter::Double(value);
     }
 };
 
@@ -59,22 +61,22 @@ void JsonDocumentWrite::SetVersion(int32_t version)
 
 void JsonDocumentWrite::WriteSerializedVersion(int32_t version)
 {
-    rapidjson::Value& node = Current();
+    JsonValue& node = Current();
     if (!node.IsObject())
         return;
     const EngineString text = IntToString(version);
-    rapidjson::Value name("serializedVersion", m_Document.GetAllocator());
-    rapidjson::Value value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), m_Document.GetAllocator());
+    JsonValue name("serializedVersion", m_Document.GetAllocator());
+    JsonValue value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), m_Document.GetAllocator());
     node.AddMember(name, value, m_Document.GetAllocator());
 }
 
-void JsonDocumentWrite::AddChildNode(rapidjson::Value& parent, const char* name, rapidjson::Value& node)
+void JsonDocumentWrite::AddChildNode(JsonValue& parent, const char* name, JsonValue& node)
 {
     if (parent.IsArray())
         parent.PushBack(node, m_Document.GetAllocator());
     else if (parent.IsObject())
     {
-        rapidjson::Value copiedName(name != nullptr ? name : "", m_Document.GetAllocator());
+        JsonValue copiedName(name != nullptr ? name : "", m_Document.GetAllocator());
         parent.AddMember(copiedName, node, m_Document.GetAllocator());
     }
     else
@@ -88,7 +90,7 @@ void JsonDocumentWrite::SetStringValue(const char* text, size_t length)
 
 void JsonDocumentWrite::Open(rapidjson::Type type, const char* name, uint32_t metaFlags, bool isString)
 {
-    m_Fields.push_back({rapidjson::Value(type), name, metaFlags | TopMetaFlags(), isString});
+    m_Fields.push_back({JsonValue(type), name, metaFlags | TopMetaFlags(), isString});
 }
 
 void JsonDocumentWrite::Close()
@@ -139,7 +141,7 @@ bool JsonDocumentWrite::TransferObjectReference(const char* name, const char* ty
 
 void JsonDocumentWrite::OutputToString(EngineString& out, int32_t pretty) const
 {
-    rapidjson::StringBuffer buffer;
+    JsonStringBuffer buffer;
     if ((pretty & 1) != 0)
     {
         PrettyWriter writer(buffer);
@@ -147,9 +149,7 @@ void JsonDocumentWrite::OutputToString(EngineString& out, int32_t pretty) const
     }
     else
     {
-        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, rapidjson::CrtAllocator,
-                          rapidjson::kWriteNanAndInfFlag>
-            writer(buffer);
+        JsonCompactWriter writer(buffer);
         m_Document.Accept(writer);
     }
     out.assign(buffer.GetString(), buffer.GetSize());

@@ -41,10 +41,10 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
 
     // Appends to an array parent, adds a member with a copied name to an object parent and
     // drops the node (logging "Unexpected node type.") for any other parent.
-    void AddChildNode(rapidjson::Value& parent, const char* name, rapidjson::Value& node);
+    void AddChildNode(JsonValue& parent, const char* name, JsonValue& node);
     void SetStringValue(const char* text, size_t length);
     // The node being filled and the document's allocator, for callers that attach ready-made values.
-    rapidjson::Value& CurrentNode() { return Current(); }
+    JsonValue& CurrentNode() { return Current(); }
     JsonAllocator& GetAllocator() { return m_Document.GetAllocator(); }
     // Bit 0 of `pretty` selects indented output (4 spaces), otherwise compact.
     void OutputToString(EngineString& out, int32_t pretty) const;
@@ -54,7 +54,7 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
     {
         if (IsSkipped(metaFlags))
             return true;
-        rapidjson::Value node = WriteJsonValue(value, metaFlags | TopMetaFlags(), m_Document.GetAllocator());
+        JsonValue node = WriteJsonValue(value, metaFlags | TopMetaFlags(), m_Document.GetAllocator());
         AddChildNode(Current(), name, node);
         return true;
     }
@@ -80,18 +80,18 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
   private:
     struct OpenField
     {
-        rapidjson::Value node;
+        JsonValue node;
         const char* name;
         uint32_t metaFlags;
         bool isString;
     };
     bool IsSkipped(uint32_t metaFlags) const;
     uint32_t TopMetaFlags() const { return m_Fields.empty() ? 0 : m_Fields.back().metaFlags; }
-    rapidjson::Value& Current() { return m_Fields.empty() ? m_Document : m_Fields.back().node; }
+    JsonValue& Current() { return m_Fields.empty() ? m_Document : m_Fields.back().node; }
     void Open(rapidjson::Type type, const char* name, uint32_t metaFlags, bool isString);
     void Close();
 
-    rapidjson::Document m_Document;
+    JsonDocument m_Document;
     uint32_t m_TransferFlags;
     int32_t m_Version = 1;
     // The fields being written, innermost last.

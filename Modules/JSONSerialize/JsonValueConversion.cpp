@@ -11,9 +11,9 @@ namespace
 {
 // A number that does not fit the destination's signedness: toward zero into 32 unsigned bits,
 // negative values and NaN giving 0, 2^32 and more giving the largest value.
-uint32_t TruncatedNumber(const rapidjson::Value& node) { return SaturatingTruncate<uint32_t>(node.GetDouble()); }
+uint32_t TruncatedNumber(const JsonValue& node) { return SaturatingTruncate<uint32_t>(node.GetDouble()); }
 
-int32_t SignedNumber(const rapidjson::Value& node, uint32_t metaFlags, bool booleanAllowed)
+int32_t SignedNumber(const JsonValue& node, uint32_t metaFlags, bool booleanAllowed)
 {
     if (node.IsNumber())
         return node.IsInt() ? node.GetInt() : static_cast<int32_t>(TruncatedNumber(node));
@@ -24,14 +24,14 @@ int32_t SignedNumber(const rapidjson::Value& node, uint32_t metaFlags, bool bool
     return 0;
 }
 
-uint32_t UnsignedNumber(const rapidjson::Value& node, uint32_t metaFlags, bool booleanAllowed)
+uint32_t UnsignedNumber(const JsonValue& node, uint32_t metaFlags, bool booleanAllowed)
 {
     if (node.IsNumber())
         return node.IsUint() ? node.GetUint() : TruncatedNumber(node);
     return static_cast<uint32_t>(SignedNumber(node, metaFlags, booleanAllowed));
 }
 
-float FloatNumber(const rapidjson::Value& node)
+float FloatNumber(const JsonValue& node)
 {
     if (node.IsNumber())
         return static_cast<float>(node.GetDouble());
@@ -41,7 +41,7 @@ float FloatNumber(const rapidjson::Value& node)
 }
 
 // Exactly 16 hexadecimal digits, two per byte in memory order; anything else gives 0.
-template <typename T> T HexBytes(const rapidjson::Value& node)
+template <typename T> T HexBytes(const JsonValue& node)
 {
     static_assert(sizeof(T) == 8);
     if (!node.IsString() || node.GetStringLength() != 2 * sizeof(T))
@@ -55,11 +55,11 @@ template <typename T> T HexBytes(const rapidjson::Value& node)
     return value;
 }
 
-template <typename T> rapidjson::Value HexString(T value, JsonAllocator& allocator)
+template <typename T> JsonValue HexString(T value, JsonAllocator& allocator)
 {
     char text[2 * sizeof(T)];
     BytesToHexString(&value, sizeof(T), text);
-    return rapidjson::Value(text, static_cast<rapidjson::SizeType>(sizeof(text)), allocator);
+    return JsonValue(text, static_cast<rapidjson::SizeType>(sizeof(text)), allocator);
 }
 
 bool EqualsTrueIgnoringCase(const char* text, size_t length)
@@ -76,7 +76,7 @@ bool EqualsTrueIgnoringCase(const char* text, size_t length)
 }
 } // namespace
 
-void ReadJsonValue(const rapidjson::Value& node, bool& value, uint32_t)
+void ReadJsonValue(const JsonValue& node, bool& value, uint32_t)
 {
     if (node.IsBool())
         value = node.GetBool();
@@ -88,37 +88,37 @@ void ReadJsonValue(const rapidjson::Value& node, bool& value, uint32_t)
         value = false;
 }
 
-void ReadJsonValue(const rapidjson::Value& node, char& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, char& value, uint32_t metaFlags)
 {
     value = static_cast<char>(SignedNumber(node, metaFlags, false));
 }
-void ReadJsonValue(const rapidjson::Value& node, int8_t& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, int8_t& value, uint32_t metaFlags)
 {
     value = static_cast<int8_t>(SignedNumber(node, metaFlags, false));
 }
-void ReadJsonValue(const rapidjson::Value& node, uint8_t& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, uint8_t& value, uint32_t metaFlags)
 {
     value = static_cast<uint8_t>(UnsignedNumber(node, metaFlags, true));
 }
-void ReadJsonValue(const rapidjson::Value& node, int16_t& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, int16_t& value, uint32_t metaFlags)
 {
     value = static_cast<int16_t>(SignedNumber(node, metaFlags, false));
 }
-void ReadJsonValue(const rapidjson::Value& node, uint16_t& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, uint16_t& value, uint32_t metaFlags)
 {
     value = static_cast<uint16_t>(UnsignedNumber(node, metaFlags, false));
 }
-void ReadJsonValue(const rapidjson::Value& node, int32_t& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, int32_t& value, uint32_t metaFlags)
 {
     value = SignedNumber(node, metaFlags, false);
 }
-void ReadJsonValue(const rapidjson::Value& node, uint32_t& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, uint32_t& value, uint32_t metaFlags)
 {
     value = UnsignedNumber(node, metaFlags, false);
 }
 
 // Integer nodes give their value; other nodes give 0.
-void ReadJsonValue(const rapidjson::Value& node, int64_t& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, int64_t& value, uint32_t metaFlags)
 {
     if ((metaFlags & kJsonMetaHexBytes) != 0)
         value = HexBytes<int64_t>(node);
@@ -129,7 +129,7 @@ void ReadJsonValue(const rapidjson::Value& node, int64_t& value, uint32_t metaFl
     else
         value = 0;
 }
-void ReadJsonValue(const rapidjson::Value& node, uint64_t& value, uint32_t metaFlags)
+void ReadJsonValue(const JsonValue& node, uint64_t& value, uint32_t metaFlags)
 {
     if ((metaFlags & kJsonMetaHexBytes) != 0)
         value = HexBytes<uint64_t>(node);
@@ -141,13 +141,13 @@ void ReadJsonValue(const rapidjson::Value& node, uint64_t& value, uint32_t metaF
         value = 0;
 }
 
-void ReadJsonValue(const rapidjson::Value& node, float& value, uint32_t) { value = FloatNumber(node); }
-void ReadJsonValue(const rapidjson::Value& node, double& value, uint32_t)
+void ReadJsonValue(const JsonValue& node, float& value, uint32_t) { value = FloatNumber(node); }
+void ReadJsonValue(const JsonValue& node, double& value, uint32_t)
 {
     value = node.IsNumber() ? node.GetDouble() : static_cast<double>(FloatNumber(node));
 }
 
-EngineString JsonNodeToString(const rapidjson::Value& node)
+EngineString JsonNodeToString(const JsonValue& node)
 {
     if (node.IsString())
         return EngineString(node.GetString(), node.GetStringLength());
@@ -166,57 +166,42 @@ EngineString JsonNodeToString(const rapidjson::Value& node)
     return EngineString();
 }
 
-rapidjson::Value WriteJsonValue(bool value, uint32_t, JsonAllocator&) { return rapidjson::Value(value); }
-rapidjson::Value WriteJsonValue(char value, uint32_t metaFlags, JsonAllocator& allocator)
+JsonValue WriteJsonValue(bool value, uint32_t, JsonAllocator&) { return JsonValue(value); }
+JsonValue WriteJsonValue(char value, uint32_t metaFlags, JsonAllocator& allocator)
 {
     return WriteJsonValue(static_cast<int8_t>(value), metaFlags, allocator);
 }
-rapidjson::Value WriteJsonValue(int8_t value, uint32_t metaFlags, JsonAllocator&)
+JsonValue WriteJsonValue(int8_t value, uint32_t metaFlags, JsonAllocator&)
 {
     if ((metaFlags & kJsonMetaBoolean) != 0)
-        return rapidjson::Value(value != 0);
-    return rapidjson::Value(static_cast<int>(value));
+        return JsonValue(value != 0);
+    return JsonValue(static_cast<int>(value));
 }
-rapidjson::Value WriteJsonValue(uint8_t value, uint32_t metaFlags, JsonAllocator&)
+JsonValue WriteJsonValue(uint8_t value, uint32_t metaFlags, JsonAllocator&)
 {
     if ((metaFlags & kJsonMetaBoolean) != 0)
-        return rapidjson::Value(value != 0);
-    return rapidjson::Value(static_cast<unsigned>(value));
+        return JsonValue(value != 0);
+    return JsonValue(static_cast<unsigned>(value));
 }
-rapidjson::Value WriteJsonValue(int16_t value, uint32_t, JsonAllocator&)
-{
-    return rapidjson::Value(static_cast<int>(value));
-}
-rapidjson::Value WriteJsonValue(uint16_t value, uint32_t, JsonAllocator&)
-{
-    return rapidjson::Value(static_cast<unsigned>(value));
-}
-rapidjson::Value WriteJsonValue(int32_t value, uint32_t, JsonAllocator&)
-{
-    return rapidjson::Value(static_cast<int>(value));
-}
-rapidjson::Value WriteJsonValue(uint32_t value, uint32_t, JsonAllocator&)
-{
-    return rapidjson::Value(static_cast<unsigned>(value));
-}
-rapidjson::Value WriteJsonValue(int64_t value, uint32_t metaFlags, JsonAllocator& allocator)
+JsonValue WriteJsonValue(int16_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<int>(value)); }
+JsonValue WriteJsonValue(uint16_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<unsigned>(value)); }
+JsonValue WriteJsonValue(int32_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<int>(value)); }
+JsonValue WriteJsonValue(uint32_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<unsigned>(value)); }
+JsonValue WriteJsonValue(int64_t value, uint32_t metaFlags, JsonAllocator& allocator)
 {
     if ((metaFlags & kJsonMetaHexBytes) != 0)
         return HexString(value, allocator);
-    return rapidjson::Value(value);
+    return JsonValue(value);
 }
-rapidjson::Value WriteJsonValue(uint64_t value, uint32_t metaFlags, JsonAllocator& allocator)
+JsonValue WriteJsonValue(uint64_t value, uint32_t metaFlags, JsonAllocator& allocator)
 {
     if ((metaFlags & kJsonMetaHexBytes) != 0)
         return HexString(value, allocator);
-    return rapidjson::Value(value);
+    return JsonValue(value);
 }
-rapidjson::Value WriteJsonValue(float value, uint32_t metaFlags, JsonAllocator& allocator)
+JsonValue WriteJsonValue(float value, uint32_t metaFlags, JsonAllocator& allocator)
 {
     return WriteJsonValue(static_cast<double>(value), metaFlags, allocator);
 }
 // Zero of either sign prints as 0.0.
-rapidjson::Value WriteJsonValue(double value, uint32_t, JsonAllocator&)
-{
-    return rapidjson::Value(value == 0.0 ? 0.0 : value);
-}
+JsonValue WriteJsonValue(double value, uint32_t, JsonAllocator&) { return JsonValue(value == 0.0 ? 0.0 : value); }

@@ -27,7 +27,7 @@ template <typename Element, typename ReadElement>
 bool ReadJsonArray(JsonDocumentRead& reader, const char* name, uint32_t metaFlags, std::vector<Element>& elements,
                    const ReadElement& read)
 {
-    const rapidjson::Value* node = JsonDocumentRead::FindMember(reader.GetCurrentNode(), name);
+    const JsonValue* node = JsonDocumentRead::FindMember(reader.GetCurrentNode(), name);
     if (node == nullptr)
         return false;
     elements.clear();
@@ -178,7 +178,7 @@ struct Kind
     {
         const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
         JsonDocumentRead& reader = Reader(frame);
-        const rapidjson::Value* node = JsonDocumentRead::FindMember(reader.GetCurrentNode(), command.name);
+        const JsonValue* node = JsonDocumentRead::FindMember(reader.GetCurrentNode(), command.name);
         if (node == nullptr)
             return;
         ManagedArrayValue& value = ArrayValue(frame);

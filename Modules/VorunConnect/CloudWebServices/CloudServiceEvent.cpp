@@ -39,7 +39,7 @@ void CloudServiceEventWithParam::WriteParameters(JsonDocumentWrite& writer)
         return;
     if (!GetParameterName().empty())
     {
-        rapidjson::Value copy(m_Parameters, writer.GetAllocator());
+        JsonValue copy(m_Parameters, writer.GetAllocator());
         writer.AddChildNode(writer.CurrentNode(), GetParameterName().c_str(), copy);
         return;
     }
@@ -48,7 +48,7 @@ void CloudServiceEventWithParam::WriteParameters(JsonDocumentWrite& writer)
     const rapidjson::Value& parameters = m_Parameters;
     for (auto member = parameters.MemberBegin(); member != parameters.MemberEnd(); ++member)
     {
-        rapidjson::Value value(member->value, writer.GetAllocator());
+        JsonValue value(member->value, writer.GetAllocator());
         writer.AddChildNode(writer.CurrentNode(), member->name.GetString(), value);
     }
 }

@@ -7,15 +7,15 @@ namespace
 {
 constexpr size_t kListEntriesRead = 20;
 
-template <typename T> void ReadMember(const rapidjson::Value& node, const char* name, T& value)
+template <typename T> void ReadMember(const JsonValue& node, const char* name, T& value)
 {
-    if (const rapidjson::Value* member = JsonDocumentRead::FindMember(node, name))
+    if (const JsonValue* member = JsonDocumentRead::FindMember(node, name))
         ReadJsonValue(*member, value, 0);
 }
 
 // A record read over the defaults; a node other than an object gives the defaults. Read from the
 // nodes themselves: inside an array the reader would take elements in turn, not by name.
-NamedLimitEventConfig ReadLimitRecord(const rapidjson::Value& node)
+NamedLimitEventConfig ReadLimitRecord(const JsonValue& node)
 {
     NamedLimitEventConfig record;
     ReadMember(node, "enabled", record.enabled);
@@ -56,7 +56,7 @@ void EventsConfig::Transfer(JsonDocumentRead& reader)
         limits.clear();
         return;
     }
-    const rapidjson::Value& node = reader.GetCurrentNode();
+    const JsonValue& node = reader.GetCurrentNode();
     if (node.IsNull())
         limits.clear();
     else if (node.IsObject())
@@ -75,10 +75,10 @@ void EventsConfig::Transfer(JsonDocumentRead& reader)
         {
             if (!node[i].IsObject())
                 continue;
-            const rapidjson::Value* first = JsonDocumentRead::FindMember(node[i], "first");
+            const JsonValue* first = JsonDocumentRead::FindMember(node[i], "first");
             if (first == nullptr)
                 continue;
-            const rapidjson::Value* second = JsonDocumentRead::FindMember(node[i], "second");
+            const JsonValue* second = JsonDocumentRead::FindMember(node[i], "second");
             limits[JsonNodeToString(*first)] = second != nullptr ? ReadLimitRecord(*second) : NamedLimitEventConfig();
         }
     }

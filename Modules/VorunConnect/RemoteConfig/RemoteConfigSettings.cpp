@@ -31,7 +31,7 @@ void PostToMainThread(BackgroundJobQueue::MainThreadCallback callback, void* use
         callback(userData);
 }
 
-bool ReadValue(const rapidjson::Value& node, RemoteConfigValue& value)
+bool ReadValue(const JsonValue& node, RemoteConfigValue& value)
 {
     if (node.IsBool())
     {
@@ -141,7 +141,7 @@ void RemoteConfigSettings::OnSectionUpdated(const void* userData, const EngineSt
                                             bool fetchedFromServer)
 {
     RemoteConfigSettings& settings = *static_cast<RemoteConfigSettings*>(const_cast<void*>(userData));
-    const rapidjson::Value* member = reader.FindRootMember(section.c_str());
+    const JsonValue* member = reader.FindRootMember(section.c_str());
     if (member == nullptr || !member->IsObject())
         return;
     {
