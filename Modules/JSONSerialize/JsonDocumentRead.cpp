@@ -178,6 +178,16 @@ bool JsonDocumentRead::TransferObjectReference(const char* name, const char* typ
     return true;
 }
 
+bool JsonDocumentRead::TransferInstanceIDObject(const char* name, const char* typeName, InstanceID& id,
+                                                uint32_t metaFlags)
+{
+    if (!BeginField(name, typeName, metaFlags, &id))
+        return false;
+    Transfer("instanceID", id);
+    EndField();
+    return true;
+}
+
 std::unique_ptr<JsonDocumentRead> ParseJsonForRead(char* text, EngineString& error, uint32_t transferFlags)
 {
     auto reader =

@@ -71,6 +71,8 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     // An object of "m_FileID" and "m_PathID": with kTransferOptionFileData a file-local
     // reference that is converted, otherwise "m_FileID" is the instance id itself.
     bool TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
+    // An object whose one member "instanceID" is the id itself (the references of styles).
+    bool TransferInstanceIDObject(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
 
     // Types whose JSON form differs from their transfer code take their own read.
     template <typename T> bool Transfer(const char* name, T& value, uint32_t metaFlags = 0)

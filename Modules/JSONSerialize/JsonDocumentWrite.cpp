@@ -154,3 +154,13 @@ void JsonDocumentWrite::OutputToString(EngineString& out, int32_t pretty) const
     }
     out.assign(buffer.GetString(), buffer.GetSize());
 }
+
+bool JsonDocumentWrite::TransferInstanceIDObject(const char* name, const char* typeName, InstanceID& id,
+                                                 uint32_t metaFlags)
+{
+    if (!BeginField(name, typeName, metaFlags, &id))
+        return true;
+    Transfer("instanceID", id);
+    EndField();
+    return true;
+}

@@ -38,6 +38,8 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
     // "m_FileID" and "m_PathID": with kTransferOptionFileData the converted file-local reference,
     // otherwise the instance id and 0.
     bool TransferObjectReference(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
+    // An object whose one member "instanceID" is the id itself (the references of styles).
+    bool TransferInstanceIDObject(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
 
     // Appends to an array parent, adds a member with a copied name to an object parent and
     // drops the node (logging "Unexpected node type.") for any other parent.

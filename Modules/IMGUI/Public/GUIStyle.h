@@ -35,6 +35,17 @@ struct RectOffset
     }
 };
 
+// A style's font and background texture: an object {"instanceID": id} where the transfer has
+// that form (JSON), an object reference in every other.
+template <typename TransferFunction>
+void TransferStyleReference(TransferFunction& transfer, const char* name, const char* typeName, int32_t& id)
+{
+    if constexpr (requires { transfer.TransferInstanceIDObject(name, typeName, id); })
+        transfer.TransferInstanceIDObject(name, typeName, id);
+    else
+        transfer.TransferObjectReference(name, typeName, id);
+}
+
 struct GUIStyleState
 {
     int32_t background = 0;
@@ -43,7 +54,7 @@ struct GUIStyleState
     static const char* GetTypeString() { return "GUIStyleState"; }
     template <typename TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.TransferObjectReference("m_Background", "PPtr<Texture2D>", background);
+        TransferStyleReference(transfer, "m_Background", "PPtr<Texture2D>", background);
         transfer.Transfer("m_TextColor", textColor);
     }
 };
@@ -136,7 +147,7 @@ template <typename TransferFunction> void GUIStyle::Transfer(TransferFunction& t
     transfer.Transfer("m_Margin", m_Margin);
     transfer.Transfer("m_Padding", m_Padding);
     transfer.Transfer("m_Overflow", m_Overflow);
-    transfer.TransferObjectReference("m_Font", "PPtr<Font>", m_Font);
+    TransferStyleReference(transfer, "m_Font", "PPtr<Font>", m_Font);
     transfer.Transfer("m_FontSize", m_FontSize);
     transfer.Transfer("m_FontStyle", m_FontStyle);
     transfer.Transfer("m_Alignment", m_Alignment);

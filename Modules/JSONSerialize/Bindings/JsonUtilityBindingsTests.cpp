@@ -6,13 +6,17 @@
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
 #include "Managed/EngineApi/core/CoreModuleSmallValues.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
+#include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Bindings/JsonUtilityBindings.h"
+#include "Modules/JSONSerialize/JsonDocumentRead.h"
+#include "Modules/JSONSerialize/JsonDocumentWrite.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Serialize/Transfer/MathTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -368,5 +372,32 @@ TEST_F(JsonUtilityTest, NullFieldsAreWrittenAsTheirEmptyForms)
         EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
     EXPECT_NE(sample->inner, nullptr);
     EXPECT_EQ(sample->values, nullptr);
+}
+} // namespace
+
+namespace
+{
+// A style names its font and its states' backgrounds by instance id, in objects of one member;
+// other object references keep their file and path ids.
+TEST(JsonGUIStyle, TheFontAndTheBackgroundsAreObjectsOfTheirInstanceID)
+{
+    GUIStyle style;
+    style.m_Font = 4321;
+    style.m_States[0].background = 77;
+    JsonDocumentWrite writer(0);
+    writer.Transfer("s", style);
+    EngineString text;
+    writer.OutputToString(text, 0);
+    EXPECT_NE(text.find("\"m_Font\":{\"instanceID\":4321}"), EngineString::npos) << text.c_str();
+    EXPECT_NE(text.find("\"m_Normal\":{\"m_Background\":{\"instanceID\":77}"), EngineString::npos) << text.c_str();
+    EXPECT_EQ(text.find("m_FileID"), EngineString::npos) << text.c_str();
+
+    EngineString error;
+    std::unique_ptr<JsonDocumentRead> reader = ParseJsonForRead(text.data(), error, 0);
+    ASSERT_NE(reader, nullptr) << error.c_str();
+    GUIStyle read;
+    reader->Transfer("s", read);
+    EXPECT_EQ(read.m_Font, 4321);
+    EXPECT_EQ(read.m_States[0].background, 77);
 }
 } // namespace
