@@ -54,7 +54,7 @@ ScriptingObjectPtr FromJson(ScriptingStringPtr json, ScriptingObjectPtr type)
     if (ScriptingClassIsAbstract(klass) || ScriptingClassIsInterface(klass) ||
         (engineObject != nullptr && ScriptingClassDerivesFrom(klass, engineObject)))
         RaiseArgumentException("Cannot deserialize JSON to new instances of type '%s.'", ScriptingClassGetName(klass));
-    return JsonUtilityFromJsonInternal(json, nullptr, klass);
+    return JsonUtility::FromJsonInternal(json, nullptr, klass);
 }
 
 const InternalCallDefinition kJsonUtilityCalls[] = {
@@ -92,8 +92,8 @@ bool DeserializeJsonOverwrite(const EngineString& text, ScriptingObjectPtr objec
     return true;
 }
 
-ScriptingObjectPtr JsonUtilityFromJsonInternal(ScriptingStringPtr json, ScriptingObjectPtr object,
-                                               ScriptingClassPtr klass)
+ScriptingObjectPtr JsonUtility::FromJsonInternal(ScriptingStringPtr json, ScriptingObjectPtr object,
+                                                 ScriptingClassPtr klass)
 {
     const EngineString text = ScriptingStringToCore(json);
     EngineString error;

@@ -17,8 +17,10 @@ bool DeserializeJsonOverwrite(const EngineString& text, ScriptingObjectPtr objec
                               uint32_t transferFlags);
 // With an object it is filled, without one a new instance of the class is made. A parse error
 // raises System.ArgumentException with its text.
-ScriptingObjectPtr JsonUtilityFromJsonInternal(ScriptingStringPtr json, ScriptingObjectPtr object,
-                                               ScriptingClassPtr klass);
+namespace JsonUtility
+{
+ScriptingObjectPtr FromJsonInternal(ScriptingStringPtr json, ScriptingObjectPtr object, ScriptingClassPtr klass);
+}
 // The object's fields as a JSON object, compact or (bit 0 of `pretty`) indented; no script API
 // reaches it.
 EngineString SerializeManagedObjectToJson(ScriptingObjectPtr object, int32_t pretty, uint32_t transferFlags);
