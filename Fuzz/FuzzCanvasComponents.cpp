@@ -292,7 +292,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(!listedAsRoot && !listedAsNested);
         for (UI::Canvas* nested : canvas->GetNestedCanvases())
             FUZZ_CHECK(nested->GetParentCanvas() == canvas);
-        const float alpha = UI::GetInheritedAlpha(*canvas);
+        const float alpha = canvas->GetInheritedAlpha();
         FUZZ_CHECK(alpha >= 0.0f && alpha <= 1.0f);
         FUZZ_CHECK(canvas->GetSortingCellSize() >= 1);
         FUZZ_CHECK(canvas->GetScaleFactor() >= 0.0001f);

@@ -67,6 +67,9 @@ class Canvas : public Behaviour
     const Canvas& GetSortingRoot() const;
     bool IsRootCanvas() const { return m_ParentCanvas == nullptr; }
     Canvas* GetParentCanvas() const { return m_ParentCanvas; }
+    // The branch alpha of the canvas groups from this canvas up to its parent canvas, times the
+    // parent canvas's inherited alpha (defined beside the groups).
+    float GetInheritedAlpha() const;
     float GetScaleFactor() const { return GetRootCanvas().m_ScaleFactor; }
     float GetReferencePixelsPerUnit() const { return GetRootCanvas().m_ReferencePixelsPerUnit; }
     // Null when the root's reference does not resolve to a camera.

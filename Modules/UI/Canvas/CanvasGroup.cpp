@@ -115,13 +115,13 @@ float GetCanvasGroupAlpha(Transform* start, const Transform* stop, float outer)
     return alpha * outer;
 }
 
-float GetInheritedAlpha(const Canvas& canvas)
+float Canvas::GetInheritedAlpha() const
 {
-    Canvas* parent = canvas.GetParentCanvas();
-    GameObject* gameObject = canvas.GetGameObjectPtr();
+    const Canvas* parent = GetParentCanvas();
+    GameObject* gameObject = GetGameObjectPtr();
     Transform* start = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
     const Transform* stop =
         parent != nullptr && parent->GetGameObjectPtr() != nullptr ? parent->GetGameObject().QueryTransform() : nullptr;
-    return GetCanvasGroupAlpha(start, stop, parent != nullptr ? GetInheritedAlpha(*parent) : 1.0f);
+    return GetCanvasGroupAlpha(start, stop, parent != nullptr ? parent->GetInheritedAlpha() : 1.0f);
 }
 } // namespace UI

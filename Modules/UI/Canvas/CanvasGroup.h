@@ -51,8 +51,6 @@ class CanvasGroup : public Behaviour
 // The product of the enabled groups from `start` up to, not including, `stop`, times `outer`;
 // a group that ignores parent groups ends the walk with its product alone.
 float GetCanvasGroupAlpha(Transform* start, const Transform* stop, float outer);
-// The canvas's branch alpha times its parent canvas's inherited alpha.
-float GetInheritedAlpha(const Canvas& canvas);
 } // namespace UI
 
 void RegisterCanvasGroupClass(TypeRegistry& registry);

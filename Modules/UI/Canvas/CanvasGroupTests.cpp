@@ -82,9 +82,9 @@ TEST_F(CanvasGroupTest, BranchAlphaMultipliesEnabledGroupsUpToTheStop)
     innerGroup.SetIgnoreParentGroups(false);
     UI::Canvas& nested = AddCanvas(leaf, UI::Canvas::kWorldSpace);
     ASSERT_EQ(nested.GetParentCanvas(), &canvas);
-    EXPECT_FLOAT_EQ(UI::GetInheritedAlpha(canvas), 0.5f);
-    EXPECT_FLOAT_EQ(UI::GetInheritedAlpha(nested), 0.125f);
+    EXPECT_FLOAT_EQ(canvas.GetInheritedAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(nested.GetInheritedAlpha(), 0.125f);
     AddGroup(leaf, 1.0f).SetIgnoreParentGroups(true);
-    EXPECT_FLOAT_EQ(UI::GetInheritedAlpha(nested), 1.0f) << "the parent canvas's alpha is dropped too";
+    EXPECT_FLOAT_EQ(nested.GetInheritedAlpha(), 1.0f) << "the parent canvas's alpha is dropped too";
 }
 } // namespace

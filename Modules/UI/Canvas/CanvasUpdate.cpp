@@ -11,7 +11,7 @@ void Canvas::UpdateBatches(bool layOut)
     WaitForBatches();
     if (layOut)
         UpdateCanvasRectTransform(true);
-    const float alpha = GetInheritedAlpha(*this);
+    const float alpha = GetInheritedAlpha();
     ProcessTransformChanges();
     CanvasRenderer::ProcessTransformChanges();
     CollectInstructions();
