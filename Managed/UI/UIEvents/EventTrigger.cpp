@@ -34,7 +34,10 @@ EventTrigger::EntryList* EventTrigger::get_triggers()
 void EventTrigger::Dispatch(TriggerEventKind kind, EventInfoBase* info)
 {
     EntryList* entries = get_triggers();
-    for (int32_t i = 0; i < entries->get_Count(); ++i)
+    // Entries a callback adds wait for the next dispatch; one it removes shortens the walk, so
+    // no index runs past the end.
+    const int32_t count = entries->get_Count();
+    for (int32_t i = 0; i < count && i < entries->get_Count(); ++i)
     {
         TriggerEntry* entry = entries->get_Item(i);
         // A null entry a script put in the list fails as a managed null access, which the

@@ -180,7 +180,7 @@ TEST_F(EventTriggerTest, EachReceiverOperationRunsItsOwnKind)
     }
 }
 
-TEST_F(EventTriggerTest, EntriesChangedByACallbackAreSeenAtOnceAndAFailureEndsTheDispatch)
+TEST_F(EventTriggerTest, AddedEntriesWaitForTheNextDispatchRemovalsShortenItAndAFailureEndsIt)
 {
     struct Case
     {
@@ -190,8 +190,8 @@ TEST_F(EventTriggerTest, EntriesChangedByACallbackAreSeenAtOnceAndAFailureEndsTh
         size_t logged;
     };
     const Case cases[] = {
-        // The count is read at each step: the entry added at the end runs in the same dispatch.
-        {"added", Action::AddClickEntry, {"first", "second", "added"}, 0},
+        // The count is taken at the start: the entry added at the end waits for the next dispatch.
+        {"added", Action::AddClickEntry, {"first", "second"}, 0},
         // Removing the first entry shifts the second into the visited index: no out-of-range error.
         {"removed", Action::RemoveFirstEntry, {"first"}, 0},
         {"throws", Action::Throw, {"first"}, 1},
