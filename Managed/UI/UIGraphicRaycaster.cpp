@@ -110,7 +110,8 @@ void GraphicRaycaster::Raycast(UIEvents::PointerEventInfo* info, ResultList* res
     if (graphics == nullptr || graphics->get_Count() == 0)
         return;
     Camera* camera = TorvicCallVirtual<&RaycasterBase::get_raycastCamera>(this);
-    if (camera == nullptr)
+    // An override may hand back a destroyed camera, which counts as none.
+    if (!Live(camera))
         camera = nullptr;
     const int32_t mode = canvas->get_renderMode();
     const int32_t display =
