@@ -16,9 +16,10 @@ RendererScene* g_RendererScene = nullptr;
 RendererSceneRefreshFunction g_RefreshRegistration = nullptr;
 RendererSceneTransformUpdate g_TransformUpdate = nullptr;
 
+// Without rendering no camera culls, so no renderer can have been seen.
 void NotifyInvisibleRenderers()
 {
-    if (g_RendererScene != nullptr)
+    if (g_RendererScene != nullptr && IsRenderingEnabledThisFrame())
         g_RendererScene->EndFrame();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RendererScene/RendererScene.h"
 
 #include "Runtime/Camera/RendererScene/BaseRenderer.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -202,5 +203,30 @@ TEST_F(RendererSceneTest, RemovalsDuringVisibilityCallbacksAreDeferred)
     EXPECT_EQ(scene.GetNodeCount(), 1u);
     EXPECT_EQ(scene.GetNodes()[0].renderer, &b);
     EXPECT_EQ(b.GetSceneHandle(), 0);
+}
+
+// "EarlyUpdate/RendererNotifyInvisible" on the engine's scene: a frame without rendering culls
+// nothing, so it turns no renderer invisible.
+TEST(RendererScenePlayerLoop, AFrameWithoutRenderingTurnsNoRendererInvisible)
+{
+    RendererScene& engineScene = GetRendererScene();
+    std::vector<std::string> log;
+    SceneTestRenderer renderer(engineScene, log, "r");
+    renderer.Add();
+    const PlayerLoopUpdateFunction notifyInvisible =
+        GetPlayerLoopCallbacks().updateFunctions[kEarlyUpdateRendererNotifyInvisible];
+    ASSERT_NE(notifyInvisible, nullptr);
+    const int32_t seen[] = {renderer.GetSceneHandle()};
+    engineScene.NotifyVisible(nullptr, 0, seen, 1);
+    notifyInvisible();
+    log.clear();
+
+    SetRenderingEnabledThisFrame(false);
+    notifyInvisible();
+    EXPECT_TRUE(log.empty());
+    SetRenderingEnabledThisFrame(true);
+    notifyInvisible();
+    EXPECT_EQ(log, (std::vector<std::string>{"r:invisible"}));
+    renderer.Remove();
 }
 } // namespace

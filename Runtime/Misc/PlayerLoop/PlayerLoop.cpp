@@ -33,8 +33,6 @@ PlayerLoopState& GetState()
     return *s_State;
 }
 
-bool g_WorldPlayingThisFrame = false;
-bool g_RenderingEnabledThisFrame = true;
 int32_t g_TargetFrameRate = -1;
 TargetFrameRateChangedCallback g_TargetFrameRateChanged = nullptr;
 
@@ -137,7 +135,7 @@ void PlayerLoop()
         return;
     }
     RunningGuard guard(state.running);
-    g_WorldPlayingThisFrame = IsWorldPlaying();
+    SetWorldPlayingThisFrame(IsWorldPlaying());
 
     if (state.pendingLoop != nullptr)
     {
@@ -205,11 +203,6 @@ void CleanupPlayerLoop()
 
 PlayerLoopNodeList& GetDefaultPlayerLoop() { return GetState().defaultLoop; }
 NativePlayerLoopSystem* GetCurrentPlayerLoop() { return GetState().currentLoop; }
-
-bool IsWorldPlayingThisFrame() { return g_WorldPlayingThisFrame; }
-void SetWorldPlayingThisFrame(bool playing) { g_WorldPlayingThisFrame = playing; }
-bool IsRenderingEnabledThisFrame() { return g_RenderingEnabledThisFrame; }
-void SetRenderingEnabledThisFrame(bool enabled) { g_RenderingEnabledThisFrame = enabled; }
 
 void SetTargetFrameRate(int32_t frameRate)
 {

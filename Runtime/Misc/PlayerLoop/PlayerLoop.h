@@ -62,14 +62,6 @@ void CleanupPlayerLoop();
 PlayerLoopNodeList& GetDefaultPlayerLoop();
 NativePlayerLoopSystem* GetCurrentPlayerLoop();
 
-// IsWorldPlaying, sampled at the start of the current frame.
-bool IsWorldPlayingThisFrame();
-// Replaces the sampled flag until the next frame samples it again.
-void SetWorldPlayingThisFrame(bool playing);
-// Written by the shell before each frame; true until then.
-bool IsRenderingEnabledThisFrame();
-void SetRenderingEnabledThisFrame(bool enabled);
-
 // The scripts' frame-rate request, -1 until set. Setting it tells the shell through its
 // frame-rate-change callback.
 using TargetFrameRateChangedCallback = void (*)(int32_t frameRate);

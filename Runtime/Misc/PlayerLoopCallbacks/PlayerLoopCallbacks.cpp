@@ -5,6 +5,8 @@
 namespace
 {
 PlayerLoopCallbacks g_PlayerLoopCallbacks{};
+bool g_WorldPlayingThisFrame = false;
+bool g_RenderingEnabledThisFrame = true;
 
 struct SystemEntry
 {
@@ -49,3 +51,8 @@ ScriptingClassPtr GetPlayerLoopPhaseType(uint32_t phaseIndex)
     const CoreScriptingClasses* core = GetCoreScriptingClassesIfBuilt();
     return core != nullptr ? core->*kPhaseTypes[phaseIndex] : nullptr;
 }
+
+bool IsWorldPlayingThisFrame() { return g_WorldPlayingThisFrame; }
+void SetWorldPlayingThisFrame(bool playing) { g_WorldPlayingThisFrame = playing; }
+bool IsRenderingEnabledThisFrame() { return g_RenderingEnabledThisFrame; }
+void SetRenderingEnabledThisFrame(bool enabled) { g_RenderingEnabledThisFrame = enabled; }

@@ -123,3 +123,12 @@ const char* GetPlayerLoopSystemName(uint32_t systemIndex);
 void InitPlayerLoopSystemTypes(PlayerLoopCallbacks& callbacks);
 // The phase's managed marker class, or null as above.
 ScriptingClassPtr GetPlayerLoopPhaseType(uint32_t phaseIndex);
+
+// The frame flags that system functions test. IsWorldPlaying is sampled by PlayerLoop at the start
+// of each frame; a set replaces the sample until the next frame takes it again.
+bool IsWorldPlayingThisFrame();
+void SetWorldPlayingThisFrame(bool playing);
+// Written by the shell before each frame; true until then. While it is false the systems that
+// draw, present or notify renderers do nothing.
+bool IsRenderingEnabledThisFrame();
+void SetRenderingEnabledThisFrame(bool enabled);

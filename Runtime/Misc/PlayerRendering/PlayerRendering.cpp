@@ -113,7 +113,7 @@ void PlayerUpdateCanvasesNow()
 void FinishFrameRenderingStep()
 {
     VORUN_ASSERT_MAIN_THREAD();
-    if (IsBatchMode() || !IsGfxDevice())
+    if (!IsRenderingEnabledThisFrame() || IsBatchMode() || !IsGfxDevice())
         return;
     PlayerRender();
 }
@@ -121,7 +121,7 @@ void FinishFrameRenderingStep()
 void PresentAfterDrawStep()
 {
     VORUN_ASSERT_MAIN_THREAD();
-    if (IsBatchMode() || !IsGfxDevice())
+    if (!IsRenderingEnabledThisFrame() || IsBatchMode() || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
     const bool presentAfterDraw = device.IsPresentAfterDraw();

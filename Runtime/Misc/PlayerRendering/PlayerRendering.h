@@ -34,7 +34,8 @@ void PresentFrameIfDue(bool presentAfterDraw);
 void PlayerUpdateCanvasesNow();
 
 // Player-loop steps: "PostLateUpdate/FinishFrameRendering", "PostLateUpdate/PresentAfterDraw" and
-// "EarlyUpdate/PresentBeforeUpdate". Nothing happens in batch mode or without a device.
+// "EarlyUpdate/PresentBeforeUpdate". Nothing happens in batch mode or without a device, and the
+// first two do nothing in a frame with rendering disabled.
 void FinishFrameRenderingStep();
 void PresentAfterDrawStep();
 void PresentBeforeUpdateStep();

@@ -64,6 +64,7 @@ class PlayerRenderingTest : public CameraTest
         GetPlayerRenderHooks() = PlayerRenderHooks();
         GetPlayerLoopCallbacks() = m_SavedCallbacks;
         SetVorunDisplayCount(1);
+        SetRenderingEnabledThisFrame(true);
         m_Device.reset();
         CameraTest::TearDown();
     }
@@ -176,6 +177,19 @@ TEST_F(PlayerRenderingTest, PresentingEndsTheDeviceFrameAndClearsTheInvert)
     EXPECT_FALSE(device->GetInvertProjectionMatrix());
     const std::vector<std::string> names = device->GetCallNames();
     EXPECT_EQ(names.back(), "PresentFrame");
+}
+
+TEST_F(PlayerRenderingTest, AFrameWithRenderingDisabledIsNeitherDrawnNorPresented)
+{
+    SetRenderingEnabledThisFrame(false);
+    RunFrame();
+    SetRenderingEnabledThisFrame(true);
+    EXPECT_EQ(device->CountCalls("BeginFrame"), 0u);
+    EXPECT_EQ(device->CountCalls("PresentFrame"), 0u);
+    EXPECT_TRUE(Events().empty());
+    RunFrame();
+    EXPECT_EQ(device->CountCalls("BeginFrame"), 1u);
+    EXPECT_EQ(device->CountCalls("PresentFrame"), 1u);
 }
 
 TEST_F(PlayerRenderingTest, CanvasesUpdateThroughBothHooks)
