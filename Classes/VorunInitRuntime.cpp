@@ -68,7 +68,7 @@ void SendPauseMessageToEveryone(bool paused)
     MessageData data;
     data.type = &BuiltinType::Bool;
     data.data = paused ? 1 : 0;
-    SendMessageToEveryone(kOnApplicationPause, data);
+    SendMessageToEveryone(OnApplicationPauseMessage, data);
 }
 
 // The allowed auto-rotations, then defaultScreenOrientation: 4 asks for automatic rotation, 0-3 for

@@ -103,7 +103,7 @@ class SingletonBehaviourTest : public MonoBehaviourTest
         else if (ending == Ending::Quit)
         {
             MessageData none;
-            SendMessageToEveryone(kOnApplicationQuit, none);
+            SendMessageToEveryone(OnApplicationQuitMessage, none);
         }
     }
 };

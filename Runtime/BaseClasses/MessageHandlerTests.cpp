@@ -123,7 +123,7 @@ TEST_F(MessageHandlerTest, CallbacksReachTheirClassAndItsSubclasses)
     EXPECT_FALSE(handler.HasMessageCallback(TestSilentObject::GetClassType()->runtimeTypeIndex,
                                             kOnJointBreak.GetMessageIndex()));
     EXPECT_FALSE(handler.HasMessageCallback(TestReceiver::GetClassType()->runtimeTypeIndex,
-                                            kOnApplicationQuit.GetMessageIndex()));
+                                            OnApplicationQuitMessage.GetMessageIndex()));
     EXPECT_TRUE(handler.WillHandleMessage(TestReceiver::GetClassType(), receiver, kOnLayersChanged));
     EXPECT_FALSE(handler.WillHandleMessage(TestSilentObject::GetClassType(), silent, kOnLayersChanged));
 
@@ -137,11 +137,11 @@ TEST_F(MessageHandlerTest, GeneralHandlerTakesOnlyMessagesScriptsMayReceive)
     const MessageHandler& handler = GetMessageHandler();
     MessageData data;
 
-    EXPECT_TRUE(handler.SendMessageToObject(script, kOnApplicationQuit, data));
+    EXPECT_TRUE(handler.SendMessageToObject(script, OnApplicationQuitMessage, data));
     EXPECT_FALSE(handler.SendMessageToObject(script, kOnLayersChanged, data));
     ASSERT_EQ(GetReceivedMessages().size(), 1u);
     EXPECT_TRUE(GetReceivedMessages()[0].byGeneralHandler);
-    EXPECT_EQ(GetReceivedMessages()[0].messageIndex, kOnApplicationQuit.GetMessageIndex());
+    EXPECT_EQ(GetReceivedMessages()[0].messageIndex, OnApplicationQuitMessage.GetMessageIndex());
 
     EXPECT_TRUE(handler.HasMessageCallback(TestScriptReceiver::GetClassType(), kOnTriggerStay));
     EXPECT_TRUE(handler.WillHandleMessage(TestScriptReceiver::GetClassType(), script, kOnTriggerStay));

@@ -66,7 +66,7 @@ void PlayerSetFocus(bool focused)
     if (GetBuildSettingsPtr() == nullptr || static_cast<int32_t>(focused) == g_PlayerFocus)
         return;
     g_PlayerFocus = focused ? 1 : 0;
-    SendBoolToEveryone(kOnApplicationFocus, focused);
+    SendBoolToEveryone(OnApplicationFocusMessage, focused);
 }
 
 void PlayerNotifyLowMemory()
@@ -86,7 +86,7 @@ bool PlayerQuitRequest(bool force)
     input.m_PlayerStopRequested = true;
     input.m_QuitRequested = true;
     MessageData none;
-    SendMessageToEveryone(kOnApplicationQuit, none);
+    SendMessageToEveryone(OnApplicationQuitMessage, none);
     const bool scripting = GetMonoManagerPtr() != nullptr;
     // Scripts may refuse a quit that is not forced.
     if (scripting && !InvokeApplicationWantsToQuit() && !force)

@@ -18,7 +18,7 @@ void SendPauseToEveryone(bool paused)
     MessageData data;
     data.type = &BuiltinType::Bool;
     data.data = paused ? 1 : 0;
-    SendMessageToEveryone(kOnApplicationPause, data);
+    SendMessageToEveryone(OnApplicationPauseMessage, data);
 }
 } // namespace
 
