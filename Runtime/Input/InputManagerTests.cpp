@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputPlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,13 @@ class InputManagerTest : public testing::Test
               Object::Produce(nullptr, InputManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault)))
     {
         SetManagerPtrInContext(kInputManager, &m_Manager);
+        SetWorldPlayingThisFrame(true);
     }
-    ~InputManagerTest() override { DestroySingleObject(&m_Manager); }
+    ~InputManagerTest() override
+    {
+        SetWorldPlayingThisFrame(false);
+        DestroySingleObject(&m_Manager);
+    }
 
     // Axis at the row of the default table (1-based, as listed).
     InputAxis& Row(int row) { return m_Manager.GetAxes()[static_cast<size_t>(row - 1)]; }
@@ -285,6 +291,17 @@ TEST_F(InputManagerTest, GetButtonDownSeesEveryKeyOfAKeyAxis)
     EXPECT_TRUE(m_Manager.GetButtonDown("Cancel"));
     EXPECT_TRUE(m_Manager.GetButtonDown("Fire2"));
     EXPECT_FALSE(m_Manager.GetButtonDown("Submit"));
+}
+
+TEST_F(InputManagerTest, AxesMoveOnlyInFramesInWhichTheWorldPlays)
+{
+    Press("right");
+    SetWorldPlayingThisFrame(false);
+    UpdateInputManager(0.1f);
+    EXPECT_EQ(m_Manager.GetAxis("Horizontal"), 0.0f);
+    SetWorldPlayingThisFrame(true);
+    UpdateInputManager(0.1f);
+    EXPECT_GT(m_Manager.GetAxis("Horizontal"), 0.0f);
 }
 
 TEST_F(InputManagerTest, ATextFieldTakingTheKeyboardDropsAllInput)

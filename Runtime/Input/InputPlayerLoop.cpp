@@ -2,11 +2,12 @@
 
 #include "Runtime/Graphics/ScreenManager/KeyboardRecord.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 
 void UpdateInputManager(float deltaTime)
 {
     InputManager* manager = GetInputManagerPtr();
-    if (manager != nullptr && IsWorldPlaying())
+    if (manager != nullptr && IsWorldPlayingThisFrame())
         manager->ProcessInput(deltaTime);
 }
 

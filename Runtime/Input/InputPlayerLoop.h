@@ -2,8 +2,8 @@
 // The input manager's steps of the player loop, in frame order. Each does nothing without an
 // input manager. Main thread.
 
-// "EarlyUpdate/UpdateInputManager": while the world is playing, the joystick merge and every
-// axis, over the frame's delta time in seconds.
+// "EarlyUpdate/UpdateInputManager": in a frame in which the world plays, the joystick merge and
+// every axis, over the frame's delta time in seconds.
 void UpdateInputManager(float deltaTime);
 // "PreUpdate/CheckTexFieldInput": destroys the keyboard records the finaliser handed back, and
 // remembers whether a text field has the keyboard.
