@@ -1,4 +1,4 @@
-#include "Classes/Services/PlatformOpenURL.h"
+#include "Classes/Services/VorunOpenURL.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"

@@ -1,4 +1,4 @@
-#include "Classes/Services/PlatformOpenURL.h"
+#include "Classes/Services/VorunOpenURL.h"
 
 namespace
 {
@@ -7,7 +7,7 @@ OpenURLHandler g_OpenURLHandler = nullptr;
 
 void SetOpenURLHandler(OpenURLHandler handler) { g_OpenURLHandler = handler; }
 
-void PlatformOpenURL(const char* text)
+void VorunOpenURL(const char* text)
 {
     if (text != nullptr && g_OpenURLHandler != nullptr)
         g_OpenURLHandler(text);

@@ -8,4 +8,4 @@ using OpenURLHandler = void (*)(const char* url);
 void SetOpenURLHandler(OpenURLHandler handler);
 
 // The UTF-8 URL text; null opens nothing.
-void PlatformOpenURL(const char* text);
+void VorunOpenURL(const char* text);
