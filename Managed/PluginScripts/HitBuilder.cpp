@@ -77,7 +77,8 @@ TorvicString* HitBuilder::KindName(HitKind kind)
 void HitBuilder::Construct(TorvicString* clientIdentifier)
 {
     headers = Headers::New();
-    text = System::Text::StringBuilder::New();
+    text = NewScriptObject<System::Text::StringBuilder>();
+    text->Construct(kInitialCapacity, kMaxLength);
     lastScreenName = ScriptText("");
     userId = ScriptText("");
     AnalyticsTrackerSettings* settings = AnalyticsTrackerSettings::get_Instance();
@@ -97,13 +98,7 @@ TorvicString* HitBuilder::EscapeValue(TorvicString* value, bool force)
     return value;
 }
 
-void HitBuilder::Append(TorvicString* value)
-{
-    if (value != nullptr && text->get_Length() + value->length > kMaxLength)
-        TorvicThrow(TorvicClassOf<System::ArgumentOutOfRangeException>(),
-                    "Capacity exceeds maximum capacity.\nParameter name: requiredLength");
-    text->Append(value);
-}
+void HitBuilder::Append(TorvicString* value) { text->Append(value); }
 
 void HitBuilder::Append(const char* value) { Append(ScriptText(value)); }
 

@@ -160,7 +160,7 @@ struct HitBuilder : System::Object
     void Add(const Parameter& parameter, TorvicString* value);
     void AddIndexed(const char* prefix, int32_t index, const char* suffix, TorvicString* value, int32_t limit);
     void AppendSize(const char* pair, int32_t width, int32_t height);
-    // Appends to the hit; past kMaxLength the class library's argument-out-of-range error.
+    // Appends to the hit; past kMaxLength the string builder's argument-out-of-range error.
     void Append(TorvicString* value);
     void Append(const char* value);
     void BuildUserAgent();

@@ -234,10 +234,12 @@ TEST_F(HitBuilderTest, DisabledTrackingSendsNothingAndAnOverlongHitRaises)
     Settings()->trackingDisabled = false;
 
     builder->Begin(HitKind::Event);
+    EXPECT_EQ(builder->text->get_MaxCapacity(), HitBuilder::kMaxLength) << "the string builder holds the bound";
     const int32_t room = HitBuilder::kMaxLength - builder->text->get_Length() - static_cast<int32_t>(sizeof("&k=")) + 1;
     builder->AddParameter(Text("k"), Text(std::string(static_cast<size_t>(room), 'x').c_str()));
     EXPECT_EQ(builder->text->get_Length(), HitBuilder::kMaxLength) << "exactly full is allowed";
     std::string raised;
+    std::string parameter;
     try
     {
         builder->Send();
@@ -245,8 +247,11 @@ TEST_F(HitBuilderTest, DisabledTrackingSendsNothingAndAnOverlongHitRaises)
     catch (const TorvicManagedException& e)
     {
         raised = e.GetObject()->klass->name;
+        auto* error = reinterpret_cast<System::ArgumentOutOfRangeException*>(e.GetObject());
+        parameter = Utf8(error->m_paramName);
     }
     EXPECT_EQ(raised, "ArgumentOutOfRangeException");
+    EXPECT_EQ(parameter, "valueCount") << "raised by the string builder's append";
     EXPECT_EQ(Sent(), 0u);
     builder->Begin(HitKind::Event);
     EXPECT_EQ(Built(builder), std::string(kDefaultPrefix) + "&kind=event");
