@@ -143,6 +143,22 @@ TEST_F(StateObjectsGLESTest, ForcedCullModeReappliesOnlyWhenItChanges)
     EXPECT_EQ(Driver().GetFirstArguments("glDisable"), (Arguments{GL_CULL_FACE}));
 }
 
+TEST_F(StateObjectsGLESTest, ASideBySideStereoViewportStaysTheEyesOwnUntilStereoEnds)
+{
+    Device().GetFramebuffer().ApplyPendingTargets();
+    Device().SetStereoViewport(0, RectInt(0, 0, 8, 16));
+    Device().SetSinglePassStereo(1);
+    Driver().ClearCalls();
+    Device().SetViewport(RectInt(0, 0, 16, 16));
+    EXPECT_EQ(Driver().CountCalls("glViewport"), 0u) << "the left eye's viewport stays";
+    EXPECT_EQ(Device().GetViewport(), RectInt(0, 0, 16, 16));
+    Device().SetSinglePassStereo(0);
+    EXPECT_EQ(Driver().GetFirstArguments("glViewport"), (Arguments{0, 0, 16, 16}));
+    Driver().ClearCalls();
+    Device().SetViewport(RectInt(0, 0, 4, 4));
+    EXPECT_EQ(Driver().GetFirstArguments("glViewport"), (Arguments{0, 0, 4, 4})) << "without stereo it goes at once";
+}
+
 TEST_F(StateObjectsGLESTest, SRGBWriteIsNeverReportedAndAdvancedEquationsNeedTheirCapability)
 {
     Device().SetSRGBWrite(true);

@@ -162,7 +162,10 @@ void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     VORUN_ASSERT_RENDER_THREAD();
     m_State.viewport = rect;
-    GetFramebuffer().SetViewport(rect);
+    // Side by side, the stereo support gives each eye its own viewport; the full one comes back
+    // when that mode ends.
+    if (GetSinglePassStereo() != 1)
+        GetFramebuffer().SetViewport(rect);
 }
 
 RectInt GfxDeviceGLES::GetViewport() const
