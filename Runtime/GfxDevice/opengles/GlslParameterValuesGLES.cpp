@@ -5,9 +5,9 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/UniformBufferStoreGLES.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -64,7 +64,8 @@ float ReadFloat(const uint8_t* at)
     return value;
 }
 
-// A float value as the parameter's type stores it: its bits for floats, else truncated to int32.
+// A float value as the parameter's type stores it: its bits for floats, else truncated to int32 (NaN 0,
+// values beyond the range its nearest limit).
 uint32_t Converted(float value, int32_t type)
 {
     if (type == kParamTypeFloat)
@@ -73,8 +74,7 @@ uint32_t Converted(float value, int32_t type)
         std::memcpy(&bits, &value, sizeof(bits));
         return bits;
     }
-    const float clamped = std::isnan(value) ? 0.0f : std::clamp(value, -2147483648.0f, 2147483520.0f);
-    return static_cast<uint32_t>(static_cast<int32_t>(clamped));
+    return static_cast<uint32_t>(SaturatingTruncate(value));
 }
 
 SectionKind KindOf(size_t position, uint32_t floatCount, uint32_t vectorCount)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -147,6 +148,28 @@ TEST_F(GlslParameterValuesTest, ConvertsIntegersAndPacksShapes)
     m_Program->ApplyForDraw(6, *m_Params, 0);
     ASSERT_EQ(m_Scripted.driver.uploads.size(), 1u);
     EXPECT_EQ(m_Scripted.driver.uploads[0], (std::pair<std::string, GLint>{"glUniform1iv", 1}));
+}
+
+TEST_F(GlslParameterValuesTest, IntegerValuesOutsideTheRangeTakeItsNearestLimitAndNaNGivesZero)
+{
+    const struct
+    {
+        float value;
+        int32_t stored;
+    } kCases[] = {
+        {3.0e9f, INT32_MAX},
+        {-3.0e9f, INT32_MIN},
+        {std::nanf(""), 0},
+        {-2.9f, -2},
+    };
+    uint32_t stamp = 1;
+    for (const auto& c : kCases)
+    {
+        ShaderPropertySheet sheet;
+        sheet.SetFloat(FastPropertyName("_I"), c.value);
+        Apply(sheet, stamp++);
+        EXPECT_EQ(static_cast<int32_t>(Values("_I")[0]), c.stored) << c.value;
+    }
 }
 
 TEST_F(GlslParameterValuesTest, ConstantBufferValuesGoToTheShadowBytes)
