@@ -3,23 +3,11 @@
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
-#include <cmath>
 #include <ctime>
-#include <limits>
 
 namespace GameCenter
 {
-int32_t DateSeconds(double secondsSince1970)
-{
-    // A plain cast of an out-of-range double is undefined here.
-    if (std::isnan(secondsSince1970))
-        return 0;
-    if (secondsSince1970 >= 2147483648.0)
-        return std::numeric_limits<int32_t>::max();
-    if (secondsSince1970 <= -2147483649.0)
-        return std::numeric_limits<int32_t>::min();
-    return SaturatingTruncate(secondsSince1970);
-}
+int32_t DateSeconds(double secondsSince1970) { return SaturatingTruncate(secondsSince1970); }
 
 void SplitScoreValue(int64_t value, int32_t& low, int32_t& high)
 {
