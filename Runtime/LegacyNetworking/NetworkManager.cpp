@@ -945,11 +945,21 @@ int32_t NetworkManager::AllocateInitIndex()
             if (!(m_UsedInitIndices[block] & (1u << bit)))
             {
                 m_UsedInitIndices[block] |= 1u << bit;
-                return static_cast<int32_t>(block * 32 + bit);
+                const auto index = static_cast<int32_t>(block * 32 + bit);
+                // A reused index: what the views kept for the player who left is not the newcomer's.
+                for (NetworkView* view : m_AllViews)
+                {
+                    view->SetInitialStateSent(index, false);
+                    view->SetScope(index, true);
+                }
+                return index;
             }
     }
     m_UsedInitIndices.push_back(1u);
-    return static_cast<int32_t>((m_UsedInitIndices.size() - 1) * 32);
+    const auto index = static_cast<int32_t>((m_UsedInitIndices.size() - 1) * 32);
+    for (NetworkView* view : m_AllViews)
+        view->SetScope(index, true);
+    return index;
 }
 
 void RegisterNetworkManagerClass(TypeRegistry& registry) { NetworkManager::RegisterClass(registry); }

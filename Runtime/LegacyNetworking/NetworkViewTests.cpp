@@ -235,6 +235,17 @@ class NetworkViewTest : public testing::Test
 
     static Transform& TransformOf(Peer& peer) { return *peer.gameObject->QueryComponent<Transform>(); }
 
+    // A client of the server, both with a reliable view, once the client has its first full state.
+    Peer& ClientGivenTheFullState(Peer& server)
+    {
+        Peer& client = MakeClientOf(server);
+        AddView(server, NetworkView::kReliableDeltaCompressed);
+        AddView(client, NetworkView::kReliableDeltaCompressed);
+        EXPECT_TRUE(server.manager->SendStateUpdates(kStart));
+        EXPECT_EQ(NextMessage(client), 128);
+        return client;
+    }
+
     // A deque: the tests keep references to its peers.
     std::deque<Peer> m_Peers;
 };
@@ -304,12 +315,8 @@ TEST_F(NetworkViewTest, AnUnreliableViewSendsEveryValueEachPassWithoutAnInitialS
 TEST_F(NetworkViewTest, AJoiningPlayerGetsTheInitialStateWhileTheOthersGetAnUpdateInTheSamePass)
 {
     Peer& server = MakeServer();
-    Peer& first = MakeClientOf(server);
+    Peer& first = ClientGivenTheFullState(server);
     ASSERT_FALSE(HasFailure());
-    AddView(server, NetworkView::kReliableDeltaCompressed);
-    AddView(first, NetworkView::kReliableDeltaCompressed);
-    ASSERT_TRUE(server.manager->SendStateUpdates(kStart));
-    EXPECT_EQ(NextMessage(first), 128);
 
     Peer& second = MakeClientOf(server);
     AddView(second, NetworkView::kReliableDeltaCompressed);
@@ -319,6 +326,30 @@ TEST_F(NetworkViewTest, AJoiningPlayerGetsTheInitialStateWhileTheOthersGetAnUpda
     EXPECT_EQ(NextMessage(second), 128);
     for (Peer* client : {&first, &second})
         EXPECT_NEAR(TransformOf(*client).GetLocalRotation().y, 0.6f, 0.0001f);
+}
+
+TEST_F(NetworkViewTest, APlayerTakingTheInitIndexOfOneWhoLeftIsInScopeAndGetsTheInitialState)
+{
+    Peer& server = MakeServer();
+    Peer& first = ClientGivenTheFullState(server);
+    ASSERT_FALSE(HasFailure());
+    server.view->SetScope(0, false);
+
+    first.manager->Disconnect(2000, true);
+    while (!server.manager->GetPlayers().empty())
+        ASSERT_TRUE(Pump(server)) << "no packet came";
+    Peer& second = MakeClientOf(server);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(server.manager->GetPlayers()[0].initIndex, 0);
+    EXPECT_TRUE(server.view->IsInScope(0));
+    EXPECT_FALSE(server.view->IsInitialStateSent(0)) << "the leaver's initial state is not the newcomer's";
+
+    AddView(second, NetworkView::kReliableDeltaCompressed);
+    TransformOf(server).SetLocalPosition(Vector3f(0.0f, 7.0f, 0.0f));
+    ASSERT_TRUE(server.manager->SendStateUpdates(kStart + 1.0f));
+    EXPECT_EQ(NextMessage(second), 128);
+    EXPECT_TRUE(second.view->m_InitialStateReceived);
+    ExpectNear(TransformOf(second).GetLocalPosition(), Vector3f(0.0f, 7.0f, 0.0f), 0.00001f);
 }
 
 TEST_F(NetworkViewTest, TheSendPassRunsAtTheSendRateOnlyWithPlayersAndSkipsViewsObservingNothing)
