@@ -52,6 +52,15 @@ const std::string& PartAt(const std::vector<std::string>& parts, size_t index)
     return parts[index];
 }
 
+// The position of the link's first question mark in its UTF-16 units, -1 when it has none.
+int32_t QuestionMarkIndex(TorvicString* link)
+{
+    for (int32_t i = 0; link != nullptr && i < link->length; ++i)
+        if (link->chars[i] == u'?')
+            return i;
+    return -1;
+}
+
 std::string MessageOf(const TorvicManagedException& e)
 {
     auto* exception = reinterpret_cast<System::Exception*>(e.GetObject());
@@ -130,7 +139,7 @@ void AnalyticsTracker::TrackCampaignUrl(TorvicString* link)
         const std::string text = link != nullptr ? TorvicStringToUtf8(link) : std::string();
         PlainLog(kLinkLine + text);
         const size_t question = text.find('?');
-        PlainLog(kQueryLine + std::to_string(question == std::string::npos ? -1 : static_cast<int64_t>(question)));
+        PlainLog(kQueryLine + std::to_string(QuestionMarkIndex(link)));
         const std::string query = question == std::string::npos ? text : text.substr(question + 1);
         HitBuilder* hits = get_Builder();
         hits->Begin(HitKind::ScreenView);

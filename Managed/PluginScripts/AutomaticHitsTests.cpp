@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace AutomaticHitsTests
@@ -132,5 +133,12 @@ TEST_F(AutomaticHitsTest, ACampaignLinksValuesGoWithAScreenViewOfTheLastScreen)
     EXPECT_EQ(Sent(), 2u);
     ASSERT_GE(m_Engine.logged.size(), 2u);
     EXPECT_EQ(m_Engine.logged.back(), "3 Index was outside the bounds of the array.");
+
+    // The question mark's position counts the link's UTF-16 units, as the managed text has them.
+    m_Engine.logged.clear();
+    tracker->TrackCampaignUrl(Text("app://\xC3\xA9t\xC3\xA9?source=summer"));
+    EXPECT_NE(std::find(m_Engine.logged.begin(), m_Engine.logged.end(), "3 Tracker campaign query at: 9"),
+              m_Engine.logged.end());
+    EXPECT_EQ(Utf8(tracker->get_campaignSource()), "summer");
 }
 } // namespace AutomaticHitsTests
