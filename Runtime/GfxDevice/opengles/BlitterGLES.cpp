@@ -73,9 +73,15 @@ void GetBlitRectTransformGLES(int32_t textureWidth, int32_t textureHeight, const
 
 bool BlitterGLES::Init(CallLayerGLES& layer, GfxDevice& device, bool keepAlpha, int32_t sRGBMode)
 {
-    if (m_Program != 0)
+    const bool linearToSRGB = sRGBMode == 1;
+    const int32_t index = (keepAlpha ? 1 : 0) | (linearToSRGB ? 2 : 0);
+    Kind& kind = m_Kinds[index];
+    if (kind.program != 0)
+    {
+        m_Current = index;
         return true;
-    const BlitterSourcesGLES sources = MakeBlitterSourcesGLES(GetGraphicsCaps().gles.level, keepAlpha, sRGBMode == 1);
+    }
+    const BlitterSourcesGLES sources = MakeBlitterSourcesGLES(GetGraphicsCaps().gles.level, keepAlpha, linearToSRGB);
     uint32_t vertex = layer.CompileShader(kStageVertex, sources.vertex.c_str());
     uint32_t fragment = layer.CompileShader(kStageFragment, sources.fragment.c_str());
     // Both are checked, so each stage's log is read.
@@ -96,9 +102,12 @@ bool BlitterGLES::Init(CallLayerGLES& layer, GfxDevice& device, bool keepAlpha, 
     layer.DeleteShader(fragment);
     if (!linked || !IsNamed(program))
         return false;
-    m_Program = program;
-    m_TextureLocation = layer.GL().glGetUniformLocation(program, "tex");
-    m_TransformLocation = layer.GL().glGetUniformLocation(program, "uvOffsetAndScale");
+    kind.program = program;
+    kind.textureLocation = layer.GL().glGetUniformLocation(program, "tex");
+    kind.transformLocation = layer.GL().glGetUniformLocation(program, "uvOffsetAndScale");
+    m_Current = index;
+    if (m_VertexBuffer != 0)
+        return true;
     m_VertexBuffer = layer.CreateBuffer(kVertexBufferKind, sizeof(kTriangle), kTriangle, GL_STATIC_DRAW);
     m_IndexBuffer = layer.CreateBuffer(kIndexBufferKind, sizeof(kTriangleIndices), kTriangleIndices, GL_STATIC_DRAW);
 
@@ -130,17 +139,19 @@ bool BlitterGLES::Init(CallLayerGLES& layer, GfxDevice& device, bool keepAlpha, 
 
 void BlitterGLES::Release(CallLayerGLES& layer)
 {
-    if (IsNamed(m_Program))
-        layer.DeleteProgram(m_Program);
+    for (Kind& kind : m_Kinds)
+    {
+        if (IsNamed(kind.program))
+            layer.DeleteProgram(kind.program);
+        kind = Kind{};
+    }
+    m_Current = -1;
     if (IsNamed(m_VertexBuffer))
         layer.DeleteBuffer(m_VertexBuffer);
     if (IsNamed(m_IndexBuffer))
         layer.DeleteBuffer(m_IndexBuffer);
-    m_Program = 0;
     m_VertexBuffer = 0;
     m_IndexBuffer = 0;
-    m_TextureLocation = -1;
-    m_TransformLocation = -1;
     m_Depth = nullptr;
     m_Stencil = nullptr;
     m_Blend = nullptr;
@@ -158,16 +169,17 @@ void BlitterGLES::BlitWithTransform(CallLayerGLES& layer, GfxDevice& device, Tex
 {
     // A texture the map does not hold has nothing to draw.
     const GLTextureRecord* record = FindGLTextureRecord(texture);
-    if (m_Program == 0 || record == nullptr || record->name == 0 || gDeviceStateGLES == nullptr)
+    if (GetProgram() == 0 || record == nullptr || record->name == 0 || gDeviceStateGLES == nullptr)
         return;
-    ApplyGlslProgram(layer, *gDeviceStateGLES, m_Program, false, 0, 0);
+    const Kind& kind = m_Kinds[m_Current];
+    ApplyGlslProgram(layer, *gDeviceStateGLES, kind.program, false, 0, 0);
     layer.SetVertexAttrib(0, m_VertexBuffer, 0, 4, 16, 0);
     for (int32_t attribute = 1; attribute < GetGraphicsCaps().gles.maxAttributes && attribute < 32; ++attribute)
         layer.DisableVertexAttrib(attribute);
     layer.BindIndexBuffer(m_IndexBuffer);
     SetTextureGLES(*gDeviceStateGLES, layer, record->name, record->target, 0, 0xFFFFFFFFu);
-    layer.GL().glUniform1i(m_TextureLocation, 0);
-    layer.GL().glUniform4fv(m_TransformLocation, 1, uvOffsetAndScale);
+    layer.GL().glUniform1i(kind.textureLocation, 0);
+    layer.GL().glUniform4fv(kind.transformLocation, 1, uvOffsetAndScale);
     device.SetBlendState(m_Blend);
     device.SetDepthState(m_Depth);
     device.SetStencilState(m_Stencil, 0);

@@ -1,6 +1,6 @@
-// The GL texture blitter: its shader texts per level and mode, one program per blitter whatever
-// later calls ask, failed compiles and links reported as failure, BlitRect's transform and its
-// restored viewport and scissor, and a texture the map does not hold drawing nothing.
+// The GL texture blitter: its shader texts per level and mode, one program per output kind built
+// once, failed compiles and links reported as failure, BlitRect's transform and its restored
+// viewport and scissor, and a texture the map does not hold drawing nothing.
 #include "Runtime/GfxDevice/opengles/BlitterGLES.h"
 
 #include "Runtime/GfxDevice/opengles/TestSupport/DrawSceneTestGLES.h"
@@ -54,17 +54,54 @@ TEST(BlitterGLESSources, ARectTransformIsInTextureCoordinates)
     EXPECT_EQ(std::vector<float>(transform, transform + 4), (std::vector<float>{0.25f, 0.25f, 0.5f, 0.5f}));
 }
 
-TEST_F(BlitterGLESTest, OneProgramIsBuiltAndReleased)
+TEST_F(BlitterGLESTest, EachOutputKindIsBuiltOnceAndAllAreReleased)
 {
     GfxDeviceGLES& device = *m_Mesa.device;
+    CallLayerGLES& layer = device.GetCallLayer();
     BlitterGLES blitter;
-    ASSERT_TRUE(blitter.Init(device.GetCallLayer(), device, true, 1));
-    const uint32_t program = blitter.GetProgram();
-    EXPECT_NE(program, 0u);
-    EXPECT_TRUE(blitter.Init(device.GetCallLayer(), device, false, 0));
-    EXPECT_EQ(blitter.GetProgram(), program);
-    blitter.Release(device.GetCallLayer());
+    ASSERT_TRUE(blitter.Init(layer, device, true, 1));
+    const uint32_t kept = blitter.GetProgram();
+    EXPECT_NE(kept, 0u);
+    ASSERT_TRUE(blitter.Init(layer, device, false, 0));
+    const uint32_t opaque = blitter.GetProgram();
+    EXPECT_NE(opaque, 0u);
+    EXPECT_NE(opaque, kept);
+    m_Mesa.Record();
+    EXPECT_TRUE(blitter.Init(layer, device, true, 1));
+    EXPECT_EQ(blitter.GetProgram(), kept);
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glCreateProgram"), 0u) << "a kind built before is only chosen again";
+    blitter.Release(layer);
     EXPECT_FALSE(blitter.IsBuilt());
+    EXPECT_EQ(m_Mesa.driver->CountCalls("glDeleteProgram"), 2u);
+}
+
+// The present draws opaque; a grab that uses the same context's blitter afterwards keeps its alpha.
+TEST_F(BlitterGLESTest, ABlitAfterAnotherKindWasUsedDrawsWithItsOwnKind)
+{
+    GfxDeviceGLES& device = *m_Mesa.device;
+    CallLayerGLES& layer = device.GetCallLayer();
+    device.Clear(1, ColorRGBAf(0.2f, 0.4f, 0.6f, 0.5f), 1.0f, 0);
+    RenderSurfaceHandle copy =
+        device.CreateRenderColorSurface(TextureID(951), kDrawSceneSize, kDrawSceneSize, 1, 1, 2, kFormatRGBA8, 0);
+    ASSERT_TRUE(copy.IsValid());
+    GfxRenderTargetSetup setup;
+    InitRenderTargetSetup(setup, copy.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.SetViewport(RectInt{0, 0, kDrawSceneSize, kDrawSceneSize});
+    device.GetFramebuffer().ApplyPendingTargets();
+
+    BlitterGLES& blitter = device.GetFramebuffer().GetBlitter();
+    ASSERT_TRUE(blitter.Init(layer, device, false, 0));
+    ASSERT_TRUE(blitter.Init(layer, device, true, 0));
+    blitter.Blit(layer, device, TextureID(950));
+    const std::vector<uint8_t> pixels = ReadTarget();
+    EXPECT_NEAR(pixels[0], 51, 1);
+    EXPECT_NEAR(pixels[2], 153, 1);
+    EXPECT_NEAR(pixels[3], 128, 1) << "the alpha-keeping kind, not the opaque one built first";
+
+    InitRenderTargetSetup(setup, m_Color.object, nullptr);
+    device.SetRenderTargets(setup);
+    device.DestroyRenderSurface(copy);
 }
 
 GLint g_ForcedStatus = 0;
