@@ -62,7 +62,7 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, int32_t, uint32_t ringSize, b
     m_Contexts[1].stream =
         VORUN_NEW(ThreadedStreamBuffer, kMemGfxThread)(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread);
     m_CurrentStream = m_Contexts[0].stream;
-    GfxDevice::InvalidateState();
+    ResetMirroredState();
     m_Worker = CreateGfxDeviceWorker(m_CurrentStream);
     m_BackBufferColorSurface = CreateBackBufferSurface(true);
     m_BackBufferDepthSurface = CreateBackBufferSurface(false);

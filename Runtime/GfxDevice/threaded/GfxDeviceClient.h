@@ -209,6 +209,8 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     template <typename Client, typename Descriptor, typename Map, typename Real>
     Real* FindOrCreateState(Map& map, const Descriptor& descriptor, int32_t command,
                             Real* (GfxDevice::*create)(const Descriptor&));
+    // The base's forgetting of state, and a mirror of identity matrices that nothing has changed.
+    void ResetMirroredState();
     DisplayListContext& CurrentContext() { return m_Contexts[m_RecordingDepth]; }
     const DisplayListContext& CurrentContext() const { return m_Contexts[m_RecordingDepth]; }
     ThreadedStreamBuffer& Stream() { return *m_CurrentStream; }

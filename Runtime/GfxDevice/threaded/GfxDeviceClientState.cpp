@@ -38,9 +38,21 @@ Real* GfxDeviceClient::FindOrCreateState(Map& map, const Descriptor& descriptor,
     return reinterpret_cast<Real*>(&state);
 }
 
-void GfxDeviceClient::InvalidateState()
+void GfxDeviceClient::ResetMirroredState()
 {
     GfxDevice::InvalidateState();
+    for (int32_t matrix : {kShaderMatProj, kShaderMatView, kShaderMatViewProj})
+        m_BuiltinParams.matrices[matrix].SetIdentity();
+    m_WorldMatrix.SetIdentity();
+    m_ProjectionAsPassed.SetIdentity();
+    m_WorldViewMatrix.SetIdentity();
+    m_BuiltinParams.changed = 1;
+    m_WorldChanged = 0;
+}
+
+void GfxDeviceClient::InvalidateState()
+{
+    ResetMirroredState();
     if (m_Serialize)
         WriteCommand(kGfxCmd_InvalidateState);
     else

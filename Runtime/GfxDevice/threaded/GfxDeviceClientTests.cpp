@@ -115,6 +115,40 @@ TEST_F(GfxDeviceClientTest, GettersAnswerFromTheMirrorsAndUnchangedValuesSendNot
     EXPECT_EQ(device.GetStencilReference(), 3);
 }
 
+// Forgetting the device state also forgets the mirrored matrices: they read as identity, in every
+// mode, until the next camera sets them.
+TEST_F(GfxDeviceClientTest, InvalidatingTheStateLeavesIdentityMatricesInTheMirror)
+{
+    for (const char* mode : {"force-gfx-mt", "force-gfx-st"})
+    {
+        SCOPED_TRACE(mode);
+        GfxDeviceClient& device = Create(mode);
+        for (const Matrix4x4f* matrix : {&device.GetWorldMatrix(), &device.GetViewMatrix(),
+                                         &device.GetProjectionMatrix(), &device.GetDeviceProjectionMatrix()})
+            EXPECT_TRUE(*matrix == Matrix4x4f::identity);
+
+        Matrix4x4f moved = Matrix4x4f::identity;
+        moved[12] = 5.0f;
+        Matrix4x4f scaled = Matrix4x4f::identity;
+        scaled[0] = 3.0f;
+        device.SetProjectionMatrix(scaled);
+        device.SetViewMatrix(moved);
+        device.SetWorldMatrix(scaled);
+        EXPECT_FALSE(device.GetWorldViewMatrix() == Matrix4x4f::identity);
+        device.GetBuiltinParamValuesForWrite().changed = 0;
+
+        device.InvalidateState();
+        const BuiltinParamValues& builtins = device.GetBuiltinParamValues();
+        EXPECT_EQ(builtins.changed, 1);
+        for (int32_t index : {kShaderMatProj, kShaderMatView, kShaderMatViewProj})
+            EXPECT_TRUE(builtins.matrices[index] == Matrix4x4f::identity) << index;
+        for (const Matrix4x4f* matrix :
+             {&device.GetWorldMatrix(), &device.GetProjectionMatrix(), &device.GetWorldViewMatrix()})
+            EXPECT_TRUE(*matrix == Matrix4x4f::identity);
+        DestroyGfxDevice();
+    }
+}
+
 // A real device that never flips the projection, as the OpenGL ES device ignores the request.
 class NonFlippingDevice : public RecordingGfxDevice
 {
