@@ -45,8 +45,8 @@ template <typename Cache> void LookUpAll(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * kTextureCount);
-    RunGfxDelayedDeletionsAtFrameEnd();
-    RunGfxDelayedDeletionsAtFrameEnd();
+    ExecuteDeferredMainThreadCallbacks();
+    ExecuteDeferredMainThreadCallbacks();
 }
 
 void BM_GfxDoubleCacheLocklessHit(benchmark::State& state) { LookUpAll<TextureIdMap>(state); }

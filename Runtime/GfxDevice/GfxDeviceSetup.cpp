@@ -2,7 +2,6 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
-#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuReleaseQueue.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"

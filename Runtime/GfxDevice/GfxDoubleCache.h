@@ -8,7 +8,7 @@
 // also sees what the writer made before storing it.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/ReadWriteLock.h"
-#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
+#include "Runtime/GfxDevice/DelayedDeletor.h"
 #include "Runtime/Primitives/Mutex.h"
 
 #include <sparsehash/internal/densehashtable.h>
@@ -302,7 +302,7 @@ class GfxDoubleCache
         m_ErasedSinceCopy = 0;
         m_Table.store(grown, std::memory_order_release);
         if constexpr (Policy == GfxDoubleCacheConcurrencyPolicy::LocklessGet)
-            QueueGfxDelayedDeletion([table] { DeleteTable(table); });
+            DelayedDeletor<Table>::Queue(table, kMemGfxDevice);
         else
             DeleteTable(table);
         Value& slot = grown->insert(Pair(key, Value())).first->second;

@@ -26,8 +26,8 @@ class GfxDoubleCacheTest : public testing::Test
   protected:
     void TearDown() override
     {
-        RunGfxDelayedDeletionsAtFrameEnd();
-        RunGfxDelayedDeletionsAtFrameEnd();
+        ExecuteDeferredMainThreadCallbacks();
+        ExecuteDeferredMainThreadCallbacks();
     }
 };
 
@@ -44,15 +44,15 @@ TEST_F(GfxDoubleCacheTest, TheSeventeenthInsertionGrowsTheTableTo64Buckets)
     for (uint32_t i = 0; i < 16; ++i)
         cache.Get(SmallKey{i, 0}, create);
     EXPECT_EQ(cache.GetBucketCount(), 32u);
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 0u);
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 0u);
     cache.Get(SmallKey{16, 0}, create);
     EXPECT_EQ(cache.GetBucketCount(), 64u);
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 1u);
-    // The old table waits for the end of the next frame.
-    RunGfxDelayedDeletionsAtFrameEnd();
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 1u);
-    RunGfxDelayedDeletionsAtFrameEnd();
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 0u);
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 1u);
+    // The old table waits for the end of the next frame, among the engine's end-of-frame callbacks.
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 1u);
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 0u);
     for (uint32_t i = 0; i <= 16; ++i)
         EXPECT_EQ(cache.Get(SmallKey{i, 0}, create), static_cast<intptr_t>(i + 1000));
     EXPECT_EQ(created, 17);
@@ -77,7 +77,7 @@ TEST_F(GfxDoubleCacheTest, LockedCachesReplaceTablesAtOnceAndClearToEmpty)
     for (uint32_t i = 0; i < 40; ++i)
         cache.Get(SmallKey{i, i}, [](const SmallKey& key) { return static_cast<intptr_t>(key.a); });
     EXPECT_EQ(cache.GetBucketCount(), 128u);
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 0u);
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 0u);
     int released = 0;
     cache.Clear([&released](intptr_t) { ++released; });
     EXPECT_EQ(released, 40);

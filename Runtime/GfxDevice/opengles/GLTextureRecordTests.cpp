@@ -1,7 +1,7 @@
 // Texture records in the process-wide texture-id map: find or create, replacement and growth.
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 
-#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
+#include "Runtime/GfxDevice/DelayedDeletor.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ class GLTextureRecordTest : public ::testing::Test
         GetTextureIdMap()->Clear([](intptr_t value)
                                  { DeleteGLTextureRecord(reinterpret_cast<GLTextureRecord*>(value)); });
         DestroyTextureIdMap();
-        RunGfxDelayedDeletionsAtFrameEnd();
-        RunGfxDelayedDeletionsAtFrameEnd();
+        ExecuteDeferredMainThreadCallbacks();
+        ExecuteDeferredMainThreadCallbacks();
     }
 };
 
@@ -40,13 +40,13 @@ TEST_F(GLTextureRecordTest, ANewRecordHasTheDefaultsAndIsFoundAgain)
 
 TEST_F(GLTextureRecordTest, TheSeventeenthIdDoublesTheTableAndTheOldOneGoesAfterTheFrame)
 {
-    RunGfxDelayedDeletionsAtFrameEnd();
-    RunGfxDelayedDeletionsAtFrameEnd();
+    ExecuteDeferredMainThreadCallbacks();
+    ExecuteDeferredMainThreadCallbacks();
     TextureIdMap& map = *GetTextureIdMap();
     for (int32_t id = 1; id <= 16; ++id)
         FindOrCreateGLTextureRecord(TextureID(id));
     EXPECT_EQ(map.GetBucketCount(), 32u);
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 0u);
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 0u);
 
     // Replacing an existing id's record does not grow the table.
     GLTextureRecord* replacement = NewGLTextureRecord();
@@ -58,10 +58,10 @@ TEST_F(GLTextureRecordTest, TheSeventeenthIdDoublesTheTableAndTheOldOneGoesAfter
 
     FindOrCreateGLTextureRecord(TextureID(17));
     EXPECT_EQ(map.GetBucketCount(), 64u);
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 1u);
-    RunGfxDelayedDeletionsAtFrameEnd();
-    RunGfxDelayedDeletionsAtFrameEnd();
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 0u);
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 1u);
+    ExecuteDeferredMainThreadCallbacks();
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 0u);
     for (int32_t id = 1; id <= 17; ++id)
         EXPECT_NE(FindGLTextureRecord(TextureID(id)), nullptr) << id;
 }

@@ -3,7 +3,7 @@
 // the render thread, the reader finishes a look-up before the frame it started in ends.
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 
-#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
+#include "Runtime/GfxDevice/DelayedDeletor.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ TEST(GLTextureRecordThreads, AReaderNeverMissesAPresentId)
             const int32_t ended = frame.fetch_add(1, std::memory_order_acq_rel) + 1;
             while (readerFrame.load(std::memory_order_acquire) < ended)
                 std::this_thread::yield();
-            RunGfxDelayedDeletionsAtFrameEnd();
+            ExecuteDeferredMainThreadCallbacks();
         }
     }
     // The reader has seen every id present at least once more before it stops.
@@ -73,8 +73,8 @@ TEST(GLTextureRecordThreads, AReaderNeverMissesAPresentId)
     EXPECT_GE(GetTextureIdMap()->GetBucketCount(), 2u * kIds);
     GetTextureIdMap()->Clear([](intptr_t value) { DeleteGLTextureRecord(reinterpret_cast<GLTextureRecord*>(value)); });
     DestroyTextureIdMap();
-    RunGfxDelayedDeletionsAtFrameEnd();
-    RunGfxDelayedDeletionsAtFrameEnd();
-    EXPECT_EQ(GetPendingGfxDelayedDeletionCount(), 0u);
+    ExecuteDeferredMainThreadCallbacks();
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(GetPendingDelayedDeletorCount(), 0u);
 }
 } // namespace

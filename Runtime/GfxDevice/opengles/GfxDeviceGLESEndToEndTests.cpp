@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Classes/Services/ShellPresent.h"
-#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
+#include "Runtime/GfxDevice/DelayedDeletor.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -133,8 +133,8 @@ TEST(GfxDeviceGLESEndToEnd, TenFramesRenderWriteAndPresent)
     EXPECT_EQ(DataBufferPoolGLES::GetIfExists(), nullptr);
     EXPECT_EQ(gCallLayerGLES, nullptr);
     EXPECT_EQ(gDeviceStateGLES, nullptr);
-    RunGfxDelayedDeletionsAtFrameEnd();
-    RunGfxDelayedDeletionsAtFrameEnd();
+    ExecuteDeferredMainThreadCallbacks();
+    ExecuteDeferredMainThreadCallbacks();
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
         SetRealGfxDeviceCreator(renderer, nullptr);
     DestroyTextureIdMap();

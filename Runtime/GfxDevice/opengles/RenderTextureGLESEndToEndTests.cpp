@@ -4,7 +4,7 @@
 // gone once the command buffer cleaned up and the pool aged it out.
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
-#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
+#include "Runtime/GfxDevice/DelayedDeletor.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MainGfxDeviceGLES.h"
@@ -170,8 +170,8 @@ TEST_F(RenderTextureGLESTest, ACommandBuffersTemporaryTargetIsClearedReadBackAnd
     EXPECT_TRUE(IsTexture(glName)) << "kept in the pool";
     for (int32_t frame = 0; frame < 16; ++frame)
         GetRenderBufferManager().GarbageCollect(15);
-    RunGfxDelayedDeletionsAtFrameEnd();
-    RunGfxDelayedDeletionsAtFrameEnd();
+    ExecuteDeferredMainThreadCallbacks();
+    ExecuteDeferredMainThreadCallbacks();
     EXPECT_EQ(LookUpRegistered(id), nullptr);
     EXPECT_FALSE(IsTexture(glName));
     EXPECT_TRUE(m_Device->GetCallLayer().CheckErrors("temporary target", "", 0));

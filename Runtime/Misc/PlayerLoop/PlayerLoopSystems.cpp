@@ -9,7 +9,6 @@
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -103,12 +102,8 @@ void EndGraphicsJobsLateIfDevice()
         step();
 }
 
-// Callbacks queued for the end of the frame, then the device objects replaced a frame ago.
-void TriggerEndOfFrameCallbacks()
-{
-    ExecuteDeferredMainThreadCallbacks();
-    RunGfxDelayedDeletionsAtFrameEnd();
-}
+// Callbacks queued for the end of the frame, the device tables replaced a frame ago among them.
+void TriggerEndOfFrameCallbacks() { ExecuteDeferredMainThreadCallbacks(); }
 
 void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 

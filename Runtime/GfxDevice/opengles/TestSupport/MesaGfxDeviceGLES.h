@@ -3,7 +3,7 @@
 // and benchmarks; the recorder, when started, records every GL call the device makes and forwards
 // it to Mesa. Destroys the device, the map and the capabilities again.
 #include "Classes/Services/RenderingAPI.h"
-#include "Runtime/GfxDevice/GfxDelayedDeletion.h"
+#include "Runtime/GfxDevice/DelayedDeletor.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -54,8 +54,8 @@ struct MesaGfxDeviceGLES
             VORUN_DELETE(device, kMemGfxDevice);
         device = nullptr;
         driver.reset();
-        RunGfxDelayedDeletionsAtFrameEnd();
-        RunGfxDelayedDeletionsAtFrameEnd();
+        ExecuteDeferredMainThreadCallbacks();
+        ExecuteDeferredMainThreadCallbacks();
         DestroyTextureIdMap();
         CleanupGraphicsCaps();
     }
