@@ -252,6 +252,9 @@ class GfxDeviceClient : public GfxDeviceDirectPath
     // Not threaded: the calling thread, which owns the real device, makes the GPU programs the jobs
     // ask for until no job is pending.
     void ServeRenderJobs(const std::atomic<int32_t>& pending);
+    // The statistics the render thread took at the last synchronisation, under the client's own
+    // main-thread timing.
+    void SynchronizeWorkerStats();
     // Adds the counts a job client kept itself (the streamed ones reach the real device).
     void AddJobStats(const GfxFrameStats& job);
     // The client whose shared tables (state objects, vertex declarations) this one uses.

@@ -51,14 +51,25 @@ void GfxDeviceClient::RestoreDrawStats()
     WriteCommand(kGfxCmd_RestoreDrawStats);
 }
 
+namespace
+{
+// The client keeps its own main-thread timing; the rest is the real device's.
+void TakeRealDeviceStats(GfxFrameStats& client, const GfxFrameStats& real)
+{
+    const GfxFrameDrawStats own = client.draw;
+    client = real;
+    client.draw.frameStartTime = own.frameStartTime;
+    client.draw.frameTime = own.frameTime;
+    client.draw.timingActive = own.timingActive;
+}
+} // namespace
+
+void GfxDeviceClient::SynchronizeWorkerStats() { TakeRealDeviceStats(m_Stats, m_Worker->GetStatsSnapshot()); }
+
 void GfxDeviceClient::SynchronizeStats()
 {
-    // The client keeps its own main-thread timing; the rest is the real device's.
-    const GfxFrameDrawStats own = m_Stats.draw;
-    m_Stats = m_Threaded ? m_Worker->GetStatsSnapshot() : m_RealDevice->GetFrameStats();
-    m_Stats.draw.frameStartTime = own.frameStartTime;
-    m_Stats.draw.frameTime = own.frameTime;
-    m_Stats.draw.timingActive = own.timingActive;
-    if (m_Threaded)
-        WriteCommand(kGfxCmd_SynchronizeStats);
+    if (!m_Threaded)
+        return TakeRealDeviceStats(m_Stats, m_RealDevice->GetFrameStats());
+    SynchronizeWorkerStats();
+    WriteCommand(kGfxCmd_SynchronizeStats);
 }
