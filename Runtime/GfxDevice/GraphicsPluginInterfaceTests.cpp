@@ -4,7 +4,6 @@
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/TestSupport/LogCapture.h"
-#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +117,30 @@ TEST(ShaderCompilerExtensions, QueriesAskEveryCallbackAndCombineBitZero)
     EXPECT_TRUE(ExtensionHandlesVariantKind(33));
     EXPECT_FALSE(ExtensionHandlesVariantKind(2));
     programs.clear();
+}
+
+// Runtime shutdown empties the lists and the configuration: the next run starts with none of the
+// earlier run's callbacks, which may belong to plug-ins that are gone.
+TEST(ShaderCompilerExtensions, RuntimeShutdownEmptiesTheListsAndTheConfiguration)
+{
+    GetExtensionEventList().push_back(ExtensionEventEntry{nullptr, nullptr, &AnswerOne});
+    GetExtensionProgramList().push_back(ExtensionProgramEntry{{}, 1u << 3, 1u << 3});
+    VorunShaderCompilerExtPluginConfigure& configure = GetShaderCompilerExtPluginConfigure();
+    configure.ReserveKeywordName("EXTENSION_SHUTDOWN_KEYWORD");
+    configure.AddPrimaryMask(1);
+    configure.AddSecondaryMask(2);
+    uint64_t keywords[4] = {~uint64_t(0), ~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
+    ASSERT_TRUE(QueryExtensions(8, 1));
+    ASSERT_TRUE(KeywordSetHasReservedKeyword(keywords));
+
+    ReleaseShaderCompilerExtensions();
+    EXPECT_TRUE(GetExtensionEventList().empty());
+    EXPECT_TRUE(GetExtensionProgramList().empty());
+    EXPECT_FALSE(QueryExtensions(8, 1));
+    EXPECT_FALSE(ExtensionHandlesGpuProgramType(3));
+    EXPECT_FALSE(KeywordSetHasReservedKeyword(keywords));
+    EXPECT_EQ(configure.GetPrimaryMask(), 0u);
+    EXPECT_EQ(configure.GetSecondaryMask(), 0u);
 }
 
 bool IsReserved(const VorunShaderCompilerExtPluginConfigure& configure, int32_t index)

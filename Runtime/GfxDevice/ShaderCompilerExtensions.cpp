@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/ShaderCompilerExtensions.h"
 
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <bit>
 
@@ -9,8 +10,8 @@ namespace
 struct ExtensionState
 {
     VorunShaderCompilerExtPluginConfigure configure;
-    dynamic_array<ExtensionEventEntry> events{kMemDynamicArray};
-    dynamic_array<ExtensionProgramEntry> programs{kMemDynamicArray};
+    ExtensionEventList events{kMemDynamicArray};
+    ExtensionProgramList programs{kMemDynamicArray};
 };
 
 ExtensionState& GetState()
@@ -18,7 +19,18 @@ ExtensionState& GetState()
     static ExtensionState s_State;
     return s_State;
 }
+
+RegisterRuntimeInitializeAndCleanup g_ShaderCompilerExtensions(nullptr,
+                                                               [](void*) { ReleaseShaderCompilerExtensions(); });
 } // namespace
+
+void ReleaseShaderCompilerExtensions()
+{
+    ExtensionState& state = GetState();
+    state.events.clear_dealloc();
+    state.programs.clear_dealloc();
+    state.configure = VorunShaderCompilerExtPluginConfigure();
+}
 
 void VorunShaderCompilerExtPluginConfigure::ReserveKeywordName(const char* name)
 {
@@ -30,8 +42,8 @@ void VorunShaderCompilerExtPluginConfigure::ReserveKeywordName(const char* name)
     m_ReservedKeywords[index / 64] |= uint64_t(1) << (index % 64);
 }
 
-dynamic_array<ExtensionEventEntry>& GetExtensionEventList() { return GetState().events; }
-dynamic_array<ExtensionProgramEntry>& GetExtensionProgramList() { return GetState().programs; }
+ExtensionEventList& GetExtensionEventList() { return GetState().events; }
+ExtensionProgramList& GetExtensionProgramList() { return GetState().programs; }
 VorunShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure() { return GetState().configure; }
 
 bool KeywordSetHasReservedKeyword(const uint64_t* keywordSet)

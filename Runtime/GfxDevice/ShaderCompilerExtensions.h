@@ -49,8 +49,15 @@ struct ExtensionProgramEntry
     uint32_t variantKindMask;
 };
 
-dynamic_array<ExtensionEventEntry>& GetExtensionEventList();
-dynamic_array<ExtensionProgramEntry>& GetExtensionProgramList();
+using ExtensionEventList = dynamic_array<ExtensionEventEntry>;
+using ExtensionProgramList = dynamic_array<ExtensionProgramEntry>;
+
+// The lists and the configuration live from runtime start-up to runtime shutdown, which empties
+// them: no callback of an earlier run outlives it.
+ExtensionEventList& GetExtensionEventList();
+ExtensionProgramList& GetExtensionProgramList();
+// The runtime shutdown step.
+void ReleaseShaderCompilerExtensions();
 VorunShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure();
 
 // A 256-bit keyword set as four words.
