@@ -200,7 +200,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
     // The objects a command autoreleases on the render thread go when the command ends.
     GfxDeviceWorker::SetCommandPool({&MetalAutoreleasePoolPush, &MetalAutoreleasePoolPop});
-    NotifyGraphicsDeviceEvent(0, kGfxRendererMetal);
+    DispatchGfxDeviceEvent(GetNativeGfxDevice(), kGfxRendererMetal, 0);
 }
 
 bool GfxDeviceMetalBase::IsPresentAfterDraw() const { return true; }
@@ -215,7 +215,7 @@ int32_t GfxDeviceMetalBase::QueryReservedValue() { return 0; }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
-    NotifyGraphicsDeviceEvent(1, kGfxRendererMetal);
+    DispatchGfxDeviceEvent(GetNativeGfxDevice(), kGfxRendererMetal, 1);
     ClosePass(false);
     CommitCommandBuffer(0);
     DestroyClearPrograms();
