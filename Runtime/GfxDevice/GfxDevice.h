@@ -304,6 +304,13 @@ class GfxDevice
     void ToggleStereoEye();
     // The eye's viewport, and its scissor rectangle when scissoring is on, through the back-end.
     void ApplyStereoViewportAndScissor(int32_t eye);
+    // The mono uploads of a device's own transform operations: the device's current matrices go
+    // into the stereo constant block 0 (eye 0's entries) after it set the view, set the
+    // projection, recomputed the view-projection or inverted the projection.
+    void UploadMonoViewMatrices();
+    void UploadMonoProjectionMatrix();
+    void UploadMonoViewProjectionMatrix();
+    void UploadMonoInvertedProjection();
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void MarkStateDirty() { m_FrameState.stateDirty = 1; }
 

@@ -241,6 +241,36 @@ void GfxDevice::RestoreStereoMatrices()
     m_Stereo.saved = 0;
 }
 
+void GfxDevice::UploadMonoViewMatrices()
+{
+    StereoConstantBlock& block = m_Stereo.blocks[0];
+    block.view[0] = m_BuiltinParams.matrices[kShaderMatView];
+    block.invView[0] = m_BuiltinParams.matrices[kShaderMatInvView];
+    UploadStereoMatrix(0, kStereoOffsetView, block.view[0]);
+    UploadStereoMatrix(0, kStereoOffsetInvView, block.invView[0]);
+    UploadMonoViewProjectionMatrix();
+}
+
+void GfxDevice::UploadMonoProjectionMatrix()
+{
+    StereoConstantBlock& block = m_Stereo.blocks[0];
+    block.projection[0] = m_BuiltinParams.matrices[kShaderMatProj];
+    UploadStereoMatrix(0, kStereoOffsetProjection, block.projection[0]);
+}
+
+void GfxDevice::UploadMonoViewProjectionMatrix()
+{
+    StereoConstantBlock& block = m_Stereo.blocks[0];
+    block.viewProjection[0] = m_BuiltinParams.matrices[kShaderMatViewProj];
+    UploadStereoMatrix(0, kStereoOffsetViewProjection, block.viewProjection[0]);
+}
+
+void GfxDevice::UploadMonoInvertedProjection()
+{
+    UploadMonoProjectionMatrix();
+    UploadMonoViewProjectionMatrix();
+}
+
 bool GfxDevice::ShouldDrawEye(int32_t eye, int32_t mask, bool swapped) const
 {
     if (m_FrameState.stereoMode != 1)

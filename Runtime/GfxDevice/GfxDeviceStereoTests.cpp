@@ -62,6 +62,10 @@ class StereoTestDevice : public RecordingGfxDevice
 {
   public:
     explicit StereoTestDevice(ISinglePassStereoImpl& impl) { InitializeStereo(&impl); }
+    using GfxDevice::UploadMonoInvertedProjection;
+    using GfxDevice::UploadMonoProjectionMatrix;
+    using GfxDevice::UploadMonoViewMatrices;
+    using GfxDevice::UploadMonoViewProjectionMatrix;
 };
 
 class GfxDeviceStereoTest : public testing::Test
@@ -129,6 +133,46 @@ TEST_F(GfxDeviceStereoTest, EyeTwoAddressesEyeZeroAndBlockZero)
     EXPECT_EQ(impl.matrices[1].offset, 256);
     EXPECT_EQ(impl.matrices[1].matrix[12], -1.0f);
     EXPECT_EQ(impl.matrices[2].offset, 384);
+}
+
+// A device's own transform operations hand their matrices to block 0: view, inverse view and
+// view-projection after the view; the device projection after the projection.
+TEST_F(GfxDeviceStereoTest, MonoUploadsPutTheDevicesMatricesIntoBlockZero)
+{
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    Matrix4x4f projection = Matrix4x4f::identity;
+    projection[0] = 2.0f;
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    const BuiltinParamValues& builtins = device.GetBuiltinParamValues();
+    const struct
+    {
+        void (StereoTestDevice::*upload)();
+        std::vector<std::pair<int32_t, int32_t>> offsetAndMatrix;
+    } cases[] = {
+        {&StereoTestDevice::UploadMonoViewMatrices,
+         {{128, kShaderMatView}, {256, kShaderMatInvView}, {384, kShaderMatViewProj}}},
+        {&StereoTestDevice::UploadMonoProjectionMatrix, {{0, kShaderMatProj}}},
+        {&StereoTestDevice::UploadMonoViewProjectionMatrix, {{384, kShaderMatViewProj}}},
+        {&StereoTestDevice::UploadMonoInvertedProjection, {{0, kShaderMatProj}, {384, kShaderMatViewProj}}},
+    };
+    for (const auto& c : cases)
+    {
+        impl.matrices.clear();
+        (device.*c.upload)();
+        ASSERT_EQ(impl.matrices.size(), c.offsetAndMatrix.size());
+        for (size_t i = 0; i < c.offsetAndMatrix.size(); ++i)
+        {
+            EXPECT_EQ(impl.matrices[i].block, 0);
+            EXPECT_EQ(impl.matrices[i].offset, c.offsetAndMatrix[i].first);
+            EXPECT_EQ(impl.matrices[i].matrix, builtins.matrices[c.offsetAndMatrix[i].second]);
+        }
+    }
+    const StereoConstantBlock& block = device.GetStereoState().blocks[0];
+    EXPECT_EQ(block.view[0], view);
+    EXPECT_EQ(block.projection[0], builtins.matrices[kShaderMatProj]);
+    EXPECT_EQ(block.viewProjection[0], builtins.matrices[kShaderMatViewProj]);
 }
 
 TEST_F(GfxDeviceStereoTest, CameraToWorldAlsoSetsTheEyePosition)

@@ -116,6 +116,31 @@ TEST_F(MetalDevice, DynamicBuffersSwitchStorageWhileTheGpuMayReadThem)
     device->DeleteBuffer(fixed);
 }
 
+// The Metal device's own transform operations keep the stereo block of the mono view current.
+TEST_F(MetalDevice, TransformOperationsKeepTheMonoStereoBlockCurrent)
+{
+    Create();
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    Matrix4x4f projection = Matrix4x4f::identity;
+    projection[0] = 2.0f;
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(view);
+    const StereoConstantBlock& block = device->GetStereoState().blocks[0];
+    const BuiltinParamValues& builtins = device->GetBuiltinParamValues();
+    EXPECT_EQ(block.view[0], view);
+    EXPECT_EQ(block.invView[0], builtins.matrices[kShaderMatInvView]);
+    EXPECT_EQ(block.projection[0], device->GetDeviceProjectionMatrix());
+    EXPECT_EQ(block.viewProjection[0], builtins.matrices[kShaderMatViewProj]);
+
+    device->SetInvertProjectionMatrix(true);
+    EXPECT_EQ(block.projection[0], device->GetDeviceProjectionMatrix());
+    EXPECT_EQ(block.viewProjection[0], builtins.matrices[kShaderMatViewProj]);
+    device->GetBuiltinParamValuesForWrite().matrices[kShaderMatView] = Matrix4x4f::identity;
+    device->UpdateViewProjectionMatrix();
+    EXPECT_EQ(block.viewProjection[0], device->GetDeviceProjectionMatrix());
+}
+
 TEST_F(MetalDevice, StatesReverseDepthAndBecomeEncoderSettings)
 {
     Create();

@@ -201,7 +201,29 @@ void GfxDeviceMetalBase::SetInvertProjectionMatrix(bool enable)
     if (GetInvertProjectionMatrix() == enable)
         return;
     GfxDevice::SetInvertProjectionMatrix(enable);
+    UploadMonoInvertedProjection();
     m_RasterDirty = m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetalBase::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    GfxDevice::SetViewMatrix(matrix);
+    UploadMonoViewMatrices();
+}
+
+void GfxDeviceMetalBase::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    GfxDevice::SetProjectionMatrix(matrix);
+    UploadMonoProjectionMatrix();
+}
+
+void GfxDeviceMetalBase::UpdateViewProjectionMatrix()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    GfxDevice::UpdateViewProjectionMatrix();
+    UploadMonoViewProjectionMatrix();
 }
 
 void GfxDeviceMetalBase::SetGlobalDepthBias(float depthBias, float slopeDepthBias)
