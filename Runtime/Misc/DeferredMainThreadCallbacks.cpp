@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -36,6 +37,17 @@ void FreeNode(AtomicQueueNode* node)
     VORUN_FREE(kMemThread, node);
 }
 
+AtomicQueueNode* NewNode(void* data)
+{
+    void* storage = VORUN_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueueNode), alignof(AtomicQueueNode));
+    AtomicQueueNode* node = new (storage) AtomicQueueNode();
+    node->SetData(0, data);
+    return node;
+}
+
+// The payload of the node that ends one execution's share of a queue.
+char g_DrainEnd;
+
 void CreateQueues(void*) { GetQueues(); }
 
 // Both queues are drained before they go.
@@ -57,9 +69,7 @@ RegisterRuntimeInitializeAndCleanup g_DeferredCallbackQueues(&CreateQueues, &Des
 void QueueDeferredMainThreadCallback(EndOfFrameCallback* callback, bool toOtherQueue)
 {
     DeferredCallbackQueues& queues = GetQueues();
-    void* storage = VORUN_MALLOC_ALIGNED(kMemThread, sizeof(AtomicQueueNode), alignof(AtomicQueueNode));
-    AtomicQueueNode* node = new (storage) AtomicQueueNode();
-    node->SetData(0, callback);
+    AtomicQueueNode* node = NewNode(callback);
     const int current = queues.current.load(std::memory_order_acquire);
     queues.queues[toOtherQueue ? 1 - current : current]->Enqueue(node);
 }
@@ -71,13 +81,25 @@ void ExecuteDeferredMainThreadCallbacks()
         return;
     // The other queue becomes current before the drain: work queued while it runs (a callback
     // that queues again included) waits for the next execution instead of extending this one.
+    // Work queued for the execution after next, once the switch is seen, lands on the queue being
+    // drained: the drain ends at a marker queued behind everything that was there before.
     const int current = g_Queues->current.load(std::memory_order_relaxed);
     g_Queues->current.store(1 - current, std::memory_order_release);
     AtomicQueue& queue = *g_Queues->queues[current];
-    while (AtomicQueueNode* node = queue.Dequeue())
+    queue.Enqueue(NewNode(&g_DrainEnd));
+    while (true)
     {
-        EndOfFrameCallback* callback = static_cast<EndOfFrameCallback*>(node->GetData(0));
+        AtomicQueueNode* node = queue.Dequeue();
+        if (node == nullptr)
+        {
+            // A producer is still linking a node that lies before the marker.
+            std::this_thread::yield();
+            continue;
+        }
+        void* data = node->GetData(0);
         FreeNode(node);
-        callback->Execute();
+        if (data == &g_DrainEnd)
+            return;
+        static_cast<EndOfFrameCallback*>(data)->Execute();
     }
 }

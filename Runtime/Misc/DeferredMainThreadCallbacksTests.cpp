@@ -16,12 +16,15 @@ std::vector<std::string> g_Ran;
 class RecordingCallback final : public EndOfFrameCallback
 {
   public:
-    explicit RecordingCallback(const char* name, bool queueAgain = false) : m_Name(name), m_QueueAgain(queueAgain) {}
+    explicit RecordingCallback(const char* name, bool queueAgain = false, bool againToOtherQueue = false)
+        : m_Name(name), m_QueueAgain(queueAgain), m_AgainToOtherQueue(againToOtherQueue)
+    {
+    }
     void Execute() override
     {
         g_Ran.push_back(m_Name);
         if (m_QueueAgain)
-            QueueDeferredMainThreadCallback(VORUN_NEW(RecordingCallback, kMemThread)("again"), false);
+            QueueDeferredMainThreadCallback(VORUN_NEW(RecordingCallback, kMemThread)("again"), m_AgainToOtherQueue);
         RecordingCallback* self = this;
         VORUN_DELETE(self, kMemThread);
     }
@@ -29,6 +32,7 @@ class RecordingCallback final : public EndOfFrameCallback
   private:
     std::string m_Name;
     bool m_QueueAgain;
+    bool m_AgainToOtherQueue;
 };
 
 void Queue(const char* name, bool toOtherQueue)
@@ -83,6 +87,19 @@ TEST_F(DeferredMainThreadCallbacksTest, ItemsQueuedOnAnotherThreadRunOnTheMainTh
 TEST_F(DeferredMainThreadCallbacksTest, WorkQueuedWhileRunningWaitsForTheNextExecution)
 {
     QueueDeferredMainThreadCallback(VORUN_NEW(RecordingCallback, kMemThread)("first", true), false);
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(g_Ran, std::vector<std::string>{"first"});
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(g_Ran, (std::vector<std::string>{"first", "again"}));
+}
+
+// Queued for the execution after next while one runs, work lands on the queue being drained;
+// it still waits for the execution after next.
+TEST_F(DeferredMainThreadCallbacksTest, WorkQueuedWhileRunningForTheOneAfterWaitsTwoExecutions)
+{
+    QueueDeferredMainThreadCallback(VORUN_NEW(RecordingCallback, kMemThread)("first", true, true), false);
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(g_Ran, std::vector<std::string>{"first"});
     ExecuteDeferredMainThreadCallbacks();
     EXPECT_EQ(g_Ran, std::vector<std::string>{"first"});
     ExecuteDeferredMainThreadCallbacks();
