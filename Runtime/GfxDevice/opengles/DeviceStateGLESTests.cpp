@@ -89,6 +89,26 @@ class StateObjectsGLESTest : public ::testing::Test
     MesaGfxDeviceGLES m_Mesa;
 };
 
+// The device's own view, projection and view-projection keep the mono stereo block current.
+TEST_F(StateObjectsGLESTest, TransformOperationsKeepTheMonoStereoBlockCurrent)
+{
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    Matrix4x4f projection = Matrix4x4f::identity;
+    projection[0] = 2.0f;
+    Device().SetProjectionMatrix(projection);
+    Device().SetViewMatrix(view);
+    const StereoConstantBlock& block = Device().GetStereoState().blocks[0];
+    const BuiltinParamValues& builtins = Device().GetBuiltinParamValues();
+    EXPECT_EQ(block.view[0], view);
+    EXPECT_EQ(block.invView[0], builtins.matrices[kShaderMatInvView]);
+    EXPECT_EQ(block.projection[0], Device().GetDeviceProjectionMatrix());
+    EXPECT_EQ(block.viewProjection[0], builtins.matrices[kShaderMatViewProj]);
+    Device().GetBuiltinParamValuesForWrite().matrices[kShaderMatView] = Matrix4x4f::identity;
+    Device().UpdateViewProjectionMatrix();
+    EXPECT_EQ(block.viewProjection[0], Device().GetDeviceProjectionMatrix());
+}
+
 TEST_F(StateObjectsGLESTest, TheSameBlendObjectTwiceMakesNoGLCall)
 {
     GfxBlendState descriptor = GetDefaultBlendDescriptorGLES();

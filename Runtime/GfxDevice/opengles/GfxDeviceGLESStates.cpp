@@ -158,6 +158,28 @@ void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
     GfxThreadableDevice::SetWorldMatrix(matrix);
 }
 
+// The base behaviour, then the stereo support's update of the mono stereo block.
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    GfxThreadableDevice::SetViewMatrix(matrix);
+    UploadMonoViewMatrices();
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    GfxThreadableDevice::SetProjectionMatrix(matrix);
+    UploadMonoProjectionMatrix();
+}
+
+void GfxDeviceGLES::UpdateViewProjectionMatrix()
+{
+    VORUN_ASSERT_RENDER_THREAD();
+    GfxThreadableDevice::UpdateViewProjectionMatrix();
+    UploadMonoViewProjectionMatrix();
+}
+
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     VORUN_ASSERT_RENDER_THREAD();
