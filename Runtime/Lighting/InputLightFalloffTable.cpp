@@ -2,6 +2,7 @@
 
 #include "Platform/Enlighten/EnlightenLights.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/LightFalloff.h"
 
 #include <cstring>
 
@@ -9,16 +10,6 @@ namespace
 {
 SharedLightData::VorunInputLightFalloffTable* g_RuntimeTable = nullptr;
 } // namespace
-
-float LightAttenuationFalloff(float x)
-{
-    const float a = 1.0f / (25.0f * x + 1.0f);
-    if (x < 0.64000005f)
-        return a;
-    if (x > 1.0f)
-        return 0.0f;
-    return a * ((x - 0.64000005f) / -0.35999995f + 1.0f);
-}
 
 void ComputeInputLightFalloffTable(float (&values)[kInputLightFalloffTableSize])
 {

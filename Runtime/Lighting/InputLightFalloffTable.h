@@ -8,11 +8,8 @@
 
 constexpr int32_t kInputLightFalloffTableSize = 16;
 
-// Attenuation at the squared normalised distance x: 1 / (25 x + 1), faded linearly to 0
-// between distance 0.8 and 1. Single precision.
-float LightAttenuationFalloff(float x);
-
-// The 16 table values.
+// The 16 table values: `LightAttenuationFalloff` at the squared distances, 0 at the two nearest
+// and 1 at the last.
 void ComputeInputLightFalloffTable(float (&values)[kInputLightFalloffTableSize]);
 
 class SharedLightData::VorunInputLightFalloffTable final : public RefcountedData

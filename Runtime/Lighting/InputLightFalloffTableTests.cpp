@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/InputLightFalloffTable.h"
 
 #include "Platform/Enlighten/EnlightenLights.h"
+#include "Runtime/Math/LightFalloff.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightRegistry.h"
+#include "Runtime/Lighting/LightShaderData.h"
 #include "Runtime/Lighting/PerNodeLightCulling.h"
 #include "Runtime/Lighting/PerNodeReflectionProbeCulling.h"
 #include "Runtime/Lighting/ReflectionProbeCulling.h"
@@ -74,11 +75,7 @@ bool IsLightActiveForCamera(const SharedLightData& light, uint32_t cameraCulling
         return false;
     if ((light.m_CullingMask & cameraCullingMask) == 0 || light.m_Intensity < 0.001f)
         return false;
-    if (light.m_Type == kLightPoint)
-        return light.m_Range >= 1e-8f;
-    if (light.m_Type == kLightSpot)
-        return light.m_Range >= 0.001f && light.m_SpotAngle >= 0.001f;
-    return true;
+    return IsLightVolumeValid(light);
 }
 
 float GetMainLightImportance(const SharedLightData& light)

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Math/LightFalloff.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -127,19 +128,9 @@ void HaloPixel(Texture2D&, uint8_t* p, int32_t x, int32_t y, int32_t width, int3
     *p = Byte(1.0f - std::min(u * u + v * v, 1.0f));
 }
 
-float Attenuation(float d)
-{
-    constexpr float kKnee = 0.64000005f;
-    if (d < kKnee)
-        return 1.0f / (1.0f + 25.0f * d);
-    if (d <= 1.0f)
-        return 1.0f / (1.0f + 25.0f * d) * (1.0f + (d - kKnee) / -0.35999995f);
-    return 0.0f;
-}
-
 void AttenuationPixel(Texture2D& texture, uint8_t* p, int32_t x, int32_t, int32_t width, int32_t)
 {
-    StoreChannel(texture, p, x < width - 1 ? Attenuation(float(x) / float(width)) : 0.0f);
+    StoreChannel(texture, p, x < width - 1 ? LightAttenuationFalloff(float(x) / float(width)) : 0.0f);
 }
 
 float EncodeSRGB(float v)

@@ -6,10 +6,13 @@
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/TextureTestSupport.h"
+#include "Runtime/Math/LightFalloff.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,16 @@ TEST_F(BuiltinTexturesTest, SixteenBitSamplingGivesR16Tables)
     EXPECT_EQ(attenuation[1], 255);
     EXPECT_EQ(attenuation[2046], 0);
     EXPECT_EQ(attenuation[2047], 0);
+    // Texel x holds the light falloff curve at x / width: 1 / 13.5 at half range, and the linear
+    // fade past 0.8.
+    for (const int32_t x : {512, 820, 1000})
+    {
+        uint16_t word = 0;
+        std::memcpy(&word, &attenuation[size_t(x) * 2], sizeof(word));
+        const float expected = LightAttenuationFalloff(float(x) / 1024.0f);
+        EXPECT_EQ(word, uint16_t(std::floor(expected * 65535.0f + 0.5f))) << x;
+    }
+    EXPECT_NEAR(LightAttenuationFalloff(0.5f), 1.0f / 13.5f, 1e-7f);
     const std::vector<uint8_t> roughness = Level0("VorunNHxRoughness");
     ASSERT_EQ(roughness.size(), 256u * 64u * 2u);
     EXPECT_EQ(std::count(roughness.begin(), roughness.end(), uint8_t(0)) < std::ptrdiff_t(roughness.size()), true);
