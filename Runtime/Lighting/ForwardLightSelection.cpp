@@ -85,15 +85,19 @@ class BlockWriter
     size_t m_Offset;
 };
 
-// clamp((s(k) - s(k+1)) / (s(k-1) - s(k+1) + 0.001)) when 1 <= k < n - 1 and the neighbours lie
-// within one render-mode class; 1 otherwise.
+// Whether the light at list entry k fades: 1 <= k < n - 1 and its neighbours lie within one
+// render-mode class.
+bool FadesAtBoundary(const LightImportance* lights, int32_t n, int32_t k)
+{
+    return k >= 1 && k < n - 1 && lights[k - 1].importance - lights[k + 1].importance < 1000.0f;
+}
+
+// clamp((s(k) - s(k+1)) / (s(k-1) - s(k+1) + 0.001)) when the light at k fades; 1 otherwise.
 float BoundaryFade(const LightImportance* lights, int32_t n, int32_t k)
 {
-    if (k < 1 || k >= n - 1)
+    if (!FadesAtBoundary(lights, n, k))
         return 1.0f;
     const float d = lights[k - 1].importance - lights[k + 1].importance;
-    if (d >= 1000.0f)
-        return 1.0f;
     return std::clamp((lights[k].importance - lights[k + 1].importance) / (d + 0.001f), 0.0f, 1.0f);
 }
 
@@ -228,9 +232,11 @@ size_t ComputeForwardLightsBlock(dynamic_array<uint8_t>& buffer, const LightImpo
             const int32_t pixelCount = writer.Block().additionalLightCount;
             const int32_t vertexCountBefore = vertexCount;
             bool droppedOne = false;
-            const float addFade = BoundaryFade(lights, n, boundary);
-            if (boundary >= 1 && boundary < n - 1)
+            // Only a fading pixel light goes on at the remaining strength: one kept at full
+            // strength would be lit twice, by its pass and as a vertex light.
+            if (FadesAtBoundary(lights, n, boundary))
             {
+                const float addFade = BoundaryFade(lights, n, boundary);
                 writer.Block().lastAddLightBlendFade = addFade;
                 const VisibleLight& faded = visibleLights.lights[size_t(lights[boundary].lightIndex)];
                 if (!noVertexOrSH)
