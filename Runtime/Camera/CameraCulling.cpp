@@ -133,7 +133,7 @@ bool QueryCameraCullingQuality(CameraCullingQuality& out)
 bool AreShadowsEnabled(bool checkDistance)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.supportsShadowMaps || !caps.supportsShadowDepthSampling)
+    if (!caps.supportsShadowMaps || !caps.supportsShadowDepthSampling || !caps.hasNativeShadowMap)
         return false;
     CameraCullingQuality quality;
     if (g_CullingQualityQuery == nullptr || !g_CullingQualityQuery(quality) || quality.shadows == 0)

@@ -191,9 +191,14 @@ TEST_F(CameraCullingTest, ShadowsNeedTheDeviceTheLevelAndADistance)
     g_TestQuality.shadowDistance = 40.0f;
     EXPECT_TRUE(AreShadowsEnabled(true));
     GraphicsCaps& caps = GetGraphicsCaps();
-    caps.supportsShadowMaps = false;
-    EXPECT_FALSE(AreShadowsEnabled(false));
-    caps.supportsShadowMaps = true;
+    // Each of the three device values is needed.
+    for (bool GraphicsCaps::*value : {&GraphicsCaps::supportsShadowMaps, &GraphicsCaps::supportsShadowDepthSampling,
+                                      &GraphicsCaps::hasNativeShadowMap})
+    {
+        caps.*value = false;
+        EXPECT_FALSE(AreShadowsEnabled(false));
+        caps.*value = true;
+    }
     g_TestQuality.shadows = 0;
     EXPECT_FALSE(AreShadowsEnabled(false));
 

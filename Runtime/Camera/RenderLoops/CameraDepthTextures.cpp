@@ -96,13 +96,7 @@ void SetupCameraInto(Camera& camera, ShaderPassContext& passContext, RenderTextu
 bool CameraDepthTextures::AreShadowsEnabled()
 {
     const BuildSettings* build = GetBuildSettingsPtr();
-    if (build != nullptr && !build->hasShadows)
-        return false;
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.supportsShadowMaps || !caps.supportsShadowDepthSampling || !caps.hasNativeShadowMap)
-        return false;
-    const QualitySettings* quality = GetQualitySettingsIfExists();
-    return quality != nullptr && quality->GetCurrent().shadows != 0 && quality->GetCurrent().shadowDistance > 0.0f;
+    return (build == nullptr || build->hasShadows) && ::AreShadowsEnabled(true);
 }
 
 void CameraDepthTextures::RenderDepthTextures(Camera& camera, CullResults& results, RenderNodeData& data,

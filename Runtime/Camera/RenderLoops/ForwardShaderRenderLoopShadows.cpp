@@ -3,6 +3,7 @@
 // directional lights, and the receiver values each pass sets for its light.
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
@@ -237,11 +238,9 @@ bool AreForwardShadowsOn(const RenderLoopContext& context, bool opaque)
 {
     if (!opaque || context.camera->CalculateRenderingPath() == kRenderPathVertexLit)
         return false;
-    const QualitySettings* quality = GetQualitySettingsIfExists();
     const BuildSettings* build = GetBuildSettingsPtr();
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    return quality != nullptr && quality->GetCurrent().shadows != 0 && caps.supportsShadowMaps &&
-           (build == nullptr || build->hasShadows) && context.shadowCullData.shadowDistance > 0.0f;
+    return (build == nullptr || build->hasShadows) && AreShadowsEnabled(true) &&
+           context.shadowCullData.shadowDistance > 0.0f;
 }
 
 void CollectForwardShadowReceivers(ForwardShaderRenderLoop& loop)
