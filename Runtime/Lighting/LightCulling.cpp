@@ -58,13 +58,10 @@ float GetLightRenderModeBias(int32_t renderMode)
 
 int32_t GetLightBakeCategory(const SharedLightData& light)
 {
-    if (light.m_Type == kLightArea)
+    const LightmapBakeMode mode = light.GetLightmapBakeMode();
+    if (mode.lightmapBakeType == kLightmapBakeBaked)
         return 2;
-    const LightmapBakeMode mode = light.m_BakingOutput.lightmapBakeMode;
-    const int32_t bakeType = light.m_BakingOutput.isBaked ? mode.lightmapBakeType : kLightmapBakeRealtime;
-    if (bakeType == kLightmapBakeBaked)
-        return 2;
-    if (bakeType == kLightmapBakeMixed && mode.mixedLightingMode == 1)
+    if (mode.lightmapBakeType == kLightmapBakeMixed && mode.mixedLightingMode == 1)
         return 1;
     return 0;
 }

@@ -52,11 +52,12 @@ void BindBuiltinTexture(const char* name, int32_t textureID)
     std::memcpy(&values.textures[index], &env, sizeof(BuiltinTextureEntry));
 }
 
+// Area lights are baked; a light without baking output is realtime.
 int32_t EffectiveBakeType(const VisibleLight& light)
 {
     if (light.type == kLightArea)
         return kLightmapBakeBaked;
-    return light.lightmapBakeType;
+    return light.isBaked != 0 ? light.lightmapBakeType : kLightmapBakeRealtime;
 }
 
 bool IsShadowMaskLight(const VisibleLight& light)

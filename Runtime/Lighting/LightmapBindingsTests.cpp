@@ -102,6 +102,7 @@ TEST_F(LightmapBindingsTest, ShadowMaskKeywordsPerBakeKind)
         bool mixingFlag;
         bool shadowmask;
         bool mixing;
+        bool baked = true;
     };
     const Case cases[] = {
         {kLightPoint, kLightmapBakeMixed, 2, true, true, true},
@@ -110,6 +111,10 @@ TEST_F(LightmapBindingsTest, ShadowMaskKeywordsPerBakeKind)
         {kLightPoint, kLightmapBakeBaked, 2, false, false, true},
         {kLightArea, kLightmapBakeRealtime, 2, false, false, true},
         {kLightPoint, kLightmapBakeRealtime, 2, true, false, false},
+        // Without baking output a light is realtime, whatever bake type its output names.
+        {kLightPoint, kLightmapBakeMixed, 2, true, false, false, false},
+        {kLightPoint, kLightmapBakeBaked, 2, false, false, false, false},
+        {kLightArea, kLightmapBakeRealtime, 2, false, false, true, false},
     };
     int32_t selector = -1;
     ASSERT_TRUE(FindBuiltinVector("vorun_OcclusionMaskSelector", selector));
@@ -120,6 +125,7 @@ TEST_F(LightmapBindingsTest, ShadowMaskKeywordsPerBakeKind)
         light.type = c.type;
         light.lightmapBakeType = c.bakeType;
         light.mixedLightingMode = c.mixedMode;
+        light.isBaked = c.baked ? 1 : 0;
         light.occlusionMaskChannel = 2;
         SetupLightShadowMaskKeywords(c.mixingFlag, light, m_Context);
         EXPECT_EQ(On(kShaderKeywordShadowsShadowmask), c.shadowmask);
@@ -137,6 +143,7 @@ TEST_F(LightmapBindingsTest, ShadowMaskFallsBackToTheWhiteTexture)
     VisibleLight light;
     light.lightmapBakeType = kLightmapBakeMixed;
     light.mixedLightingMode = 2;
+    light.isBaked = 1;
     SetupMixedLight(false, light, m_Lighting, 0, 0xffff, m_Context);
     EXPECT_EQ(BoundTexture("vorun_ShadowMask"), 13);
     EXPECT_TRUE(On(kShaderKeywordShadowsShadowmask));

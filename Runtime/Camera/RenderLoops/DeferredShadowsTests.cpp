@@ -252,6 +252,7 @@ TEST_F(DeferredShadowsTest, EachLightSelectsItsShadowmaskChannel)
         VisibleLight& light = Data().visibleLights.lights[0];
         light.lightmapBakeType = c.bakeType;
         light.mixedLightingMode = c.mixedMode;
+        light.isBaked = 1;
         light.occlusionMaskChannel = c.channel;
         m_Device->GetBuiltinParamValuesForWrite().vectors[selector] = Vector4f(9.0f, 9.0f, 9.0f, 9.0f);
         Run(false);

@@ -262,6 +262,7 @@ TEST_F(ForwardShadowsTest, EachLitPassSelectsItsLightsShadowmaskChannel)
             VisibleLight& tested = additive ? point : sun;
             tested.lightmapBakeType = c.bakeType;
             tested.mixedLightingMode = c.mixedMode;
+            tested.isBaked = 1;
             tested.occlusionMaskChannel = c.channel;
             Data().visibleLights.lights.push_back(sun);
             Data().visibleLights.mainLightFlag = 1;
