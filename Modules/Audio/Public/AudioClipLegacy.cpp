@@ -114,7 +114,7 @@ void AudioClip::InitUserSound(int frames, bool stream, ScriptingMethodPtr read, 
     legacy.readCallback = read;
     legacy.setPositionCallback = setPosition;
     if (AudioManager* manager = GetAudioManagerPtr())
-        manager->PrepareScriptingBuffers();
+        manager->GetScriptingBuffers();
 }
 
 SoundHandle AudioClip::CreateUserSound()

@@ -37,7 +37,7 @@ FMOD::DSP* AudioCustomFilter::GetOrCreateDSP()
     AudioManager* manager = GetAudioManagerPtr();
     if (m_DSP || !manager || manager->IsAudioDisabled() || !manager->GetFMODSystem())
         return m_DSP;
-    manager->PrepareScriptingBuffers();
+    manager->GetScriptingBuffers();
 
     Record* record = VORUN_NEW(Record, kMemAudio)();
     record->filter = this;

@@ -170,9 +170,9 @@ class AudioManager : public GlobalGameManager
     // before the first script DSP or sound exists: the filter buffer of the block length times
     // the widest channel count, and the reader buffer of GetReaderBufferLength() floats. The
     // mixer and stream threads use each under its mutex (the reader's first when both are
-    // taken). The getters show `count` elements, null when the allocation is smaller or there
-    // is none.
-    void PrepareScriptingBuffers();
+    // taken). GetScriptingBuffers makes them on first use and answers whether they exist; the
+    // getters show `count` elements, null when the allocation is smaller or there is none.
+    bool GetScriptingBuffers();
     std::mutex& GetFilterBufferMutex() { return m_FilterBufferMutex; }
     ScriptingArrayPtr GetFilterBuffer(size_t count);
     std::mutex& GetReaderBufferMutex() { return m_ReaderBufferMutex; }

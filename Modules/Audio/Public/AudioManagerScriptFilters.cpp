@@ -15,13 +15,15 @@ constexpr size_t kReaderBufferLength = 4096;
 
 size_t AudioManager::GetReaderBufferLength() { return kReaderBufferLength; }
 
-void AudioManager::PrepareScriptingBuffers()
+bool AudioManager::GetScriptingBuffers()
 {
-    if (!m_FMODSystem || m_FilterBuffer.HasTarget() || !ScriptingGetCorlib())
-        return;
+    if (m_FilterBuffer.HasTarget())
+        return true;
+    if (!m_FMODSystem || !ScriptingGetCorlib())
+        return false;
     ScriptingClassPtr single = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Single");
     if (!single)
-        return;
+        return false;
     int outputChannels = 0;
     int maxInputChannels = 0;
     m_FMODSystem->getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr, nullptr);
@@ -32,10 +34,11 @@ void AudioManager::PrepareScriptingBuffers()
     ScriptingArrayPtr reader = ScriptingArrayNew(single, sizeof(float), kReaderBufferLength);
     ScriptingArrayPtr filter = ScriptingArrayNew(single, sizeof(float), capacity);
     if (!reader || !filter)
-        return;
+        return false;
     m_ReaderBuffer.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(reader));
     m_FilterBuffer.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(filter));
     m_FilterBufferCapacity = capacity;
+    return true;
 }
 
 namespace
