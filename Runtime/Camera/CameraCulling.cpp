@@ -266,7 +266,8 @@ void Camera::CustomCull(Camera& camera, const CameraCullingParameters& parameter
     if (CullingGroupList* groups = GetCullingGroupList())
         groups->CullAndSendEvents(scene, camera.GetInstanceID(), JobFence());
     ApplyRendererTransformChanges();
-    GetProbeAnchorCache().Update();
+    if (ProbeAnchorCache* anchors = GetProbeAnchorCachePtr())
+        anchors->Update();
 
     // The intermediate renderers' arrays are read until culling ends: additions wait for the next
     // culling pass.

@@ -203,7 +203,8 @@ float CalculateNodeLODFade(const RenderNodePreparation& preparation, const Scene
 RenderNodePreparation* ScheduleRenderNodePreparation(RenderNodeQueue& queue, const CulledRendererLists& lists,
                                                      uint32_t flags, JobBatchDispatcher* dispatcher, JobQueue* jobQueue)
 {
-    GetProbeAnchorCache().Update();
+    if (ProbeAnchorCache* anchors = GetProbeAnchorCachePtr())
+        anchors->Update();
     int32_t total = 0;
     for (const IndexList& list : lists.visible)
         total += list.size;

@@ -46,9 +46,9 @@ void MarkAnchorProbes(uint8_t* anchorBytes, size_t probeCount)
 {
     std::fill(anchorBytes, anchorBytes + probeCount, uint8_t(0));
     const RendererScene* scene = GetRendererScenePtr();
-    if (scene == nullptr)
+    const ProbeAnchorCache* anchors = GetProbeAnchorCachePtr();
+    if (scene == nullptr || anchors == nullptr)
         return;
-    const ProbeAnchorCache& anchors = GetProbeAnchorCache();
     const SceneNode* nodes = scene->GetNodes();
     for (uint32_t i = 0; i < scene->GetNodeCount(); ++i)
     {
@@ -62,7 +62,7 @@ void MarkAnchorProbes(uint8_t* anchorBytes, size_t probeCount)
         AABB bounds;
         int32_t probe = -1;
         int32_t importance = -1;
-        anchors.GetSampleBounds(anchor, renderer->GetWorldBoundsUnchecked(), bounds, probe, importance);
+        anchors->GetSampleBounds(anchor, renderer->GetWorldBoundsUnchecked(), bounds, probe, importance);
         if (probe >= 0 && size_t(probe) < probeCount)
             anchorBytes[probe] = 1;
     }

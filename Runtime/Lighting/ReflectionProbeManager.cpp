@@ -154,6 +154,7 @@ void ReflectionProbeManager::Create()
     calls.updateReflectionProbes = &PerFrameUpdateProbes;
     RenderManager::SetCalls(calls);
     SetRenderSettingsDefaultReflectionCall(&SetDefaultReflectionOfSettings);
+    CreateProbeAnchorCache();
 }
 
 void ReflectionProbeManager::Destroy()
@@ -169,7 +170,7 @@ void ReflectionProbeManager::Destroy()
     callbacks.afterEngineGraphicsInitialized.Unregister(&RefreshAllProbes);
     VORUN_DELETE(g_ReflectionProbeManager, kMemRenderer);
     g_ReflectionProbeManager = nullptr;
-    GetProbeAnchorCache().ClearAnchorProbes();
+    DestroyProbeAnchorCache();
 }
 
 void ReflectionProbeManager::SetRenderCalls(const ReflectionProbeRenderCalls& calls) { g_RenderCalls = calls; }
@@ -236,8 +237,10 @@ void ReflectionProbeManager::UpdateSampleData()
     m_DefaultSampleData.probes[1] = record;
     m_DefaultSampleData.blendWeight = 0.0f;
 
-    ProbeAnchorCache& anchors = GetProbeAnchorCache();
-    anchors.ClearAnchorProbes();
+    // A manager made outside Create (tests) has no anchor cache to tell.
+    ProbeAnchorCache* anchors = GetProbeAnchorCachePtr();
+    if (anchors != nullptr)
+        anchors->ClearAnchorProbes();
     for (ReflectionProbeComponent* probe : m_EnabledProbes)
     {
         if (probe->type != ReflectionProbeComponent::kTypeCube)
@@ -248,9 +251,9 @@ void ReflectionProbeManager::UpdateSampleData()
         probe->cullingIndex = static_cast<int32_t>(m_CullingData.size());
         FillCullingData(*probe, m_Boxes.emplace_back(), m_CullingData.emplace_back());
         // A renderer anchored on the probe's game object samples this probe alone.
-        if (probe->gameObject != nullptr)
+        if (anchors != nullptr && probe->gameObject != nullptr)
             if (Transform* transform = probe->gameObject->QueryComponent<Transform>())
-                anchors.SetAnchorProbe(transform->GetInstanceID(), {probe->cullingIndex, probe->importance});
+                anchors->SetAnchorProbe(transform->GetInstanceID(), {probe->cullingIndex, probe->importance});
     }
 }
 

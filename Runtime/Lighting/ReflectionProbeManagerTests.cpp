@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
@@ -265,6 +266,26 @@ TEST_F(ReflectionProbeTest, BoxProjectionWidensTheSlotBoxAndAnAnchorProbeIsSampl
     EXPECT_EQ(out.blendWeight, 1.0f);
     EXPECT_EQ(out.probes[0].boxCenter, Vector3f(1.0f, 0.0f, 0.0f));
     ExpectDefaultRecord(out.probes[1]);
+}
+
+// The anchor cache is made with the manager, with its two transform-system registrations, and
+// freed with it, giving them back.
+TEST_F(ReflectionProbeTest, TheAnchorCacheLivesAndDiesWithTheManager)
+{
+    ProbeAnchorCache* cache = GetProbeAnchorCachePtr();
+    ASSERT_NE(cache, nullptr);
+    const int32_t system = cache->GetChangeSystem();
+    EXPECT_GE(system, 0);
+    EXPECT_GE(cache->GetHierarchySystem(), 0);
+    ReflectionProbeManager::Destroy();
+    EXPECT_EQ(GetProbeAnchorCachePtr(), nullptr);
+    // The freed change system is the lowest free one again.
+    int32_t next = GetTransformChangeDispatch().RegisterSystem(1);
+    EXPECT_EQ(next, system);
+    GetTransformChangeDispatch().UnregisterSystem(next);
+    ReflectionProbeManager::Create();
+    ASSERT_NE(GetProbeAnchorCachePtr(), nullptr);
+    EXPECT_EQ(GetProbeAnchorCachePtr()->GetChangeSystem(), system);
 }
 
 TEST_F(ReflectionProbeTest, ARendererAnchoredOnAProbesGameObjectSamplesThatProbe)

@@ -9,6 +9,8 @@
 
 namespace
 {
+ProbeAnchorCache* g_ProbeAnchorCache = nullptr;
+
 Transform* LiveTransform(InstanceID id)
 {
     Object* object = LookUpRegistered(id);
@@ -30,7 +32,13 @@ Vector3f ComputeWorldPosition(const TransformAccess& access)
     return p;
 }
 
-ProbeAnchorCache::ProbeAnchorCache() { EnsureRegistered(); }
+ProbeAnchorCache::ProbeAnchorCache()
+{
+    if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr())
+        m_ChangeSystem = dispatch->RegisterSystem(kChangeKinds);
+    if (TransformHierarchyChangeDispatch* hierarchies = GetTransformHierarchyChangeDispatchPtr())
+        m_HierarchySystem = hierarchies->RegisterSystem(kHierarchyChangeKinds, &OnHierarchyChanged);
+}
 
 ProbeAnchorCache::~ProbeAnchorCache()
 {
@@ -40,20 +48,6 @@ ProbeAnchorCache::~ProbeAnchorCache()
         hierarchies->UnregisterSystem(m_HierarchySystem);
     m_ChangeSystem = -1;
     m_HierarchySystem = -1;
-}
-
-void ProbeAnchorCache::EnsureRegistered()
-{
-    if (m_ChangeSystem < 0)
-    {
-        if (TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr())
-            m_ChangeSystem = dispatch->RegisterSystem(kChangeKinds);
-    }
-    if (m_HierarchySystem < 0)
-    {
-        if (TransformHierarchyChangeDispatch* hierarchies = GetTransformHierarchyChangeDispatchPtr())
-            m_HierarchySystem = hierarchies->RegisterSystem(kHierarchyChangeKinds, &OnHierarchyChanged);
-    }
 }
 
 void ProbeAnchorCache::SetInterest(Transform& transform, bool interested)
@@ -70,7 +64,6 @@ void ProbeAnchorCache::AddRef(InstanceID anchor)
 {
     if (anchor == kInstanceIDNone)
         return;
-    EnsureRegistered();
     auto found = m_Tracked.find(anchor);
     if (found == m_Tracked.end())
     {
@@ -113,7 +106,9 @@ void ProbeAnchorCache::Release(InstanceID anchor)
 
 void ProbeAnchorCache::OnHierarchyChanged(const TransformAccess* accesses, uint32_t count)
 {
-    ProbeAnchorCache& cache = GetProbeAnchorCache();
+    if (g_ProbeAnchorCache == nullptr)
+        return;
+    ProbeAnchorCache& cache = *g_ProbeAnchorCache;
     for (uint32_t i = 0; i < count; ++i)
     {
         Transform* transform = accesses[i].hierarchy->transforms[accesses[i].index];
@@ -141,7 +136,6 @@ void ProbeAnchorCache::RefreshChangedPositions(void* userData, uint32_t, const T
 
 void ProbeAnchorCache::Update()
 {
-    EnsureRegistered();
     dynamic_array<InstanceID> resolved(kMemTempAlloc);
     for (InstanceID id : m_Pending)
     {
@@ -180,8 +174,18 @@ int32_t ProbeAnchorCache::GetRefCount(InstanceID anchor) const
     return found != m_Tracked.end() ? found->value.refCount : 0;
 }
 
-ProbeAnchorCache& GetProbeAnchorCache()
+void CreateProbeAnchorCache()
 {
-    static ProbeAnchorCache s_Cache;
-    return s_Cache;
+    if (g_ProbeAnchorCache == nullptr)
+        g_ProbeAnchorCache = VORUN_NEW(ProbeAnchorCache, kMemDefault)();
 }
+
+void DestroyProbeAnchorCache()
+{
+    if (g_ProbeAnchorCache != nullptr)
+        VORUN_DELETE(g_ProbeAnchorCache, kMemDefault);
+}
+
+ProbeAnchorCache* GetProbeAnchorCachePtr() { return g_ProbeAnchorCache; }
+
+ProbeAnchorCache& GetProbeAnchorCache() { return *g_ProbeAnchorCache; }

@@ -33,6 +33,7 @@ class ProbeAnchorCache
     static constexpr uint32_t kChangeKinds = 1;
     static constexpr int32_t kHierarchyChangeKinds = 8;
 
+    // Takes the two dispatch registrations; the destructor gives them back.
     ProbeAnchorCache();
     ~ProbeAnchorCache();
     ProbeAnchorCache(const ProbeAnchorCache&) = delete;
@@ -68,8 +69,6 @@ class ProbeAnchorCache
     static void OnHierarchyChanged(const TransformAccess* accesses, uint32_t count);
     static void RefreshChangedPositions(void* userData, uint32_t jobIndex, const TransformAccess* accesses,
                                         const uint64_t* changedBits, uint32_t count);
-    // Takes the dispatch registrations when the dispatches exist and none are held yet.
-    void EnsureRegistered();
     void SetInterest(Transform& transform, bool interested);
     // The sample of an anchor holding a stated probe; false when it holds none.
     bool SampleAnchorProbe(const Transform& anchor, const AABB& rendererBounds, AABB& outBounds, int32_t& outProbeIndex,
@@ -108,7 +107,12 @@ inline void ProbeAnchorCache::GetSampleBounds(const Transform* anchor, const AAB
     outBounds = AABB(GetPosition(*anchor), rendererBounds.m_Extent);
 }
 
-// Made with the renderer scene.
+// The process's cache: made (label Default) and freed with the reflection probe manager, so null
+// outside its life; a renderer added or removed then has no anchor to count, and nothing moves.
+void CreateProbeAnchorCache();
+void DestroyProbeAnchorCache();
+ProbeAnchorCache* GetProbeAnchorCachePtr();
+// For code that runs only while the cache exists.
 ProbeAnchorCache& GetProbeAnchorCache();
 // The world position from the hierarchy's local values: each ancestor scales, rotates and offsets.
 Vector3f ComputeWorldPosition(const TransformAccess& access);

@@ -320,10 +320,11 @@ void Renderer::OnCreatedOrLoaded(int32_t mode)
 {
     Vorun::Component::OnCreatedOrLoaded(mode);
     ResyncWithScene();
-    if (IsRegistered() && m_PreviousProbeAnchor != m_ProbeAnchor)
+    ProbeAnchorCache* anchors = GetProbeAnchorCachePtr();
+    if (anchors != nullptr && IsRegistered() && m_PreviousProbeAnchor != m_ProbeAnchor)
     {
-        GetProbeAnchorCache().Release(m_PreviousProbeAnchor);
-        GetProbeAnchorCache().AddRef(m_ProbeAnchor);
+        anchors->Release(m_PreviousProbeAnchor);
+        anchors->AddRef(m_ProbeAnchor);
     }
     m_PreviousProbeAnchor = kInstanceIDNone;
 }
@@ -477,16 +478,25 @@ void Renderer::RendererWillRender()
     SendMessageAny(kOnWillRenderObject, data);
 }
 
-void Renderer::RegisterProbeAnchor() { GetProbeAnchorCache().AddRef(m_ProbeAnchor); }
+void Renderer::RegisterProbeAnchor()
+{
+    if (ProbeAnchorCache* anchors = GetProbeAnchorCachePtr())
+        anchors->AddRef(m_ProbeAnchor);
+}
 
-void Renderer::UnregisterProbeAnchor() { GetProbeAnchorCache().Release(m_ProbeAnchor); }
+void Renderer::UnregisterProbeAnchor()
+{
+    if (ProbeAnchorCache* anchors = GetProbeAnchorCachePtr())
+        anchors->Release(m_ProbeAnchor);
+}
 
 void Renderer::SetProbeAnchor(InstanceID anchor)
 {
-    if (IsRegistered())
+    ProbeAnchorCache* anchors = GetProbeAnchorCachePtr();
+    if (anchors != nullptr && IsRegistered())
     {
-        GetProbeAnchorCache().Release(m_ProbeAnchor);
-        GetProbeAnchorCache().AddRef(anchor);
+        anchors->Release(m_ProbeAnchor);
+        anchors->AddRef(anchor);
     }
     m_ProbeAnchor = anchor;
 }

@@ -314,6 +314,12 @@ TEST_F(RendererTest, ProbeAnchorsAreCountedWhileInTheScene)
     const InstanceID anchor = anchorObject->QueryTransform()->GetInstanceID();
     GameObject* gameObject;
     PlainTestRenderer& renderer = MakeRenderer(gameObject);
+    // Without the cache (no reflection probe manager) there is nothing to count.
+    ASSERT_EQ(GetProbeAnchorCachePtr(), nullptr);
+    renderer.SetProbeAnchor(anchor);
+    renderer.SetEnabled(false);
+    renderer.SetEnabled(true);
+    CreateProbeAnchorCache();
     renderer.SetProbeAnchor(anchor);
     EXPECT_EQ(GetProbeAnchorCache().GetRefCount(anchor), 1);
     renderer.SetEnabled(false);
@@ -321,6 +327,7 @@ TEST_F(RendererTest, ProbeAnchorsAreCountedWhileInTheScene)
     renderer.SetEnabled(true);
     EXPECT_EQ(GetProbeAnchorCache().GetRefCount(anchor), 1);
     renderer.SetEnabled(false);
+    DestroyProbeAnchorCache();
 }
 
 TEST_F(RendererTest, RenderersOfAReparentedGameObjectFindTheirSortingGroupAgain)
