@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace
@@ -152,6 +154,25 @@ TEST_F(RunningAudioModuleTest, ASourceWithoutClipPlaysItsFirstScriptFilter)
     EXPECT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), nullptr);
     EXPECT_FALSE(source.IsPlaying());
     // The stopped channel's end reaches the sound layer in the kit's update.
+    m_Manager->Update();
+}
+
+// The behaviour whose filter a source plays goes first: the source lets go of the filter, and its
+// later stop and removal touch nothing of it.
+TEST_F(RunningAudioModuleTest, ASourceLetsGoOfThePlayedFilterWhenItsBehaviourGoes)
+{
+    AudioSource& source = AddToGameObject<AudioSource>();
+    source.Reset();
+    source.SetPlayOnAwake(false);
+    m_GameObject->Activate();
+    source.Play();
+    ASSERT_EQ(m_Behaviour->GetAudioCustomFilter()->GetSource(), &source);
+    m_Made.erase(std::find(m_Made.begin(), m_Made.end(), m_Behaviour));
+    DestroySingleObject(m_Behaviour);
+    m_Behaviour = nullptr;
+    m_Manager->Update();
+    source.Stop(true);
+    EXPECT_FALSE(source.IsPlaying());
     m_Manager->Update();
 }
 

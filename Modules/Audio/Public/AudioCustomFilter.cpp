@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/AudioKitReport.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -63,6 +65,9 @@ void AudioCustomFilter::Cleanup()
 {
     if (m_DSP)
     {
+        // The routing ends with the DSP: a source playing it lets go of it first.
+        if (AudioSource* source = std::exchange(m_Source, nullptr))
+            source->DetachFilter(*this);
         // Cleared before the release: the release hands the record over for freeing.
         void* data = nullptr;
         m_DSP->getUserData(&data);

@@ -883,6 +883,14 @@ void AudioSource::CleanupOnMainThread()
     DestroyVideoAudioTracks();
     ReleaseIfIdle(false);
     Stop(true);
+    // Filters it routed must not name it once it is gone.
+    ForEachScriptBehaviour(*this,
+                           [this](MonoBehaviour& behaviour)
+                           {
+                               AudioCustomFilter* filter = behaviour.GetAudioCustomFilter();
+                               if (filter != nullptr && filter->GetSource() == this)
+                                   filter->SetSource(nullptr);
+                           });
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveSource(this);
     ReleaseSpatializer();

@@ -138,6 +138,9 @@ class AudioSource : public AudioBehaviour
     void ApplyProperties();
     // The game object's script filters into the wet group.
     void ApplyFilters();
+    // The filter's behaviour goes: a filter played as the source's sound is taken off and
+    // forgotten (releasing its DSP then stops the channel that played it).
+    void DetachFilter(AudioCustomFilter& filter);
     // The kit closes: the source stops and releases its groups.
     void ReleaseKitObjects();
     // Puts the source's groups under the default group its bypass flags choose.

@@ -174,6 +174,16 @@ void AudioSource::ApplyFilters()
         VORUN_FMOD_CHECK(kAudioSourceGroupsSource, dsp->setActive(!m_BypassEffects), "dsp->setActive(active)");
 }
 
+void AudioSource::DetachFilter(AudioCustomFilter& filter)
+{
+    if (&filter != m_PlayedFilter)
+        return;
+    if (FMOD::DSP* dsp = filter.GetDSP())
+        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, dsp->remove(), "dsp->remove()");
+    filter.SetSource(nullptr);
+    m_PlayedFilter = nullptr;
+}
+
 void AudioSource::ReleaseKitObjects()
 {
     DestroyVideoAudioTracks();
