@@ -83,6 +83,11 @@ uint32_t ContactReportBits(uint32_t handledMessageMask)
     return 0;
 }
 
+bool MaskHandlesTriggerStay(uint32_t handledMessageMask)
+{
+    return (handledMessageMask & MessageBit(kOnTriggerStay)) != 0;
+}
+
 Collider* ColliderFromFilterData(const physx::PxFilterData& data)
 {
     return reinterpret_cast<Collider*>(static_cast<uintptr_t>((static_cast<uint64_t>(data.word3) << 32) | data.word1));
@@ -386,7 +391,8 @@ void Collider::ApplyTransformChange(int32_t flags)
 
 void Collider::OnHandledMessagesChanged(uint32_t mask)
 {
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && MaskHandlesTriggerStay(mask))
         manager->OnColliderHandledMessagesChanged(*this);
     if (m_Shape == nullptr || m_Shape->getActor()->userData != nullptr)
         return;

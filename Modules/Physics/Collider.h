@@ -33,6 +33,9 @@ class PxRigidActor;
 // Filter word 0 bits above the layer byte, from a handled-message mask: 0x21c00 with
 // "OnCollisionStay", else 0x21400 with "OnCollisionEnter" or "OnCollisionExit", else 0.
 uint32_t ContactReportBits(uint32_t handledMessageMask);
+// Whether a handled-message mask has "OnTriggerStay": only then do quiet trigger pairs move to
+// the stay map.
+bool MaskHandlesTriggerStay(uint32_t handledMessageMask);
 
 class Collider : public Vorun::Component
 {

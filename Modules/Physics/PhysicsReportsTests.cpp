@@ -130,6 +130,20 @@ TEST_F(TriggerStayTest, StaysStartTheStepAfterAHandlerIsAddedAndEndWithTheExit)
     EXPECT_EQ(Manager().CountTriggerStayPairs() + Manager().CountQuietTriggerPairs(), 0u);
 }
 
+TEST_F(TriggerStayTest, AHandlerOfOtherMessagesLeavesTheQuietPairsQuiet)
+{
+    AddRecorder(*box, {&kOnTriggerEnter});
+    Step(5);
+    ASSERT_EQ(Manager().CountQuietTriggerPairs(), 1u);
+    // The box carries both the collider and the body; the trigger only a collider.
+    AddRecorder(*box, {&kOnCollisionEnter});
+    AddRecorder(*trigger, {&kOnCollisionStay});
+    EXPECT_EQ(Manager().CountTriggerStayPairs(), 0u);
+    Step(2);
+    EXPECT_EQ(Manager().CountTriggerStayPairs(), 0u);
+    EXPECT_EQ(Manager().CountQuietTriggerPairs(), 1u);
+}
+
 TEST_F(TriggerStayTest, ALevelChangeForgetsThePairsAlsoOfASceneThatKeepsItsActors)
 {
     AddRecorder(*box, {&kOnTriggerStay, &kOnTriggerExit});

@@ -541,10 +541,11 @@ bool Rigidbody::IsSleeping() const { return m_Actor != nullptr && m_Actor->isSle
 
 void Rigidbody::OnHandledMessagesChanged(uint32_t mask)
 {
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->OnRigidbodyHandledMessagesChanged(*this);
     if (m_Actor == nullptr)
         return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && MaskHandlesTriggerStay(mask))
+        manager->OnRigidbodyHandledMessagesChanged(*this);
     const uint32_t bits = ContactReportBits(mask);
     for (uint32_t i = 0; i < m_Actor->getNbShapes(); ++i)
     {
