@@ -253,7 +253,7 @@ bool MeshCollider::ExtractMeshAndCook(ExtractedKitMesh& out)
     }
     else
     {
-        out.kitMesh = m_Convex ? mesh->GetConvexCollisionMesh() : mesh->GetTriangleCollisionMesh();
+        out.kitMesh = m_Convex ? mesh->GetSharedConvexMesh() : mesh->GetSharedTriangleMesh();
         out.scale = Vector3f(scaleMatrix.Get(0, 0), scaleMatrix.Get(1, 1), scaleMatrix.Get(2, 2));
         out.shared = true;
     }

@@ -145,6 +145,20 @@ bool CookMeshToStream(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& m
     return false;
 }
 
+// The kit makes the triangle mesh at once through its insertion callback, without a stream.
+physx::PxTriangleMesh* CreateTriangleMeshDirect(Mesh& mesh, const Matrix4x4f& matrix, int32_t transformType,
+                                                bool skipMerge)
+{
+    physx::PxCooking* cooking = GetFastCooker();
+    physx::PxPhysics* physics = GetPhysicsSDK();
+    ExtractedMesh extracted;
+    if (cooking == nullptr || physics == nullptr || !ExtractCollisionMesh(mesh, extracted, skipMerge))
+        return nullptr;
+    BakeTransform(extracted, matrix, transformType);
+    return cooking->createTriangleMesh(DescribeTriangles(extracted, transformType),
+                                       physics->getPhysicsInsertionCallback());
+}
+
 // Restores the fast cooker's parameters on every way out.
 class CookerParameterScope
 {
@@ -161,10 +175,12 @@ class CookerParameterScope
 };
 } // namespace
 
+std::string MeshAssetPathDescription(const Mesh&) { return "Mesh asset path \"\""; }
+
 std::string DescribeMesh(const Mesh& mesh)
 {
     // No scene object is named by a mesh here: the description starts at its asset path.
-    return std::string("Mesh asset path \"\" Mesh name \"") + mesh.GetName() + "\"";
+    return MeshAssetPathDescription(mesh) + " Mesh name \"" + mesh.GetName() + "\"";
 }
 
 physx::PxCookingParams MakeCookingParams(const physx::PxTolerancesScale& scale)
@@ -225,12 +241,7 @@ void* CreatePhysicsMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x
             return nullptr;
         return physics->createConvexMesh(stream);
     }
-    ExtractedMesh extracted;
-    if (!ExtractCollisionMesh(mesh, extracted, (options & kKeepVerticesOption) != 0))
-        return nullptr;
-    BakeTransform(extracted, matrix, transformType);
-    return cooking->createTriangleMesh(DescribeTriangles(extracted, transformType),
-                                       physics->getPhysicsInsertionCallback());
+    return CreateTriangleMeshDirect(mesh, matrix, transformType, (options & kKeepVerticesOption) != 0);
 }
 
 bool CookPhysicsMeshToBuffer(Mesh& mesh, bool convex, bool inflate, bool platformFlag, dynamic_array<uint8_t>& bytes)

@@ -40,7 +40,9 @@ physx::PxCooking* GetFastCooker();
 // negative scale axes) flips the triangles.
 void* CreatePhysicsMesh(Mesh& mesh, bool convex, int32_t options, const Matrix4x4f& matrix, int32_t transformType,
                         float skinWidth);
-// The mesh as messages name it: its asset path (empty in a player), a blank and its name.
+// "Mesh asset path" and the asset path in double quotes: empty quotes in a player.
+std::string MeshAssetPathDescription(const Mesh& mesh);
+// The mesh as messages name it: its asset path description, a blank and its name.
 std::string DescribeMesh(const Mesh& mesh);
 // The cooked stream of the mesh in its own space; false with the bytes cleared on failure.
 bool CookPhysicsMeshToBuffer(Mesh& mesh, bool convex, bool inflate, bool platformFlag, dynamic_array<uint8_t>& bytes);

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/CollisionMeshData.h"
 
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/IPhysics.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -22,34 +23,35 @@ void* Cook(void*& slot, Mesh& mesh, bool convex)
 }
 } // namespace
 
-void* GetTriangleCollisionMesh(CollisionMeshData& data, Mesh& mesh) { return Cook(data.triangleMesh, mesh, false); }
+void* CollisionMeshData::GetTriangleMesh(Mesh& mesh) { return Cook(triangleMesh, mesh, false); }
 
-void* GetConvexCollisionMesh(CollisionMeshData& data, Mesh& mesh) { return Cook(data.convexMesh, mesh, true); }
+void* CollisionMeshData::GetConvexMesh(Mesh& mesh) { return Cook(convexMesh, mesh, true); }
 
-void PrecookCollisionMeshes(CollisionMeshData& data, Mesh& mesh, uint32_t usageFlags)
+void CollisionMeshData::Prebuild(Mesh& mesh)
 {
-    if ((usageFlags & 2) != 0)
-        Cook(data.convexMesh, mesh, true);
-    if ((usageFlags & 4) != 0)
-        Cook(data.triangleMesh, mesh, false);
+    const uint32_t flags = mesh.GetMeshUsageFlags();
+    if ((flags & 4) != 0)
+        Cook(triangleMesh, mesh, false);
+    if ((flags & 2) != 0)
+        Cook(convexMesh, mesh, true);
 }
 
-void InvalidateCollisionData(CollisionMeshData& data)
+void CollisionMeshData::MarkDirty()
 {
-    if (data.convexMesh != nullptr || data.triangleMesh != nullptr)
-        data.dirty = 1;
+    if (convexMesh != nullptr || triangleMesh != nullptr)
+        dirty = 1;
 }
 
-void ReleaseCollisionData(CollisionMeshData& data)
+void CollisionMeshData::Release()
 {
     IPhysics* physics = GetIPhysics();
     if (physics != nullptr)
     {
-        if (data.triangleMesh != nullptr)
-            physics->ReleaseTriangleMesh(data.triangleMesh);
-        if (data.convexMesh != nullptr)
-            physics->ReleaseConvexMesh(data.convexMesh);
+        if (triangleMesh != nullptr)
+            physics->ReleaseTriangleMesh(triangleMesh);
+        if (convexMesh != nullptr)
+            physics->ReleaseConvexMesh(convexMesh);
     }
-    data.triangleMesh = nullptr;
-    data.convexMesh = nullptr;
+    triangleMesh = nullptr;
+    convexMesh = nullptr;
 }

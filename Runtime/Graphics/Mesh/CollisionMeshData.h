@@ -8,17 +8,18 @@ class Mesh;
 
 struct CollisionMeshData
 {
+    // The cooked mesh of the kind, cooked on first request.
+    void* GetTriangleMesh(Mesh& mesh);
+    void* GetConvexMesh(Mesh& mesh);
+    // Cooks the kinds that the mesh's collision flags ask for (4 triangle, 2 convex) and that are
+    // not cooked yet.
+    void Prebuild(Mesh& mesh);
+    // Marks the cooked meshes stale after positions or indices changed.
+    void MarkDirty();
+    // Hands the cooked meshes back to the physics module; each pointer is released once.
+    void Release();
+
     void* convexMesh = nullptr;
     void* triangleMesh = nullptr;
     uint8_t dirty = 0;
 };
-
-// The cooked mesh of the kind, cooked on first request.
-void* GetTriangleCollisionMesh(CollisionMeshData& data, Mesh& mesh);
-void* GetConvexCollisionMesh(CollisionMeshData& data, Mesh& mesh);
-// Cooks the kinds that the usage flags ask for (2 convex, 4 triangle) and that are not cooked yet.
-void PrecookCollisionMeshes(CollisionMeshData& data, Mesh& mesh, uint32_t usageFlags);
-// Marks the cooked meshes stale after positions or indices changed.
-void InvalidateCollisionData(CollisionMeshData& data);
-// Hands the cooked meshes back to the physics module; each pointer is released once.
-void ReleaseCollisionData(CollisionMeshData& data);

@@ -57,7 +57,7 @@ Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
 
 Mesh::~Mesh()
 {
-    ReleaseCollisionData(m_CollisionData);
+    m_CollisionData.Release();
     ReleaseSharedMeshData(m_SharedData);
     ReleaseMeshGpuData(m_GpuData);
 }
@@ -70,7 +70,7 @@ void Mesh::CleanupOnMainThread()
     m_MeshListeners.clear();
     for (MeshListener* listener : listeners)
         listener->OnMeshReleased(*this);
-    ReleaseCollisionData(m_CollisionData);
+    m_CollisionData.Release();
     DeleteGpuBuffers();
     ReleaseSkinBuffers();
     m_StateFlags |= kMeshVertexDataDirty | kMeshIndexDataDirty;
@@ -102,7 +102,7 @@ void Mesh::OnCreatedOrLoaded(int32_t mode)
         m_InternalMeshID = g_MeshIDGenerator->Allocate();
 }
 
-void Mesh::OnCreatedOrLoadedOnLoadingThread() { PrecookCollisionMeshes(m_CollisionData, *this, m_MeshUsageFlags); }
+void Mesh::OnCreatedOrLoadedOnLoadingThread() { m_CollisionData.Prebuild(*this); }
 
 void Mesh::UnshareMeshData()
 {
@@ -145,7 +145,7 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesDirty)
         m_StateFlags |= kMeshIndexDataDirty;
     if (indicesDirty || (channels & 1u) != 0)
     {
-        InvalidateCollisionData(m_CollisionData);
+        m_CollisionData.MarkDirty();
         m_CachedBonesAABB.clear();
     }
     NotifyObjectUsers(kOnDidModifyMesh);

@@ -89,8 +89,8 @@ class Mesh : public NamedObject
     uint32_t GetPrimitiveCount() const;
     bool GetCanAccess() const { return m_IsReadable; }
     void SwapIndexBytes();
-    void* GetTriangleCollisionMesh() { return ::GetTriangleCollisionMesh(m_CollisionData, *this); }
-    void* GetConvexCollisionMesh() { return ::GetConvexCollisionMesh(m_CollisionData, *this); }
+    void* GetSharedTriangleMesh() { return m_CollisionData.GetTriangleMesh(*this); }
+    void* GetSharedConvexMesh() { return m_CollisionData.GetConvexMesh(*this); }
     const CollisionMeshData& GetCollisionData() const { return m_CollisionData; }
 
     // (pointer to vertex 0, stride) when the channel has that format and at least that dimension.

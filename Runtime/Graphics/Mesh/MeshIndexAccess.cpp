@@ -238,7 +238,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
         BoundsChanged();
     }
     m_StateFlags |= kMeshIndexDataDirty;
-    InvalidateCollisionData(m_CollisionData);
+    m_CollisionData.MarkDirty();
     m_CachedBonesAABB.clear();
     NotifyObjectUsers(kOnDidModifyMesh);
     return true;

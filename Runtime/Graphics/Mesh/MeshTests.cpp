@@ -303,12 +303,12 @@ TEST_F(MeshTest, CopyTransformedMovesPointsTurnsNormalsAndKeepsTheIndexFormat)
 TEST_F(MeshTest, CollisionMeshesComeFromThePhysicsModule)
 {
     Mesh& mesh = MakeMesh(3, {0, 1, 2});
-    EXPECT_EQ(mesh.GetConvexCollisionMesh(), nullptr);
+    EXPECT_EQ(mesh.GetSharedConvexMesh(), nullptr);
     RecordingPhysics physics;
     SetIPhysics(&physics);
-    EXPECT_NE(mesh.GetConvexCollisionMesh(), nullptr);
-    EXPECT_NE(mesh.GetTriangleCollisionMesh(), nullptr);
-    mesh.GetTriangleCollisionMesh();
+    EXPECT_NE(mesh.GetSharedConvexMesh(), nullptr);
+    EXPECT_NE(mesh.GetSharedTriangleMesh(), nullptr);
+    mesh.GetSharedTriangleMesh();
     EXPECT_EQ(physics.cooked, 2);
     const Vector3f moved[3] = {};
     mesh.SetVertices(moved, 3);

@@ -170,7 +170,7 @@ template <typename TransferFunction> void TransferMeshLayout(Mesh& mesh, Transfe
             IPhysics* physics = GetIPhysics();
             if (physics != nullptr)
             {
-                ReleaseCollisionData(mesh.m_CollisionData);
+                mesh.m_CollisionData.Release();
                 if (!bakedConvex.empty())
                     mesh.m_CollisionData.convexMesh =
                         physics->CreateKitMeshFromBakedData(true, bakedConvex.data(), bakedConvex.size());

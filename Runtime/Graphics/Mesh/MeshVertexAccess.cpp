@@ -101,7 +101,7 @@ void Mesh::SetVertices(const Vector3f* data, uint32_t count)
     AddChannelWithFormat(kVertexChannelPosition, kFloat3);
     CopyIntoChannel(m_SharedData->vertexData.MakeStrideIterator(kVertexChannelPosition), data, count, sizeof(Vector3f));
     m_StateFlags |= kMeshVertexDataDirty;
-    InvalidateCollisionData(m_CollisionData);
+    m_CollisionData.MarkDirty();
     m_CachedBonesAABB.clear();
     NotifyObjectUsers(kOnDidModifyMesh);
     if (count != old)
@@ -377,7 +377,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     // The indices are copied as they are, so their width goes with them.
     Writable().indexFormat = source.m_SharedData->indexFormat;
     m_LocalAABB = source.m_LocalAABB;
-    InvalidateCollisionData(m_CollisionData);
+    m_CollisionData.MarkDirty();
     SetChannelsDirty(from.GetChannelMask(), true);
     ClearSkinCaches();
 }
