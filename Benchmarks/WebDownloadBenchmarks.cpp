@@ -22,10 +22,10 @@ class CountingTransport : public WebConnectionEvents
   public:
     void ReportStatus(int64_t) override {}
     void ReportResponseHeader(const char*, const char*) override {}
-    void ReportReceivedResponse(uint32_t) override {}
+    void ReportResponseStarted(uint32_t) override {}
     void ReportReceivedData(const void*, uint32_t count, uint32_t) override { received += count; }
     void ReportNetworkError(int64_t) override { failed = true; }
-    void ReportFinishedLoadingData() override
+    void ReportFinished() override
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Finished = true;

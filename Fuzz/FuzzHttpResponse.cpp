@@ -26,10 +26,10 @@ class CountingTransport : public WebConnectionEvents
     {
         FUZZ_CHECK(name != nullptr && value != nullptr);
     }
-    void ReportReceivedResponse(uint32_t length) override { expected = length; }
+    void ReportResponseStarted(uint32_t length) override { expected = length; }
     void ReportReceivedData(const void*, uint32_t count, uint32_t) override { received += count; }
     void ReportNetworkError(int64_t) override {}
-    void ReportFinishedLoadingData() override { ++finished; }
+    void ReportFinished() override { ++finished; }
     void ReportSentBytes(uint64_t) override {}
     bool ValidateCertificate(const uint8_t*, size_t) override { return false; }
     const void* GetUploadData(size_t* count) override

@@ -7,7 +7,7 @@ namespace
 constexpr ModuleClassPairTable g_TLSModuleClassPairTable{nullptr, 0};
 } // namespace
 
-void RegisterTLSModule()
+void TLSModuleRegister()
 {
     ModuleRegistry& registry = GetModuleRegistry();
     registry.classTables.push_back(&g_TLSModuleClassPairTable);

@@ -3,4 +3,4 @@
 // an empty class table and initialise and clean-up callbacks that do nothing. Main thread, at
 // start-up.
 
-void RegisterTLSModule();
+void TLSModuleRegister();

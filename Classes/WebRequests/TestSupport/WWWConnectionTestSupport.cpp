@@ -13,7 +13,7 @@ void RecordingTransport::ReportResponseHeader(const char* name, const char* valu
     headers[name] = value;
 }
 
-void RecordingTransport::ReportReceivedResponse(uint32_t expectedLength)
+void RecordingTransport::ReportResponseStarted(uint32_t expectedLength)
 {
     Add("response " + std::to_string(expectedLength));
 }
@@ -29,7 +29,7 @@ void RecordingTransport::ReportReceivedData(const void* bytes, uint32_t count, u
 
 void RecordingTransport::ReportNetworkError(int64_t code) { Add("error " + std::to_string(code)); }
 
-void RecordingTransport::ReportFinishedLoadingData()
+void RecordingTransport::ReportFinished()
 {
     Add("finished");
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -27,10 +27,10 @@ class RecordingTransport : public WebConnectionEvents
 
     void ReportStatus(int64_t status) override;
     void ReportResponseHeader(const char* name, const char* value) override;
-    void ReportReceivedResponse(uint32_t expectedLength) override;
+    void ReportResponseStarted(uint32_t expectedLength) override;
     void ReportReceivedData(const void* bytes, uint32_t count, uint32_t expectedLength) override;
     void ReportNetworkError(int64_t code) override;
-    void ReportFinishedLoadingData() override;
+    void ReportFinished() override;
     void ReportSentBytes(uint64_t total) override;
     bool ValidateCertificate(const uint8_t* der, size_t count) override;
     const void* GetUploadData(size_t* count) override;

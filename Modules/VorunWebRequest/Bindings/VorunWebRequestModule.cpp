@@ -10,7 +10,7 @@ namespace
 void UpdateVorunWebRequests() { GetVorunWebRequestManager().Update(); }
 } // namespace
 
-void RegisterVorunWebRequestModule()
+void VorunWebRequestModuleRegister()
 {
     static constexpr ModuleClassPairTable s_Table{nullptr, 0};
     ModuleRegistry& registry = GetModuleRegistry();

@@ -4,6 +4,6 @@
 // "EarlyUpdate/VorunWebRequestUpdate" and stop it again (aborting executing requests with 17).
 // Main thread.
 
-void RegisterVorunWebRequestModule();
+void VorunWebRequestModuleRegister();
 void InitializeVorunWebRequestModule();
 void CleanupVorunWebRequestModule();

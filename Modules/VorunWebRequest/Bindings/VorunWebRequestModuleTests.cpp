@@ -21,7 +21,7 @@ TEST(VorunWebRequestModule, RunningTheModuleStartsTheManagerWithItsFrameStepAndS
 {
     ModuleRegistry& registry = GetModuleRegistry();
     const size_t tables = registry.classTables.size();
-    RegisterVorunWebRequestModule();
+    VorunWebRequestModuleRegister();
     ASSERT_EQ(registry.classTables.size(), tables + 1);
     EXPECT_EQ(registry.classTables.back()->count, 0u);
 

@@ -217,7 +217,7 @@ void TransportiPhone::ReportResponseHeader(const char* name, const char* value)
     m_Response->GetHeaders().SetHeader(name, value, false);
 }
 
-void TransportiPhone::ReportReceivedResponse(uint32_t expectedLength)
+void TransportiPhone::ReportResponseStarted(uint32_t expectedLength)
 {
     const int64_t status = m_Response->GetStatusCode();
     const bool redirect = status >= 300 && status <= 399;
@@ -249,7 +249,7 @@ void TransportiPhone::ReportNetworkError(int64_t systemErrorCode)
     m_Error.store(MapPlatformError(systemErrorCode), std::memory_order_release);
 }
 
-void TransportiPhone::ReportFinishedLoadingData()
+void TransportiPhone::ReportFinished()
 {
     m_DownloadHandler.store(nullptr, std::memory_order_release);
     Complete(GetError());

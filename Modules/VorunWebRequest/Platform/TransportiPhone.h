@@ -39,10 +39,10 @@ class TransportiPhone : public VorunWebRequestTransport, private WebConnectionEv
   private:
     void ReportStatus(int64_t status) override;
     void ReportResponseHeader(const char* name, const char* value) override;
-    void ReportReceivedResponse(uint32_t expectedLength) override;
+    void ReportResponseStarted(uint32_t expectedLength) override;
     void ReportReceivedData(const void* bytes, uint32_t count, uint32_t expectedLength) override;
     void ReportNetworkError(int64_t systemErrorCode) override;
-    void ReportFinishedLoadingData() override;
+    void ReportFinished() override;
     void ReportSentBytes(uint64_t totalBytesWritten) override;
     bool ValidateCertificate(const uint8_t* der, size_t count) override;
     const void* GetUploadData(size_t* count) override;

@@ -14,7 +14,7 @@ void VorunReportWebRequestResponseHeader(void* udata, const char* name, const ch
 
 void VorunReportWebRequestReceivedResponse(void* udata, uint32_t expectedLength)
 {
-    TransportOf(udata).ReportReceivedResponse(expectedLength);
+    TransportOf(udata).ReportResponseStarted(expectedLength);
 }
 
 void VorunReportWebRequestReceivedData(void* udata, const void* bytes, uint32_t count, uint32_t expectedLength)
@@ -27,7 +27,7 @@ void VorunReportWebRequestNetworkError(void* udata, int64_t systemErrorCode)
     TransportOf(udata).ReportNetworkError(systemErrorCode);
 }
 
-void VorunReportWebRequestFinishedLoadingData(void* udata) { TransportOf(udata).ReportFinishedLoadingData(); }
+void VorunReportWebRequestFinishedLoadingData(void* udata) { TransportOf(udata).ReportFinished(); }
 
 void VorunReportWebRequestSentBytes(void* udata, uint64_t totalBytesWritten)
 {

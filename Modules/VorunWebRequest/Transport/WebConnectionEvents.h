@@ -14,10 +14,10 @@ class WebConnectionEvents
 
     virtual void ReportStatus(int64_t status) = 0;
     virtual void ReportResponseHeader(const char* name, const char* value) = 0;
-    virtual void ReportReceivedResponse(uint32_t expectedLength) = 0;
+    virtual void ReportResponseStarted(uint32_t expectedLength) = 0;
     virtual void ReportReceivedData(const void* bytes, uint32_t count, uint32_t expectedLength) = 0;
     virtual void ReportNetworkError(int64_t systemErrorCode) = 0;
-    virtual void ReportFinishedLoadingData() = 0;
+    virtual void ReportFinished() = 0;
     virtual void ReportSentBytes(uint64_t totalBytesWritten) = 0;
     // True to accept the server's leaf certificate (DER).
     virtual bool ValidateCertificate(const uint8_t* der, size_t count) = 0;

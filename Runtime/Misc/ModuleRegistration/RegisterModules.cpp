@@ -40,12 +40,12 @@ void RegisterModulesOnce(ModuleRegistry& registry)
     RegisterIMGUIModule();
     RegisterImageConversionModule();
     RegisterModule_JSONSerialize();
-    RegisterVorunWebRequestModule();
+    VorunWebRequestModuleRegister();
     RegisterGameCenterModule();
     RegisterPhysics2DModule();
     RegisterGridModule();
     RegisterVideoModule();
-    RegisterTLSModule();
+    TLSModuleRegister();
     RegisterGIModule();
     NetworkTransportStartup();
     RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
