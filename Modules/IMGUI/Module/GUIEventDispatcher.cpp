@@ -57,7 +57,8 @@ void GUIEventDispatcher::SendQueuedEvents(GUIEventManager& queue, float realTime
 {
     SendQueuedGUIEvents(
         queue, m_Records, realTime,
-        [](GUIEvent& event, void* self) { static_cast<GUIEventDispatcher*>(self)->Dispatch(event, true); }, this);
+        [](GUIEvent& event, void* self) { static_cast<GUIEventDispatcher*>(self)->DispatchGUIEvent(event, true); },
+        this);
 }
 
 void GUIEventDispatcher::RepaintDisplay(int32_t displayIndex)
@@ -67,7 +68,7 @@ void GUIEventDispatcher::RepaintDisplay(int32_t displayIndex)
     GUIEvent repaint(m_Records.lastEvent[displayIndex]);
     repaint.type = GUIEvent::kRepaint;
     repaint.displayIndex = displayIndex;
-    Dispatch(repaint, false);
+    DispatchGUIEvent(repaint, false);
 }
 
 void GUIEventDispatcher::SwapSavedState(DisplayGUIState& state, SavedDisplayState& saved)
@@ -79,7 +80,7 @@ void GUIEventDispatcher::SwapSavedState(DisplayGUIState& state, SavedDisplayStat
     state.SwapNamedControls(saved.namedControls);
 }
 
-void GUIEventDispatcher::Dispatch(GUIEvent& event, bool isInput)
+void GUIEventDispatcher::DispatchGUIEvent(GUIEvent& event, bool isInput)
 {
     VORUN_ASSERT_MAIN_THREAD();
     // The shell only queues displays 0 to 7.

@@ -65,7 +65,7 @@ class GUIEventDispatcher
     void RepaintDisplay(int32_t displayIndex);
     // One event to the GUI behaviours of its display; the event's type is kUsed afterwards when
     // a behaviour used it.
-    void Dispatch(GUIEvent& event, bool isInput);
+    void DispatchGUIEvent(GUIEvent& event, bool isInput);
 
     bool GetMouseUsed() const { return m_MouseUsed; }
     float GetLastInputTime(int32_t displayIndex) const;

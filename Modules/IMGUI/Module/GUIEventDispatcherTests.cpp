@@ -81,7 +81,7 @@ class GUIEventDispatcherTest : public testing::Test
         event.character = static_cast<uint16_t>(character);
         event.modifiers = modifiers;
         event.mousePosition = Vector2f(5.0f, 6.0f);
-        m_Dispatcher->Dispatch(event, isInput);
+        m_Dispatcher->DispatchGUIEvent(event, isInput);
         return event;
     }
     std::string Calls()

@@ -26,6 +26,17 @@ Vector2f MapPoint(const Matrix4x4f& m, const Vector2f& p)
     return Vector2f(0.0f, 0.0f);
 }
 
+// The orthographic projection over the bounds (near -1, far 100) times the view matrix becomes the
+// device's projection; the view matrix becomes the identity.
+void LoadGUIPixelMatrix(GfxDevice& device, const Matrix4x4f& view, float left, float right, float bottom, float top)
+{
+    Matrix4x4f projection;
+    projection.SetOrtho(left, right, bottom, top, -1.0f, 100.0f);
+    projection *= view;
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f::identity);
+}
+
 void TargetSize(float& width, float& height)
 {
     if (const RenderTexture* target = RenderTexture::GetActive(0))
@@ -72,12 +83,8 @@ void PrepareGUIRepaintDrawing(const GUIClipStack& stack, const GUIEvent& event)
     const float right = left + top.clipRect.width / pixelsPerPoint;
     const float topEdge = scale.y * scrolled.y;
     const float bottom = topEdge + top.clipRect.height / pixelsPerPoint;
-    Matrix4x4f projection;
-    projection.SetOrtho(left, right, bottom, topEdge, -1.0f, 100.0f);
-    // The projection over the bounds times the view matrix (placement x GUI matrix).
-    projection *= placement;
-    projection *= effective;
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(Matrix4x4f::identity);
+    Matrix4x4f view = placement;
+    view *= effective;
+    LoadGUIPixelMatrix(device, view, left, right, bottom, topEdge);
     SetGUIClipRect(stack.GetVisibleRect());
 }

@@ -79,7 +79,7 @@ constexpr GUIBehaviourCalls kBehaviourCalls{&DescribeBehaviour,   &IsBehaviourAl
                                             &LoadBehaviourIDList, &MakeMasterEventCurrent, &SetMouseMoved,
                                             &CursorLockMode};
 
-void SendQueuedEvents()
+void IMGUISendQueuedEvents()
 {
     if (g_IMGUI != nullptr)
         g_IMGUI->dispatcher->SendQueuedEvents(GetGUIEventManager(), static_cast<float>(GetTimeManager().GetRealtime()));
@@ -111,7 +111,7 @@ void InitializeIMGUIModule()
     ResetGUIRenderCache();
     LoadIMGUIModule();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
-    callbacks.updateFunctions[kPreUpdateIMGUISendQueuedEvents] = &SendQueuedEvents;
+    callbacks.updateFunctions[kPreUpdateIMGUISendQueuedEvents] = &IMGUISendQueuedEvents;
     callbacks.perDisplayGUICallback = &RepaintDisplayGUI;
     SetGUIClipRepaintHandler(&PrepareGUIRepaintDrawing);
 }
@@ -119,7 +119,7 @@ void InitializeIMGUIModule()
 void CleanupIMGUIModule()
 {
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
-    if (callbacks.updateFunctions[kPreUpdateIMGUISendQueuedEvents] == &SendQueuedEvents)
+    if (callbacks.updateFunctions[kPreUpdateIMGUISendQueuedEvents] == &IMGUISendQueuedEvents)
         callbacks.updateFunctions[kPreUpdateIMGUISendQueuedEvents] = nullptr;
     if (callbacks.perDisplayGUICallback == &RepaintDisplayGUI)
         callbacks.perDisplayGUICallback = nullptr;

@@ -38,6 +38,6 @@ int32_t GUIBindingTest::Send(int32_t type, float x, float y)
     GUIEvent event;
     event.type = type;
     event.mousePosition = Vector2f(x, y);
-    GetGUIEventDispatcher()->Dispatch(event, true);
+    GetGUIEventDispatcher()->DispatchGUIEvent(event, true);
     return event.type;
 }

@@ -133,7 +133,7 @@ TEST_F(GUIDispatchBindingsTest, TheTargetAttributeOfOnGUIGivesTheDisplays)
     event.type = GUIEvent::kMouseDown;
     event.displayIndex = 1;
     event.mousePosition = Vector2f(20.0f, 20.0f);
-    GetGUIEventDispatcher()->Dispatch(event, true);
+    GetGUIEventDispatcher()->DispatchGUIEvent(event, true);
     EXPECT_EQ(event.type, GUIEvent::kUsed);
 }
 
