@@ -123,7 +123,7 @@ void VorunWebRequest::Check(VorunWebRequestError code)
 void VorunWebRequest::set_url(TorvicString* value)
 {
     CheckModifiable();
-    Check(SetUrl(VorunEngineInternal::WebRequestUtils::MakeInitialUrl(value, NewString(kLocalBaseUrl))));
+    Check(SetUrl(VorunEngineInternal::WebRequestUtils::NormalizeUrl(value, NewString(kLocalBaseUrl))));
 }
 
 void VorunWebRequest::set_method(TorvicString* value)

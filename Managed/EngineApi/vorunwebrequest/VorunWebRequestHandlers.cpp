@@ -90,7 +90,7 @@ TorvicArrayOf<uint8_t>* DownloadHandler::get_data() { return TorvicCallVirtual<&
 
 TorvicString* DownloadHandler::get_text() { return TorvicCallVirtual<&DownloadHandler::GetText>(this); }
 
-System::Text::Encoding* DownloadHandler::GetTextEncoder()
+System::Text::Encoding* DownloadHandler::SelectTextEncoding()
 {
     const std::string charset = CharsetOf(TorvicStringToUtf8(GetContentType()));
     if (!charset.empty())
@@ -118,7 +118,7 @@ TorvicString* DownloadHandler::GetText()
     TorvicArrayOf<uint8_t>* bytes = get_data();
     if (bytes == nullptr || TorvicArrayLength(bytes) == 0)
         return NewString("");
-    return TorvicCallVirtual<&System::Text::Encoding::GetString>(GetTextEncoder(), bytes);
+    return TorvicCallVirtual<&System::Text::Encoding::GetString>(SelectTextEncoding(), bytes);
 }
 
 void DownloadHandlerBuffer::Construct()
@@ -206,7 +206,7 @@ TORVIC_CLASS(kVorunWebRequestAssembly, DownloadHandler, System::Object, "VorunEn
     Method<&DownloadHandler::get_text>("get_text", kVorunWebRequestAccessor);
     Virtual<&DownloadHandler::GetData>("GetData", kTorvicMethodFamily);
     Virtual<&DownloadHandler::GetText>("GetText", kTorvicMethodFamily);
-    Method<&DownloadHandler::GetTextEncoder>("GetTextEncoder", kTorvicMethodPrivate);
+    Method<&DownloadHandler::SelectTextEncoding>("SelectTextEncoding", kTorvicMethodPrivate);
     Method<&DownloadHandler::GetContentType>("GetContentType", kTorvicMethodPrivate);
     Method<&DownloadHandler::InternalGetByteArray>("InternalGetByteArray", kTorvicMethodFamily);
 }

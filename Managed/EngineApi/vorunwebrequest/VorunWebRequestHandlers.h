@@ -21,7 +21,7 @@ struct DownloadHandler : System::Object
     // Overridable; the base has no data.
     TorvicArrayOf<uint8_t>* GetData() { return nullptr; }
     TorvicString* GetText();
-    System::Text::Encoding* GetTextEncoder();
+    System::Text::Encoding* SelectTextEncoding();
 
     // Internal calls.
     void Release();

@@ -76,7 +76,7 @@ bool WebRequestUtils::IsDomainWithoutScheme(TorvicString* text)
     return labels >= 2;
 }
 
-TorvicString* WebRequestUtils::MakeInitialUrl(TorvicString* targetUrl, TorvicString* localUrl)
+TorvicString* WebRequestUtils::NormalizeUrl(TorvicString* targetUrl, TorvicString* localUrl)
 {
     System::Uri* local = NewUri();
     local->Construct(localUrl);
@@ -84,12 +84,12 @@ TorvicString* WebRequestUtils::MakeInitialUrl(TorvicString* targetUrl, TorvicStr
         TorvicThrow(TorvicClassOf<System::ArgumentNullException>(), "targetUrl");
     const std::string target = TorvicStringToUtf8(targetUrl);
     if (!target.empty() && target[0] == '/')
-        return MakeUriString(Resolve(local, targetUrl), targetUrl, true);
+        return BuildUrlText(Resolve(local, targetUrl), targetUrl, true);
     if (IsDomainWithoutScheme(targetUrl))
     {
         System::Uri* uri = NewUri();
         uri->Construct(NewString(TorvicStringToUtf8(local->get_Scheme()) + kSchemeSeparator + target));
-        return MakeUriString(uri, targetUrl, true);
+        return BuildUrlText(uri, targetUrl, true);
     }
     std::optional<TorvicManagedException> firstFailure;
     System::Uri* uri = nullptr;
@@ -109,7 +109,7 @@ TorvicString* WebRequestUtils::MakeInitialUrl(TorvicString* targetUrl, TorvicStr
         }
     }
     if (uri != nullptr)
-        return MakeUriString(uri, targetUrl, false);
+        return BuildUrlText(uri, targetUrl, false);
     try
     {
         uri = Resolve(local, targetUrl);
@@ -121,10 +121,10 @@ TorvicString* WebRequestUtils::MakeInitialUrl(TorvicString* targetUrl, TorvicStr
             throw;
         throw TorvicManagedException(*firstFailure);
     }
-    return MakeUriString(uri, targetUrl, true);
+    return BuildUrlText(uri, targetUrl, true);
 }
 
-TorvicString* WebRequestUtils::MakeUriString(System::Uri* targetUri, TorvicString* targetUrl, bool prependProtocol)
+TorvicString* WebRequestUtils::BuildUrlText(System::Uri* targetUri, TorvicString* targetUrl, bool prependProtocol)
 {
     const std::string target = TorvicStringToUtf8(targetUrl);
     if (StartsWithIgnoringCase(target, kFileScheme))
@@ -172,8 +172,8 @@ TorvicString* WebRequestUtils::RedirectTo(TorvicString* baseUri, TorvicString* r
 TORVIC_CLASS(VorunEngine::kVorunWebRequestAssembly, WebRequestUtils, System::Object, "VorunEngineInternal",
              "WebRequestUtils", VorunEngine::kVorunWebRequestStaticClass)
 {
-    Method<&WebRequestUtils::MakeInitialUrl>("MakeInitialUrl");
-    Method<&WebRequestUtils::MakeUriString>("MakeUriString", kTorvicMethodPrivate);
+    Method<&WebRequestUtils::NormalizeUrl>("NormalizeUrl");
+    Method<&WebRequestUtils::BuildUrlText>("BuildUrlText", kTorvicMethodPrivate);
     Method<&WebRequestUtils::RedirectTo>("RedirectTo");
     Method<&WebRequestUtils::IsDomainWithoutScheme>("IsDomainWithoutScheme", kTorvicMethodPrivate);
 }
