@@ -797,6 +797,9 @@ TORVIC_CLASS(kIMGUIAssembly, TextEditor, System::Object, "VorunEngine", "TextEdi
     Method<&T::FindEndOfPreviousWord>("FindEndOfPreviousWord", kTorvicMethodPrivate);
     Method<&T::FindEndOfClass>("FindEndOfClass", kTorvicMethodPrivate);
     Method<&T::IndexOfLineEnd>("IndexOfLineEnd", kTorvicMethodPrivate);
+    Method<&T::ScreenLineStart>("ScreenLineStart", kTorvicMethodPrivate);
+    Method<&T::ScreenLineEnd>("ScreenLineEnd", kTorvicMethodPrivate);
+    Method<&T::GrabPixelPositions>("GrabPixelPositions", kTorvicMethodPrivate);
     Method<&T::InitKeyActions>("InitKeyActions", kTorvicMethodPrivate);
     Method<&T::TruncateToLength>("TruncateToLength", kIMGUIInternal);
 }

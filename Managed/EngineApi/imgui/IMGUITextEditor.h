@@ -152,6 +152,11 @@ struct TextEditor : System::Object
     // Direction 0 forward, 1 backward.
     int32_t FindEndOfClass(int32_t p, int32_t dir);
     int32_t IndexOfLineEnd(int32_t index);
+    // The string index at x 0 of index p's screen line, or at its pixel x + 5000 (in localRect).
+    int32_t ScreenLineStart(int32_t p);
+    int32_t ScreenLineEnd(int32_t p);
+    // Stores the pixel positions of the caret and the anchor (in localRect).
+    void GrabPixelPositions();
 
     static void InitKeyActions();
     // The first maxLength units of text, moved back by one where the cut would leave the high half

@@ -24,27 +24,40 @@ namespace
 using C = TextEditCommand;
 } // namespace
 
+namespace
+{
+constexpr float kScreenLineEndReach = 5000.0f;
+} // namespace
+
+int32_t TextEditor::ScreenLineStart(int32_t p)
+{
+    const Rect local = TorvicCallVirtual<&TextEditor::get_localRect>(this);
+    const Vector2 pixel = Checked(style)->GetCursorPixelPosition(local, textContent, p);
+    return style->GetCursorStringIndex(local, textContent, Vector2{0.0f, pixel.y});
+}
+
+int32_t TextEditor::ScreenLineEnd(int32_t p)
+{
+    const Rect local = TorvicCallVirtual<&TextEditor::get_localRect>(this);
+    const Vector2 pixel = Checked(style)->GetCursorPixelPosition(local, textContent, p);
+    return style->GetCursorStringIndex(local, textContent, Vector2{pixel.x + kScreenLineEndReach, pixel.y});
+}
+
+void TextEditor::GrabPixelPositions()
+{
+    const Rect local = TorvicCallVirtual<&TextEditor::get_localRect>(this);
+    caretPixel = Checked(style)->GetCursorPixelPosition(local, textContent, caretIndex);
+    anchorPixel = style->GetCursorPixelPosition(local, textContent, anchorIndex);
+}
+
 bool TextEditor::ExecuteCommand(TextEditCommand operation)
 {
     revealCaret = true;
     const std::u16string_view text = Units(get_text());
     const int32_t length = static_cast<int32_t>(text.size());
-    const auto grab = [this]
-    {
-        const Rect local = TorvicCallVirtual<&TextEditor::get_localRect>(this);
-        caretPixel = Checked(style)->GetCursorPixelPosition(local, textContent, caretIndex);
-        anchorPixel = style->GetCursorPixelPosition(local, textContent, anchorIndex);
-    };
     const auto indexAtCaretPixel = [this] {
         return style->GetCursorStringIndex(TorvicCallVirtual<&TextEditor::get_localRect>(this), textContent,
                                            caretPixel);
-    };
-    const auto screenLine = [this](int32_t p, float extraX)
-    {
-        const Rect local = TorvicCallVirtual<&TextEditor::get_localRect>(this);
-        const Vector2 pixel = Checked(style)->GetCursorPixelPosition(local, textContent, p);
-        return style->GetCursorStringIndex(local, textContent,
-                                           Vector2{extraX == 0.0f ? 0.0f : pixel.x + extraX, pixel.y});
     };
     const auto collapseTo = [this](int32_t index)
     {
@@ -85,7 +98,7 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
             set_anchorIndex(caretIndex);
         else
             set_caretIndex(anchorIndex);
-        grab();
+        GrabPixelPositions();
         caretPixel.y -= 1.0f;
         collapseTo(indexAtCaretPixel());
         return false;
@@ -94,7 +107,7 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
             set_anchorIndex(caretIndex);
         else
             set_caretIndex(anchorIndex);
-        grab();
+        GrabPixelPositions();
         caretPixel.y += style->get_lineHeight() + 5.0f;
         collapseTo(indexAtCaretPixel());
         return false;
@@ -102,8 +115,8 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
     case C::MoveLineEnd: collapseTo(IndexOfLineEnd(std::max(caretIndex, anchorIndex))); return false;
     case C::MoveTextStart: collapseTo(0); return false;
     case C::MoveTextEnd: collapseTo(length); return false;
-    case C::MoveScreenLineStart: collapseTo(screenLine(std::min(caretIndex, anchorIndex), 0.0f)); return false;
-    case C::MoveScreenLineEnd: collapseTo(screenLine(std::max(caretIndex, anchorIndex), 5000.0f)); return false;
+    case C::MoveScreenLineStart: collapseTo(ScreenLineStart(std::min(caretIndex, anchorIndex))); return false;
+    case C::MoveScreenLineEnd: collapseTo(ScreenLineEnd(std::max(caretIndex, anchorIndex))); return false;
     case C::MoveWordLeft:
         set_caretIndex(std::min(caretIndex, anchorIndex));
         set_caretIndex(FindPrevSeparator(caretIndex));
@@ -147,12 +160,12 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
         return false;
     }
     case C::SelectUp:
-        grab();
+        GrabPixelPositions();
         caretPixel.y -= 1.0f;
         set_caretIndex(indexAtCaretPixel());
         return false;
     case C::SelectDown:
-        grab();
+        GrabPixelPositions();
         caretPixel.y += style->get_lineHeight() + 5.0f;
         set_caretIndex(indexAtCaretPixel());
         return false;
@@ -162,19 +175,19 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
     case C::ExpandSelectScreenLineEnd:
     {
         const bool start = operation == C::ExpandSelectScreenLineStart;
-        const float extra = start ? 0.0f : 5000.0f;
+        const auto screenLine = [this, start](int32_t p) { return start ? ScreenLineStart(p) : ScreenLineEnd(p); };
         if (start ? caretIndex < anchorIndex : anchorIndex < caretIndex)
-            set_caretIndex(screenLine(caretIndex, extra));
+            set_caretIndex(screenLine(caretIndex));
         else
         {
             const int32_t caret = caretIndex;
-            set_caretIndex(screenLine(anchorIndex, extra));
+            set_caretIndex(screenLine(anchorIndex));
             set_anchorIndex(caret);
         }
         return false;
     }
-    case C::SelectScreenLineStart: set_caretIndex(screenLine(caretIndex, 0.0f)); return false;
-    case C::SelectScreenLineEnd: set_caretIndex(screenLine(caretIndex, 5000.0f)); return false;
+    case C::SelectScreenLineStart: set_caretIndex(ScreenLineStart(caretIndex)); return false;
+    case C::SelectScreenLineEnd: set_caretIndex(ScreenLineEnd(caretIndex)); return false;
     case C::SelectWordLeft:
     case C::SelectWordRight:
     {
