@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
@@ -151,6 +152,17 @@ void MeshCollider::CheckConsistency()
 void MeshCollider::Reset()
 {
     Collider::Reset();
+    // A collider added beside a mesh filter collides with the filter's mesh.
+    if (m_Mesh == kInstanceIDNone && GetGameObjectPtr() != nullptr)
+    {
+        const MeshFilter* filter = GetGameObject().QueryComponent<MeshFilter>();
+        if (filter != nullptr && filter->GetSharedMeshID() != kInstanceIDNone)
+        {
+            m_Mesh = filter->GetSharedMeshID();
+            if (GetGameObject().IsActive())
+                Create(nullptr);
+        }
+    }
     m_Convex = false;
     m_CookingOptions = kDefaultCookingOptions;
     m_OptionsInUse = kDefaultCookingOptions;

@@ -12,6 +12,7 @@
 #include "Runtime/Geometry/PhysicsRecords.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/IPhysics.h"
@@ -99,6 +100,48 @@ TEST_F(MeshColliderTest, BoundsAreTheKitsBoundsOfTheMeshAtTheShapesPose)
         const AABB bounds = AddMeshCollider(holder, cube, convex).GetBounds();
         EXPECT_NEAR(Magnitude(bounds.GetCenter() - Vector3f(2.0f, 3.0f, 4.0f)), 0.0f, 1e-4f);
         EXPECT_NEAR(Magnitude(bounds.GetExtent() - Vector3f(1.0f, 0.5f, 0.5f)), 0.0f, 1e-3f);
+    }
+}
+
+TEST_F(MeshColliderTest, AColliderAddedBesideAMeshFilterCollidesWithTheFiltersMesh)
+{
+    Mesh& cube = MakeCube();
+    Mesh& ground = MakeGround();
+    struct Case
+    {
+        const char* name;
+        bool filter;
+        bool active;
+        Mesh* own;
+        InstanceID expected;
+        bool shape;
+    };
+    const Case cases[] = {
+        {"filter, active", true, true, nullptr, cube.GetInstanceID(), true},
+        {"filter, inactive", true, false, nullptr, cube.GetInstanceID(), false},
+        {"no filter", false, true, nullptr, kInstanceIDNone, false},
+        {"own mesh", true, true, &ground, ground.GetInstanceID(), true},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = MakeObject(c.name, Vector3f(x, 0.0f, 0.0f));
+        x += 10.0f;
+        gameObject.SetActive(c.active);
+        if (c.filter)
+        {
+            MeshFilter& filter = Produce<MeshFilter>();
+            ASSERT_TRUE(AddComponent(gameObject, filter));
+            filter.SetSharedMesh(cube.GetInstanceID());
+        }
+        MeshCollider& collider = Produce<MeshCollider>();
+        if (c.own != nullptr)
+            collider.SetSharedMesh(c.own->GetInstanceID());
+        ASSERT_TRUE(AddComponent(gameObject, collider));
+        collider.Reset();
+        EXPECT_EQ(collider.GetMeshInstanceID(), c.expected);
+        EXPECT_EQ(collider.GetShape() != nullptr, c.shape);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer/MeshFilter.h"
 #include "Runtime/Jobs/JobSystem.h"
 
 namespace
@@ -21,6 +22,7 @@ class PhysicsEnvironment : public testing::Environment
             {
                 RegisterPhysicsClasses(registry);
                 RegisterMeshClass(registry);
+                RegisterMeshFilterClass(registry);
                 REGISTER_CLASS(PhysicsMessageRecorder);
             });
         InitializeManagerContext();
