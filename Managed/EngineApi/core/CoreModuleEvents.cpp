@@ -243,14 +243,18 @@ void VorunEventBase::Construct()
 
 CallList* VorunEventBase::CollectCallsForInvoke()
 {
-    if (m_StoredCallsDirty)
-    {
-        m_CallList->DropStoredPart();
-        if (m_StoredCallGroup != nullptr)
-            m_StoredCallGroup->Initialize(m_CallList, this);
-        m_StoredCallsDirty = false;
-    }
+    RefreshStoredCalls();
     return m_CallList->TakeInvokeSnapshot();
+}
+
+void VorunEventBase::RefreshStoredCalls()
+{
+    if (!m_StoredCallsDirty)
+        return;
+    m_CallList->DropStoredPart();
+    if (m_StoredCallGroup != nullptr)
+        m_StoredCallGroup->Initialize(m_CallList, this);
+    m_StoredCallsDirty = false;
 }
 
 void VorunEventBase::MarkStoredCallsDirty()
@@ -424,6 +428,7 @@ TORVIC_CLASS(kCoreModuleAssembly, VorunEventBase, System::Object, "VorunEngine.E
     Method<&VorunEventBase::AppendAddedCall>("AppendAddedCall", kTorvicMethodFamily);
     Method<&VorunEventBase::RemoveListener>("RemoveListener", kTorvicMethodFamily);
     Method<&VorunEventBase::CollectCallsForInvoke>("CollectCallsForInvoke", kTorvicMethodFamily);
+    Method<&VorunEventBase::RefreshStoredCalls>("RefreshStoredCalls", kTorvicMethodFamily);
     Method<&VorunEventBase::MarkStoredCallsDirty>("MarkStoredCallsDirty", kTorvicMethodFamily);
     Method<static_cast<MethodInfo* (VorunEventBase::*)(StoredCall*)>(&VorunEventBase::ResolveStoredCallMethod)>(
         "ResolveStoredCallMethod", kTorvicMethodFamily);

@@ -110,9 +110,11 @@ struct VorunEventBase : System::Object
     {
         m_CallList->RemoveListener(target, method);
     }
-    // Builds the stored calls when they are dirty, then hands out the snapshot. A build that
-    // failed part-way is retried on an emptied stored part, so no call is appended twice.
+    // RefreshStoredCalls, then the snapshot.
     CallList* CollectCallsForInvoke();
+    // Builds the stored calls when they are dirty. A build that failed part-way is retried on an
+    // emptied stored part, so no call is appended twice.
+    void RefreshStoredCalls();
     void MarkStoredCallsDirty();
     void OnBeforeSerialize() {}
     void OnAfterDeserialize();

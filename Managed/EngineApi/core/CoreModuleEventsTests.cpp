@@ -406,6 +406,19 @@ TEST_F(VorunEventStored, StoredCallsAreBuiltOnceAndAgainOnlyAfterARead)
     EXPECT_EQ(InvokeOnce(), Lines{"S2"});
 }
 
+TEST_F(VorunEventStored, ARefreshBuildsTheStoredCallsOnceBeforeAnyInvoke)
+{
+    Store({Stored(script, "S1", 1), Stored(script, "S2", 1)});
+    event->RefreshStoredCalls();
+    EXPECT_FALSE(event->m_StoredCallsDirty);
+    EXPECT_EQ(event->m_CallList->m_StoredPart->get_Count(), 2);
+    EXPECT_EQ(Log(), Lines{});
+    // Clean: a second refresh and the invoke's own refresh build nothing more.
+    event->RefreshStoredCalls();
+    EXPECT_EQ(InvokeOnce(), (Lines{"S1", "S2"}));
+    EXPECT_EQ(event->m_CallList->m_StoredPart->get_Count(), 2);
+}
+
 TEST_F(VorunEventStored, ABuildThatFailsPartWayIsRetriedWithoutDoubling)
 {
     // Counted returns a value, which the argument-less callback type does not take.
