@@ -107,14 +107,14 @@ class CullingGroupBindingsTest : public testing::Test
         group->SetKeepBeyondLastBand(true);
         group->SetTargetCamera(kCamera);
         group->SetEnabled(true);
-        wrapper->m_Ptr = group;
+        wrapper->nativeGroup = group;
         auto* listener = reinterpret_cast<Listener*>(torvic_object_new(TorvicClassOf<Listener>()));
         listener->group = group;
-        auto* callback = reinterpret_cast<Managed::VorunEngine::CullingGroupStateChanged*>(
-            torvic_object_new(TorvicClassOf<Managed::VorunEngine::CullingGroupStateChanged>()));
+        auto* callback = reinterpret_cast<Managed::VorunEngine::CullingGroupStateChangedHandler*>(
+            torvic_object_new(TorvicClassOf<Managed::VorunEngine::CullingGroupStateChangedHandler>()));
         callback->m_target = listener;
         callback->method = TorvicMethodOf<&Listener::OnStateChanged>();
-        wrapper->m_OnStateChanged = callback;
+        wrapper->stateChanged = callback;
         m_Wrappers.push_back(wrapper);
         return wrapper;
     }
@@ -137,7 +137,7 @@ TEST_F(CullingGroupBindingsTest, BecomingVisibleIsReportedInTheFirstBatchAndTheR
 {
     std::vector<Vector4f> spheres = {{20, 0, 0, 1}, {0, 0, 0, 1}, {3, 0, 0, 0}};
     ManagedCullingGroup* wrapper = MakeGroup(spheres);
-    const void* group = wrapper->m_Ptr;
+    const void* group = wrapper->nativeGroup;
     Cull();
     // Sphere 0 hidden beyond the band (1), sphere 1 visible in band 0, sphere 2 visible in band 1.
     EXPECT_EQ(m_Events, (std::vector<RecordedEvent>{{group, 1, 0, 0x80}, {group, 2, 0, 0x81}, {group, 0, 0, 0x01}}));
@@ -158,16 +158,16 @@ TEST_F(CullingGroupBindingsTest, ACallbackMayDisposeAnotherGroup)
     std::vector<Vector4f> second = {{0, 0, 0, 1}};
     ManagedCullingGroup* a = MakeGroup(first);
     ManagedCullingGroup* b = MakeGroup(second);
-    void* aGroup = a->m_Ptr;
+    void* aGroup = a->nativeGroup;
     m_OnEvent = [&](void* group)
     {
-        if (group == aGroup && b->m_Ptr != nullptr)
+        if (group == aGroup && b->nativeGroup != nullptr)
         {
             EXPECT_EQ(Call<&ManagedCullingGroup::Dispose>(b), nullptr);
         }
     };
     Cull();
-    EXPECT_EQ(b->m_Ptr, nullptr);
+    EXPECT_EQ(b->nativeGroup, nullptr);
     EXPECT_EQ(GetCullingGroupList()->GetCount(), 1u);
     ASSERT_EQ(m_Events.size(), 1u) << "the disposed group gets no events";
     EXPECT_EQ(m_Events[0].group, aGroup);
@@ -181,13 +181,13 @@ TEST_F(CullingGroupBindingsTest, AGroupDisposedInItsFirstBatchIsDestroyedAfterBo
     ManagedCullingGroup* wrapper = MakeGroup(spheres);
     m_OnEvent = [&](void*)
     {
-        if (wrapper->m_Ptr != nullptr)
+        if (wrapper->nativeGroup != nullptr)
         {
             EXPECT_EQ(Call<&ManagedCullingGroup::Dispose>(wrapper), nullptr);
         }
     };
     Cull();
-    EXPECT_EQ(wrapper->m_Ptr, nullptr);
+    EXPECT_EQ(wrapper->nativeGroup, nullptr);
     EXPECT_EQ(m_Events.size(), 1u) << "its second pass is not sent";
     EXPECT_EQ(GetCullingGroupList()->GetCount(), 0u);
 }
@@ -201,7 +201,7 @@ TEST_F(CullingGroupBindingsTest, TheFinaliserReportsAnUndisposedGroupAndTheMainT
     finaliser.join();
     ASSERT_EQ(log.CountMessage(kNotDisposed), 1u);
     EXPECT_FALSE(log.GetEntries()[0].onMainThread) << "logged where the finaliser runs";
-    EXPECT_EQ(wrapper->m_Ptr, nullptr);
+    EXPECT_EQ(wrapper->nativeGroup, nullptr);
     EXPECT_EQ(GetCullingGroupList()->GetCount(), 1u) << "only the main thread touches the list";
     Cull();
     EXPECT_EQ(GetCullingGroupList()->GetCount(), 0u) << "destroyed before the cull";
@@ -216,6 +216,6 @@ TEST_F(CullingGroupBindingsTest, TheFinaliserReportsAnUndisposedGroupAndTheMainT
     ManagedCullingGroup* undisposed = MakeGroup(more);
     EXPECT_EQ(Call<&ManagedCullingGroup::Finalize>(undisposed), nullptr);
     EXPECT_EQ(log.CountMessage(kNotDisposed), 2u);
-    EXPECT_EQ(undisposed->m_Ptr, nullptr);
+    EXPECT_EQ(undisposed->nativeGroup, nullptr);
 }
 } // namespace

@@ -25,7 +25,7 @@ void CullingGroup::Finalize()
 {
     try
     {
-        if (m_Ptr != nullptr)
+        if (nativeGroup != nullptr)
             FinalizerFailure();
     }
     catch (...)
@@ -40,13 +40,17 @@ void CullingGroup::SendEvents(CullingGroup* cullingGroup, void* eventsPtr, int32
 {
     if (cullingGroup == nullptr)
         TorvicThrow(TorvicClassOf<System::NullReferenceException>(), nullptr);
+    if (cullingGroup->stateChanged == nullptr || count <= 0)
+        return;
     auto* events = static_cast<CullingGroupEvent*>(eventsPtr);
     for (int32_t i = 0; i < count; ++i)
     {
-        // The callback may clear itself or be changed by an earlier event.
-        if (cullingGroup->m_OnStateChanged == nullptr)
-            return;
-        System::TorvicInvokeDelegate(cullingGroup->m_OnStateChanged, events[i]);
+        // Read again for each event: an earlier event may have changed or cleared it, and a
+        // cleared callback raises as invoking a null delegate does.
+        System::MulticastDelegate* callback = cullingGroup->stateChanged;
+        if (callback == nullptr)
+            TorvicRaiseNullReference();
+        System::TorvicInvokeDelegate(callback, events[i]);
     }
 }
 
@@ -62,15 +66,15 @@ TORVIC_CLASS(kCoreModuleAssembly, CullingGroup, System::Object, "VorunEngine", "
              kCoreModuleClass | kTorvicTypeSequentialLayout)
 {
     Implements<System::IDisposable>();
-    Field("m_Ptr", &CullingGroup::m_Ptr, kTorvicFieldPrivate);
-    Field("m_OnStateChanged", &CullingGroup::m_OnStateChanged, kTorvicFieldPrivate);
+    Field("nativeGroup", &CullingGroup::nativeGroup, kTorvicFieldPrivate);
+    Field("stateChanged", &CullingGroup::stateChanged, kTorvicFieldPrivate);
     Virtual<&CullingGroup::Dispose>("Dispose");
     Finalizer<&CullingGroup::Finalize>();
     Method<&CullingGroup::FinalizerFailure>("FinalizerFailure", kTorvicMethodPrivate);
     Method<&CullingGroup::SendEvents>("SendEvents", kTorvicMethodPrivate);
 }
 
-TORVIC_CLASS(kCoreModuleAssembly, CullingGroupStateChanged, System::MulticastDelegate, "", "StateChanged",
+TORVIC_CLASS(kCoreModuleAssembly, CullingGroupStateChangedHandler, System::MulticastDelegate, "", "StateChangedHandler",
              kTorvicTypeNestedPublic | kTorvicTypeSealed)
 {
     NestedIn<CullingGroup>();

@@ -13,16 +13,24 @@ namespace Managed::NotificationTests
 struct Listener : System::Object
 {
     static inline std::vector<std::string> s_Heard;
+    static inline VorunEngine::CullingGroup* s_Clearing = nullptr;
     void OnStateChanged(VorunEngine::CullingGroupEvent event)
     {
         s_Heard.push_back(std::to_string(event.m_Index) + ":" + std::to_string(event.m_PrevState) + ">" +
                           std::to_string(event.m_ThisState));
+    }
+    // Hears one event and takes the group's callback away.
+    void OnStateChangedOnce(VorunEngine::CullingGroupEvent event)
+    {
+        OnStateChanged(event);
+        s_Clearing->stateChanged = nullptr;
     }
 };
 
 TORVIC_CLASS("NotificationTests.dll", Listener, System::Object, "NotificationTests", "Listener", kTorvicTypePublic)
 {
     Method<&Listener::OnStateChanged>("OnStateChanged");
+    Method<&Listener::OnStateChangedOnce>("OnStateChangedOnce");
 }
 } // namespace Managed::NotificationTests
 
@@ -80,15 +88,39 @@ TEST_F(NativeWrapperTest, CullingGroupEventsReachTheCallbackOncePerEventInOrder)
     auto* group = reinterpret_cast<CullingGroup*>(torvic_object_new(TorvicClassOf<CullingGroup>()));
     CullingGroupEvent events[3] = {{4, 0x00, 0x81}, {9, 0x81, 0x80}, {1, 0x00, 0x82}};
     CullingGroup::SendEvents(group, events, 3) /* no callback: nothing */;
-    auto* callback =
-        reinterpret_cast<CullingGroupStateChanged*>(torvic_object_new(TorvicClassOf<CullingGroupStateChanged>()));
+    auto* callback = reinterpret_cast<CullingGroupStateChangedHandler*>(
+        torvic_object_new(TorvicClassOf<CullingGroupStateChangedHandler>()));
     callback->m_target = reinterpret_cast<Managed::System::Object*>(torvic_object_new(TorvicClassOf<Listener>()));
     callback->method = TorvicMethodOf<&Listener::OnStateChanged>();
-    group->m_OnStateChanged = callback;
+    group->stateChanged = callback;
     CullingGroup::SendEvents(group, events, 0);
     CullingGroup::SendEvents(group, events, 3);
     EXPECT_EQ(Listener::s_Heard, (std::vector<std::string>{"4:0>129", "9:129>128", "1:0>130"}));
     EXPECT_EQ(CoreModuleValueTests::ThrownClass([&] { CullingGroup::SendEvents(nullptr, events, 3); }),
               "NullReferenceException");
+}
+
+TEST_F(NativeWrapperTest, ACallbackClearedByAnEarlierEventRaisesAtTheNextEvent)
+{
+    auto* group = reinterpret_cast<CullingGroup*>(torvic_object_new(TorvicClassOf<CullingGroup>()));
+    CullingGroupEvent events[2] = {{4, 0x00, 0x81}, {9, 0x81, 0x80}};
+    auto* callback = reinterpret_cast<CullingGroupStateChangedHandler*>(
+        torvic_object_new(TorvicClassOf<CullingGroupStateChangedHandler>()));
+    callback->m_target = reinterpret_cast<Managed::System::Object*>(torvic_object_new(TorvicClassOf<Listener>()));
+    callback->method = TorvicMethodOf<&Listener::OnStateChangedOnce>();
+    group->stateChanged = callback;
+    Listener::s_Heard.clear();
+    Listener::s_Clearing = group;
+    EXPECT_EQ(CoreModuleValueTests::ThrownClass([&] { CullingGroup::SendEvents(group, events, 2); }),
+              "NullReferenceException");
+    EXPECT_EQ(Listener::s_Heard, std::vector<std::string>{"4:0>129"});
+}
+
+TEST_F(NativeWrapperTest, TheCullingGroupsFieldsAndCallbackTypeCarryTheirManagedNames)
+{
+    TorvicClass* klass = TorvicClassOf<CullingGroup>();
+    EXPECT_NE(torvic_class_get_field_from_name(klass, "nativeGroup"), nullptr);
+    EXPECT_NE(torvic_class_get_field_from_name(klass, "stateChanged"), nullptr);
+    EXPECT_STREQ(TorvicClassOf<CullingGroupStateChangedHandler>()->name, "StateChangedHandler");
 }
 } // namespace
