@@ -164,20 +164,20 @@ TORVIC_CLASS(kCoreModuleAssembly, IMECompositionMode, System::Enum, "VorunEngine
 
 TORVIC_CLASS(kCoreModuleAssembly, Touch, System::ValueType, "VorunEngine", "Touch", kCoreModuleStruct)
 {
-    Field("m_FingerId", &Touch::m_FingerId, kTorvicFieldPrivate);
-    Field("m_Position", &Touch::m_Position, kTorvicFieldPrivate);
-    Field("m_RawPosition", &Touch::m_RawPosition, kTorvicFieldPrivate);
-    Field("m_PositionDelta", &Touch::m_PositionDelta, kTorvicFieldPrivate);
-    Field("m_TimeDelta", &Touch::m_TimeDelta, kTorvicFieldPrivate);
-    Field("m_TapCount", &Touch::m_TapCount, kTorvicFieldPrivate);
-    Field("m_Phase", &Touch::m_Phase, kTorvicFieldPrivate);
-    Field("m_Type", &Touch::m_Type, kTorvicFieldPrivate);
-    Field("m_Pressure", &Touch::m_Pressure, kTorvicFieldPrivate);
-    Field("m_maximumPossiblePressure", &Touch::m_maximumPossiblePressure, kTorvicFieldPrivate);
-    Field("m_Radius", &Touch::m_Radius, kTorvicFieldPrivate);
-    Field("m_RadiusVariance", &Touch::m_RadiusVariance, kTorvicFieldPrivate);
-    Field("m_AltitudeAngle", &Touch::m_AltitudeAngle, kTorvicFieldPrivate);
-    Field("m_AzimuthAngle", &Touch::m_AzimuthAngle, kTorvicFieldPrivate);
+    Field("touchId", &Touch::touchId, kTorvicFieldPrivate);
+    Field("position", &Touch::position, kTorvicFieldPrivate);
+    Field("viewPosition", &Touch::viewPosition, kTorvicFieldPrivate);
+    Field("positionDelta", &Touch::positionDelta, kTorvicFieldPrivate);
+    Field("timeDelta", &Touch::timeDelta, kTorvicFieldPrivate);
+    Field("tapCount", &Touch::tapCount, kTorvicFieldPrivate);
+    Field("phase", &Touch::phase, kTorvicFieldPrivate);
+    Field("kind", &Touch::kind, kTorvicFieldPrivate);
+    Field("force", &Touch::force, kTorvicFieldPrivate);
+    Field("maximumForce", &Touch::maximumForce, kTorvicFieldPrivate);
+    Field("radius", &Touch::radius, kTorvicFieldPrivate);
+    Field("radiusTolerance", &Touch::radiusTolerance, kTorvicFieldPrivate);
+    Field("altitudeAngle", &Touch::altitudeAngle, kTorvicFieldPrivate);
+    Field("azimuthAngle", &Touch::azimuthAngle, kTorvicFieldPrivate);
     Method<&Touch::get_touchId>("get_touchId", kCoreModuleAccessor);
     Method<&Touch::get_position>("get_position", kCoreModuleAccessor);
     Method<&Touch::get_positionDelta>("get_positionDelta", kCoreModuleAccessor);

@@ -32,30 +32,30 @@ enum class IMECompositionMode : int32_t
 
 struct Touch
 {
-    int32_t m_FingerId;
-    Vector2 m_Position;
-    Vector2 m_RawPosition;
-    Vector2 m_PositionDelta;
-    float m_TimeDelta;
-    int32_t m_TapCount;
+    int32_t touchId;
+    Vector2 position;
+    Vector2 viewPosition;
+    Vector2 positionDelta;
+    float timeDelta;
+    int32_t tapCount;
     // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled.
-    int32_t m_Phase;
+    int32_t phase;
     // 2 is a stylus.
-    int32_t m_Type;
-    float m_Pressure;
-    float m_maximumPossiblePressure;
-    float m_Radius;
-    float m_RadiusVariance;
-    float m_AltitudeAngle;
-    float m_AzimuthAngle;
+    int32_t kind;
+    float force;
+    float maximumForce;
+    float radius;
+    float radiusTolerance;
+    float altitudeAngle;
+    float azimuthAngle;
 
-    int32_t get_touchId() { return m_FingerId; }
-    Vector2 get_position() { return m_Position; }
-    Vector2 get_positionDelta() { return m_PositionDelta; }
-    int32_t get_phase() { return m_Phase; }
-    int32_t get_kind() { return m_Type; }
+    int32_t get_touchId() { return touchId; }
+    Vector2 get_position() { return position; }
+    Vector2 get_positionDelta() { return positionDelta; }
+    int32_t get_phase() { return phase; }
+    int32_t get_kind() { return kind; }
 };
-static_assert(sizeof(Touch) == 68 && offsetof(Touch, m_Phase) == 36 && offsetof(Touch, m_AzimuthAngle) == 64);
+static_assert(sizeof(Touch) == 68 && offsetof(Touch, phase) == 36 && offsetof(Touch, azimuthAngle) == 64);
 
 struct Input : System::Object
 {

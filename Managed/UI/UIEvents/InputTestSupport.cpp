@@ -41,10 +41,10 @@ int32_t ScriptedSystemFamily() { return g_SystemFamily; }
 VorunEngine::Touch MakeTouch(int32_t fingerId, VorunEngine::Vector2 position, int32_t phase, int32_t type)
 {
     VorunEngine::Touch touch{};
-    touch.m_FingerId = fingerId;
-    touch.m_Position = position;
-    touch.m_Phase = phase;
-    touch.m_Type = type;
+    touch.touchId = fingerId;
+    touch.position = position;
+    touch.phase = phase;
+    touch.kind = type;
     return touch;
 }
 

@@ -86,7 +86,7 @@ class ARTouchAnchorSpawnerTest : public ::testing::Test
     void Frame(bool touch = false)
     {
         SceneStandIn::Get().touchCount = touch ? 1 : 0;
-        SceneStandIn::Get().touch.m_Phase = 0;
+        SceneStandIn::Get().touch.phase = 0;
         m_Spawner->Update();
     }
     static std::string Console()

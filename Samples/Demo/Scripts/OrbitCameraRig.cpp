@@ -138,9 +138,9 @@ void OrbitCameraRig::ReadInput()
             if (std::fabs(pointerX) > 0.01f)
                 TurnOrbit(pointerX * inputSensitivity);
         }
-        if (touches == 1 && Input::GetTouch(0).m_Phase == kTouchMoved)
+        if (touches == 1 && Input::GetTouch(0).get_phase() == kTouchMoved)
         {
-            const VorunEngine::Vector2 delta = Input::GetTouch(0).m_PositionDelta;
+            const VorunEngine::Vector2 delta = Input::GetTouch(0).get_positionDelta();
             if (std::fabs(delta.y) > 0.01f)
                 elevation = Mathf::Clamp(elevation - 0.1f * delta.y, minElevation, maxElevation);
             if (std::fabs(delta.x) > 0.01f)
@@ -164,14 +164,14 @@ void OrbitCameraRig::ReadInput()
         }
         if (touches == 2)
         {
-            const VorunEngine::Touch first = Input::GetTouch(0);
-            const VorunEngine::Touch second = Input::GetTouch(1);
+            VorunEngine::Touch first = Input::GetTouch(0);
+            VorunEngine::Touch second = Input::GetTouch(1);
             const VorunEngine::Vector2 firstBefore =
-                VorunEngine::Vector2::op_Subtraction(first.m_Position, first.m_PositionDelta);
+                VorunEngine::Vector2::op_Subtraction(first.get_position(), first.get_positionDelta());
             const VorunEngine::Vector2 secondBefore =
-                VorunEngine::Vector2::op_Subtraction(second.m_Position, second.m_PositionDelta);
+                VorunEngine::Vector2::op_Subtraction(second.get_position(), second.get_positionDelta());
             const float change = VorunEngine::Vector2::Distance(firstBefore, secondBefore) -
-                                 VorunEngine::Vector2::Distance(first.m_Position, second.m_Position);
+                                 VorunEngine::Vector2::Distance(first.get_position(), second.get_position());
             if (std::fabs(change) > 0.01f)
                 followDistance = Mathf::Clamp(followDistance + 0.25f * change, minFollowDistance, maxFollowDistance);
         }

@@ -36,7 +36,7 @@ enum TouchPhase : int32_t
 // The first hit on a plane under the touch, in engine coordinates; nothing when none is hit.
 std::optional<Vector3> PlaneHitUnder(const VorunEngine::Touch& touch)
 {
-    const VorunEngine::Vector2 screen = touch.m_Position;
+    const VorunEngine::Vector2 screen = touch.position;
     const Vector3 viewport =
         NotNull(VorunEngine::Camera::get_main())->ScreenToViewportPoint({screen.x, screen.y, 0.0f});
     const std::optional<VorunEngine::Matrix4x4> hit = FirstHitAt(viewport.x, viewport.y, kExistingPlaneWithinExtent);
@@ -57,7 +57,7 @@ void TapToPlaceSpawner::Update()
     if (VorunEngine::Input::get_touchCount() <= 0)
         return;
     const VorunEngine::Touch touch = VorunEngine::Input::GetTouch(0);
-    if (touch.m_Phase != kBegan)
+    if (touch.phase != kBegan)
         return;
     if (const std::optional<Vector3> hit = PlaneHitUnder(touch))
         SpawnAt(hit->x, hit->y + heightOffset, hit->z);
@@ -79,7 +79,7 @@ void TapDragPlacer::Update()
     if (VorunEngine::Input::get_touchCount() <= 0)
         return;
     const VorunEngine::Touch touch = VorunEngine::Input::GetTouch(0);
-    switch (touch.m_Phase)
+    switch (touch.phase)
     {
     case kBegan:
         if (const std::optional<Vector3> hit = PlaneHitUnder(touch))

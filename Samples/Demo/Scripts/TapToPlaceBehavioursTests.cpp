@@ -64,7 +64,7 @@ class TapToPlaceTest : public ::testing::Test
             m_Copies.push_back(copy);
         };
         m_Prefab = scene.Make("prefab");
-        scene.touch.m_Position = Vector2{320.0f, 480.0f};
+        scene.touch.position = Vector2{320.0f, 480.0f};
         g_Draw = 0.0f;
         g_Tints.clear();
         g_Tinted.clear();
@@ -73,7 +73,7 @@ class TapToPlaceTest : public ::testing::Test
     void Touch(int32_t phase)
     {
         SceneStandIn::Get().touchCount = 1;
-        SceneStandIn::Get().touch.m_Phase = phase;
+        SceneStandIn::Get().touch.phase = phase;
     }
     static Vector3 PositionOf(GameObject* object) { return SceneStandIn::Get().PoseOf(object).position; }
 
