@@ -327,6 +327,8 @@ TORVIC_CLASS(kCoreModuleAssembly, PlayerConnection, ScriptableObject, "VorunEngi
     Field("m_Events", &PlayerConnection::m_Events);
     Field("m_ConnectedPlayerIds", &PlayerConnection::m_ConnectedPlayerIds);
     Field("m_Initialized", &PlayerConnection::m_Initialized, kTorvicFieldPrivate);
+    StaticField("nativeConnectionOverride", &PlayerConnection::nativeConnectionOverride);
+    StaticField("s_Shared", &PlayerConnection::s_Shared, kTorvicFieldPrivate);
     Constructor<&PlayerConnection::Construct>();
     Method<&PlayerConnection::get_shared>("get_shared", kCoreModuleAccessor);
     Method<&PlayerConnection::CreateShared>("CreateShared", kTorvicMethodPrivate);

@@ -255,4 +255,15 @@ TEST_F(PlayerConnectionTest, TheNativeConnectionIsInitialisedOncePerInstance)
     EXPECT_TRUE(connection->get_isConnected());
     EXPECT_EQ(g_Calls, (Lines{"initialize"}));
 }
+
+TEST_F(PlayerConnectionTest, TheSharedInstanceAndTheTransportOverrideAreStaticFieldsOfTheClass)
+{
+    TorvicClass* klass = TorvicClassOf<PlayerConnection>();
+    for (const char* name : {"nativeConnectionOverride", "s_Shared"})
+    {
+        const TorvicField* field = torvic_class_get_field_from_name(klass, name);
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_NE(field->flags & kTorvicFieldStatic, 0) << name;
+    }
+}
 } // namespace
