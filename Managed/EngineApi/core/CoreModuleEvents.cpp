@@ -388,8 +388,8 @@ TORVIC_CLASS(kCoreModuleAssembly, ListenerCall, ListenerCallBase, "VorunEngine.E
     Field("m_Callback", &ListenerCall::m_Callback, kTorvicFieldPrivate);
     Constructor<static_cast<void (ListenerCall::*)(System::Object*, MethodInfo*)>(&ListenerCall::Construct)>();
     Constructor<static_cast<void (ListenerCall::*)(ListenerDelegate*)>(&ListenerCall::Construct)>();
-    Method<&ListenerCall::AddCallback>("add_Delegate", kCoreModuleAccessor);
-    Method<&ListenerCall::RemoveCallback>("remove_Delegate", kCoreModuleAccessor);
+    Method<&ListenerCall::AddCallback>("AddCallback");
+    Method<&ListenerCall::RemoveCallback>("RemoveCallback");
     Virtual<static_cast<void (ListenerCall::*)(CallArguments*)>(&ListenerCall::Invoke)>("Invoke");
     Method<static_cast<void (ListenerCall::*)()>(&ListenerCall::Invoke)>("Invoke");
     Virtual<&ListenerCall::Find>("Find");

@@ -67,8 +67,8 @@ template <class B, class... T> void DescribeCall(B& b, ListenerCallOf<T...>*)
     b.Field("m_Callback", &L::m_Callback, kTorvicFieldPrivate);
     b.template Constructor<static_cast<void (L::*)(System::Object*, MethodInfo*)>(&L::Construct)>();
     b.template Constructor<static_cast<void (L::*)(typename L::Callback*)>(&L::Construct)>();
-    b.template Method<&L::AddCallback>("add_Delegate", kCoreModuleAccessor);
-    b.template Method<&L::RemoveCallback>("remove_Delegate", kCoreModuleAccessor);
+    b.template Method<&L::AddCallback>("AddCallback");
+    b.template Method<&L::RemoveCallback>("RemoveCallback");
     b.template Virtual<static_cast<void (L::*)(CallArguments*)>(&L::Invoke)>("Invoke");
     // Only the one-argument call's typed Invoke is virtual: the fixed-argument call overrides it.
     if constexpr (sizeof...(T) == 1)

@@ -283,6 +283,16 @@ TEST_F(TypedEvents, AddedTypedListenersRunAndAnEqualCallbackRemovesThem)
     EXPECT_EQ(CorlibRaisedClassName([&] { event->RemoveListener(nullptr); }), "NullReferenceException");
 }
 
+TEST_F(TypedEvents, CallsCombineAndRemoveCallbacksUnderTheirOwnNames)
+{
+    using Managed::VorunEngine::Events::ListenerCall;
+    using Managed::VorunEngine::Events::ListenerCallOf;
+    EXPECT_STREQ(TorvicMethodOf<&ListenerCall::AddCallback>()->name, "AddCallback");
+    EXPECT_STREQ(TorvicMethodOf<&ListenerCall::RemoveCallback>()->name, "RemoveCallback");
+    EXPECT_STREQ(TorvicMethodOf<&ListenerCallOf<float>::AddCallback>()->name, "AddCallback");
+    EXPECT_STREQ(TorvicMethodOf<&ListenerCallOf<float>::RemoveCallback>()->name, "RemoveCallback");
+}
+
 TEST_F(TypedEvents, AnUnchangedTypedEventInvokesWithoutAllocating)
 {
     auto* event = Construct<VorunEventOf<float>>(TorvicClassOf<VorunEventOf<float>>());
