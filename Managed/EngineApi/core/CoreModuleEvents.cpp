@@ -269,6 +269,14 @@ void VorunEventBase::OnAfterDeserialize()
     m_EventTypeName = TypeOf(klass)->get_AssemblyQualifiedName();
 }
 
+TorvicString* VorunEventBase::ToString()
+{
+    static constexpr char kFormat[] = "{0} {1}";
+    return System::StringMethods::Format(torvic_string_new_utf8(kFormat, sizeof kFormat - 1),
+                                         reinterpret_cast<System::Object*>(System::Object::ToString()),
+                                         reinterpret_cast<System::Object*>(TypeOf(klass)->get_FullName()));
+}
+
 MethodInfo* VorunEventBase::ResolveStoredCallMethod(StoredCall* call)
 {
     // Resolved for every mode, though only the fixed-object mode reads it.
@@ -421,6 +429,7 @@ TORVIC_CLASS(kCoreModuleAssembly, VorunEventBase, System::Object, "VorunEngine.E
     Field("m_EventTypeName", &VorunEventBase::m_EventTypeName, kTorvicFieldPrivate).Attribute<SerializeField>();
     Field("m_StoredCallsDirty", &VorunEventBase::m_StoredCallsDirty, kTorvicFieldPrivate);
     Constructor<&VorunEventBase::Construct>();
+    Virtual<&VorunEventBase::ToString>("ToString");
     Virtual<&VorunEventBase::OnBeforeSerialize>("OnBeforeSerialize");
     Virtual<&VorunEventBase::OnAfterDeserialize>("OnAfterDeserialize");
     Abstract<&VorunEventBase::FindEventMethod>("FindEventMethod");

@@ -118,6 +118,8 @@ struct VorunEventBase : System::Object
     void MarkStoredCallsDirty();
     void OnBeforeSerialize() {}
     void OnAfterDeserialize();
+    // The object's default text, a blank and the full name of the event's own class.
+    TorvicString* ToString();
     System::Reflection::MethodInfo* ResolveStoredCallMethod(StoredCall* call);
     System::Reflection::MethodInfo* ResolveStoredCallMethod(TorvicString* name, System::Object* target,
                                                             StoredCallMode mode, System::Type* argumentType);

@@ -450,5 +450,8 @@ TEST_F(VorunEventStored, TheEventNamesItsOwnClass)
     event->m_EventTypeName = torvic_string_new_utf8("other", 5);
     TorvicCallVirtual<&VorunEventBase::OnAfterDeserialize>(static_cast<VorunEventBase*>(event));
     EXPECT_EQ(text(event->m_EventTypeName), expected);
+    // The text conversion is the event's override, reached through the object's slot.
+    EXPECT_EQ(text(TorvicCallVirtual<&Object::ToString>(static_cast<Object*>(event))),
+              "VorunEngine.Events.VorunEvent VorunEngine.Events.VorunEvent");
 }
 } // namespace
