@@ -20,7 +20,9 @@ int32_t SingleHash(float value)
 
 float& Coefficient(SphericalHarmonicsL2& probe, int32_t rgb, int32_t coefficient)
 {
-    const int32_t index = rgb * 9 + coefficient;
+    // In the managed language's wrapping 32-bit arithmetic, so that no channel and coefficient
+    // overflow: a sum that wraps into range addresses that coefficient.
+    const auto index = static_cast<int32_t>(static_cast<uint32_t>(rgb) * 9u + static_cast<uint32_t>(coefficient));
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kCoefficientCount))
         TorvicThrow(TorvicClassOf<System::IndexOutOfRangeException>(), "Invalid index!");
     return probe.coefficients[index];

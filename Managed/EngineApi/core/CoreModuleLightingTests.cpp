@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -35,7 +36,18 @@ TEST(CoreModuleLightingTest, CoefficientsAreAddressedByTheCombinedIndexOnly)
         int32_t rgb;
         int32_t coefficient;
         int32_t index; // -1: raises
-    } cases[] = {{0, 0, 0}, {2, 8, 26}, {0, 9, 9}, {1, -1, 8}, {3, 0, -1}, {0, -1, -1}, {2, 9, -1}};
+    } cases[] = {{0, 0, 0},
+                 {2, 8, 26},
+                 {0, 9, 9},
+                 {1, -1, 8},
+                 {3, 0, -1},
+                 {0, -1, -1},
+                 {2, 9, -1},
+                 // The index wraps as 32-bit managed arithmetic does, far channels included.
+                 {INT32_MAX, 0, -1},
+                 {INT32_MIN, 0, -1},
+                 {0, INT32_MAX, -1},
+                 {477218589, 0, 5}};
     for (const auto& test : cases)
     {
         SphericalHarmonicsL2 probe{};

@@ -173,6 +173,13 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
 namespace
 {
 float* Elements(Matrix4x4* m) { return &m->e00; }
+
+// a + b * 4 in the managed language's wrapping 32-bit arithmetic: large rows, columns and
+// column indices wrap instead of overflowing, and the flat index test then refuses them.
+int32_t FlatIndex(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) * 4u);
+}
 } // namespace
 
 float Matrix4x4::get_Item(int32_t index)
@@ -189,8 +196,8 @@ void Matrix4x4::set_Item(int32_t index, float value)
     Elements(this)[index] = value;
 }
 
-float Matrix4x4::get_Item(int32_t row, int32_t column) { return get_Item(row + column * 4); }
-void Matrix4x4::set_Item(int32_t row, int32_t column, float value) { set_Item(row + column * 4, value); }
+float Matrix4x4::get_Item(int32_t row, int32_t column) { return get_Item(FlatIndex(row, column)); }
+void Matrix4x4::set_Item(int32_t row, int32_t column, float value) { set_Item(FlatIndex(row, column), value); }
 
 Vector4 Matrix4x4::GetColumn(int32_t index)
 {
@@ -202,10 +209,10 @@ Vector4 Matrix4x4::GetColumn(int32_t index)
 
 void Matrix4x4::SetColumn(int32_t index, Vector4 column)
 {
-    set_Item(index * 4, column.x);
-    set_Item(index * 4 + 1, column.y);
-    set_Item(index * 4 + 2, column.z);
-    set_Item(index * 4 + 3, column.w);
+    set_Item(FlatIndex(0, index), column.x);
+    set_Item(FlatIndex(1, index), column.y);
+    set_Item(FlatIndex(2, index), column.z);
+    set_Item(FlatIndex(3, index), column.w);
 }
 
 Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -171,6 +172,10 @@ TEST_F(CoreModuleValueTypesTest, BadIndicesRaiseAndWriteNothing)
     EXPECT_EQ(ThrownClass([&] { m.get_Item(0, 4); }), "IndexOutOfRangeException");
     EXPECT_EQ(ThrownClass([&] { m.SetColumn(4, {1, 1, 1, 1}); }), "IndexOutOfRangeException");
     EXPECT_EQ(ThrownClass([&] { m.GetColumn(-1); }), "IndexOutOfRangeException");
+    // Rows and columns far out of range wrap as managed 32-bit arithmetic does and are refused.
+    EXPECT_EQ(ThrownClass([&] { m.get_Item(0, INT32_MAX); }), "IndexOutOfRangeException");
+    EXPECT_EQ(ThrownClass([&] { m.set_Item(INT32_MAX, 1, 9); }), "IndexOutOfRangeException");
+    EXPECT_EQ(ThrownClass([&] { m.SetColumn(INT32_MAX, {1, 1, 1, 1}); }), "IndexOutOfRangeException");
     EXPECT_TRUE(BoxedEquals(v4, Box(Vector4{1, 2, 3, 4})));
     EXPECT_TRUE(BoxedEquals(m, Box(Matrix4x4{})));
     v3.set_Item(2, 9);
