@@ -34,8 +34,14 @@ template <int32_t RectOffset::*Margin> void SetMargin(ManagedRectOffset* self, i
     Record(self).*Margin = value;
 }
 
-int32_t GetHorizontal(ManagedRectOffset* self) { return Record(self).left + Record(self).right; }
-int32_t GetVertical(ManagedRectOffset* self) { return Record(self).top + Record(self).bottom; }
+// Sums of margins scripts set freely: wrapping 32-bit arithmetic, as the managed language adds.
+int32_t WrappingSum(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t GetHorizontal(ManagedRectOffset* self) { return WrappingSum(Record(self).left, Record(self).right); }
+int32_t GetVertical(ManagedRectOffset* self) { return WrappingSum(Record(self).top, Record(self).bottom); }
 
 void AddToRect(ManagedRectOffset* self, const Rectf* rect, Rectf* result)
 {

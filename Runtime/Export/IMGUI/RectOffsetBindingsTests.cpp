@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -86,6 +87,11 @@ TEST(RectOffsetBindingsTest, MarginsGrowAndShrinkRectsAndReadBackThroughTheRecor
               2345);
     EXPECT_EQ(offset->get_horizontal(), 5);
     EXPECT_EQ(offset->get_vertical(), 9);
+    // Margins at the ends of Int32 add as managed integers do, wrapping.
+    ManagedRectOffset* extreme = NewOffset(INT32_MAX, 1, INT32_MIN, -1);
+    EXPECT_EQ(extreme->get_horizontal(), INT32_MIN);
+    EXPECT_EQ(extreme->get_vertical(), INT32_MAX);
+    extreme->Finalize();
     ExpectRect(offset->Add({0.0f, 0.0f, 10.0f, 10.0f}), -2.0f, -4.0f, 15.0f, 19.0f, "grown");
     ExpectRect(offset->Remove({0.0f, 0.0f, 10.0f, 10.0f}), 2.0f, 4.0f, 5.0f, 1.0f, "shrunk");
     ManagedRectOffset* other = NewOffset(1, 2, 3, 4);
