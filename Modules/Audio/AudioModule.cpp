@@ -1,6 +1,7 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/AudioScriptBindings.h"
+#include "Modules/Audio/AudioScriptingClasses.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
@@ -18,6 +19,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingLookups.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -194,6 +198,36 @@ void UpdateAudio()
         audio->Update();
 }
 
+// The scripts' audio settings hear of the manager's configuration changes and updates and of
+// every play while the script manager runs with the audio assembly loaded. Without the assembly
+// there is nobody to tell and its table stays unbuilt; a method the table lacks is skipped rather
+// than reported every frame.
+bool ScriptsListen(ScriptingMethodPtr AudioScriptingClasses::*method)
+{
+    if (GetMonoManagerPtr() == nullptr || FindScriptingClass(GetAudioScriptingClassesDescriptor().assemblyName,
+                                                             "VorunEngine", "AudioSettings") == nullptr)
+        return false;
+    return GetAudioScriptingClasses()->*method != nullptr;
+}
+
+void ConfigurationChangedToScripts(bool deviceWasChanged)
+{
+    if (ScriptsListen(&AudioScriptingClasses::AudioSettings_InvokeOnAudioConfigurationChanged))
+        InvokeAudioSettingsOnAudioConfigurationChanged(deviceWasChanged);
+}
+
+void ManagerUpdateToScripts()
+{
+    if (ScriptsListen(&AudioScriptingClasses::AudioSettings_InvokeOnAudioManagerUpdate))
+        InvokeAudioSettingsOnAudioManagerUpdate();
+}
+
+void SourcePlayToScripts(AudioSource& source)
+{
+    if (ScriptsListen(&AudioScriptingClasses::AudioSettings_InvokeOnAudioSourcePlay))
+        InvokeAudioSettingsOnAudioSourcePlay(ScriptingWrapperForObject(&source));
+}
+
 void UpdateVideoTextures()
 {
     if (IAudio* audio = GetIAudio();
@@ -221,11 +255,13 @@ void InitializeAudioModule()
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = &UpdateAudio;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateVideoTextures] = &UpdateVideoTextures;
     SetVideoAudioDataFactory(&CreateSourceVideoAudioTrack);
+    AudioManager::SetManagedHooks(&ConfigurationChangedToScripts, &ManagerUpdateToScripts, &SourcePlayToScripts);
 }
 
 void CleanupAudioModule()
 {
     SetVideoAudioDataFactory(nullptr);
+    AudioManager::SetManagedHooks(nullptr, nullptr, nullptr);
     GetPlayerLoopCallbacks().updateFunctions[kFixedUpdateAudioFixedUpdate] = nullptr;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateAudio] = nullptr;
     GetPlayerLoopCallbacks().updateFunctions[kPostLateUpdateUpdateVideoTextures] = nullptr;

@@ -1,4 +1,5 @@
 #include "Modules/Audio/AudioModule.h"
+#include "Modules/Audio/AudioScriptingClasses.h"
 
 #include "Modules/Audio/Public/AudioClasses.h"
 #include "Modules/Audio/RunningAudioTest.h"
@@ -15,6 +16,8 @@
 #include "Platform/FMOD/FMODChannelGroup.h"
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODHost.h"
+#include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,11 +29,14 @@
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/IAudio.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
@@ -38,7 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <string>
 #include <vector>
 
 namespace
@@ -173,6 +179,87 @@ TEST_F(RunningAudioModuleTest, ASourceLetsGoOfThePlayedFilterWhenItsBehaviourGoe
     m_Manager->Update();
     source.Stop(true);
     EXPECT_FALSE(source.IsPlaying());
+    m_Manager->Update();
+}
+
+} // namespace
+
+namespace Managed::AudioModuleHookTests
+{
+// Stands in the audio settings' slots: notes what the module tells the scripts.
+struct AudioSettingsHeard : System::Object
+{
+    static inline std::vector<std::string> s_Heard;
+    static inline System::Object* s_Played = nullptr;
+    static void OnUpdate() { s_Heard.push_back("update"); }
+    static void OnChange(bool deviceWasChanged) { s_Heard.push_back(deviceWasChanged ? "device" : "settings"); }
+    static void OnPlay(System::Object* source)
+    {
+        s_Heard.push_back("play");
+        s_Played = source;
+    }
+};
+
+TORVIC_CLASS(kModuleInvokerTestAssembly, AudioSettingsHeard, System::Object, "Tests", "AudioSettingsHeard",
+             kTorvicTypePublic)
+{
+    Method<&AudioSettingsHeard::OnUpdate>("OnUpdate");
+    Method<&AudioSettingsHeard::OnChange>("OnChange");
+    Method<&AudioSettingsHeard::OnPlay>("OnPlay");
+}
+} // namespace Managed::AudioModuleHookTests
+
+namespace
+{
+using Managed::AudioModuleHookTests::AudioSettingsHeard;
+
+// The manager's updates and configuration changes and a source's plays reach the scripts' audio
+// settings once the script manager runs; a method the audio assembly lacks is skipped silently.
+TEST_F(RunningAudioModuleTest, TheScriptsAudioSettingsHearUpdatesChangesAndPlaysWhileScriptsRun)
+{
+    AudioSource& source = AddToGameObject<AudioSource>();
+    source.Reset();
+    source.SetPlayOnAwake(false);
+    m_GameObject->Activate();
+    auto round = [&]
+    {
+        m_Manager->MarkConfigurationChanged(true);
+        m_Manager->Update();
+        source.Play();
+        source.Stop(true);
+    };
+    // The script manager enters the context when made; its destruction frees the class tables,
+    // so it outlives the replaced slots.
+    MonoManager* scripts = nullptr;
+    {
+        ScopedClassTableSlots<AudioScriptingClasses> slots(GetAudioScriptingClasses());
+        slots->AudioSettings_InvokeOnAudioManagerUpdate = ModuleInvokerTestMethod("AudioSettingsHeard", "OnUpdate");
+        slots->AudioSettings_InvokeOnAudioConfigurationChanged =
+            ModuleInvokerTestMethod("AudioSettingsHeard", "OnChange");
+        slots->AudioSettings_InvokeOnAudioSourcePlay = ModuleInvokerTestMethod("AudioSettingsHeard", "OnPlay");
+        AudioSettingsHeard::s_Heard.clear();
+        round();
+        EXPECT_EQ(AudioSettingsHeard::s_Heard, std::vector<std::string>{}) << "no script manager";
+
+        scripts = static_cast<MonoManager*>(
+            Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_EQ(GetMonoManagerPtr(), scripts);
+        round();
+        EXPECT_EQ(AudioSettingsHeard::s_Heard, (std::vector<std::string>{"device", "update", "play"}));
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(AudioSettingsHeard::s_Played),
+                  ScriptingWrapperForObject(&source));
+
+        slots->AudioSettings_InvokeOnAudioManagerUpdate = nullptr;
+        slots->AudioSettings_InvokeOnAudioConfigurationChanged = nullptr;
+        slots->AudioSettings_InvokeOnAudioSourcePlay = nullptr;
+        AudioSettingsHeard::s_Heard.clear();
+        LogCapture log;
+        round();
+        EXPECT_EQ(AudioSettingsHeard::s_Heard, std::vector<std::string>{});
+        EXPECT_EQ(log.GetCount(), 0u);
+        SetManagerPtrInContext(kMonoManager, nullptr);
+    }
+    DestroySingleObject(scripts);
     m_Manager->Update();
 }
 

@@ -22,6 +22,7 @@ constexpr const char* kAudioManagerSource = "Modules/Audio/Public/AudioManager";
 
 AudioManager::ConfigurationChangedHook g_ConfigurationChangedHook = nullptr;
 AudioManager::ManagerUpdateHook g_ManagerUpdateHook = nullptr;
+AudioManager::SourcePlayHook g_SourcePlayHook = nullptr;
 
 template <typename Transfer> void TransferAudioManagerLayout(AudioManager& manager, Transfer& transfer)
 {
@@ -71,10 +72,18 @@ AudioMixState& AudioManager::GetMixState()
     return s_MixState;
 }
 
-void AudioManager::SetManagedHooks(ConfigurationChangedHook configurationChanged, ManagerUpdateHook update)
+void AudioManager::SetManagedHooks(ConfigurationChangedHook configurationChanged, ManagerUpdateHook update,
+                                   SourcePlayHook sourcePlay)
 {
     g_ConfigurationChangedHook = configurationChanged;
     g_ManagerUpdateHook = update;
+    g_SourcePlayHook = sourcePlay;
+}
+
+void AudioManager::ReportSourcePlay(AudioSource& source)
+{
+    if (g_SourcePlayHook)
+        g_SourcePlayHook(source);
 }
 
 void AudioManager::Reset()

@@ -206,10 +206,14 @@ class AudioManager : public GlobalGameManager
     void ReleaseReverbZoneReverb(AudioReverbZone& zone);
 
     // The managed notifications, installed by the module: the configuration change (device
-    // changed) and the per-frame update.
+    // changed), the per-frame update and a source that played.
     using ConfigurationChangedHook = void (*)(bool deviceWasChanged);
     using ManagerUpdateHook = void (*)();
-    static void SetManagedHooks(ConfigurationChangedHook configurationChanged, ManagerUpdateHook update);
+    using SourcePlayHook = void (*)(AudioSource& source);
+    static void SetManagedHooks(ConfigurationChangedHook configurationChanged, ManagerUpdateHook update,
+                                SourcePlayHook sourcePlay);
+    // The end of a source's play or one-shot play: the source-play hook, when installed.
+    static void ReportSourcePlay(AudioSource& source);
 
   private:
     // A start-up step's report in the kit's form; keeps the text and code as the last error.

@@ -346,13 +346,20 @@ void AudioSource::Play(double time)
         PlayScriptFilter();
     SoundChannelInstance* channel = m_Channel.Get();
     if (!channel)
+    {
+        // A clip that gives no channel still counts as played; a script filter that failed to
+        // start does not.
+        if (clip)
+            AudioManager::ReportSourcePlay(*this);
         return;
+    }
     if (clip && clip->IsAmbisonic())
         SetupAmbisonicDecoder(*channel);
     StartChannel(*channel);
     if (clip)
         channel->SetPositionPCM(m_StartPosition);
     GetAudioManager().ScheduleSource(this, time);
+    AudioManager::ReportSourcePlay(*this);
 }
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
@@ -394,6 +401,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     GetAudioManager().AddActiveSource(this);
     m_PausedByScript = false;
     UpdatePauseState();
+    AudioManager::ReportSourcePlay(*this);
 }
 
 void AudioSource::Stop(bool stopOneShots)
