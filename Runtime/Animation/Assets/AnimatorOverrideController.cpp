@@ -1,9 +1,11 @@
 #include "Runtime/Animation/Assets/AnimatorOverrideController.h"
 
+#include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/Assets/AnimationSetBindings.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include <algorithm>
 
@@ -16,6 +18,24 @@ namespace
 void ClearAndNotify(Object* receiver, int32_t, MessageData&)
 {
     static_cast<AnimatorOverrideController*>(receiver)->ClearCachesAndNotify();
+}
+
+// Scripts holding the controller hear of a change through its managed
+// "OnInvalidateOverrideController"; a controller no script has reached has no wrapper and nobody
+// to tell. An exception of the managed call is logged.
+void TellScriptsOfChange(AnimatorOverrideController& controller)
+{
+    ScriptingObjectPtr wrapper = controller.GetGCHandle().Resolve();
+    if (wrapper == nullptr)
+        return;
+    ScriptingMethodPtr method =
+        GetAnimationScriptingClasses()->AnimatorOverrideController_OnInvalidateOverrideController;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.arguments.AddObject(wrapper);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 // Sets a re-entrancy flag for the duration of the scope.
@@ -195,4 +215,5 @@ void AnimatorOverrideController::ClearCachesAndNotify()
     FlagScope scope(m_Notifying);
     ClearCaches();
     NotifyDependents(kOnDidModifyAnimatorController);
+    TellScriptsOfChange(*this);
 }
