@@ -112,9 +112,9 @@ void SetTouches(int32_t phase)
     for (int k = 0; k < kTouches; ++k)
     {
         Api::Touch touch{};
-        touch.m_FingerId = k;
-        touch.m_Position = TouchPosition(k);
-        touch.m_Phase = phase;
+        touch.touchId = k;
+        touch.position = TouchPosition(k);
+        touch.phase = phase;
         g_Touches.push_back(touch);
     }
 }
