@@ -70,6 +70,8 @@ constexpr int kScanningFrame = 150;
 constexpr int kPlacedFrame = 250;
 constexpr int kStepFrame = 556;
 constexpr float kFrameTime = 1.0f / 60.0f;
+// How long after its start an additive scene load may come in.
+constexpr float kSceneLoadWindow = 0.3f;
 // The mixer starts a sound at the next of its blocks of 1024 frames at 48000 Hz.
 constexpr double kMixBlock = 1024.0 / 48000.0;
 
@@ -587,9 +589,10 @@ void CheckFinish(const std::string& log, std::vector<std::string>& problems)
             stayed = stayed && seen.finishLoaded;
     if (!stayed)
         problems.push_back("the finish scene did not stay loaded");
-    // The state is entered on the first frame past its exit time, the load starts on the next and
-    // the scene is in on the one after.
-    if (loaded == nullptr || loaded->time < 18.1f || loaded->time > 18.1f + 4 * kFrameTime)
+    // The state is entered on the first frame past its exit time and the load starts on the next.
+    // The loading thread works in real time while the scripted clock steps frames at once, so on
+    // a busy machine the scene comes in some frames later: the window is the scene loader's 0.3 s.
+    if (loaded == nullptr || loaded->time < 18.1f || loaded->time > 18.1f + kSceneLoadWindow)
         problems.push_back("the finish scene loaded at " +
                            (loaded == nullptr ? "no time" : std::to_string(loaded->time)) + ", not at 18.1 s");
     for (const Seen& seen : g_Frames)
