@@ -9,8 +9,6 @@
 
 namespace
 {
-const char* g_ArchiveRoot = nullptr;
-
 std::string Extension(const char* tag, int platform) { return std::string(tag) + "." + GetSolverFormatName(platform); }
 
 // Opens the chunk, reads it with read(stream) and stores the result.
@@ -21,7 +19,7 @@ bool ReadChunk(T*& out, const std::string& folder, const Hash128& id, const std:
     out = nullptr;
     const std::string relative = GetGIFileRelativePath(id, extension);
     FileAccessor file;
-    if (!OpenGIFile(file, folder, relative, quiet, g_ArchiveRoot))
+    if (!OpenGIFile(file, folder, relative, quiet))
         return false;
     VorunGeoStream stream(file);
     out = read(stream);
@@ -31,8 +29,6 @@ bool ReadChunk(T*& out, const std::string& folder, const Hash128& id, const std:
     return out != nullptr;
 }
 } // namespace
-
-void SetGIChunkArchiveRoot(const char* archiveRoot) { g_ArchiveRoot = archiveRoot; }
 
 bool ReadGIChunk(Enlighten::InputWorkspace*& out, const std::string& folder, const Hash128& id, int platform,
                  bool quiet)

@@ -33,7 +33,3 @@ bool ReadGIChunk(GIFloatImage*& out, const std::string& folder, const Hash128& i
 bool ReadGIChunk(Enlighten::RadProbeSetCore*& out, const std::string& folder, const Hash128& id, int platform = -1,
                  bool quiet = false);
 bool ReadGIChunk(ProbeSetPositions*& out, const std::string& folder, const Hash128& id, bool quiet = false);
-
-// The archive root OpenGIFile falls back from for chunks; null (the default) while no asset
-// bundle interface is registered.
-void SetGIChunkArchiveRoot(const char* archiveRoot);

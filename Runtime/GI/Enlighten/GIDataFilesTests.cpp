@@ -3,7 +3,9 @@
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/GI/Enlighten/GIDataReaders.h"
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
+#include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -44,24 +46,50 @@ TEST(GIDataPaths, FoldersAndFileNamesFollowTheSceneAndTheHash)
         EXPECT_STREQ(GetSolverFormatName(f.value), f.name) << f.value;
 }
 
+// A registered bundle interface whose archive root is the given folder.
+class GIArchiveBundles : public IAssetBundle
+{
+  public:
+    explicit GIArchiveBundles(std::string root) : m_Root(std::move(root)) { SetIAssetBundle(this); }
+    ~GIArchiveBundles() override { SetIAssetBundle(nullptr); }
+    const char* GetArchivePrefix() override { return m_Root.c_str(); }
+    bool GetSceneFiles(const EngineString&, EngineString&, EngineString&, EngineString&) override { return false; }
+    void CollectPreloadDependencies(const std::vector<ConstantString>&, dynamic_array<InstanceID>&, bool) override {}
+    void CollectLoadedBundleObjects(dynamic_array<InstanceID>&) override {}
+    bool IsAssetBundleType(const RuntimeType*) override { return false; }
+    bool CollectPreloadForPath(Object*, const EngineString&, dynamic_array<InstanceID>&) override { return false; }
+
+  private:
+    std::string m_Root;
+};
+
 TEST(GIDataPaths, OpeningFallsBackToTheLightmapsFolderOfABundleOnly)
 {
     ScopedTemporaryDirectory directory;
-    const std::string relative = GetGIFileRelativePath(MakeHash(1), "vis");
-    ASSERT_TRUE(GIDataFileWriter::WriteGIFile(directory / "bundle/Lightmaps", relative, {1, 2, 3, 4}));
+    const Hash128 id = MakeHash(1);
+    const std::string relative = GetGIFileRelativePath(id, "vis");
+    ASSERT_TRUE(GIDataFileWriter::WriteGIFile(directory / "bundle/Lightmaps", relative, {2, 0, 0, 0, 7, 8}));
     const std::string folder = directory / "bundle/GI/Scene";
     {
+        GIArchiveBundles bundles(directory.Path());
+        GIKit kit;
         FileAccessor file;
-        EXPECT_TRUE(OpenGIFile(file, folder, relative, false, directory.Path().c_str()));
+        EXPECT_TRUE(OpenGIFile(file, folder, relative, false));
+        Enlighten::VisibilityData* data = nullptr;
+        EXPECT_TRUE(ReadGIChunk(data, folder, id)) << "chunk readers take the same fallback";
+        DestroyVisibilityData(data);
     }
     LogCapture log;
     FileAccessor file;
-    EXPECT_FALSE(OpenGIFile(file, folder, relative, false, nullptr)) << "no bundle interface: no fallback";
+    EXPECT_FALSE(OpenGIFile(file, folder, relative, false)) << "no bundle interface: no fallback";
     const std::string expected = "Failed opening GI file at relative path: '" + relative + "'. Absolute path: '" +
                                  folder + "/" + relative + "'.\n";
     EXPECT_TRUE(log.Contains(expected.c_str()));
-    EXPECT_FALSE(OpenGIFile(file, folder, relative, false, "archive:/")) << "the folder is not inside the archive";
-    EXPECT_FALSE(OpenGIFile(file, folder, relative, true, nullptr));
+    {
+        GIArchiveBundles bundles("archive:/");
+        EXPECT_FALSE(OpenGIFile(file, folder, relative, false)) << "the folder is not inside the archive";
+    }
+    EXPECT_FALSE(OpenGIFile(file, folder, relative, true));
     EXPECT_EQ(log.GetCount(), 2u) << "a quiet open logs nothing";
 }
 

@@ -2,7 +2,9 @@
 
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
@@ -65,12 +67,13 @@ std::string ResolveGIPath(const std::string& folder, const std::string& relative
     return joined;
 }
 
-bool OpenGIFile(FileAccessor& accessor, const std::string& folder, const std::string& relativePath, bool quiet,
-                const char* archiveRoot)
+bool OpenGIFile(FileAccessor& accessor, const std::string& folder, const std::string& relativePath, bool quiet)
 {
     std::string path = ResolveGIPath(folder, relativePath);
     if (accessor.OpenPath(path.c_str(), kFilePermissionRead))
         return true;
+    IAssetBundle* bundles = GetIAssetBundle();
+    const char* archiveRoot = bundles != nullptr ? bundles->GetArchivePrefix() : nullptr;
     if (archiveRoot != nullptr && folder.compare(0, std::strlen(archiveRoot), archiveRoot) == 0)
     {
         const std::string lightmaps = FolderOf(FolderOf(folder)) + "/Lightmaps";

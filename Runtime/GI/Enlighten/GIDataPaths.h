@@ -20,8 +20,7 @@ std::string GetGIFileRelativePath(const Hash128& hash, const std::string& extens
 // it is not.
 std::string ResolveGIPath(const std::string& folder, const std::string& relativePath);
 
-// Opens the file for reading. archiveRoot is the asset-bundle interface's archive root when that
-// interface is registered (else null): a folder inside the archive falls back to the folder
-// "Lightmaps" two levels above it. Unless quiet, a failure is logged with both paths.
-bool OpenGIFile(FileAccessor& accessor, const std::string& folder, const std::string& relativePath, bool quiet,
-                const char* archiveRoot = nullptr);
+// Opens the file for reading. While an asset-bundle interface is registered, a folder inside its
+// archive falls back to the folder "Lightmaps" two levels above it. Unless quiet, a failure is
+// logged with the relative path and the last path tried.
+bool OpenGIFile(FileAccessor& accessor, const std::string& folder, const std::string& relativePath, bool quiet);
