@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/Transform/SceneRecord.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIDataPaths.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -15,12 +16,14 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -214,6 +217,25 @@ TEST_F(GIRuntimeSceneAdapterTest, WithoutSettingsNothingIsFoundAndTheScalesAreOn
     m_Scene.SetRealtimeLightmapTextureIDs({{1, 2, 3}});
     EXPECT_EQ(m_Scene.GetLightProbeCount(), 0);
     EXPECT_EQ(m_Scene.FindProbeSetOffset(MakeHash(7)), -1);
+}
+
+// Realtime lightmaps decode with factor 1 while the runtime writes shared-exponent irradiance, with
+// 5 for RGBM or without a runtime.
+TEST_F(GIRuntimeSceneAdapterTest, TheRealtimeLightmapDecodeFollowsTheRuntimesIrradianceFormat)
+{
+    LightmapSettings& settings = Make<LightmapSettings>();
+    const float y = GetActiveColorSpace() == 1 ? 1.0f : 0.4545454f;
+    EXPECT_EQ(settings.GetRealtimeLightmapDecodeValues(), Vector4f(5.0f, y, 0.0f, 0.0f)) << "no runtime";
+    GIAtlasTextureAdapter atlases;
+    EnlightenRuntimeManager manager(atlases, m_Scene);
+    SetRealtimeGIManager(&manager);
+    for (const auto& [format, x] : {std::pair{EnlightenRuntimeManager::kFormatRGB9e5, 1.0f},
+                                    std::pair{EnlightenRuntimeManager::kFormatRGBA32, 5.0f}})
+    {
+        manager.SetIrradianceFormat(format);
+        EXPECT_EQ(settings.GetRealtimeLightmapDecodeValues(), Vector4f(x, y, 0.0f, 0.0f)) << format;
+    }
+    SetRealtimeGIManager(nullptr);
 }
 
 TEST_F(GIRuntimeSceneAdapterTest, PublishedAtlasesReachTheSettingsInOrderAsDeviceTextureIds)

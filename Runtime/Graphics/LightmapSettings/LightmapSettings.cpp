@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PostLoadQueue.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/TextureDecodeValues/TextureDecodeValues.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -195,9 +196,11 @@ Vector4f LightmapSettings::GetLightmapDecodeValues() const
 
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
-    // The realtime GI runtime is absent, so its output format word is never 22.
+    // Shared-exponent irradiance holds the value itself; RGBM output is scaled by 5.
+    const EnlightenRuntimeManager* gi = GetRealtimeGIManager();
+    const float x = gi != nullptr && gi->IsIrradianceRGB9E5() ? 1.0f : 5.0f;
     const float y = GetActiveColorSpace() == 1 ? 1.0f : 0.4545454f;
-    return Vector4f(5.0f, y, 0.0f, 0.0f);
+    return Vector4f(x, y, 0.0f, 0.0f);
 }
 
 bool LightmapSettings::AppendLightmaps(int32_t scene, const dynamic_array<LightmapData>& lightmaps)
