@@ -509,11 +509,12 @@ void Update(const AudioMixerConstant& constant, Instance* instance, FMOD::System
                 VORUN_MIXER_KIT(slot.wet->setMix(level));
             if (slot.dry)
             {
-                // The dry path follows the level of the effect the entry names, when that one
-                // has a dry path too.
+                // The dry path follows the decibel gain of the stored level of the effect the
+                // entry names, when that one has a dry path too.
                 float dryGain = 1.0f;
                 if (effect.dryReference != AudioMixerConstant::kNone && instance->effects[effect.dryReference].dry)
-                    dryGain = instance->effects[effect.dryReference].level.load(std::memory_order_relaxed);
+                    dryGain =
+                        DecibelsToGain(instance->effects[effect.dryReference].level.load(std::memory_order_relaxed));
                 VORUN_MIXER_KIT(slot.dry->setMix((1.0f - level) * dryGain));
             }
             ApplyEffectBypass(constant, instance, e);

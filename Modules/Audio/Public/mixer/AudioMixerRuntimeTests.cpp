@@ -70,6 +70,27 @@ class AudioMixerRuntimeTests : public FMOD::test::KitFixture
     AudioMixerRuntime::Instance* m_Instance = nullptr;
 };
 
+// The mix of the dry path, which joins the effect's input to its output; -1 without one.
+float DryPathMix(FMOD::DSP& dsp)
+{
+    FMOD::DSP* input = nullptr;
+    FMOD::DSP* output = nullptr;
+    if (dsp.getInput(0, &input, nullptr) != FMOD_OK || dsp.getOutput(0, &output, nullptr) != FMOD_OK)
+        return -1.0f;
+    int inputs = 0;
+    output->getNumInputs(&inputs);
+    float dryMix = -1.0f;
+    for (int i = 0; i < inputs; ++i)
+    {
+        FMOD::DSP* from = nullptr;
+        FMOD::DSPConnection* connection = nullptr;
+        output->getInput(i, &from, &connection);
+        if (from == input)
+            connection->getMix(&dryMix);
+    }
+    return dryMix;
+}
+
 void ExpectAll(const std::vector<float>& samples, float value, float tolerance, const char* what)
 {
     for (size_t i = 0; i < samples.size(); ++i)
@@ -290,27 +311,34 @@ TEST_F(AudioMixerRuntimeTests, BypassesEffectsByTheRule)
             wetConnection->getMix(&wetMix);
             const float level = c.wetDecibels <= -80.0f ? 0.0f : std::pow(10.0f, c.wetDecibels / 20.0f);
             EXPECT_FLOAT_EQ(wetMix, level);
-            // The dry path joins the effect's input to its output.
-            FMOD::DSP* input = nullptr;
-            FMOD::DSP* output = nullptr;
-            ASSERT_EQ(dsp->getInput(0, &input, nullptr), FMOD_OK);
-            ASSERT_EQ(dsp->getOutput(0, &output, nullptr), FMOD_OK);
-            int inputs = 0;
-            output->getNumInputs(&inputs);
-            float dryMix = -1.0f;
-            for (int i = 0; i < inputs; ++i)
-            {
-                FMOD::DSP* from = nullptr;
-                FMOD::DSPConnection* connection = nullptr;
-                output->getInput(i, &from, &connection);
-                if (from == input)
-                    connection->getMix(&dryMix);
-            }
-            EXPECT_FLOAT_EQ(dryMix, 1.0f - level);
+            EXPECT_FLOAT_EQ(DryPathMix(*dsp), 1.0f - level);
         }
         AudioMixerRuntime::Destroy(m_Instance, m_Constant, m_System, Allocator());
         m_Instance = nullptr;
     }
+}
+
+// An effect's dry path takes what its wet level leaves, scaled by the decibel gain of the stored
+// level of the effect its entry names when that one has a dry path too, else by 1.
+TEST_F(AudioMixerRuntimeTests, TheDryPathFollowsTheNamedEffectsLevel)
+{
+    AudioMixerTestConstant mixer;
+    mixer.AddGroup(-1, "Master", 1);
+    const uint32_t half = mixer.AddParameter(-6.0206f);
+    const uint32_t quarter = mixer.AddParameter(-12.0412f);
+    mixer.effects.push_back({-1, 0, kNone, half, kNone, false, {}});
+    mixer.effects.push_back({-1, 0, kNone, quarter, 0, false, {}});
+    mixer.effects.push_back({AudioMixerConstant::kReceive, 0, kNone, kNone, kNone, false, {}});
+    mixer.effects.push_back({-1, 0, kNone, quarter, 2, false, {}});
+    mixer.sideChainCount = 1;
+    Build(mixer);
+    FMOD::DSP* first = AudioMixerRuntime::GetEffectDSP(m_Instance, 0);
+    FMOD::DSP* named = AudioMixerRuntime::GetEffectDSP(m_Instance, 1);
+    FMOD::DSP* noDryPath = AudioMixerRuntime::GetEffectDSP(m_Instance, 3);
+    ASSERT_TRUE(first && named && noDryPath);
+    EXPECT_NEAR(DryPathMix(*first), 0.5f, 1e-5f);
+    EXPECT_NEAR(DryPathMix(*named), 0.75f * std::pow(10.0f, 0.5f / 20.0f), 1e-5f) << "effect 0's level in decibels";
+    EXPECT_NEAR(DryPathMix(*noDryPath), 0.75f, 1e-5f) << "a receive has no dry path";
 }
 
 // Effects that cannot be made are reported and left out; the rest of the graph is built.
