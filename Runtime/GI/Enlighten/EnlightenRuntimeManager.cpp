@@ -281,8 +281,8 @@ Enlighten::IGpuTexture* EnlightenRuntimeManager::PlaceOutput(const GISystemPlace
         }
     }
     const int32_t kitFormat = output == 0 && IsIrradianceRGB9E5() ? Enlighten::kOutputRgb9e5 : Enlighten::kOutputRgbm;
-    return CreateGPUTexture(
-        CreateGPUTextureUpdater(kitFormat, rowPitch, address, outputWidth, outputHeight, 1, output));
+    return CreateGPUTexture(CreateGPUTextureUpdater(kitFormat, rowPitch, address, outputWidth, outputHeight,
+                                                    GetActiveColorSpace(), output));
 }
 
 void EnlightenRuntimeManager::CopyRgbxImage(const Hash128& radiosityHash, const GISystemPlacement& placement,

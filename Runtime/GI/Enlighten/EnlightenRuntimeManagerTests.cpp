@@ -4,6 +4,7 @@
 #include "Runtime/GI/Enlighten/GIDataTestFiles.h"
 #include "Runtime/GI/Enlighten/GIGuidConversion.h"
 #include "Runtime/GI/Enlighten/GIRuntimeTestScene.h"
+#include "Runtime/GI/Enlighten/VorunGPUTexture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -63,6 +64,29 @@ TEST(EnlightenRuntimeManager, SystemsShareTheirAtlasAndGoWithTheirData)
 
 // A system that cannot be added leaves nothing behind and the others proceed; the system that
 // already holds its identity stays.
+// Each output's updater carries the active colour space of the moment the system was added.
+TEST(EnlightenRuntimeManager, OutputUpdatersCarryTheActiveColourSpace)
+{
+    const int32_t saved = GetActiveColorSpace();
+    for (const int32_t colourSpace : {0, 1})
+    {
+        SetActiveColorSpace(colourSpace);
+        const Hash128 a = MakeHash(1);
+        Runtime runtime({{a, 1}});
+        runtime.manager.SyncSystems({a}, true);
+        const auto* system = static_cast<const Enlighten::CpuSystem*>(runtime.manager.GetSystemByRadiosityHash(a));
+        ASSERT_TRUE(system != nullptr && system->GetSolutionSpace() != nullptr);
+        for (const bool directional : {false, true})
+        {
+            Enlighten::IGpuTexture* output = system->GetSolutionSpace()->GetOutput(directional);
+            ASSERT_NE(output, nullptr);
+            EXPECT_EQ(static_cast<VorunGPUTextureUpdater*>(output->GetUpdater())->GetColourSpace(), colourSpace)
+                << "output " << directional;
+        }
+    }
+    SetActiveColorSpace(saved);
+}
+
 TEST(EnlightenRuntimeManager, AFailedAdditionIsUndoneAndTheNextHashFollows)
 {
     const Hash128 first = MakeHash(1), sameIdentity = MakeHash(2), missing = MakeHash(3), last = MakeHash(4);
