@@ -547,6 +547,9 @@ void Canvas::CleanupOnMainThread()
     m_NestedCanvases.clear();
     m_BatchData.ClearInstructions();
     ReleaseBatchOutput();
+    // Batch renderers still queued drop their references to the buffers and sheets.
+    m_BatchUsers.NotifyAssetGoesAway();
+    m_BatchUsers.Clear();
     // Renderers outside its hierarchy that have not yet looked for their canvas again.
     while (!m_AttachedRenderers.empty())
         m_AttachedRenderers.back()->SetCanvas(nullptr);

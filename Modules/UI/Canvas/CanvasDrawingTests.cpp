@@ -198,6 +198,23 @@ TEST_F(CanvasDrawingTest, CameraAndWorldCanvasesAreQueuedForTheirCamerasWithThei
     EXPECT_EQ(Queued(second).size(), 2u);
 }
 
+TEST_F(CanvasDrawingTest, AGoneCanvasLetsItsQueuedBatchRenderersDropItsBuffersAndSheets)
+{
+    Camera& camera = TrackedCamera();
+    UI::Canvas& world = QuadCanvas("World", UI::Canvas::kWorldSpace);
+    RunUpdateHook();
+    UI::GetCanvasManager().EmitForCameraList({camera.GetInstanceID()});
+    const std::vector<CanvasBatchIntermediateRenderer*> queued = Queued(camera);
+    ASSERT_EQ(queued.size(), 1u);
+    ASSERT_NE(queued[0]->GetMeshBuffers(), nullptr);
+    EXPECT_EQ(queued[0]->GetOwner(), &world.GetBatchUsers());
+
+    DestroySingleObject(&world);
+    EXPECT_EQ(queued[0]->GetMeshBuffers(), nullptr) << "the buffers go with the canvas";
+    EXPECT_EQ(queued[0]->GetSubBatchCount(), 0u);
+    EXPECT_EQ(queued[0]->GetOwner(), nullptr) << "the canvas's user list is empty";
+}
+
 TEST_F(CanvasDrawingTest, TheClipKeywordFollowsTheRunWhileItDrawsAndIsPutBack)
 {
     UI::Canvas& canvas = QuadCanvas("Canvas", UI::Canvas::kScreenSpaceOverlay);

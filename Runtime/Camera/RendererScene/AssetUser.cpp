@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RendererScene/AssetUser.h"
 
-AssetUserList::~AssetUserList()
+AssetUserList::~AssetUserList() { Clear(); }
+
+void AssetUserList::Clear()
 {
     while (m_First != nullptr)
         m_First->LeaveList();

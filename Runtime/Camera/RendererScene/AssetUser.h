@@ -14,6 +14,8 @@ class AssetUserList
 
     // Tells every user, in list order, that the asset's data goes away; the users stay listed.
     void NotifyAssetGoesAway();
+    // Unlinks every user (without telling them).
+    void Clear();
     AssetUser* GetFirst() const { return m_First; }
 
   private:
