@@ -113,9 +113,8 @@ void CanvasRenderer::ProcessTransformChanges()
     TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
     if (dispatch == nullptr)
         return;
+    ProcessParentChanges();
     dynamic_array<TransformAccess> changed(kMemTempAlloc);
-    dispatch->GetAndClearChangedTransforms(g_ParentSystem, changed);
-    ForEachRendererOf(changed, [](CanvasRenderer& renderer) { renderer.OnParentChanged(); });
     dispatch->GetAndClearChangedTransforms(g_OrderSystem, changed);
     ForEachRendererOf(changed,
                       [](CanvasRenderer& renderer)
@@ -125,6 +124,39 @@ void CanvasRenderer::ProcessTransformChanges()
                       });
     dispatch->GetAndClearChangedTransforms(g_MovedSystem, changed);
     ForEachRendererOf(changed, [](CanvasRenderer& renderer) { renderer.OnMoved(); });
+}
+
+void CanvasRenderer::ProcessParentChanges()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (dispatch == nullptr)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(g_ParentSystem, changed);
+    ForEachRendererOf(changed, [](CanvasRenderer& renderer) { renderer.OnParentChanged(); });
+}
+
+void CanvasRenderer::TakeOwnTransformChanges(Transform& transform)
+{
+    const TransformAccess access = transform.GetTransformAccess();
+    if (access.hierarchy == nullptr)
+        return;
+    const auto takePending = [&access](int32_t system)
+    {
+        if (system < 0)
+            return false;
+        uint64_t& pending = access.hierarchy->changeMask[access.index];
+        const uint64_t bit = uint64_t(1) << system;
+        const bool was = (pending & bit) != 0;
+        pending &= ~bit;
+        return was;
+    };
+    if (takePending(g_ParentSystem))
+        OnParentChanged();
+    if (takePending(g_OrderSystem))
+        OnParentChanged();
+    if (takePending(g_MovedSystem))
+        MarkDirty(kDirtyRebuild | kDirtyClipping | kDirtyTransform | kDirtyCanvasBounds);
 }
 
 bool CanvasRenderer::HasMoved()
@@ -139,8 +171,12 @@ void CanvasRenderer::Deactivate(int32_t deactivationMode)
     if (m_TransformInterest == 0)
         return;
     m_TransformInterest = 0;
-    if (Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr)
-        SetMoveAndOrderInterest(*transform, false);
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    if (deactivationMode == 0)
+        TakeOwnTransformChanges(*transform);
+    SetMoveAndOrderInterest(*transform, false);
 }
 
 void CanvasRenderer::InitializeClass()
@@ -514,6 +550,7 @@ void CanvasRenderer::OnMoved()
 
 void CanvasRenderer::OnCanvasHierarchyChanged()
 {
+    ProcessParentChanges();
     if (m_Canvas != nullptr)
         RequestRecollectUpwards(*m_Canvas);
     SetCanvas(nullptr);

@@ -15,6 +15,7 @@
 class Material;
 class Mesh;
 class Texture;
+class Transform;
 class TypeRegistry;
 struct SharedMeshData;
 
@@ -56,6 +57,8 @@ class CanvasRenderer : public Vorun::Component
     // re-parented renderers look for their canvas, reordered ones have it collect again, moved
     // ones mark themselves.
     static void ProcessTransformChanges();
+    // The parent-system part of it alone.
+    static void ProcessParentChanges();
 
     void OnCreatedOrLoaded(int32_t mode) override;
     void CheckConsistency() override;
@@ -106,6 +109,8 @@ class CanvasRenderer : public Vorun::Component
     bool FindCanvas();
     void OnCanvasHierarchyChanged();
     void OnParentChanged();
+    // The changes the three systems hold for this renderer's transform alone, taken out of them.
+    void TakeOwnTransformChanges(Transform& transform);
     // A move of the transform: pixel-perfect screen canvases re-lay out the element.
     void OnMoved();
     // Attaches to the canvas and adds the main (or pop) instruction there; marks every state bit.

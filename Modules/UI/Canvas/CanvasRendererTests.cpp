@@ -231,3 +231,45 @@ TEST_F(CanvasRendererTest, TransformChangesReachRenderersWhenTheyAreProcessed)
     EXPECT_FALSE(renderer.HasMoved());
 }
 } // namespace
+
+namespace
+{
+TEST_F(CanvasRendererTest, PendingTransformChangesAreTakenAtDeactivationAndAtAHierarchyMessage)
+{
+    GameObject& firstObject = MakeObject("First");
+    Canvas& first = AddCanvas(firstObject, Canvas::kScreenSpaceOverlay);
+    GameObject& secondObject = MakeObject("Second");
+    Canvas& second = AddCanvas(secondObject, Canvas::kScreenSpaceOverlay);
+    GameObject& moved = MakeObject("Moved", &firstObject);
+    CanvasRenderer& movedRenderer = AddRenderer(moved);
+    GameObject& still = MakeObject("Still", &firstObject);
+    CanvasRenderer& stillRenderer = AddRenderer(still);
+    GameObject& reparented = MakeObject("Reparented", &firstObject);
+    CanvasRenderer& reparentedRenderer = AddRenderer(reparented);
+    CanvasRenderer::ProcessTransformChanges();
+    for (CanvasRenderer* renderer : {&movedRenderer, &stillRenderer, &reparentedRenderer})
+    {
+        ASSERT_EQ(renderer->GetCanvas(), &first);
+        renderer->ClearDirtyBits();
+    }
+
+    // Deactivation takes what its own transform holds, and nothing of the others'.
+    moved.QueryTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    still.QueryTransform()->SetPosition(Vector3f(6.0f, 0.0f, 0.0f));
+    moved.Deactivate(0);
+    EXPECT_EQ(movedRenderer.GetDirtyBits(), 0x813) << "the move is not lost with the interest";
+    EXPECT_EQ(stillRenderer.GetDirtyBits(), 0);
+    reparented.QueryTransform()->SetParent(secondObject.QueryTransform());
+    reparented.Deactivate(0);
+    EXPECT_EQ(reparentedRenderer.GetCanvas(), &second);
+
+    // The hierarchy message first lets every re-parented renderer find its canvas.
+    GameObject& late = MakeObject("Late", &firstObject);
+    CanvasRenderer& lateRenderer = AddRenderer(late);
+    ASSERT_EQ(lateRenderer.GetCanvas(), &first);
+    late.QueryTransform()->SetParent(secondObject.QueryTransform());
+    stillRenderer.OnCanvasHierarchyChanged();
+    EXPECT_EQ(lateRenderer.GetCanvas(), &second);
+    EXPECT_EQ(stillRenderer.GetCanvas(), nullptr);
+}
+} // namespace
