@@ -151,10 +151,30 @@ void Canvas::CleanupClass()
         dispatch->UnregisterSystem(g_CanvasHierarchySystem);
 }
 
-void Canvas::ProcessTransformChanges()
+void Canvas::UpdateMovedRootMatrices()
 {
     TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
-    if (dispatch == nullptr || g_CanvasMovedSystem < 0)
+    Transform* own = TransformOf(*this);
+    if (dispatch == nullptr || g_CanvasMovedSystem < 0 || own == nullptr)
+        return;
+    const TransformAccess access = own->GetTransformAccess();
+    if (access.hierarchy == nullptr ||
+        (access.hierarchy->changeMask[access.index] & (uint64_t(1) << g_CanvasMovedSystem)) == 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dispatch->GetAndClearChangedTransforms(g_CanvasMovedSystem, changed);
+    ForEachComponentOfChanged<Canvas>(changed.data(), changed.size(),
+                                      [](Canvas& canvas)
+                                      {
+                                          canvas.UpdateRootMatrix();
+                                          canvas.SetRebuildFlags(kRebuildBatches | kRecollectInstructions);
+                                      });
+}
+
+void Canvas::TakeReorderedCanvases()
+{
+    TransformChangeDispatch* dispatch = GetTransformChangeDispatchPtr();
+    if (dispatch == nullptr || g_CanvasOrderSystem < 0)
         return;
     dynamic_array<TransformAccess> changed(kMemTempAlloc);
     dispatch->GetAndClearChangedTransforms(g_CanvasOrderSystem, changed);
@@ -162,12 +182,8 @@ void Canvas::ProcessTransformChanges()
                                       [](Canvas& canvas)
                                       {
                                           if (canvas.m_ParentCanvas != nullptr)
-                                              canvas.m_ParentCanvas->SetRebuildFlags(kRebuildBatches |
-                                                                                     kRecollectInstructions);
+                                              canvas.m_ParentCanvas->SetRebuildFlags(kRecollectInstructions);
                                       });
-    dispatch->GetAndClearChangedTransforms(g_CanvasMovedSystem, changed);
-    ForEachComponentOfChanged<Canvas>(changed.data(), changed.size(),
-                                      [](Canvas& canvas) { canvas.UpdateRootMatrix(); });
 }
 
 Canvas::Canvas(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) { m_RootMatrix.SetIdentity(); }

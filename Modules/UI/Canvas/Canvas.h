@@ -47,8 +47,6 @@ class Canvas : public Behaviour
 
     static void InitializeClass();
     static void CleanupClass();
-    // Takes the pending changes of the canvas move and order systems. Main thread.
-    static void ProcessTransformChanges();
 
     void OnCreatedOrLoaded(int32_t mode) override;
     void CheckConsistency() override;
@@ -107,6 +105,9 @@ class Canvas : public Behaviour
     void OnHierarchyMessage();
     void OnOverrideSortingChanged();
     void UpdateRootMatrix();
+    // When this canvas's transform moved: every moved canvas takes its root matrix and asks for a
+    // full rebuild.
+    void UpdateMovedRootMatrices();
     const Matrix4x4f& GetRootMatrix() const { return m_RootMatrix; }
     void UpdateCanvasRectTransform(bool placeInFrontOfCamera);
     void PlaceInFrontOfCamera();
@@ -134,7 +135,8 @@ class Canvas : public Behaviour
     const CanvasBatchOutput& GetBatchOutput() const { return m_BatchOutput; }
     CanvasBatchData& GetBatchData() { return m_BatchData; }
     const CanvasBatchData& GetBatchData() const { return m_BatchData; }
-    // With rebuild flag 4: the instruction list again from the hierarchy, the nested list in
+    // Reordered canvas transforms first have their parents collect again. With rebuild flag 4:
+    // the instruction list again from the hierarchy, the nested list in
     // drawing order and the absolute depths from the sorting root; then only flag 2 is left.
     void CollectInstructions();
     // Numbers the slots of this canvas and of the nested canvases drawn inside it.
@@ -170,6 +172,7 @@ class Canvas : public Behaviour
     template <typename TransferFunction> friend void TransferCanvasLayout(Canvas&, TransferFunction&);
 
     void BroadcastToHierarchy(const MessageIdentifier& message);
+    static void TakeReorderedCanvases();
     void CollectFromTransform(Transform& transform, int32_t& counter);
     void LeavePlace();
     void EnterPlace();

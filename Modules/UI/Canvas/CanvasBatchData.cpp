@@ -37,7 +37,7 @@ void CanvasInstruction::UpdateCanvasBounds()
     flat = std::fabs(canvasBounds.GetMin().z) <= 0.001f && std::fabs(canvasBounds.GetMax().z) <= 0.001f ? 1 : 0;
 }
 
-CanvasBatchData::~CanvasBatchData() { ClearInstructions(); }
+CanvasBatchData::~CanvasBatchData() { FreeInstructions(); }
 
 void CanvasBatchData::AddInstruction(InstructionSlot& slot)
 {
@@ -89,5 +89,12 @@ void CanvasBatchData::ClearInstructions()
     m_VertexTotal = 0;
     m_IndexTotal = 0;
     m_Canvas.ClearRebuildFlags();
+}
+
+void CanvasBatchData::FreeInstructions()
+{
+    ClearInstructions();
+    m_Slots.clear_dealloc();
+    m_Instructions.clear_dealloc();
 }
 } // namespace UI

@@ -85,6 +85,8 @@ class CanvasBatchData
     // Empties every slot still naming this data, releases every mesh and drops the lists (they keep
     // their memory); totals and rebuild flags become 0.
     void ClearInstructions();
+    // The same, and the lists give back their memory.
+    void FreeInstructions();
     // Appends a nested-canvas marker at the end.
     CanvasInstruction& AddMarker();
 

@@ -61,6 +61,7 @@ void Canvas::CollectFromTransform(Transform& transform, int32_t& counter)
                                                     Vector3f(area.x + area.width, area.y + area.height, 0.0f));
                 }
                 marker.matrix = matrix;
+                nested->UpdateMovedRootMatrices();
                 MinMaxAABB moved;
                 TransformMinMaxAABB(marker.localBounds, marker.matrix, moved);
                 marker.SetRectanglesFrom(moved);
@@ -77,6 +78,7 @@ void Canvas::CollectFromTransform(Transform& transform, int32_t& counter)
 
 void Canvas::CollectInstructions()
 {
+    TakeReorderedCanvases();
     if ((m_RebuildFlags & kRecollectInstructions) == 0)
         return;
     const uint16_t kept = m_RebuildFlags & ~(kRebuildBatches | kRecollectInstructions);

@@ -158,3 +158,77 @@ TEST_F(CanvasCollectionTest, DrawCountsAndTotalsFollowMeshesMaterialsAndCulling)
     EXPECT_EQ(renderer.GetDirtyBits(), 0);
 }
 } // namespace
+
+namespace
+{
+std::vector<Canvas*> Nested(const Canvas& canvas)
+{
+    return std::vector<Canvas*>(canvas.GetNestedCanvases().begin(), canvas.GetNestedCanvases().end());
+}
+
+TEST_F(CanvasCollectionTest, AReorderedNestedCanvasHasItsParentCollectAgainAtItsNextCollection)
+{
+    GameObject& rootObject = MakeObject("Root");
+    Canvas& root = AddCanvas(rootObject, Canvas::kScreenSpaceOverlay);
+    GameObject& firstObject = MakeObject("First", &rootObject);
+    Canvas& first = AddCanvas(firstObject, Canvas::kWorldSpace);
+    Element("F", firstObject);
+    GameObject& secondObject = MakeObject("Second", &rootObject);
+    Canvas& second = AddCanvas(secondObject, Canvas::kWorldSpace);
+    Element("S", secondObject);
+    Update(root);
+    ASSERT_EQ(Nested(root), (std::vector<Canvas*>{&first, &second}));
+    root.ClearRebuildFlags();
+
+    secondObject.QueryTransform()->SetSiblingIndex(0);
+    root.CollectInstructions();
+    EXPECT_EQ(root.GetRebuildFlags(), Canvas::kRebuildBatches) << "collected again";
+    EXPECT_EQ(Nested(root), (std::vector<Canvas*>{&second, &first}));
+}
+
+TEST_F(CanvasCollectionTest, OnlyACanvasThatMovedTakesTheMovedRootMatricesAndRebuildsFully)
+{
+    GameObject& stillObject = MakeObject("Still");
+    Canvas& still = AddCanvas(stillObject, Canvas::kWorldSpace);
+    GameObject& movedObject = MakeObject("Moved");
+    Canvas& moved = AddCanvas(movedObject, Canvas::kWorldSpace);
+    still.UpdateMovedRootMatrices();
+    moved.UpdateMovedRootMatrices();
+    still.ClearRebuildFlags();
+    moved.ClearRebuildFlags();
+
+    RectOf(movedObject).SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    still.UpdateMovedRootMatrices();
+    EXPECT_EQ(still.GetRebuildFlags(), 0);
+    EXPECT_EQ(moved.GetRebuildFlags(), 0) << "not taken by a canvas that did not move";
+    moved.UpdateMovedRootMatrices();
+    EXPECT_EQ(moved.GetRebuildFlags(), Canvas::kRebuildBatches | Canvas::kRecollectInstructions);
+    EXPECT_NEAR(moved.GetRootMatrix().MultiplyPoint3(Vector3f(5.0f, 0.0f, 0.0f)).x, 0.0f, 1e-5f);
+}
+
+TEST_F(CanvasCollectionTest, ClearingKeepsTheListsMemoryAndFreeingGivesItBack)
+{
+    GameObject& rootObject = MakeObject("Root");
+    Canvas& root = AddCanvas(rootObject, Canvas::kScreenSpaceOverlay);
+    CanvasRenderer& a = Element("A", rootObject);
+    Element("B", rootObject);
+    Update(root);
+    UI::CanvasBatchData& data = root.GetBatchData();
+    ASSERT_EQ(data.GetInstructions().size(), 2u);
+
+    data.ClearInstructions();
+    EXPECT_TRUE(data.GetInstructions().empty());
+    EXPECT_GE(data.GetInstructions().capacity(), 2u);
+    EXPECT_GE(data.GetSlots().capacity(), 2u);
+    EXPECT_EQ(a.GetMainSlot().batchData, nullptr);
+
+    root.SetRebuildFlags(Canvas::kRecollectInstructions);
+    Update(root);
+    ASSERT_EQ(a.GetMainSlot().batchData, &data);
+    data.FreeInstructions();
+    EXPECT_EQ(data.GetInstructions().capacity(), 0u);
+    EXPECT_EQ(data.GetSlots().capacity(), 0u);
+    EXPECT_EQ(a.GetMainSlot().batchData, nullptr);
+    EXPECT_EQ(root.GetRebuildFlags(), 0);
+}
+} // namespace

@@ -11,8 +11,8 @@ void Canvas::UpdateBatches(bool layOut)
     WaitForBatches();
     if (layOut)
         UpdateCanvasRectTransform(true);
+    UpdateMovedRootMatrices();
     const float alpha = GetInheritedAlpha();
-    ProcessTransformChanges();
     CanvasRenderer::ProcessTransformChanges();
     CollectInstructions();
     GetCanvasManager().FlushDirtyRenderers(*this);
