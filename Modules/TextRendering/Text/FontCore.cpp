@@ -174,8 +174,9 @@ void FontCore::RebuildLookup()
 }
 
 int32_t FontCore::CharacterIndexAtAdvance(const char16_t* text, size_t length, int32_t size, int32_t style,
-                                          float offset) const
+                                          float offset)
 {
+    RequestCharacters(text, length, 0, 0, nullptr, 1.0f);
     float sum = 0.0f;
     for (size_t i = 0; i < length; ++i)
     {

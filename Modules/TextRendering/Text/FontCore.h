@@ -65,9 +65,9 @@ class FontCore
     // Fresh indices and sizes written back; the first record of a key wins.
     void RebuildLookup();
     // The character during which the running advance first exceeds the offset; -1 at a zero
-    // advance before that; the length when it never does.
-    int32_t CharacterIndexAtAdvance(const char16_t* text, size_t length, int32_t size, int32_t style,
-                                    float offset) const;
+    // advance before that; the length when it never does. A dynamic font renders the text's
+    // characters first (nominal size, plain style).
+    int32_t CharacterIndexAtAdvance(const char16_t* text, size_t length, int32_t size, int32_t style, float offset);
 
     // Kept sorted by (first, second).
     dynamic_array<KerningPair> m_KerningValues;

@@ -281,3 +281,19 @@ TEST_F(FontTextureTest, GlyphsGoThroughTheCPUImageWhenTheDeviceAsksForIt)
         ASSERT_EQ(image->data[i], 0u) << i;
 }
 } // namespace
+
+namespace
+{
+TEST_F(FontTextureTest, TheAdvanceSearchRendersTheCharactersItMeasures)
+{
+    FontCore& core = m_Font->GetCore();
+    ASSERT_TRUE(core.m_CharacterRects.empty());
+    const std::u16string text = u"iii";
+    const int32_t index = core.CharacterIndexAtAdvance(text.data(), text.size(), 0, 0, 1000.0f);
+    EXPECT_EQ(index, 3) << "every character has its advance";
+    EXPECT_EQ(core.m_CharacterRects.size(), 1u) << "the glyph was rendered at the nominal size";
+    const float advance = core.GetCharacterAdvance('i', 0, 0, 1.0f);
+    ASSERT_GT(advance, 0.0f);
+    EXPECT_EQ(core.CharacterIndexAtAdvance(text.data(), text.size(), 0, 0, advance * 1.5f), 1);
+}
+} // namespace
