@@ -3,6 +3,8 @@
 #include "Modules/TextRendering/Text/TextMeshGenerator.h"
 #include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/TextRendering/Text/TextTestFixture.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
+#include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -295,5 +297,36 @@ TEST_F(FontTextureTest, TheAdvanceSearchRendersTheCharactersItMeasures)
     const float advance = core.GetCharacterAdvance('i', 0, 0, 1.0f);
     ASSERT_GT(advance, 0.0f);
     EXPECT_EQ(core.CharacterIndexAtAdvance(text.data(), text.size(), 0, 0, advance * 1.5f), 1);
+}
+
+// Notes the execution restrictions whenever the glyph cache reads the frame count.
+class RestrictionWatchingTime final : public TimeSource
+{
+  public:
+    double GetFixedClockTime() const override { return 0.0; }
+    double GetFrameClockTime() const override { return 0.0; }
+    double GetVisibleTime() const override { return 0.0; }
+    int32_t GetFrameCount() const override
+    {
+        seen.push_back(GetExecutionRestrictions());
+        return 1;
+    }
+    mutable std::vector<uint32_t> seen;
+};
+
+TEST_F(FontTextureTest, TheGeneratorForbidsImmediateDestructionWhileItsCharactersAreRendered)
+{
+    RestrictionWatchingTime time;
+    SetTimeSource(&time);
+    const std::u16string text = u"Hi";
+    dynamic_array<Managed::VorunEngine::UIVertex> output(kMemTempAlloc);
+    output.resize_initialized(4 * text.size() + 4, Managed::VorunEngine::UIVertex{});
+    TextRendering::TextMeshGenerator generator(text.data(), text.size(), m_Font->GetCore(), {}, output, kMemFont);
+    generator.Prepare();
+    SetTimeSource(&m_Time);
+    ASSERT_FALSE(time.seen.empty()) << "the characters were rendered";
+    for (uint32_t restrictions : time.seen)
+        EXPECT_NE(restrictions & kExecutionRestrictionNoImmediateDestroy, 0u);
+    EXPECT_EQ(GetExecutionRestrictions(), 0u) << "put back afterwards";
 }
 } // namespace

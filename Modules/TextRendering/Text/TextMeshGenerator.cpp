@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/Text/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Text/Font.h"
+#include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -64,11 +65,15 @@ void TextMeshGenerator::Prepare()
     else
         m_MaterialCount = 1;
 
-    // Dynamic fonts render what the text needs; static ones have it already.
-    const char16_t space16 = u' ';
-    m_Font.RequestCharacters(&space16, 1, m_ResolvedSize, m_Settings.style, nullptr, m_Settings.renderScale);
-    m_Font.RequestCharacters(m_Text, m_Length, m_ResolvedSize, m_Settings.style,
-                             m_Settings.richText ? &m_FormatChanges : nullptr, m_Settings.renderScale);
+    // Dynamic fonts render what the text needs; static ones have it already. A rebuilt texture
+    // runs scripts, which must not destroy objects the generation is using.
+    {
+        const ExecutionRestrictionsScope restriction(kExecutionRestrictionNoImmediateDestroy);
+        const char16_t space16 = u' ';
+        m_Font.RequestCharacters(&space16, 1, m_ResolvedSize, m_Settings.style, nullptr, m_Settings.renderScale);
+        m_Font.RequestCharacters(m_Text, m_Length, m_ResolvedSize, m_Settings.style,
+                                 m_Settings.richText ? &m_FormatChanges : nullptr, m_Settings.renderScale);
+    }
 
     float space = m_Font.GetCharacterAdvance(' ', m_ResolvedSize, m_Settings.style, m_Settings.renderScale);
     if (space == 0.0f)
