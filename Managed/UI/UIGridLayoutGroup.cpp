@@ -108,7 +108,8 @@ void GridLayoutGroup::PlaceCells(int32_t axis)
     const int32_t cornerX = static_cast<int32_t>(m_FirstCorner) % 2;
     const int32_t cornerY = static_cast<int32_t>(m_FirstCorner) / 2;
     const bool byRows = m_FillAxis == GridFillAxis::Horizontal;
-    const int32_t perLine = byRows ? cellsX : cellsY;
+    // A fixed count below 1 only arrives with stored data; a line then holds one cell.
+    const int32_t perLine = Mathf::Max(1, byRows ? cellsX : cellsY);
     const int32_t lines = Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(perLine));
     const int32_t usedX = byRows ? Mathf::Clamp(cellsX, 1, n) : Mathf::Clamp(cellsX, 1, lines);
     const int32_t usedY = byRows ? Mathf::Clamp(cellsY, 1, lines) : Mathf::Clamp(cellsY, 1, n);

@@ -119,4 +119,36 @@ TEST_F(GridLayoutGroupTest, PaddingAndSpacingEnterTheTotalsAndTheFixedCountIsAtL
     EXPECT_EQ(Inset(first, 1), 3.0f);
     EXPECT_EQ(Inset(third, 1), 123.0f);
 }
+
+TEST_F(GridLayoutGroupTest, AStoredFixedCountBelowOnePlacesOneCellPerLine)
+{
+    const struct
+    {
+        GridCountRule rule;
+        GridFillAxis fill;
+        int32_t fixed;
+        const char* insets;
+    } cases[] = {
+        {GridCountRule::FixedColumns, GridFillAxis::Horizontal, 0, "0,0 0,100 0,200"},
+        {GridCountRule::FixedRows, GridFillAxis::Vertical, 0, "0,0 100,0 200,0"},
+        {GridCountRule::FixedColumns, GridFillAxis::Horizontal, -2, "0,0 0,100 0,200"},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject& object = MakeRect("grid", 250, 500);
+        auto* grid = AddGroup<GridLayoutGroup>(object);
+        grid->set_countRule(c.rule);
+        grid->set_fillAxis(c.fill);
+        // As loaded: the setter's floor does not apply.
+        grid->m_FixedCount = c.fixed;
+        std::vector<GameObject*> children;
+        for (int32_t i = 0; i < 3; ++i)
+            children.push_back(&MakeRect("cell", 10, 10, &object));
+        Api::UI::LayoutRebuildPass::RebuildLayoutNow(Rect(object));
+        std::string insets;
+        for (GameObject* child : children)
+            insets += (insets.empty() ? "" : " ") + Number(Inset(*child, 0)) + "," + Number(Inset(*child, 1));
+        EXPECT_EQ(insets, c.insets) << c.fixed;
+    }
+}
 } // namespace
