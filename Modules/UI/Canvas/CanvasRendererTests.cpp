@@ -236,16 +236,17 @@ namespace
 {
 TEST_F(CanvasRendererTest, PendingTransformChangesAreTakenAtDeactivationAndAtAHierarchyMessage)
 {
-    GameObject& firstObject = MakeObject("First");
-    Canvas& first = AddCanvas(firstObject, Canvas::kScreenSpaceOverlay);
-    GameObject& secondObject = MakeObject("Second");
-    Canvas& second = AddCanvas(secondObject, Canvas::kScreenSpaceOverlay);
-    GameObject& moved = MakeObject("Moved", &firstObject);
-    CanvasRenderer& movedRenderer = AddRenderer(moved);
-    GameObject& still = MakeObject("Still", &firstObject);
-    CanvasRenderer& stillRenderer = AddRenderer(still);
-    GameObject& reparented = MakeObject("Reparented", &firstObject);
-    CanvasRenderer& reparentedRenderer = AddRenderer(reparented);
+    Canvas& first = AddCanvas(MakeObject("First"), Canvas::kScreenSpaceOverlay);
+    Canvas& second = AddCanvas(MakeObject("Second"), Canvas::kScreenSpaceOverlay);
+    Transform* secondTransform = second.GetGameObject().QueryTransform();
+    const auto elementUnderFirst = [&](const char* name) -> CanvasRenderer&
+    { return AddRenderer(MakeObject(name, &first.GetGameObject())); };
+    CanvasRenderer& movedRenderer = elementUnderFirst("Moved");
+    CanvasRenderer& stillRenderer = elementUnderFirst("Still");
+    CanvasRenderer& reparentedRenderer = elementUnderFirst("Reparented");
+    GameObject& moved = movedRenderer.GetGameObject();
+    GameObject& still = stillRenderer.GetGameObject();
+    GameObject& reparented = reparentedRenderer.GetGameObject();
     CanvasRenderer::ProcessTransformChanges();
     for (CanvasRenderer* renderer : {&movedRenderer, &stillRenderer, &reparentedRenderer})
     {
@@ -259,15 +260,14 @@ TEST_F(CanvasRendererTest, PendingTransformChangesAreTakenAtDeactivationAndAtAHi
     moved.Deactivate(0);
     EXPECT_EQ(movedRenderer.GetDirtyBits(), 0x813) << "the move is not lost with the interest";
     EXPECT_EQ(stillRenderer.GetDirtyBits(), 0);
-    reparented.QueryTransform()->SetParent(secondObject.QueryTransform());
+    reparented.QueryTransform()->SetParent(secondTransform);
     reparented.Deactivate(0);
     EXPECT_EQ(reparentedRenderer.GetCanvas(), &second);
 
     // The hierarchy message first lets every re-parented renderer find its canvas.
-    GameObject& late = MakeObject("Late", &firstObject);
-    CanvasRenderer& lateRenderer = AddRenderer(late);
+    CanvasRenderer& lateRenderer = elementUnderFirst("Late");
     ASSERT_EQ(lateRenderer.GetCanvas(), &first);
-    late.QueryTransform()->SetParent(secondObject.QueryTransform());
+    lateRenderer.GetGameObject().QueryTransform()->SetParent(secondTransform);
     stillRenderer.OnCanvasHierarchyChanged();
     EXPECT_EQ(lateRenderer.GetCanvas(), &second);
     EXPECT_EQ(stillRenderer.GetCanvas(), nullptr);
