@@ -1,5 +1,6 @@
 #include "Managed/UI/UIEvents/InputModuleBase.h"
 
+#include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/EventDispatch.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -156,6 +157,8 @@ using ClassifyWithDefault = AxisDirection (*)(float, float);
 TORVIC_CLASS(UI::kUIAssembly, InputModuleBase, UIComponentBase, "VorunEngine.UIEvents", "InputModuleBase",
              UI::kUIClass | kTorvicTypeAbstract)
 {
+    Attribute<ComponentDependencyAttribute>([](ComponentDependencyAttribute* attribute)
+                                            { attribute->ConstructWithOne(TypeOf<EventSystem>()); });
     Field("m_RaycastScratch", &InputModuleBase::m_RaycastScratch, kTorvicFieldFamily);
     Field("m_AxisEventInfo", &InputModuleBase::m_AxisEventInfo, kTorvicFieldPrivate);
     Field("m_EventSystem", &InputModuleBase::m_EventSystem, kTorvicFieldPrivate);

@@ -2,7 +2,10 @@
 // and the choice of input source.
 #include "Managed/UI/UIEvents/InputModuleBase.h"
 
+#include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
+#include "Managed/UI/UIEvents/EventSystem.h"
 #include "Managed/UI/UIEvents/InputTestSupport.h"
+#include "Managed/UI/UIEvents/StandaloneInputModule.h"
 
 #include <gtest/gtest.h>
 
@@ -144,5 +147,14 @@ TEST_F(InputModuleBaseTest, TheFirstValidRaycastSkipsResultsWithoutAnObject)
     results->Add(found);
     EXPECT_EQ(InputModuleBase::FirstValidRaycast(results).m_GameObject, hit);
     EXPECT_EQ(InputModuleBase::FirstValidRaycast(results).depth, 4);
+}
+
+TEST_F(InputModuleBaseTest, EveryInputModuleRequiresAnEventSystemOnItsObject)
+{
+    auto* required =
+        Api::AttributeHelperEngine::GetRequiredComponents(Api::TypeOf<Api::UIEvents::StandaloneInputModule>());
+    ASSERT_NE(required, nullptr);
+    ASSERT_EQ(TorvicArrayLength(required), 1);
+    EXPECT_EQ(TorvicArrayAt(required, 0), Api::TypeOf<Api::UIEvents::EventSystem>());
 }
 } // namespace
