@@ -1,5 +1,6 @@
 #include "Managed/UI/UIGraphicRaycaster.h"
 
+#include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
 #include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleDisplay.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
@@ -234,6 +235,8 @@ TORVIC_CLASS(kUIAssembly, BlockingKind, System::Enum, "VorunEngine.UI", "Blockin
 
 TORVIC_CLASS(kUIAssembly, GraphicRaycaster, UIEvents::RaycasterBase, "VorunEngine.UI", "GraphicRaycaster", kUIClass)
 {
+    Attribute<ComponentDependencyAttribute>([](ComponentDependencyAttribute* attribute)
+                                            { attribute->ConstructWithOne(TypeOf<Canvas>()); });
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
                                       { attribute->Construct(Text("Event/Graphic Raycaster")); });
     Field("m_IgnoreReversed", &GraphicRaycaster::m_IgnoreReversed, kTorvicFieldPrivate)

@@ -2,8 +2,10 @@
 // reversed graphics, the viewport, and physics hits blocking a world-space canvas.
 #include "Managed/UI/UIGraphicRaycaster.h"
 
+#include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
 #include "Managed/UI/UIEvents/EventSystem.h"
 #include "Managed/UI/UIEvents/InputTestSupport.h"
+#include "Managed/UI/UIEvents/Physics2DRaycaster.h"
 #include "Managed/UI/UIGraphicTestFixture.h"
 #include "Managed/UI/UIPhysicsQueryBinding.h"
 #include "Runtime/Math/Quaternion.h"
@@ -165,5 +167,30 @@ TEST_F(GraphicRaycasterTest, APhysicsHitInFrontOfAWorldCanvasDropsTheFartherGrap
     raycaster->set_blockingObjects(Api::UI::BlockingKind::Objects2D);
     EXPECT_EQ(HitsAt(raycaster, {400, 200}).size(), 2u) << "the 2D queries are not bound in this build";
     EXPECT_EQ(binding->allIntersections2D, nullptr);
+}
+
+TEST(RaycasterComponents, EachRequiresTheComponentItCastsFrom)
+{
+    namespace Api = Managed::VorunEngine;
+    const struct
+    {
+        const char* what;
+        Managed::System::Type* raycaster;
+        Managed::System::Type* required;
+    } cases[] = {
+        {"graphic raycaster", Api::TypeOf<Api::UI::GraphicRaycaster>(), Api::TypeOf<Api::Canvas>()},
+        {"physics raycaster", Api::TypeOf<Api::UIEvents::PhysicsRaycaster>(), Api::TypeOf<Api::Camera>()},
+        {"2D physics raycaster, by inheritance", Api::TypeOf<Api::UIEvents::Physics2DRaycaster>(),
+         Api::TypeOf<Api::Camera>()},
+    };
+    for (const auto& c : cases)
+    {
+        auto* required = Api::AttributeHelperEngine::GetRequiredComponents(c.raycaster);
+        ASSERT_NE(required, nullptr) << c.what;
+        bool found = false;
+        for (int32_t i = 0; i < TorvicArrayLength(required); ++i)
+            found = found || TorvicArrayAt(required, i) == c.required;
+        EXPECT_TRUE(found) << c.what;
+    }
 }
 } // namespace

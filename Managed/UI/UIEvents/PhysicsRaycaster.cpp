@@ -1,5 +1,6 @@
 #include "Managed/UI/UIEvents/PhysicsRaycaster.h"
 
+#include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
 #include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/EngineApi/core/CoreModuleSerialization.h"
@@ -101,6 +102,8 @@ void PhysicsRaycaster::Raycast(PointerEventInfo* info, ResultList* results)
 
 TORVIC_CLASS(UI::kUIAssembly, PhysicsRaycaster, RaycasterBase, "VorunEngine.UIEvents", "PhysicsRaycaster", UI::kUIClass)
 {
+    Attribute<ComponentDependencyAttribute>([](ComponentDependencyAttribute* attribute)
+                                            { attribute->ConstructWithOne(TypeOf<Camera>()); });
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
                                       { attribute->Construct(torvic_string_new_utf8("Event/Physics Raycaster", 23)); });
     Field("m_LayerMask", &PhysicsRaycaster::m_LayerMask, kTorvicFieldFamily).Attribute<SerializeField>();
