@@ -2,6 +2,9 @@
 
 #include "Runtime/Primitives/VorunAssert.h"
 
+#include <algorithm>
+#include <climits>
+
 EngineString& EngineString::operator=(EngineString&& other) noexcept
 {
     if (this == &other)
@@ -140,9 +143,9 @@ int EngineString::compare(const char* s, size_t n) const
         if (a[i] != b[i])
             return static_cast<int>(a[i]) - static_cast<int>(b[i]);
     }
-    if (size == n)
-        return 0;
-    return size < n ? -1 : 1;
+    // A prefix orders first by the difference of the lengths, held to the int range.
+    const long long difference = static_cast<long long>(size) - static_cast<long long>(n);
+    return static_cast<int>(std::clamp<long long>(difference, INT_MIN, INT_MAX));
 }
 
 EngineString::EngineString(const EngineString& source, size_t position, size_t count)

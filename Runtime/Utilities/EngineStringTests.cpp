@@ -406,6 +406,21 @@ TEST(EngineStringOperations, CompareWithTextIsThreeWay)
     EXPECT_EQ(EngineString("ab\0c", 4).compare("ab"), 1);
 }
 
+TEST(EngineStringOperations, CompareWithAStringGivesTheFirstByteDifferenceElseTheLengthDifference)
+{
+    const struct
+    {
+        const char* left;
+        const char* right;
+        int result;
+    } cases[] = {{"abc", "abc", 0},  {"abc", "abcde", -2}, {"abcde", "abc", 2},      {"", "abcd", -4},
+                 {"abc", "abd", -1}, {"abz", "aba", 25},   {"\xE9", "z", 0xE9 - 'z'}};
+    for (const auto& c : cases)
+        EXPECT_EQ(EngineString(c.left).compare(EngineString(c.right)), c.result) << c.left << " / " << c.right;
+    // Bytes past a NUL count.
+    EXPECT_EQ(EngineString("ab\0c", 4).compare(EngineString("ab", 2)), 2);
+}
+
 TEST(EngineStringOperations, SubstringAndReverseFind)
 {
     const EngineString source("one.two.three", MemLabelId(kMemResource));
