@@ -378,18 +378,27 @@ struct Kind
     }
 
     // "m_FileID" and "m_PathID", an instance id once the reader has mapped them.
-    struct ReferenceForm
+    static bool ReadObjectReference(TypeTreeCheckedRead& reader, const char* name, InstanceID& id)
+    {
+        return reader.TransferObjectReference(name, kReferenceType, id);
+    }
+    struct ReferenceElementForm
     {
         static bool Read(TypeTreeCheckedRead& reader, const char* name, InstanceID& id)
         {
-            return reader.TransferObjectReference(name, kReferenceType, id);
+            return ReadObjectReference(reader, name, id);
         }
     };
+    // The stored "vector" whose elements are "data" references; false when it is not stored.
+    static bool ReadObjectReferenceArray(TypeTreeCheckedRead& reader, const char* name, dynamic_array<InstanceID>& ids)
+    {
+        return ReadStoredVector(reader, name, ids, ReadEachElement<ReferenceElementForm>{reader});
+    }
 
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         InstanceID id = kInstanceIDNone;
-        if (ReferenceForm::Read(Reader(command, frame), command.name, id))
+        if (ReadObjectReference(Reader(command, frame), command.name, id))
             StoreManagedObjectAt(frame.target, command.offset,
                                  ManagedReferenceOfClass(ScriptingWrapperForInstanceID(id), command.klass));
     }
@@ -398,7 +407,7 @@ struct Kind
     {
         TypeTreeCheckedRead& reader = Reader(command, frame);
         dynamic_array<InstanceID> ids{MemLabelId(kMemTempAlloc)};
-        if (!ReadStoredVector(reader, command.name, ids, ReadEachElement<ReferenceForm>{reader}))
+        if (!ReadObjectReferenceArray(reader, command.name, ids))
             return;
         ManagedArrayValue& value = ArrayValue(frame);
         const int32_t count = static_cast<int32_t>(ids.size());
@@ -438,34 +447,47 @@ struct Kind
         reader.EndTransfer();
     }
 
-    // The managed array becomes exactly as long as the stored one; each element's commands run
-    // inside its stored "data".
+    // One element's stored "data": the element commands (from first) run against it.
+    static void ReadManagedElement(const ManagedTransferCommand& command, ManagedTransferFrame& frame,
+                                   const ManagedTransferCommand* first, const char* elementType,
+                                   const ManagedTransferTarget& element)
+    {
+        TypeTreeCheckedRead& reader = Reader(command, frame);
+        if (reader.BeginTransfer(kDataName, elementType, nullptr, true) == FieldMatch::kFieldAbsent)
+            return;
+        ManagedCommandCursor cursor = {first, first, first + command.nestedCount, command.nestedCount,
+                                       command.nestedCount};
+        RunManagedTransferCommands(cursor, frame.transfer, element);
+        reader.EndTransfer();
+    }
+
+    // With the array field's node current: the managed array becomes exactly as long as the
+    // stored "Array", and each element is read from its stored "data".
+    static void ReadManagedElementArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame,
+                                        const ManagedTransferCommand* first)
+    {
+        TypeTreeCheckedRead& reader = Reader(command, frame);
+        int32_t count = 0;
+        if (!reader.BeginArrayTransfer(kArrayName, kArrayName, count))
+            return;
+        reader.StoredCountFits(count, kMaxEmptyElementCount);
+        ManagedArrayValue& value = ArrayValue(frame);
+        ResizeManagedArrayValue(value, command.elementClass, count);
+        const char* elementType =
+            command.elementClass != nullptr ? ScriptingClassGetName(command.elementClass) : kGenericElementType;
+        for (int32_t index = 0; index < count; ++index)
+            ReadManagedElement(command, frame, first, elementType,
+                               ManagedArrayElementTarget(command.elementClass, value, index));
+        reader.EndArrayTransfer();
+    }
+
     static void NestedArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
         TypeTreeCheckedRead& reader = Reader(command, frame);
         if (reader.BeginTransfer(command.name, command.elementClassName, nullptr, true) == FieldMatch::kFieldAbsent)
             return;
-        int32_t count = 0;
-        if (reader.BeginArrayTransfer(kArrayName, kArrayName, count))
-        {
-            reader.StoredCountFits(count, kMaxEmptyElementCount);
-            ManagedArrayValue& value = ArrayValue(frame);
-            ResizeManagedArrayValue(value, command.elementClass, count);
-            const char* elementType =
-                command.elementClass != nullptr ? ScriptingClassGetName(command.elementClass) : kGenericElementType;
-            for (int32_t index = 0; index < count; ++index)
-            {
-                const ManagedTransferTarget element = ManagedArrayElementTarget(command.elementClass, value, index);
-                if (reader.BeginTransfer(kDataName, elementType, nullptr, true) == FieldMatch::kFieldAbsent)
-                    continue;
-                ManagedCommandCursor cursor = {first, first, first + command.nestedCount, command.nestedCount,
-                                               command.nestedCount};
-                RunManagedTransferCommands(cursor, frame.transfer, element);
-                reader.EndTransfer();
-            }
-            reader.EndArrayTransfer();
-        }
+        ReadManagedElementArray(command, frame, first);
         reader.EndTransfer();
     }
 };
