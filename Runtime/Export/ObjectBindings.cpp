@@ -16,9 +16,6 @@
 
 namespace
 {
-// Where managed code reads an engine object's instance id directly: right after the vtable.
-constexpr int32_t kInstanceIDOffset = 8;
-
 void Destroy(ScriptingObjectPtr object, float delay)
 {
     DestroyObjectFromScript(GetInstanceIDFromScriptingWrapper(object), delay);
@@ -39,7 +36,8 @@ void DontDestroyOnLoad(ScriptingObjectPtr target)
 
 void SetHideFlags(ScriptingObjectPtr self, int32_t flags) { GetNativeObjectOrRaise<Object>(self)->SetHideFlags(flags); }
 
-int32_t GetOffsetOfInstanceIDInCPlusPlusObject() { return kInstanceIDOffset; }
+// Where managed code reads an engine object's instance id directly.
+int32_t GetOffsetOfInstanceIDInCPlusPlusObject() { return static_cast<int32_t>(Object::GetOffsetOfInstanceIdMember()); }
 
 ScriptingObjectPtr CloneSingle(ScriptingObjectPtr data)
 {
