@@ -159,8 +159,8 @@ ScriptingClassPtr FindEngineModuleClass(const char* className, const char* modul
         "VorunEngine.U2D",       "VorunEngine.AI",         "VorunEngine.Profiling", "VorunEngine.XR",
         "VorunEngine.Rendering", "VorunEngine.Animations", "VorunEngine.Tilemaps",  "VorunEngine.Experimental.U2D",
         "VorunEngine.Video"};
-    // Some types a module declares natively (RectTransform of "UI") have their managed class in the
-    // core module, so that is searched after the module's own assembly.
+    // A module's native type may have its managed class in the core module, so that is searched
+    // after the module's own assembly.
     const EngineString assemblies[] = {FormatString("VorunEngine.%sModule.dll", moduleName),
                                        EngineString("VorunEngine.CoreModule.dll")};
     for (const EngineString& assembly : assemblies)

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-IMPLEMENT_OBJECT_CLASS_FULL(RectTransform, Transform, "RectTransform", "UI", "UI", 224, kClassFlagsNone,
+IMPLEMENT_OBJECT_CLASS_FULL(RectTransform, Transform, "RectTransform", "UI", "Core", 224, kClassFlagsNone,
                             (TypeCallbacks{&RectTransform::InitializeClass, nullptr, &RectTransform::CleanupClass}))
 IMPLEMENT_TRANSFER_FIELDS(RectTransform, Transform, TransferRectTransformLayout)
 

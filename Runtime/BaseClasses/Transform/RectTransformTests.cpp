@@ -37,6 +37,18 @@ class RectTransformTest : public TransformTest
     }
 };
 
+// The class lives in the UI namespace but belongs to the core module, whose assembly holds its
+// managed class.
+TEST_F(RectTransformTest, TheClassIsACoreModuleTransformInTheUINamespace)
+{
+    const RuntimeType* type = RectTransform::GetClassType();
+    EXPECT_STREQ(type->className, "RectTransform");
+    EXPECT_STREQ(type->classNamespace, "UI");
+    EXPECT_STREQ(type->module, "Core");
+    EXPECT_EQ(type->persistentTypeID, 224);
+    EXPECT_EQ(type->base, Transform::GetClassType());
+}
+
 TEST_F(RectTransformTest, DefaultsUnderAPlainTransform)
 {
     Transform& holder = MakeNode("holder");
