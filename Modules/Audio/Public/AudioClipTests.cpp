@@ -73,6 +73,18 @@ TEST(AudioClipSoundType, ComesFromTheLowerCasedExtensionOfTheLastComponent)
         EXPECT_EQ(GetSoundTypeFromExtension(c.path), c.type) << c.path;
 }
 
+// The base of sound assets is a concrete class: a stored SampleClip object is produced, not dropped.
+TEST_F(AudioClipTest, ASampleClipIsProducedByItsClass)
+{
+    const RuntimeType* type = SampleClip::GetClassType();
+    EXPECT_FALSE(type->isAbstract);
+    Object* clip = Object::Produce(type, type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetTypeDescriptor(), type);
+    clip->CleanupOnMainThread();
+    DestroySingleObject(clip);
+}
+
 TEST_F(AudioClipTest, TheFieldsAreSerializedInTheirOrderAndRoundTrip)
 {
     AudioClip& clip = NewClip();

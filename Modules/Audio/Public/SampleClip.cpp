@@ -10,7 +10,7 @@ namespace
 constexpr const char* kSampleClipSource = "Modules/Audio/Public/AudioClip";
 } // namespace
 
-IMPLEMENT_OBJECT_CLASS(SampleClip, NamedObject, "Audio", SampleClip::kClassID, kClassAbstract)
+IMPLEMENT_OBJECT_CLASS(SampleClip, NamedObject, "Audio", SampleClip::kClassID, kClassFlagsNone)
 
 SampleClip::SampleClip(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_WeakData(VORUN_NEW(WeakPtr<SampleClip>::SharedData, kMemAudio)(this, kMemAudio))
