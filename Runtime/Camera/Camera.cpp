@@ -149,9 +149,10 @@ void Camera::Reset()
     m_HDR = true;
     m_AllowMSAA = true;
     m_ForceIntoRT = false;
-    // The graphics settings hold no sort settings yet: their defaults.
-    m_TransparencySortMode = 0;
-    m_TransparencySortAxis = Vector3f(0.0f, 0.0f, 1.0f);
+    // New cameras copy the project's default transparency sort.
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    m_TransparencySortMode = settings != nullptr ? settings->GetTransparencySortMode() : 0;
+    m_TransparencySortAxis = settings != nullptr ? settings->GetTransparencySortAxis() : Vector3f(0.0f, 0.0f, 1.0f);
     m_OrthographicSize = 5.0f;
     m_FieldOfView = 60.0f;
     m_ClearFlags = kClearSkybox;

@@ -338,4 +338,20 @@ TEST_F(GraphicsSettingsTest, EveryPreloadedEntryThatIsACollectionIsWarmedUp)
     EXPECT_TRUE(first.IsWarmedUp());
     EXPECT_TRUE(second.IsWarmedUp());
 }
+
+TEST_F(GraphicsSettingsTest, ACameraTakesTheDefaultTransparencySortWhenMadeOrReset)
+{
+    m_Settings->m_TransparencySortMode = 3;
+    m_Settings->m_TransparencySortAxis = Vector3f(0.0f, 1.0f, 0.0f);
+    Camera& camera = MakeCamera();
+    EXPECT_EQ(camera.GetTransparencySortMode(), 3);
+    EXPECT_EQ(camera.GetTransparencySortAxis(), Vector3f(0.0f, 1.0f, 0.0f));
+
+    camera.SetTransparencySortMode(1);
+    camera.SetTransparencySortAxis(Vector3f(1.0f, 0.0f, 0.0f));
+    m_Settings->m_TransparencySortMode = 2;
+    camera.Reset();
+    EXPECT_EQ(camera.GetTransparencySortMode(), 2);
+    EXPECT_EQ(camera.GetTransparencySortAxis(), Vector3f(0.0f, 1.0f, 0.0f));
+}
 } // namespace
