@@ -70,7 +70,7 @@ const SharedMaterialData* SlotMaterial(const RenderNode& node, int32_t slot)
     return shared;
 }
 
-void AddDepthEntry(DepthPassData& pass, const RenderNode& node, int32_t nodeIndex, int32_t slot, float viewZ,
+void AddDepthEntry(DepthPass& pass, const RenderNode& node, int32_t nodeIndex, int32_t slot, float viewZ,
                    Shader* replacement, int32_t tag)
 {
     const SharedMaterialData* shared = SlotMaterial(node, slot);
@@ -94,8 +94,8 @@ void AddDepthEntry(DepthPassData& pass, const RenderNode& node, int32_t nodeInde
     entry.materialIndex = slot;
 }
 
-void AddReplacementEntry(ReplacementPassData& pass, const RenderNode& node, int32_t nodeIndex, int32_t slot,
-                         float viewZ, Shader& replacement, int32_t tag)
+void AddReplacementEntry(ReplacementPass& pass, const RenderNode& node, int32_t nodeIndex, int32_t slot, float viewZ,
+                         Shader& replacement, int32_t tag)
 {
     const SharedMaterialData* shared = SlotMaterial(node, slot);
     const Qarn::RuntimeShader* replacementRuntime = replacement.GetRuntimeShader();
@@ -167,7 +167,7 @@ template <typename Entry> void SortEntriesJob(void* userData)
 void DepthJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
 {
     auto& scratch = *static_cast<DepthOrReplacementPassScratch*>(arg);
-    const DepthPassData& pass = *static_cast<const DepthPassData*>(userData);
+    const DepthPass& pass = *static_cast<const DepthPass*>(userData);
     RenderNodeQueue& queue = pass.renderNodeData->queue;
     RenderNodeBatcher batcher(scratch, queue, pass.dynamicBatching, pass.instancing);
     LODFadeCache lodFade(batcher);
@@ -216,7 +216,7 @@ void DepthJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
 void ReplacementJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
 {
     auto& scratch = *static_cast<DepthOrReplacementPassScratch*>(arg);
-    const ReplacementPassData& pass = *static_cast<const ReplacementPassData*>(userData);
+    const ReplacementPass& pass = *static_cast<const ReplacementPass*>(userData);
     RenderNodeQueue& queue = pass.renderNodeData->queue;
     RenderNodeBatcher batcher(scratch, queue, pass.dynamicBatching, true);
     GfxDevice& device = batcher.GetDevice();
@@ -277,129 +277,127 @@ int32_t DepthPassJobCount(int32_t allowedJobs, int32_t count)
     return std::max(1, std::min(allowedJobs, count / 256 + 1));
 }
 
-void PrepareDepthPass(DepthPassData& pass, RenderNodeData& data, Shader* replacement, int32_t tag, bool dynamicBatching)
+void DepthPass::Prepare(RenderNodeData& data, Shader* replacement, int32_t tag, bool allowDynamicBatching)
 {
-    pass.renderNodeData = &data;
+    renderNodeData = &data;
     const QualitySettings* quality = GetQualitySettingsIfExists();
-    pass.shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
-    pass.dynamicBatching = dynamicBatching && EnableDynamicBatchingSetting();
-    pass.instancing = true;
+    shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
+    dynamicBatching = allowDynamicBatching && EnableDynamicBatchingSetting();
+    instancing = true;
     const RenderNodeQueue& queue = data.queue;
-    pass.entries.reserve(queue.GetNodeCount());
+    entries.reserve(queue.GetNodeCount());
     for (uint32_t n = 0; n < queue.GetNodeCount(); ++n)
     {
         const RenderNode& node = queue.GetNode(n);
         if (IsShadowsOnly(node) || node.materials == nullptr)
             continue;
-        const float z = ViewZ(pass.viewMatrix, node.worldBounds.GetCenter());
+        const float z = ViewZ(viewMatrix, node.worldBounds.GetCenter());
         for (uint32_t j = 0; j < node.materialCount; ++j)
-            AddDepthEntry(pass, node, int32_t(n), int32_t(j), z, replacement, tag);
+            AddDepthEntry(*this, node, int32_t(n), int32_t(j), z, replacement, tag);
     }
 }
 
-void PrepareDepthPass(DepthPassData& pass, const RenderObjectList& objects, RenderNodeData& data, Shader* replacement,
-                      int32_t tag, bool dynamicBatching)
+void DepthPass::Prepare(const RenderObjectList& objects, RenderNodeData& data, Shader* replacement, int32_t tag,
+                        bool allowDynamicBatching)
 {
-    pass.renderNodeData = &data;
+    renderNodeData = &data;
     const QualitySettings* quality = GetQualitySettingsIfExists();
-    pass.shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
-    pass.dynamicBatching = dynamicBatching && EnableDynamicBatchingSetting();
-    pass.instancing = true;
-    pass.entries.reserve(objects.size());
+    shadowProjection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
+    dynamicBatching = allowDynamicBatching && EnableDynamicBatchingSetting();
+    instancing = true;
+    entries.reserve(objects.size());
     for (const RenderObjectData& object : objects)
     {
         const RenderNode& node = data.queue.GetNode(uint32_t(object.nodeIndex));
         if (IsShadowsOnly(node))
             continue;
-        AddDepthEntry(pass, node, object.nodeIndex, object.materialIndex, -object.cameraDepth, replacement, tag);
+        AddDepthEntry(*this, node, object.nodeIndex, object.materialIndex, -object.cameraDepth, replacement, tag);
     }
 }
 
-void PrepareReplacementPass(ReplacementPassData& pass, RenderNodeData& data, Shader& replacement, int32_t tag)
+void ReplacementPass::Prepare(RenderNodeData& data, Shader& replacement, int32_t tag)
 {
-    pass.renderNodeData = &data;
-    pass.dynamicBatching = EnableDynamicBatchingSetting();
+    renderNodeData = &data;
+    dynamicBatching = EnableDynamicBatchingSetting();
     const RenderNodeQueue& queue = data.queue;
-    pass.entries.reserve(queue.GetNodeCount());
+    entries.reserve(queue.GetNodeCount());
     for (uint32_t n = 0; n < queue.GetNodeCount(); ++n)
     {
         const RenderNode& node = queue.GetNode(n);
         if (node.materials == nullptr)
             continue;
-        const float z = ViewZ(pass.viewMatrix, node.worldBounds.GetCenter());
+        const float z = ViewZ(viewMatrix, node.worldBounds.GetCenter());
         for (uint32_t j = 0; j < node.materialCount; ++j)
-            AddReplacementEntry(pass, node, int32_t(n), int32_t(j), z, replacement, tag);
+            AddReplacementEntry(*this, node, int32_t(n), int32_t(j), z, replacement, tag);
     }
 }
 
-void PrepareReplacementPass(ReplacementPassData& pass, const RenderObjectList& objects, RenderNodeData& data,
-                            Shader& replacement, int32_t tag)
+void ReplacementPass::Prepare(const RenderObjectList& objects, RenderNodeData& data, Shader& replacement, int32_t tag)
 {
-    pass.renderNodeData = &data;
-    pass.dynamicBatching = EnableDynamicBatchingSetting();
-    pass.entries.reserve(objects.size());
+    renderNodeData = &data;
+    dynamicBatching = EnableDynamicBatchingSetting();
+    entries.reserve(objects.size());
     for (const RenderObjectData& object : objects)
     {
         const RenderNode& node = data.queue.GetNode(uint32_t(object.nodeIndex));
-        AddReplacementEntry(pass, node, object.nodeIndex, object.materialIndex, -object.cameraDepth, replacement, tag);
+        AddReplacementEntry(*this, node, object.nodeIndex, object.materialIndex, -object.cameraDepth, replacement, tag);
     }
 }
 
-void PerformDepthPass(DepthPassData& pass, ShaderPassContext& passContext)
+void DepthPass::Perform(ShaderPassContext& passContext)
 {
-    if (pass.entries.empty())
+    if (entries.empty())
         return;
     JobFence sortFence;
     ScheduleJob(sortFence, &SortEntriesJob<DepthPassEntry>,
-                new SortJobData<DepthPassEntry>{pass.entries.data(), pass.entries.size(), &DepthEntryLess}, 0);
-    RunJobs(int32_t(pass.entries.size()), &DepthJob, &pass, sortFence, passContext);
+                new SortJobData<DepthPassEntry>{entries.data(), entries.size(), &DepthEntryLess}, 0);
+    RunJobs(int32_t(entries.size()), &DepthJob, this, sortFence, passContext);
 }
 
-void PerformReplacementPass(ReplacementPassData& pass, ShaderPassContext& passContext)
+void ReplacementPass::Perform(ShaderPassContext& passContext)
 {
-    if (pass.entries.empty())
+    if (entries.empty())
         return;
     JobFence sortFence;
     ScheduleJob(sortFence, &SortEntriesJob<ReplacementPassEntry>,
-                new SortJobData<ReplacementPassEntry>{pass.entries.data(), pass.entries.size(), &ReplacementEntryLess},
-                0);
-    RunJobs(int32_t(pass.entries.size()), &ReplacementJob, &pass, sortFence, passContext);
+                new SortJobData<ReplacementPassEntry>{entries.data(), entries.size(), &ReplacementEntryLess}, 0);
+    RunJobs(int32_t(entries.size()), &ReplacementJob, this, sortFence, passContext);
 }
 
 void RenderDepthPass(RenderNodeData& data, Shader* replacement, int32_t tag, bool dynamicBatching,
                      ShaderPassContext& passContext)
 {
-    DepthPassData pass;
+    DepthPass pass;
     pass.viewMatrix = GetGfxDevice().GetViewMatrix();
-    PrepareDepthPass(pass, data, replacement, tag, dynamicBatching);
-    PerformDepthPass(pass, passContext);
+    pass.Prepare(data, replacement, tag, dynamicBatching);
+    pass.Perform(passContext);
 }
 
 void RenderDepthPass(const RenderObjectList& objects, RenderNodeData& data, Shader* replacement, int32_t tag,
                      bool dynamicBatching, ShaderPassContext& passContext)
 {
-    DepthPassData pass;
+    DepthPass pass;
     pass.viewMatrix = GetGfxDevice().GetViewMatrix();
-    PrepareDepthPass(pass, objects, data, replacement, tag, dynamicBatching);
-    PerformDepthPass(pass, passContext);
+    pass.Prepare(objects, data, replacement, tag, dynamicBatching);
+    pass.Perform(passContext);
 }
 
 void RenderReplacementPass(RenderNodeData& data, Shader& replacement, const char* tagName,
                            ShaderPassContext& passContext)
 {
-    ReplacementPassData pass;
+    ReplacementPass pass;
     pass.viewMatrix = GetGfxDevice().GetViewMatrix();
-    PrepareReplacementPass(pass, data, replacement, tagName != nullptr ? ShaderTagNameToID(tagName) : 0);
-    PerformReplacementPass(pass, passContext);
+    pass.Prepare(data, replacement, tagName != nullptr ? ShaderTagNameToID(tagName) : 0);
+    pass.Perform(passContext);
 }
 
 void RenderReplacementPass(const RenderObjectList& objects, RenderNodeData& data, Shader& replacement, int32_t tag,
                            ShaderPassContext& passContext)
 {
-    ReplacementPassData pass;
+    ReplacementPass pass;
     pass.viewMatrix = GetGfxDevice().GetViewMatrix();
-    PrepareReplacementPass(pass, objects, data, replacement, tag);
-    PerformReplacementPass(pass, passContext);
+    pass.Prepare(objects, data, replacement, tag);
+    pass.Perform(passContext);
 }
 
 DepthTextureChoice ChooseDepthTextures(const DepthTextureRequest& request)

@@ -40,9 +40,17 @@ struct ReplacementPassEntry
     uint16_t canvasBatchValue;
 };
 
-// What the passes collect before they draw.
-struct DepthPassData
+// What the passes collect before they draw; Perform sorts them (in a job), splits and draws.
+// Collection (the replacement shader, when given, and its tag id pick the sub-shader): the depth
+// pass keeps queues up to 2500 with a shadow-caster pass and leaves shadows-only nodes out; the
+// replacement pass keeps every node with materials. `allowDynamicBatching` is the caller's consent.
+struct DepthPass
 {
+    void Prepare(RenderNodeData& data, Shader* replacement, int32_t tag, bool allowDynamicBatching);
+    void Prepare(const RenderObjectList& objects, RenderNodeData& data, Shader* replacement, int32_t tag,
+                 bool allowDynamicBatching);
+    void Perform(ShaderPassContext& passContext);
+
     RenderNodeData* renderNodeData = nullptr;
     dynamic_array<DepthPassEntry> entries{MemLabelId(kMemTempJobAlloc)};
     Matrix4x4f viewMatrix = Matrix4x4f::identity;
@@ -51,8 +59,12 @@ struct DepthPassData
     bool instancing = true;
 };
 
-struct ReplacementPassData
+struct ReplacementPass
 {
+    void Prepare(RenderNodeData& data, Shader& replacement, int32_t tag);
+    void Prepare(const RenderObjectList& objects, RenderNodeData& data, Shader& replacement, int32_t tag);
+    void Perform(ShaderPassContext& passContext);
+
     RenderNodeData* renderNodeData = nullptr;
     dynamic_array<ReplacementPassEntry> entries{MemLabelId(kMemTempJobAlloc)};
     Matrix4x4f viewMatrix = Matrix4x4f::identity;
@@ -66,21 +78,6 @@ uint64_t MakeDepthSortKey(const RenderNode& node, uint32_t materialKey, float vi
 
 // The render jobs for `count` entries: min(the device's allowed job count, count / 256 + 1).
 int32_t DepthPassJobCount(int32_t allowedJobs, int32_t count);
-
-// Collection (the replacement shader, when given, and its tag id pick the sub-shader). The depth
-// pass keeps queues up to 2500 with a shadow-caster pass and leaves shadows-only nodes out; the
-// replacement pass keeps every node with materials. `dynamicBatching` is the caller's consent.
-void PrepareDepthPass(DepthPassData& pass, RenderNodeData& data, Shader* replacement, int32_t tag,
-                      bool dynamicBatching);
-void PrepareDepthPass(DepthPassData& pass, const RenderObjectList& objects, RenderNodeData& data, Shader* replacement,
-                      int32_t tag, bool dynamicBatching);
-void PrepareReplacementPass(ReplacementPassData& pass, RenderNodeData& data, Shader& replacement, int32_t tag);
-void PrepareReplacementPass(ReplacementPassData& pass, const RenderObjectList& objects, RenderNodeData& data,
-                            Shader& replacement, int32_t tag);
-
-// Sort (in a job), split and draw.
-void PerformDepthPass(DepthPassData& pass, ShaderPassContext& passContext);
-void PerformReplacementPass(ReplacementPassData& pass, ShaderPassContext& passContext);
 
 // Collect and perform, over all nodes or over a list.
 void RenderDepthPass(RenderNodeData& data, Shader* replacement, int32_t tag, bool dynamicBatching,

@@ -113,8 +113,8 @@ TEST_F(DepthTexturePassTest, DepthPassKeepsOpaqueQueuesWithCastersAndLeavesShado
     RenderNode& shadowsOnly = AddNode(Vector3f(0.0f, 0.0f, 5.0f), {{&opaqueMaterial, -1}});
     shadowsOnly.rendererFlags = (1u << 6) | (1u << 7);
 
-    DepthPassData pass;
-    PrepareDepthPass(pass, Data(), nullptr, 0, true);
+    DepthPass pass;
+    pass.Prepare(Data(), nullptr, 0, true);
     ASSERT_EQ(pass.entries.size(), 2u);
     EXPECT_EQ(pass.entries[0].materialIndex, 0);
     EXPECT_EQ(pass.entries[1].materialIndex, 2) << "custom queue 2450 is drawn, queue 3000 is not";
@@ -144,16 +144,16 @@ TEST_F(DepthTexturePassTest, ReplacementPassIncludesShadowsOnlyNodes)
     RenderNode& shadowsOnly = AddNode(Vector3f(0.0f, 0.0f, 5.0f), {{&taggedMaterial, -1}});
     shadowsOnly.rendererFlags = (1u << 6) | (1u << 7);
 
-    ReplacementPassData pass;
-    PrepareReplacementPass(pass, Data(), *replacement, renderType);
+    ReplacementPass pass;
+    pass.Prepare(Data(), *replacement, renderType);
     ASSERT_EQ(pass.entries.size(), 2u);
     EXPECT_EQ(pass.entries[0].nodeIndex, 0);
     EXPECT_EQ(pass.entries[0].materialIndex, 0);
     EXPECT_EQ(pass.entries[1].nodeIndex, 1) << "the shadows-only node";
     EXPECT_EQ(pass.entries[1].shader, replacement);
 
-    DepthPassData depth;
-    PrepareDepthPass(depth, Data(), nullptr, 0, true);
+    DepthPass depth;
+    depth.Prepare(Data(), nullptr, 0, true);
     ASSERT_EQ(depth.entries.size(), 2u);
     EXPECT_EQ(depth.entries[0].nodeIndex, 0);
     EXPECT_EQ(depth.entries[1].nodeIndex, 0) << "the depth pass leaves the shadows-only node out";
@@ -171,16 +171,16 @@ TEST_F(DepthTexturePassTest, DepthPassFromAListUsesItsNodesAndMaterials)
     BuildRenderObjectLists(context);
     ASSERT_EQ(context.opaqueObjects.size(), 3u);
 
-    DepthPassData pass;
+    DepthPass pass;
     pass.viewMatrix = context.viewMatrix;
-    PrepareDepthPass(pass, context.opaqueObjects, Data(), nullptr, 0, false);
+    pass.Prepare(context.opaqueObjects, Data(), nullptr, 0, false);
     ASSERT_EQ(pass.entries.size(), 3u);
     EXPECT_EQ(pass.entries[2].nodeIndex, 1);
     EXPECT_EQ(pass.entries[2].materialIndex, 1);
     EXPECT_FALSE(pass.dynamicBatching) << "the caller forbade it";
-    DepthPassData fromNodes;
+    DepthPass fromNodes;
     fromNodes.viewMatrix = context.viewMatrix;
-    PrepareDepthPass(fromNodes, Data(), nullptr, 0, false);
+    fromNodes.Prepare(Data(), nullptr, 0, false);
     ASSERT_EQ(fromNodes.entries.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(fromNodes.entries[i].sortKey, pass.entries[i].sortKey) << "the same depth from the list";
