@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/SimpleLock.h"
@@ -211,14 +212,16 @@ bool BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAl
     return true;
 }
 
-void BaseRenderer::FillLightProbes(const Vector3f* anchorPosition, uint16_t proxyIndex,
-                                   const LightProbeNodeData& probes, RenderNode& node)
+void BaseRenderer::FillLightProbes(const Transform* anchor, uint16_t proxyIndex, const LightProbeNodeData& probes,
+                                   RenderNode& node)
 {
-    node.probes.probeBounds = node.worldBounds;
-    if (anchorPosition != nullptr)
-        node.probes.probeBounds.m_Center = *anchorPosition;
-    node.probes.probeSearchIndex[0] = -1;
-    node.probes.probeSearchIndex[1] = -1;
+    // An anchor holding a reflection probe gives that probe and its importance to search first.
+    int32_t probeIndex = -1;
+    int32_t probeImportance = -1;
+    GetProbeAnchorCache().GetSampleBounds(anchor, node.worldBounds, node.probes.probeBounds, probeIndex,
+                                          probeImportance);
+    node.probes.probeSearchIndex[0] = static_cast<int16_t>(probeIndex);
+    node.probes.probeSearchIndex[1] = static_cast<int16_t>(probeImportance);
     node.proxyVolumeIndex = proxyIndex;
     uint32_t mode = (node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift;
     if (mode == kLightProbeUsageProxyVolume && proxyIndex == 0xFFFF)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ShaderPropertySheet;
+class Transform;
 
 // Renderer flags word.
 enum RendererFlagBits : uint32_t
@@ -191,9 +192,10 @@ class BaseRenderer
     // material that is not loaded or whose shared data is not built and current.
     static bool FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node,
                               bool onJob = false);
-    // Probe bounds and search indices, the proxy-volume index and the tetrahedron by the usage
-    // mode (mode 2 without a proxy volume becomes mode 1). `anchorPosition` null: no anchor.
-    static void FillLightProbes(const Vector3f* anchorPosition, uint16_t proxyIndex, const LightProbeNodeData& probes,
+    // Probe bounds and search indices from the anchor cache (`anchor` null: no anchor), the
+    // proxy-volume index and the tetrahedron by the usage mode (mode 2 without a proxy volume
+    // becomes mode 1).
+    static void FillLightProbes(const Transform* anchor, uint16_t proxyIndex, const LightProbeNodeData& probes,
                                 RenderNode& node);
     // Drops the references the base part holds (its property sheets and material slots).
     static void ReleaseRenderNodeReferences(RenderNode& node);

@@ -202,13 +202,15 @@ TEST(BaseRenderer, LightProbeModes)
         LightProbeNodeData probes;
         probes.tetrahedronIndex = 4;
         probes.weights[0] = 1.0f;
-        const Vector3f anchor(7, 0, 0);
-        BaseRenderer::FillLightProbes(&anchor, c.proxy, probes, node);
+        BaseRenderer::FillLightProbes(nullptr, c.proxy, probes, node);
         EXPECT_EQ((node.rendererFlags & kRendererLightProbeMask) >> kRendererLightProbeShift, c.storedMode) << c.mode;
         EXPECT_EQ(node.probes.tetrahedronIndex, c.index) << c.mode;
         EXPECT_EQ(node.probes.tetrahedronValid, c.valid) << c.mode;
-        EXPECT_EQ(node.probes.probeBounds.m_Center.x, 7.0f);
+        // Without an anchor the probes are searched in the node's own bounds.
+        EXPECT_EQ(node.probes.probeBounds.m_Center, node.worldBounds.m_Center);
         EXPECT_EQ(node.probes.probeBounds.m_Extent.x, 1.0f);
+        EXPECT_EQ(node.probes.probeSearchIndex[0], -1);
+        EXPECT_EQ(node.probes.probeSearchIndex[1], -1);
     }
 }
 } // namespace

@@ -747,11 +747,9 @@ bool Renderer::FillRendererPartOfNode(RenderNodeFrameAllocator& frame, RenderNod
     node.lodMask = lodMask;
     node.rendererInstanceId = GetInstanceID();
 
-    Transform* anchor = ResolveTransform(m_ProbeAnchor, onJob);
-    const Vector3f anchorPosition = anchor != nullptr ? anchor->GetPosition() : Vector3f(0, 0, 0);
     LightProbeNodeData probes;
     probes.tetrahedronIndex = GetLightProbeCell();
-    FillLightProbes(anchor != nullptr ? &anchorPosition : nullptr, GetProxyVolumeIndex(), probes, node);
+    FillLightProbes(ResolveTransform(m_ProbeAnchor, onJob), GetProxyVolumeIndex(), probes, node);
     node.drawCallback = nullptr;
     node.releaseCallback = nullptr;
     node.customData = nullptr;

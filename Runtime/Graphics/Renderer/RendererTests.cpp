@@ -330,6 +330,45 @@ TEST_F(RendererTest, ProbeAnchorsAreCountedWhileInTheScene)
     DestroyProbeAnchorCache();
 }
 
+TEST_F(RendererTest, AnAnchorHoldingAReflectionProbeGivesTheNodeThatProbeInItsOwnBounds)
+{
+    GameObject* anchorObject = &objects.MakeGameObject("anchor");
+    Transform& anchorTransform = *anchorObject->QueryTransform();
+    anchorTransform.SetPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    GameObject* gameObject;
+    PlainTestRenderer& renderer = MakeRenderer(gameObject);
+    renderer.SetWorldData(Matrix4x4f::identity, 0, AABB(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(1.0f, 1.0f, 1.0f)));
+    renderer.SetProbeAnchor(anchorTransform.GetInstanceID());
+    ProbeAnchorCache& anchors = GetProbeAnchorCache();
+    struct Case
+    {
+        bool holdsProbe;
+        Vector3f center;
+        int16_t probe;
+        int16_t importance;
+    };
+    const Case cases[] = {
+        {false, Vector3f(7.0f, 0.0f, 0.0f), -1, -1},
+        {true, Vector3f(1.0f, 2.0f, 3.0f), 4, 9},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.holdsProbe);
+        anchors.ClearAnchorProbes();
+        if (c.holdsProbe)
+            anchors.SetAnchorProbe(anchorTransform.GetInstanceID(), ProbeAnchorProbe{4, 9});
+        RenderNodeQueue queue(kMemRenderer);
+        ASSERT_EQ(renderer.FillRenderNode(queue), 0);
+        const RenderNode& node = queue.GetNode(0);
+        EXPECT_EQ(node.probes.probeBounds.m_Center, c.center);
+        EXPECT_EQ(node.probes.probeBounds.m_Extent, Vector3f(1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(node.probes.probeSearchIndex[0], c.probe);
+        EXPECT_EQ(node.probes.probeSearchIndex[1], c.importance);
+    }
+    anchors.ClearAnchorProbes();
+    renderer.SetEnabled(false);
+}
+
 TEST_F(RendererTest, RenderersOfAReparentedGameObjectFindTheirSortingGroupAgain)
 {
     // No renderer is in a sorting group in this system: finding the group again puts it in none.
