@@ -63,7 +63,7 @@ void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool fir
     m_LastCamera = stack.cameras.empty() ? nullptr : ResolveStackCamera(stack.cameras.back());
     m_KeyTargetTexture = m_LastCamera != nullptr ? CameraTargets::ResolveTargetTexture(*m_LastCamera) : nullptr;
     AssignStereoEyeCameras(stack);
-    CalculateTargetKind();
+    CalculateCameraStackTargetKind();
 }
 
 void CameraStackRenderingState::AssignStereoEyeCameras(const CameraStack& stack)
@@ -97,11 +97,11 @@ void CameraStackRenderingState::InitForSingleCamera(Camera& camera)
     m_Key = CameraStackKey::Of(camera);
     m_KeyTargetTexture = CameraTargets::ResolveTargetTexture(camera);
     m_CurrentCamera = m_FirstCamera = m_LastCamera = &camera;
-    CalculateTargetKind();
+    CalculateCameraStackTargetKind();
     camera.SetCurrentTargetTexture(CameraTargets::GetStackTarget(*this));
 }
 
-void CameraStackRenderingState::CalculateTargetKind()
+void CameraStackRenderingState::CalculateCameraStackTargetKind()
 {
     if (m_Key.stereo)
     {

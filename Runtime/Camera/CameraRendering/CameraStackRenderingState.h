@@ -95,7 +95,7 @@ class CameraStackRenderingState
 
   private:
     RenderTexture* GetTarget(bool current) const;
-    void CalculateTargetKind();
+    void CalculateCameraStackTargetKind();
     void AssignStereoEyeCameras(const CameraStack& stack);
 
     RenderTexture* m_BuiltinTextures[kBuiltinTextureCount] = {};
