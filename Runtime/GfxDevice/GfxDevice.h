@@ -231,6 +231,14 @@ class GfxDevice
     bool IsSinglePassStereoEnabled() const { return m_Stereo.enabled != 0; }
     void SetSinglePassStereoEnabled(bool enabled) { m_Stereo.enabled = enabled; }
     int32_t GetActiveStereoEye() const { return m_Stereo.activeEye; }
+    // The eye (0 or 1) a stereo cube map is rendered for, set with its flag by the cube-map render.
+    void SetStereoEyeValue(float eye)
+    {
+        m_StereoEyeValue = eye;
+        m_StereoEyeValueSet = true;
+    }
+    float GetStereoEyeValue() const { return m_StereoEyeValue; }
+    bool IsStereoEyeValueSet() const { return m_StereoEyeValueSet; }
     // True when the eye is drawn by a side-by-side draw with this mask.
     bool ShouldDrawEye(int32_t eye, int32_t mask, bool swapped) const;
     // The per-draw stereo hooks: the device calls them around every draw.
@@ -317,6 +325,8 @@ class GfxDevice
     static int StereoEyeSlot(int32_t eye) { return eye == 1 ? 1 : 0; }
 
     SinglePassStereoState m_Stereo;
+    float m_StereoEyeValue = 0.0f;
+    bool m_StereoEyeValueSet = false;
     MemLabelId m_MemoryLabel;
     BuiltinParamValues m_BuiltinParams;
     Matrix4x4f m_WorldMatrix;

@@ -140,7 +140,7 @@ void CameraRender::SetCameraShaderProps(Camera& camera, ShaderPassContext& passC
 
     if (passContext.keywords.IsEnabled(kShaderKeywordStereoCubemapRenderOn))
     {
-        const float half = params.stereoSeparation * (device.GetActiveStereoEye() != 0 ? 0.5f : -0.5f);
+        const float half = params.stereoSeparation * (device.GetStereoEyeValue() != 0.0f ? 0.5f : -0.5f);
         SetBuiltinVector(values, "vorun_HalfStereoSeparation", Vector4f(half, 0.0f, 0.0f, 0.0f));
     }
     values.changed = 1;

@@ -166,7 +166,10 @@ bool CameraRender::RenderToCubemap(Camera& camera, Texture* target, int32_t face
             camera.SetCurrentTargetTexture(temporary);
             const bool stereoEye = eye != kEyeMono;
             if (stereoEye)
+            {
                 passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);
+                device.SetStereoEyeValue(eye == 0 ? 0.0f : 1.0f);
+            }
             camera.SetWorldToCameraMatrix(GetCubemapFaceWorldToCameraMatrix(face, position));
             {
                 CullResults results;

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/RenderLoops/CameraRender.h"
 #include "Runtime/Camera/RenderLoops/ReflectionProbeRendering.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Lighting/ReflectionProbeManager.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -95,6 +98,23 @@ TEST_F(RenderToCubemapTest, AnEmptyFaceMaskRendersNothingAndSucceeds)
     EXPECT_TRUE(CameraRender::RenderToCubemap(camera, &cube, 0, nullptr, nullptr, 1, 2));
     EXPECT_TRUE(g_Renders.empty());
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0);
+}
+
+TEST_F(RenderToCubemapTest, EachEyeOfAStereoCubemapGetsItsHalfOfTheSeparation)
+{
+    Camera& camera = MakeCamera();
+    camera.m_StereoSeparation = 0.2f;
+    RenderTexture& cube = MakeCube(8);
+    const int32_t half = BuiltinVectorIndex("vorun_HalfStereoSeparation");
+    ASSERT_GE(half, 0);
+    for (const auto& [eye, expected] : {std::pair{0, -0.1f}, std::pair{1, 0.1f}})
+    {
+        SCOPED_TRACE(eye);
+        EXPECT_TRUE(CameraRender::RenderToCubemap(camera, &cube, 1, nullptr, nullptr, 1, eye));
+        EXPECT_TRUE(GetGfxDevice().IsStereoEyeValueSet());
+        EXPECT_EQ(GetGfxDevice().GetStereoEyeValue(), float(eye));
+        EXPECT_FLOAT_EQ(GetGfxDevice().GetBuiltinParamValues().vectors[half].x, expected);
+    }
 }
 
 TEST_F(RenderToCubemapTest, LegacyPathsRenderForwardAndGetTheirPathBack)
