@@ -73,6 +73,8 @@ SharedMaterialData* AcquireMaterialData(Material& material, bool onJob)
 {
     return onJob ? material.TryAcquireSharedMaterialData() : material.AcquireSharedMaterialData();
 }
+
+bool FillMaterialSlots(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node, bool onJob);
 } // namespace
 
 BaseRenderer::BaseRenderer(uint32_t typeIndex) : m_WorldData(AllocateWorldData())
@@ -171,8 +173,20 @@ void BaseRenderer::FillCustomProperties(const ShaderPropertySheet* const* sheets
     node.customPropsFlags |= kRenderNodeCustomPropsPerMaterial;
 }
 
-bool BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node,
-                                 bool onJob)
+bool BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node)
+{
+    return FillMaterialSlots(renderer, frame, node, false);
+}
+
+bool BaseRenderer::FillMaterialsThreaded(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame,
+                                         RenderNode& node)
+{
+    return FillMaterialSlots(renderer, frame, node, true);
+}
+
+namespace
+{
+bool FillMaterialSlots(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node, bool onJob)
 {
     const int32_t count = renderer.GetMaterialCount();
     node.materialCount = 0;
@@ -211,6 +225,7 @@ bool BaseRenderer::FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAl
     node.materialCount = static_cast<uint32_t>(count);
     return true;
 }
+} // namespace
 
 void BaseRenderer::FillLightProbes(const Transform* anchor, uint16_t proxyIndex, const LightProbeNodeData& probes,
                                    RenderNode& node)

@@ -187,11 +187,11 @@ class BaseRenderer
     static void FillCustomProperties(const ShaderPropertySheet* const* sheets, uint32_t count,
                                      RenderNodeFrameAllocator& frame, RenderNode& node);
     // One slot per material: its shared data and custom queue, or the default material's with -1
-    // when the slot is empty or unloaded. Each slot holds a reference, dropped on release. On a
-    // job (`onJob`) nothing is loaded or built: false, with no slot stored, when a slot names a
-    // material that is not loaded or whose shared data is not built and current.
-    static bool FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node,
-                              bool onJob = false);
+    // when the slot is empty or unloaded. Each slot holds a reference, dropped on release.
+    static bool FillMaterials(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node);
+    // The same on a job thread, where nothing is loaded or built: false, with no slot stored, when
+    // a slot names a material that is not loaded or whose shared data is not built and current.
+    static bool FillMaterialsThreaded(const BaseRenderer& renderer, RenderNodeFrameAllocator& frame, RenderNode& node);
     // Probe bounds and search indices from the anchor cache (`anchor` null: no anchor), the
     // proxy-volume index and the tetrahedron by the usage mode (mode 2 without a proxy volume
     // becomes mode 1).

@@ -753,7 +753,7 @@ bool Renderer::FillRendererPartOfNode(RenderNodeFrameAllocator& frame, RenderNod
     node.drawCallback = nullptr;
     node.releaseCallback = nullptr;
     node.customData = nullptr;
-    if (FillMaterials(*this, frame, node, onJob))
+    if (onJob ? FillMaterialsThreaded(*this, frame, node) : FillMaterials(*this, frame, node))
         return true;
     ReleaseRenderNodeReferences(node);
     return false;

@@ -17,6 +17,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -367,6 +368,30 @@ TEST_F(RendererTest, AnAnchorHoldingAReflectionProbeGivesTheNodeThatProbeInItsOw
     }
     anchors.ClearAnchorProbes();
     renderer.SetEnabled(false);
+}
+
+TEST_F(RendererTest, TheThreadedMaterialFillRefusesWhatOnlyTheMainThreadCanBuild)
+{
+    GameObject* gameObject;
+    PlainTestRenderer& renderer = MakeRenderer(gameObject);
+    Material* unbuilt = Material::CreateMaterial(nullptr, 0);
+    objects.Remember(*unbuilt);
+    renderer.SetMaterialCount(2);
+    renderer.StoreMaterial(unbuilt->GetInstanceID(), 1);
+    RenderNodeQueue queue(kMemRenderer);
+    RenderNode& node = queue.AddNode();
+    // Slot 0 takes the default material; slot 1's shared data is not built, so the job gives up
+    // and keeps nothing.
+    EXPECT_FALSE(BaseRenderer::FillMaterialsThreaded(renderer, queue.GetFrameAllocator(), node));
+    EXPECT_EQ(node.materials, nullptr);
+    EXPECT_EQ(node.materialCount, 0u);
+
+    ASSERT_TRUE(BaseRenderer::FillMaterials(renderer, queue.GetFrameAllocator(), node));
+    ASSERT_EQ(node.materialCount, 2u);
+    EXPECT_EQ(node.materials[1].sharedMaterialData, unbuilt->PeekSharedMaterialData());
+    BaseRenderer::ReleaseRenderNodeReferences(node);
+    node.materials = nullptr;
+    node.materialCount = 0;
 }
 
 TEST_F(RendererTest, RenderersOfAReparentedGameObjectFindTheirSortingGroupAgain)
