@@ -5,12 +5,16 @@
 #include "Runtime/Camera/RenderLoops/DepthTexturePass.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapSetupJob.h"
 #include "Runtime/Camera/RenderLoops/ShadowMapSize.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodePreparation.h"
+#include "Runtime/Culling/RendererCallbackCollection.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <algorithm>
 #include <limits>
@@ -95,6 +99,16 @@ void DestroyHeader(ShadowMapJobHeader* header, RenderNodePreparation* preparatio
 }
 } // namespace
 
+void PrepareShadowCasterRenderers(const CullResults& cullResults, const ShadowedLightCulling& shadowed)
+{
+    dynamic_array<BaseRenderer*> byType[kRendererTypeCount];
+    CollectRendererTypesWithCallbacks(shadowed.casters, cullResults.sceneCullingParameters, byType);
+    const ShadowCullData& cullData = *cullResults.shadowCullData;
+    CameraRenderData camera;
+    CameraRenderData::FromShadowCulling(camera, cullData, cullData.camera.worldToClip);
+    InvokeRendererTypeBeforeRender(byType, camera);
+}
+
 ShadowMapJobHeader* PrepareShadowMap(CullResults& cullResults, const VisibleLight& light,
                                      const MinMaxAABB& receiverBounds)
 {
@@ -103,6 +117,17 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& cullResults, const VisibleLigh
         return nullptr;
     ShadowedLightCulling& shadowed = cullResults.shadowedLights[size_t(light.shadowIndex)];
     CompleteFence(shadowed.fence);
+    // The casters count as seen by the camera. The scene's pending changes wait for the end of
+    // the frame: applying them here would re-index the nodes these lists point at.
+    CullingVisibleLists casters;
+    for (int32_t j = 0; j < kRendererListCount; ++j)
+    {
+        casters.indices[j] = shadowed.casters[j].indices;
+        casters.counts[j] = uint32_t(shadowed.casters[j].size);
+    }
+    InvokeCallbacks<const CullingVisibleLists&>(GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling],
+                                                casters);
+    PrepareShadowCasterRenderers(cullResults, shadowed);
 
     SharedLightData& sharedLight = *light.light;
     ShadowMapJobHeader* header = new ShadowMapJobHeader(sharedLight, receiverBounds, *cullResults.shadowCullData);

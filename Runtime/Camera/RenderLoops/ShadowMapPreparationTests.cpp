@@ -1,19 +1,44 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapPreparation.h"
 
 #include "Runtime/Camera/RenderLoops/ShadowMapTestFixture.h"
+#include "Runtime/Camera/RendererScene/RendererScene.h"
+#include "Runtime/Culling/CameraRenderData.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/CallbackArray.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
 const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
 const MinMaxAABB kReceivers(Vector3f(-5.0f, -1.0f, -5.0f), Vector3f(5.0f, 1.0f, 5.0f));
 const AABB kCasterBox(Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+
+struct SeenCasters
+{
+    std::vector<int32_t> afterCulling;
+    std::vector<const BaseRenderer*> prepared;
+    int32_t cameraType = 0;
+};
+SeenCasters g_SeenCasters;
+
+void RecordAfterCulling(const CullingVisibleLists& lists)
+{
+    for (uint32_t i = 0; i < lists.counts[0]; ++i)
+        g_SeenCasters.afterCulling.push_back(lists.indices[0][i]);
+}
+
+void RecordPreparedCasters(BaseRenderer* const* renderers, int32_t count, const CameraRenderData& camera)
+{
+    g_SeenCasters.prepared.insert(g_SeenCasters.prepared.end(), renderers, renderers + count);
+    g_SeenCasters.cameraType = camera.cameraType;
+}
 
 class ShadowMapPreparationTest : public ShadowMapTest
 {
@@ -129,5 +154,27 @@ TEST_F(ShadowMapPreparationTest, LocalLightsTakeOneSplitTheirFormatAndTheTierDep
     EXPECT_TRUE(pointHeader->isCube);
     EXPECT_EQ(pointHeader->width, 16);
     EXPECT_EQ(pointHeader->colorFormat, 14);
+}
+TEST_F(ShadowMapPreparationTest, ALightsVisibleCastersCountAsSeenAndGoToTheirKindsPreparation)
+{
+    Shader& shader = CasterShader();
+    const VisibleLight spot = MakeLight(kLightSpot, Vector3f(0.0f, 3.0f, 0.0f), kPointingDown);
+    AddCaster(spot, kCasterBox, {Slot(shader)});
+    const ShadowTestRenderer& second = AddCaster(spot, kCasterBox, {Slot(shader)});
+    g_SeenCasters = SeenCasters();
+    CallbackListStorage& afterCulling = GlobalCallbacks::Get().numbered[GlobalCallbacks::kAfterCulling];
+    CallbackListStorage& prepare =
+        GlobalCallbacks::Get().numbered[GlobalCallbacks::kRendererTypeBeforeRender + int32_t(kRendererTypeDefault)];
+    RegisterCallback<const CullingVisibleLists&>(afterCulling, &RecordAfterCulling);
+    RegisterCallback<BaseRenderer* const*, int32_t, const CameraRenderData&>(prepare, &RecordPreparedCasters);
+    EXPECT_NE(Prepare(spot), nullptr);
+    UnregisterCallback<const CullingVisibleLists&>(afterCulling, &RecordAfterCulling);
+    UnregisterCallback<BaseRenderer* const*, int32_t, const CameraRenderData&>(prepare, &RecordPreparedCasters);
+
+    EXPECT_EQ(g_SeenCasters.afterCulling, (std::vector<int32_t>{0, 1}));
+    ASSERT_EQ(g_SeenCasters.prepared.size(), 2u);
+    EXPECT_EQ(g_SeenCasters.prepared[1], &second);
+    // The camera values are those of the shadow data, of camera type 1.
+    EXPECT_EQ(g_SeenCasters.cameraType, 1);
 }
 } // namespace

@@ -170,10 +170,18 @@ void RendererScene::ApplyPendingChangesAndRebuild()
 void RendererScene::NotifyVisible(const int32_t* staticIndices, uint32_t staticCount, const int32_t* dynamicIndices,
                                   uint32_t dynamicCount)
 {
+    // Indices that are not this scene's nodes (lists culled from other node arrays) mark nothing.
     for (uint32_t i = 0; i < staticCount; ++i)
-        m_Visibility[staticIndices[i]] |= kVisibleThisFrame;
+    {
+        if (static_cast<uint32_t>(staticIndices[i]) < m_StaticCount)
+            m_Visibility[staticIndices[i]] |= kVisibleThisFrame;
+    }
     for (uint32_t i = 0; i < dynamicCount; ++i)
-        m_Visibility[m_StaticCount + static_cast<uint32_t>(dynamicIndices[i])] |= kVisibleThisFrame;
+    {
+        const size_t node = size_t(m_StaticCount) + static_cast<uint32_t>(dynamicIndices[i]);
+        if (node < m_Visibility.size())
+            m_Visibility[node] |= kVisibleThisFrame;
+    }
     SetLocked(true);
     for (uint32_t i = 0; i < GetNodeCount(); ++i)
     {
