@@ -1,6 +1,7 @@
 #include "Runtime/Lighting/PerNodeLightCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene/BaseRenderer.h"
 #include "Runtime/Culling/CullResults.h"
 #include "Runtime/Culling/RenderNodeData.h"
@@ -16,6 +17,9 @@
 #include "Runtime/Lighting/PerNodeSlices.h"
 #include "Runtime/Lighting/SharedLightData.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/SharedMaterialData.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +31,9 @@ constexpr int32_t kLightTestsPerJob = 500;
 constexpr uint16_t kNoLightmap = 0xFFFF;
 constexpr uint16_t kNoLightmapSpecial = 0xFFFE;
 constexpr int32_t kLastQueueWithoutLights = 2500;
+// The runtime shader's sub-shader paths of the light pre-pass and of deferred shading.
+constexpr int32_t kPerNodePrePassSubShaderPath = 3;
+constexpr int32_t kPerNodeDeferredSubShaderPath = 4;
 
 struct alignas(16) PerNodeLightJobData
 {
@@ -47,10 +54,24 @@ bool IsMainLightBakedForLightmaps(const VisibleLights& lights)
            lights.lights[0].bakeKind == 1;
 }
 
+// A slot that the deferred path draws forward: after queue 2500 (its custom queue, else its
+// shader's), or without a sub-shader for the path (sub-shader path 3 for the light pre-pass, 4 for
+// deferred shading), or without a shader.
+bool SlotIsDrawnForward(const RenderNodeMaterial& slot, int32_t renderingPath)
+{
+    const SharedMaterialData* shared = slot.sharedMaterialData;
+    const Qarn::RuntimeShader* runtime =
+        shared != nullptr && shared->shader != nullptr ? shared->shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr)
+        return true;
+    const int32_t queue = slot.customRenderQueue >= 0 ? slot.customRenderQueue : runtime->m_Queue;
+    const int32_t path =
+        renderingPath == kRenderPathDeferredLighting ? kPerNodePrePassSubShaderPath : kPerNodeDeferredSubShaderPath;
+    return queue > kLastQueueWithoutLights || runtime->m_SubShaderIndexByPath[path] == -1;
+}
+
 // The deferred paths light a node only when it cannot take its lighting from the deferred pass.
-// The shaders' deferred pass indices are not known here, so a material slot counts as lacking
-// the pass unless its custom queue says it draws at 2500 or before.
-bool NeedsLightsWhenDeferred(const RenderNode& node, const VisibleLights& lights)
+bool NeedsLightsWhenDeferred(const RenderNode& node, const VisibleLights& lights, int32_t renderingPath)
 {
     if (GetGraphicsCaps().maxRenderTargets <= 4 && node.lightmapIndex != kNoLightmap)
         return true;
@@ -58,10 +79,9 @@ bool NeedsLightsWhenDeferred(const RenderNode& node, const VisibleLights& lights
         return true;
     if ((node.rendererFlags & kRendererLightProbeMask) != 0)
         return true;
-    for (uint32_t m = 0; m < node.materialCount; ++m)
+    for (uint32_t m = 0; m < node.materialCount && node.materials != nullptr; ++m)
     {
-        const int32_t queue = node.materials[m].customRenderQueue;
-        if (queue < 0 || queue > kLastQueueWithoutLights)
+        if (SlotIsDrawnForward(node.materials[m], renderingPath))
             return true;
     }
     return false;
@@ -200,7 +220,8 @@ void CullPerNodeLights(int32_t renderingPath, const RenderNodeQueue& queue, cons
     data->needsLights = reinterpret_cast<uint8_t*>(data->offsets + nodeCount);
     const bool forward = renderingPath == 0 || renderingPath == 1;
     for (int32_t n = 0; n < nodeCount; ++n)
-        data->needsLights[n] = forward || NeedsLightsWhenDeferred(queue.GetNode(uint32_t(n)), lights) ? 1 : 0;
+        data->needsLights[n] =
+            forward || NeedsLightsWhenDeferred(queue.GetNode(uint32_t(n)), lights, renderingPath) ? 1 : 0;
 
     data->jobCount = SplitPerNodeJobRanges(data->ranges, nodeCount, lightCount, kLightTestsPerJob, jobQueue);
     for (int32_t j = 0; j < data->jobCount; ++j)

@@ -23,9 +23,11 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
+#include "Runtime/Lighting/PerNodeLightCulling.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeProxyVolume.h"
 #include "Runtime/Lighting/ReflectionProbeData.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -935,5 +937,50 @@ TEST(LightPrePassRulesTest, HardShadowsOnlyQualityDrawsShadowedLightsHard)
     EXPECT_EQ(ChooseDeferredShadowType(1, 2), 1);
     EXPECT_EQ(ChooseDeferredShadowType(2, 0), 0);
     EXPECT_EQ(ChooseDeferredShadowType(0, 2), 0);
+}
+TEST_F(RenderLoopTest, TheDeferredPathsLightOnlyNodesWithASlotTheyDrawForward)
+{
+    Shader& deferred = MakeLightModeShader({{"DEFERRED"}});
+    Shader& prePass = MakeLightModeShader({{"PREPASSBASE", "PREPASSFINAL"}});
+    Shader& forwardOnly = MakeLightModeShader({{"FORWARDBASE"}});
+    Shader& transparent = MakeLightModeShader({{"DEFERRED", "PREPASSBASE"}}, 3000);
+    const std::vector<Shader*> shaders = {&deferred, &prePass, &forwardOnly, &transparent};
+    for (Shader* shader : shaders)
+        AddNode(Vector3f(0.0f, 0.0f, 0.0f), {{&MakeMaterial(*shader), -1}}).lightmapIndex = 0xFFFF;
+    // A custom queue before 2500 keeps the transparent shader's node in the deferred pass.
+    AddNode(Vector3f(0.0f, 0.0f, 0.0f), {{&MakeMaterial(transparent), 2400}}).lightmapIndex = 0xFFFF;
+    const RenderNodeQueue& nodes = Data().queue;
+    VisibleLights lights;
+    SharedLightData* sun = LightTestSupport::MakeLightData(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), 1.0f);
+    VisibleLight& record = lights.lights.emplace_back();
+    record.light = sun;
+    record.type = kLightDirectional;
+    record.cullingMask = ~0u;
+    lights.counts[kVisibleDirectionalLights] = 1;
+
+    struct Case
+    {
+        int32_t path;
+        std::vector<bool> lit;
+    };
+    const Case cases[] = {
+        {kRenderPathDeferredShading, {false, true, true, true, false}},
+        {kRenderPathDeferredLighting, {true, false, true, true, false}},
+        {kRenderPathForward, {true, true, true, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        PerNodeLighting out;
+        CullPerNodeLights(c.path, nodes, lights, out, nullptr);
+        CompleteFence(out.lightsFence);
+        for (uint32_t n = 0; n < nodes.GetNodeCount(); ++n)
+        {
+            const uint32_t count = (out.lightOffsets[n + 1] & ~kNodeLitByOffScreenLight) -
+                                   (out.lightOffsets[n] & ~kNodeLitByOffScreenLight);
+            EXPECT_EQ(count != 0, bool(c.lit[n])) << n;
+        }
+    }
+    sun->Release();
 }
 } // namespace
