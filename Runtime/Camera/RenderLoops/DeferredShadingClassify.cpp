@@ -37,41 +37,6 @@ uint32_t FloatBits(float value)
 
 bool HasBakedLightmap(const RenderNode& node) { return node.lightmapIndex < kFirstReservedLightmapIndex; }
 
-int32_t CompareObjects(const RenderObjectData& a, const RenderObjectData& b, const RenderNode& na, const RenderNode& nb,
-                       bool frontToBack)
-{
-    if (int32_t c = Ascending(a.sortingKey, b.sortingKey))
-        return c;
-    if (int32_t c = Ascending(a.renderQueue, b.renderQueue))
-        return c;
-    if (frontToBack)
-    {
-        if (int32_t c = Ascending(FloatBits(a.sortDistance) >> 24, FloatBits(b.sortDistance) >> 24))
-            return c;
-    }
-    const bool staticA = na.staticBatchSubMeshCount != 0;
-    const bool staticB = nb.staticBatchSubMeshCount != 0;
-    if (staticA && staticB)
-    {
-        if (int32_t c = Ascending(a.materialSortKey, b.materialSortKey))
-            return c;
-        if (int32_t c = Ascending(na.batchingKey, nb.batchingKey))
-            return c;
-        return Ascending(na.firstSubMesh, nb.firstSubMesh);
-    }
-    if (staticA != staticB)
-        return staticA ? -1 : 1;
-    const uint32_t pairA = uint32_t(na.lightmapIndex) | (uint32_t(na.realtimeLightmapIndex) << 16);
-    const uint32_t pairB = uint32_t(nb.lightmapIndex) | (uint32_t(nb.realtimeLightmapIndex) << 16);
-    if (int32_t c = Ascending(pairA, pairB))
-        return c;
-    if (int32_t c = Ascending(a.materialSortKey, b.materialSortKey))
-        return c;
-    if (int32_t c = Ascending(b.instancingKey, a.instancingKey))
-        return c;
-    return Ascending(b.sortDistance, a.sortDistance);
-}
-
 bool ReceivesShadows(const RenderNode& node) { return (node.rendererFlags & kRendererReceiveShadows) != 0; }
 
 void MergeBounds(MinMaxAABB& bounds, const AABB& box)
@@ -135,10 +100,45 @@ GfxStencilState MakeGBufferStencilState()
     return MakeTwoSidedStencilState(0xFF, 0xCF, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep);
 }
 
+int32_t CompareDeferredObjectKeys(const RenderObjectData& a, const RenderObjectData& b, const RenderNode& na,
+                                  const RenderNode& nb, bool frontToBack)
+{
+    if (int32_t c = Ascending(a.sortingKey, b.sortingKey))
+        return c;
+    if (int32_t c = Ascending(a.renderQueue, b.renderQueue))
+        return c;
+    if (frontToBack)
+    {
+        if (int32_t c = Ascending(FloatBits(a.sortDistance) >> 24, FloatBits(b.sortDistance) >> 24))
+            return c;
+    }
+    const bool staticA = na.staticBatchSubMeshCount != 0;
+    const bool staticB = nb.staticBatchSubMeshCount != 0;
+    if (staticA && staticB)
+    {
+        if (int32_t c = Ascending(a.materialSortKey, b.materialSortKey))
+            return c;
+        if (int32_t c = Ascending(na.batchingKey, nb.batchingKey))
+            return c;
+        return Ascending(na.firstSubMesh, nb.firstSubMesh);
+    }
+    if (staticA != staticB)
+        return staticA ? -1 : 1;
+    const uint32_t pairA = uint32_t(na.lightmapIndex) | (uint32_t(na.realtimeLightmapIndex) << 16);
+    const uint32_t pairB = uint32_t(nb.lightmapIndex) | (uint32_t(nb.realtimeLightmapIndex) << 16);
+    if (int32_t c = Ascending(pairA, pairB))
+        return c;
+    if (int32_t c = Ascending(a.materialSortKey, b.materialSortKey))
+        return c;
+    if (int32_t c = Ascending(b.instancingKey, a.instancingKey))
+        return c;
+    return Ascending(b.sortDistance, a.sortDistance);
+}
+
 bool CompareDeferredRenderObjects(const RenderObjectData& a, const RenderObjectData& b, const RenderNode& nodeA,
                                   const RenderNode& nodeB, bool frontToBack)
 {
-    return CompareObjects(a, b, nodeA, nodeB, frontToBack) < 0;
+    return CompareDeferredObjectKeys(a, b, nodeA, nodeB, frontToBack) < 0;
 }
 
 int32_t GetDeferredSubShaderIndex(const RenderObjectData& object)

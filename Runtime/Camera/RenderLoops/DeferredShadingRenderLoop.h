@@ -78,6 +78,11 @@ int32_t GetGBufferStencilValue(const RenderNode& node, int32_t probeMode, const 
 // The G-buffer stencil state: write mask 0xCF, compare always, pass replace.
 GfxStencilState MakeGBufferStencilState();
 
+// The deferred loops' object order as -1, 0 or 1: sorting key, queue, depth when front to back,
+// static batches, then lightmaps, material, instancing (descending) and distance (nearer first).
+int32_t CompareDeferredObjectKeys(const RenderObjectData& a, const RenderObjectData& b, const RenderNode& na,
+                                  const RenderNode& nb, bool frontToBack);
+
 // The order the G-buffer is drawn in (a before b).
 bool CompareDeferredRenderObjects(const RenderObjectData& a, const RenderObjectData& b, const RenderNode& nodeA,
                                   const RenderNode& nodeB, bool frontToBack);

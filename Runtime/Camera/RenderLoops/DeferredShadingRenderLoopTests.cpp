@@ -983,4 +983,31 @@ TEST_F(RenderLoopTest, TheDeferredPathsLightOnlyNodesWithASlotTheyDrawForward)
     }
     sun->Release();
 }
+TEST_F(RenderLoopTest, PrePassObjectsEqualInTheDeferredKeysSortByCanvasBatchValueDescending)
+{
+    Shader& shader = MakeLightModeShader({{"PREPASSBASE", "PREPASSFINAL"}});
+    SharedMaterialData& material = MakeMaterial(shader);
+    const uint16_t values[] = {3, 9, 5};
+    RenderObjectList objects;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        RenderNode& node = AddNode(Vector3f(0.0f, 0.0f, 0.0f), {{&material, -1}});
+        node.canvasBatchValue = values[i];
+        node.lightmapIndex = 0xFFFF;
+        node.realtimeLightmapIndex = 0xFFFF;
+        node.staticBatchSubMeshCount = 0;
+        RenderObjectData& object = objects.Append();
+        object = RenderObjectData();
+        object.nodeIndex = i;
+        object.shader = &shader;
+    }
+    // A later sorting key still wins over the canvas-batch value.
+    objects[2].sortingKey = 1;
+    SortPrePassObjects(objects.begin(), objects.end(), false, Data().queue);
+    EXPECT_EQ(objects[0].nodeIndex, 1);
+    EXPECT_EQ(objects[1].nodeIndex, 0);
+    EXPECT_EQ(objects[2].nodeIndex, 2);
+    EXPECT_TRUE(ComparePrePassObjects(false, Data().queue, objects[0], objects[1]));
+    EXPECT_FALSE(ComparePrePassObjects(false, Data().queue, objects[1], objects[0]));
+}
 } // namespace

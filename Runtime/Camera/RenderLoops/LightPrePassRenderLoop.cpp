@@ -341,6 +341,23 @@ RenderTexture* RenderBasePassDepth(RenderLoopContext& context, const dynamic_arr
     return texture;
 }
 
+bool ComparePrePassObjects(bool frontToBack, const RenderNodeQueue& nodes, const RenderObjectData& a,
+                           const RenderObjectData& b)
+{
+    const RenderNode& na = nodes.GetNode(uint32_t(a.nodeIndex));
+    const RenderNode& nb = nodes.GetNode(uint32_t(b.nodeIndex));
+    if (int32_t c = CompareDeferredObjectKeys(a, b, na, nb, frontToBack))
+        return c < 0;
+    return na.canvasBatchValue > nb.canvasBatchValue;
+}
+
+void SortPrePassObjects(RenderObjectData* first, RenderObjectData* last, bool frontToBack, const RenderNodeQueue& nodes)
+{
+    IntroSort(first, last,
+              [&nodes, frontToBack](const RenderObjectData& a, const RenderObjectData& b)
+              { return ComparePrePassObjects(frontToBack, nodes, a, b); });
+}
+
 void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opaqueObjects, RenderObjectList& leftovers,
                          CullResults& cullResults, DeferredLoopOutput& output)
 {
@@ -357,12 +374,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opa
     state.objects.assign(opaqueObjects.begin(), opaqueObjects.end());
     const bool frontToBack = IsForwardOpaqueFrontToBack(camera.GetOpaqueSortMode());
     const RenderNodeQueue& nodes = *context.renderNodeQueue;
-    IntroSort(state.objects.begin(), state.objects.end(),
-              [&nodes, frontToBack](const RenderObjectData& a, const RenderObjectData& b)
-              {
-                  return CompareDeferredRenderObjects(a, b, nodes.GetNode(uint32_t(a.nodeIndex)),
-                                                      nodes.GetNode(uint32_t(b.nodeIndex)), frontToBack);
-              });
+    SortPrePassObjects(state.objects.begin(), state.objects.end(), frontToBack, nodes);
     if (context.perNodeLighting != nullptr)
         WaitForFence(context.perNodeLighting->probesFence);
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class RenderNodeQueue;
 class RenderObjectList;
 class RenderTexture;
 struct CullResults;
@@ -20,6 +21,14 @@ struct RenderLoopContext;
 
 // When "Deferred NormalsSpec" or "Light Buffer" cannot be had, the camera target is cleared and
 // the whole opaque list is left over, so the forward loop still draws the frame.
+// The pre-pass object order (a before b): the deferred loops' keys, then the node's canvas-batch
+// value, descending.
+bool ComparePrePassObjects(bool frontToBack, const RenderNodeQueue& nodes, const RenderObjectData& a,
+                           const RenderObjectData& b);
+// Sorts the objects in place in that order (the loops' introsort).
+void SortPrePassObjects(RenderObjectData* first, RenderObjectData* last, bool frontToBack,
+                        const RenderNodeQueue& nodes);
+
 void DoPrePassRenderLoop(RenderLoopContext& context, const RenderObjectList& opaqueObjects, RenderObjectList& leftovers,
                          CullResults& cullResults, DeferredLoopOutput& output);
 
