@@ -83,7 +83,7 @@ void RegisterSkinnedMeshRendererClass(TypeRegistry& registry) { REGISTER_CLASS(S
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode)
     : Renderer(label, mode, kRendererTypeSkinnedMesh), m_Bones(label), m_BlendShapeWeights(label), m_AABB(AABB::zero),
-      m_SkeletonIndices(label)
+      skeletonIndices(label)
 {
 }
 
@@ -139,33 +139,33 @@ void SkinnedMeshRenderer::DeleteSkinnedVertexBuffers()
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())
     {
-        if (m_SkinnedVertexBuffer != nullptr)
-            device->DeleteBuffer(m_SkinnedVertexBuffer);
-        if (m_PreviousSkinnedVertexBuffer != nullptr)
-            device->DeleteBuffer(m_PreviousSkinnedVertexBuffer);
+        if (skinnedVertexBuffer != nullptr)
+            device->DeleteBuffer(skinnedVertexBuffer);
+        if (previousSkinnedVertexBuffer != nullptr)
+            device->DeleteBuffer(previousSkinnedVertexBuffer);
     }
-    m_SkinnedVertexBuffer = nullptr;
-    m_PreviousSkinnedVertexBuffer = nullptr;
+    skinnedVertexBuffer = nullptr;
+    previousSkinnedVertexBuffer = nullptr;
 }
 
 void SkinnedMeshRenderer::CleanupOnMainThread()
 {
     ClearAnimatorBinding();
-    if (m_CachedMesh != nullptr)
-        m_CachedMesh->RemoveObjectUser(*this);
-    m_CachedMesh = nullptr;
+    if (cachedMesh != nullptr)
+        cachedMesh->RemoveObjectUser(*this);
+    cachedMesh = nullptr;
     EndPendingGeometryJob();
     if (GfxDevice* device = GetUncheckedGfxDevice())
     {
-        if (m_GPUSkinPoseBuffer != nullptr)
-            device->DeleteGPUSkinPoseBuffer(m_GPUSkinPoseBuffer);
-        if (m_ComputeSkinData != nullptr && m_ComputeSkinData->boneBuffer != nullptr)
-            device->DeleteBuffer(m_ComputeSkinData->boneBuffer);
+        if (gpuSkinPoseBuffer != nullptr)
+            device->DeleteGPUSkinPoseBuffer(gpuSkinPoseBuffer);
+        if (computeSkinData != nullptr && computeSkinData->boneBuffer != nullptr)
+            device->DeleteBuffer(computeSkinData->boneBuffer);
     }
-    m_GPUSkinPoseBuffer = nullptr;
-    if (m_ComputeSkinData != nullptr)
-        VORUN_DELETE(m_ComputeSkinData, kMemGfxDevice);
-    m_ComputeSkinData = nullptr;
+    gpuSkinPoseBuffer = nullptr;
+    if (computeSkinData != nullptr)
+        VORUN_DELETE(computeSkinData, kMemGfxDevice);
+    computeSkinData = nullptr;
     DeleteSkinnedVertexBuffers();
     Renderer::CleanupOnMainThread();
 }
@@ -180,25 +180,25 @@ void SkinnedMeshRenderer::OnCreatedOrLoaded(int32_t mode)
 {
     if (GfxDevice* device = GetUncheckedGfxDevice())
     {
-        if (m_GPUSkinPoseBuffer == nullptr)
-            m_GPUSkinPoseBuffer = device->CreateGPUSkinPoseBuffer();
-        if (m_ComputeSkinData == nullptr && GetGraphicsCaps().hasComputeSkinning)
-            m_ComputeSkinData = VORUN_NEW(ComputeSkinData, kMemGfxDevice)();
+        if (gpuSkinPoseBuffer == nullptr)
+            gpuSkinPoseBuffer = device->CreateGPUSkinPoseBuffer();
+        if (computeSkinData == nullptr && GetGraphicsCaps().hasComputeSkinning)
+            computeSkinData = VORUN_NEW(ComputeSkinData, kMemGfxDevice)();
     }
     Renderer::OnCreatedOrLoaded(mode);
     UpdateCachedMesh();
     RefreshInManager();
-    if (m_PreviousSkinnedVertexBuffer != nullptr)
+    if (previousSkinnedVertexBuffer != nullptr)
     {
-        GetGfxDevice().DeleteBuffer(m_PreviousSkinnedVertexBuffer);
-        m_PreviousSkinnedVertexBuffer = nullptr;
+        GetGfxDevice().DeleteBuffer(previousSkinnedVertexBuffer);
+        previousSkinnedVertexBuffer = nullptr;
     }
 }
 
 void SkinnedMeshRenderer::RendererBecameVisible()
 {
     Renderer::RendererBecameVisible();
-    m_SkinBeforeDraw = true;
+    skinBeforeDraw = true;
     if ((m_UpdateWhenOffscreen || m_RootBone != kInstanceIDNone) && GetRendererUpdateManagerPtr() != nullptr)
         GetRendererUpdateManager().DirtyRenderer(*this);
     if (SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr())
@@ -233,10 +233,7 @@ void SkinnedMeshRenderer::StorePreviousWorldMatrix()
         SwapSkinnedVertexBuffers();
 }
 
-void SkinnedMeshRenderer::SwapSkinnedVertexBuffers()
-{
-    std::swap(m_SkinnedVertexBuffer, m_PreviousSkinnedVertexBuffer);
-}
+void SkinnedMeshRenderer::SwapSkinnedVertexBuffers() { std::swap(skinnedVertexBuffer, previousSkinnedVertexBuffer); }
 
 void SkinnedMeshRenderer::SetBones(const dynamic_array<InstanceID>& bones)
 {
@@ -277,25 +274,25 @@ void SkinnedMeshRenderer::SetMesh(InstanceID mesh)
 void SkinnedMeshRenderer::UpdateCachedMesh()
 {
     Mesh* mesh = GetMesh();
-    if (mesh != m_CachedMesh)
+    if (mesh != cachedMesh)
     {
-        if (m_CachedMesh != nullptr)
-            m_CachedMesh->RemoveObjectUser(*this);
-        m_CachedMesh = mesh;
+        if (cachedMesh != nullptr)
+            cachedMesh->RemoveObjectUser(*this);
+        cachedMesh = mesh;
         MarkTransformChanged();
         if (mesh != nullptr)
             mesh->AddObjectUser(*this);
         MarkDirtyInManager();
     }
-    m_BlendShapeCount = mesh != nullptr ? static_cast<uint32_t>(mesh->GetBlendShapeData().channels.size()) : 0;
+    blendShapeCount = mesh != nullptr ? static_cast<uint32_t>(mesh->GetBlendShapeData().channels.size()) : 0;
     ClearAnimatorBinding();
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
 {
     MarkDirtyInManager();
-    m_CachedMesh = nullptr;
-    m_BlendShapeCount = 0;
+    cachedMesh = nullptr;
+    blendShapeCount = 0;
 }
 
 Transform& SkinnedMeshRenderer::GetRootBoneTransform() const
@@ -308,7 +305,7 @@ Transform& SkinnedMeshRenderer::GetRootBoneTransform() const
 
 int32_t SkinnedMeshRenderer::GetMeshBindPoseCount() const
 {
-    return m_CachedMesh != nullptr ? static_cast<int32_t>(m_CachedMesh->GetSharedMeshData().bindPose.size()) : 0;
+    return cachedMesh != nullptr ? static_cast<int32_t>(cachedMesh->GetSharedMeshData().bindPose.size()) : 0;
 }
 
 int32_t SkinnedMeshRenderer::GetEffectiveBonesPerVertex() const
@@ -329,30 +326,30 @@ void SkinnedMeshRenderer::SetLocalAABB(const AABB& bounds)
 float SkinnedMeshRenderer::GetBlendShapeWeight(int32_t index) const
 {
     const auto at = static_cast<uint32_t>(index);
-    return at < m_BlendShapeWeights.size() && at < m_BlendShapeCount ? m_BlendShapeWeights[at] : 0.0f;
+    return at < m_BlendShapeWeights.size() && at < blendShapeCount ? m_BlendShapeWeights[at] : 0.0f;
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int32_t index, float weight)
 {
     const auto at = static_cast<uint32_t>(index);
-    if (at >= m_BlendShapeCount)
+    if (at >= blendShapeCount)
     {
         char message[96];
         std::snprintf(message, sizeof(message), "Array index (%d) is out of bounds (size=%d)", index,
-                      static_cast<int32_t>(m_BlendShapeCount));
+                      static_cast<int32_t>(blendShapeCount));
         ErrorString(message);
         return;
     }
     if (at >= m_BlendShapeWeights.size())
-        m_BlendShapeWeights.resize_initialized(m_BlendShapeCount, 0.0f);
+        m_BlendShapeWeights.resize_initialized(blendShapeCount, 0.0f);
     m_BlendShapeWeights[at] = weight;
 }
 
 bool SkinnedMeshRenderer::CalculateBoneBounds(const Matrix4x4f* matrices, int32_t count, MinMaxAABB& out) const
 {
-    if (m_CachedMesh == nullptr || !m_CachedMesh->ValidateBoneIndices(count))
+    if (cachedMesh == nullptr || !cachedMesh->ValidateBoneIndices(count))
         return false;
-    const dynamic_array<MinMaxAABB>& boxes = m_CachedMesh->GetCachedBonesBounds();
+    const dynamic_array<MinMaxAABB>& boxes = cachedMesh->GetCachedBonesBounds();
     if (count < 0 || boxes.size() < static_cast<size_t>(count))
         return false;
     for (int32_t i = 0; i < count; ++i)

@@ -75,7 +75,7 @@ class SkinnedMeshRenderer : public Renderer
     Mesh* GetMesh() const;
     void SetMesh(InstanceID mesh);
     InstanceID GetMeshID() const { return m_Mesh; }
-    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    Mesh* GetCachedMesh() const { return cachedMesh; }
     // Re-resolves the mesh; a new mesh marks the bounds changed and moves the mesh-user link.
     void UpdateCachedMesh();
 
@@ -103,7 +103,7 @@ class SkinnedMeshRenderer : public Renderer
 
     // Blend-shape channels of the cached mesh, and their weights: a weight past the stored array
     // or the channel count reads 0; a write inside the channel count grows the array.
-    uint32_t GetBlendShapeCount() const { return m_BlendShapeCount; }
+    uint32_t GetBlendShapeCount() const { return blendShapeCount; }
     float GetBlendShapeWeight(int32_t index) const;
     void SetBlendShapeWeight(int32_t index, float weight);
     const dynamic_array<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
@@ -136,10 +136,10 @@ class SkinnedMeshRenderer : public Renderer
     void ClearAnimatorBinding();
     // Skeleton indices, binding first when there are none; false when no binding can be made.
     bool EnsureAnimatorBinding();
-    Vorun::Component* GetBoundAnimator() const { return m_BoundAnimator; }
-    const dynamic_array<int16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }
-    uint32_t GetRootSkeletonIndex() const { return m_RootSkeletonIndex; }
-    JobFence& GetSkinningJobFence() { return m_SkinningJobFence; }
+    Vorun::Component* GetBoundAnimator() const { return boundAnimator; }
+    const dynamic_array<int16_t>& GetSkeletonIndices() const { return skeletonIndices; }
+    uint32_t GetRootSkeletonIndex() const { return rootSkeletonIndex; }
+    JobFence& GetSkinningJobFence() { return skinningJobFence; }
 
     // Channels up to the last weight above the blend-shape epsilon (0.5, 0, 0.7, 0 gives 3).
     int32_t GetActiveBlendShapeCount() const;
@@ -177,14 +177,14 @@ class SkinnedMeshRenderer : public Renderer
     static constexpr size_t kStackTaskBytes = 2000;
     static bool SkinTasksFitOnStack(size_t count);
 
-    GfxBuffer* GetSkinnedVertexBuffer() const { return m_SkinnedVertexBuffer; }
+    GfxBuffer* GetSkinnedVertexBuffer() const { return skinnedVertexBuffer; }
     const GfxBufferDesc& GetSkinnedVertexBufferDesc() const { return m_SkinnedVertexBufferDesc; }
-    GfxBuffer* GetPreviousSkinnedVertexBuffer() const { return m_PreviousSkinnedVertexBuffer; }
+    GfxBuffer* GetPreviousSkinnedVertexBuffer() const { return previousSkinnedVertexBuffer; }
     void SwapSkinnedVertexBuffers();
-    uint32_t GetGeometryJobSlot() const { return m_GeometryJobSlot; }
-    bool GetSkinBeforeDraw() const { return m_SkinBeforeDraw; }
-    int32_t GetManagerIndex() const { return m_ManagerIndex; }
-    void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
+    uint32_t GetGeometryJobSlot() const { return geometryJobSlot; }
+    bool GetSkinBeforeDraw() const { return skinBeforeDraw; }
+    int32_t GetManagerIndex() const { return managerIndex; }
+    void SetManagerIndex(int32_t index) { managerIndex = index; }
 
     // Class start-up and shutdown: renamed fields, mesh messages, the blend-shape binding, the
     // manager and the "PostLateUpdate/UpdateAllSkinnedMeshes" player-loop step.
@@ -203,28 +203,28 @@ class SkinnedMeshRenderer : public Renderer
     void DeleteSkinnedVertexBuffers();
 
     InstanceID m_Mesh = kInstanceIDNone;
-    Mesh* m_CachedMesh = nullptr;
+    Mesh* cachedMesh = nullptr;
     dynamic_array<InstanceID> m_Bones;
     InstanceID m_RootBone = kInstanceIDNone;
-    uint32_t m_BlendShapeCount = 0;
+    uint32_t blendShapeCount = 0;
     dynamic_array<float> m_BlendShapeWeights;
     AABB m_AABB;
     int32_t m_Quality = 0;
     bool m_UpdateWhenOffscreen = false;
     bool m_SkinnedMotionVectors = true;
     bool m_DirtyAABB = true;
-    bool m_SkinBeforeDraw = false;
-    uint32_t m_GeometryJobSlot = 0;
-    GfxBuffer* m_SkinnedVertexBuffer = nullptr;
+    bool skinBeforeDraw = false;
+    uint32_t geometryJobSlot = 0;
+    GfxBuffer* skinnedVertexBuffer = nullptr;
     GfxBufferDesc m_SkinnedVertexBufferDesc = {};
-    GfxBuffer* m_PreviousSkinnedVertexBuffer = nullptr;
-    GPUSkinPoseBuffer* m_GPUSkinPoseBuffer = nullptr;
-    ComputeSkinData* m_ComputeSkinData = nullptr;
-    int32_t m_ManagerIndex = -1;
-    Vorun::Component* m_BoundAnimator = nullptr;
-    dynamic_array<int16_t> m_SkeletonIndices;
-    uint32_t m_RootSkeletonIndex = 0;
-    JobFence m_SkinningJobFence;
+    GfxBuffer* previousSkinnedVertexBuffer = nullptr;
+    GPUSkinPoseBuffer* gpuSkinPoseBuffer = nullptr;
+    ComputeSkinData* computeSkinData = nullptr;
+    int32_t managerIndex = -1;
+    Vorun::Component* boundAnimator = nullptr;
+    dynamic_array<int16_t> skeletonIndices;
+    uint32_t rootSkeletonIndex = 0;
+    JobFence skinningJobFence;
 };
 
 void RegisterSkinnedMeshRendererClass(TypeRegistry& registry);

@@ -77,7 +77,7 @@ bool SkinnedMeshRenderer::SkinTasksFitOnStack(size_t count) { return count <= Sk
 
 bool SkinnedMeshRenderer::CanSkinOnGPU() const
 {
-    if (m_GPUSkinPoseBuffer == nullptr && m_ComputeSkinData == nullptr)
+    if (gpuSkinPoseBuffer == nullptr && computeSkinData == nullptr)
         return false;
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings != nullptr && settings->gpuSkinning && GetGraphicsCaps().hasGPUSkinning;
@@ -86,13 +86,13 @@ bool SkinnedMeshRenderer::CanSkinOnGPU() const
 void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(bool skinOnGPU)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
-    if (m_CachedMesh == nullptr || device == nullptr)
+    if (cachedMesh == nullptr || device == nullptr)
         return;
     const bool compute = DeviceSkinsWithCompute();
     GfxBufferDesc desc;
     std::memset(&desc, 0, sizeof(desc));
-    const VertexStream& stream = m_CachedMesh->GetVertexData().GetStream(0);
-    desc.size = uint64_t(m_CachedMesh->GetVertexCount()) * stream.stride;
+    const VertexStream& stream = cachedMesh->GetVertexData().GetStream(0);
+    desc.size = uint64_t(cachedMesh->GetVertexCount()) * stream.stride;
     desc.stride = static_cast<int32_t>(stream.stride);
     if (skinOnGPU && !compute)
         desc.usageMode = 3;
@@ -103,50 +103,50 @@ void SkinnedMeshRenderer::EnsureSkinnedVertexBuffer(bool skinOnGPU)
     {
         desc.target = kGfxBufferTargetVertex | kGfxBufferTargetStructured;
         desc.usageMode = 0;
-        desc.bufferID = m_SkinnedVertexBuffer != nullptr ? m_SkinnedVertexBufferDesc.bufferID : 0;
+        desc.bufferID = skinnedVertexBuffer != nullptr ? m_SkinnedVertexBufferDesc.bufferID : 0;
     }
     else
     {
         desc.target = kGfxBufferTargetVertex;
     }
     const bool sameDesc = SameDesc(desc, m_SkinnedVertexBufferDesc);
-    if (m_SkinnedVertexBuffer != nullptr && sameDesc)
+    if (skinnedVertexBuffer != nullptr && sameDesc)
         return;
     // The buffer a pending write was given stays with the device's task until it ends.
     EndPendingGeometryJob();
-    if (m_SkinnedVertexBuffer != nullptr)
-        device->DeleteBuffer(m_SkinnedVertexBuffer);
-    m_SkinnedVertexBuffer = nullptr;
+    if (skinnedVertexBuffer != nullptr)
+        device->DeleteBuffer(skinnedVertexBuffer);
+    skinnedVertexBuffer = nullptr;
     // Last frame's vertices in another layout cannot stand for this frame's.
-    if (!sameDesc && m_PreviousSkinnedVertexBuffer != nullptr)
+    if (!sameDesc && previousSkinnedVertexBuffer != nullptr)
     {
-        device->DeleteBuffer(m_PreviousSkinnedVertexBuffer);
-        m_PreviousSkinnedVertexBuffer = nullptr;
+        device->DeleteBuffer(previousSkinnedVertexBuffer);
+        previousSkinnedVertexBuffer = nullptr;
     }
     if ((desc.target & kGfxBufferTargetStructured) != 0)
         desc.bufferID = GetRealGfxDevice().CreateBufferID();
     m_SkinnedVertexBufferDesc = desc;
-    m_SkinnedVertexBuffer = device->CreateBuffer(desc, nullptr, 0);
+    skinnedVertexBuffer = device->CreateBuffer(desc, nullptr, 0);
 }
 
 SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinForDraw(bool allowGPU, JobBatchDispatcher* dispatcher)
 {
     SkinMeshInfo* info = PrepareSkin(allowGPU, dispatcher);
     if (info != nullptr && info->skinOnGPU)
-        info->gpuSkinBuffer = m_CachedMesh->GetSkinBuffer(info->bonesPerVertex);
+        info->gpuSkinBuffer = cachedMesh->GetSkinBuffer(info->bonesPerVertex);
     return info;
 }
 
 void SkinnedMeshRenderer::EndPendingGeometryJob()
 {
-    if (m_GeometryJobSlot == 0)
+    if (geometryJobSlot == 0)
         return;
     if (GfxDevice* device = GetUncheckedGfxDevice())
     {
-        device->EndGeometryJob(m_GeometryJobSlot);
-        device->GetGeometryJobHandles().Free(m_GeometryJobSlot);
+        device->EndGeometryJob(geometryJobSlot);
+        device->GetGeometryJobHandles().Free(geometryJobSlot);
     }
-    m_GeometryJobSlot = 0;
+    geometryJobSlot = 0;
 }
 
 void SkinnedMeshRenderer::SubmitSkin(SkinMeshInfo* info, bool lastGPUSkin, GfxDevice& device, GeometryJobTask* tasks,
@@ -155,17 +155,17 @@ void SkinnedMeshRenderer::SubmitSkin(SkinMeshInfo* info, bool lastGPUSkin, GfxDe
     EndPendingGeometryJob();
     if (!info->skinOnGPU)
     {
-        if (m_SkinnedVertexBuffer == nullptr)
+        if (skinnedVertexBuffer == nullptr)
         {
             ReleaseSkinMeshInfo(info);
             return;
         }
-        info->sharedMeshData = m_CachedMesh->AcquireSharedMeshData();
-        m_GeometryJobSlot = device.GetGeometryJobHandles().Allocate();
+        info->sharedMeshData = cachedMesh->AcquireSharedMeshData();
+        geometryJobSlot = device.GetGeometryJobHandles().Allocate();
         GeometryJobTask& task = tasks[taskCount++];
-        task.slotId = m_GeometryJobSlot;
+        task.slotId = geometryJobSlot;
         task.output = &info->geometryOutput;
-        task.vertexBuffer = m_SkinnedVertexBuffer;
+        task.vertexBuffer = skinnedVertexBuffer;
         task.vertexOffset = 0;
         task.vertexSize = static_cast<int32_t>(m_SkinnedVertexBufferDesc.size);
         task.indexBuffer = nullptr;
@@ -176,18 +176,18 @@ void SkinnedMeshRenderer::SubmitSkin(SkinMeshInfo* info, bool lastGPUSkin, GfxDe
     // The device releases its reference after use.
     info->AddRef();
     MeshDrawBuffers buffers;
-    m_CachedMesh->GetMeshBuffers(buffers, m_CachedMesh->GetAvailableChannels(), nullptr, false);
+    cachedMesh->GetMeshBuffers(buffers, cachedMesh->GetAvailableChannels(), nullptr, false);
     const VertexStreamSource source{buffers.streams[0].buffer, buffers.streams[0].stride, 0};
-    const auto channels = static_cast<int32_t>(m_CachedMesh->GetAvailableChannels());
-    if (m_ComputeSkinData == nullptr)
+    const auto channels = static_cast<int32_t>(cachedMesh->GetAvailableChannels());
+    if (computeSkinData == nullptr)
     {
-        device.UpdateSkinPoseBuffer(m_GPUSkinPoseBuffer, info);
-        device.SkinOnGPU(source, info->gpuSkinBuffer, m_GPUSkinPoseBuffer, m_SkinnedVertexBuffer, info->vertexCount,
+        device.UpdateSkinPoseBuffer(gpuSkinPoseBuffer, info);
+        device.SkinOnGPU(source, info->gpuSkinBuffer, gpuSkinPoseBuffer, skinnedVertexBuffer, info->vertexCount,
                          info->bonesPerVertex, channels, lastGPUSkin);
     }
     else
     {
-        ComputeSkinData& compute = *m_ComputeSkinData;
+        ComputeSkinData& compute = *computeSkinData;
         if (compute.boneBuffer == nullptr || compute.boneCount != static_cast<uint32_t>(info->boneCount))
         {
             if (compute.boneBuffer != nullptr)
@@ -202,7 +202,7 @@ void SkinnedMeshRenderer::SubmitSkin(SkinMeshInfo* info, bool lastGPUSkin, GfxDe
             compute.boneCount = static_cast<uint32_t>(info->boneCount);
         }
         device.UpdateSkinBonesBuffer(compute.boneBuffer, info);
-        device.SkinOnGPUCompute(source.buffer, info->gpuSkinBuffer, compute.boneBuffer, m_SkinnedVertexBuffer,
+        device.SkinOnGPUCompute(source.buffer, info->gpuSkinBuffer, compute.boneBuffer, skinnedVertexBuffer,
                                 info->vertexCount, info->bonesPerVertex, static_cast<uint32_t>(channels));
     }
     ReleaseSkinMeshInfo(info);

@@ -21,23 +21,23 @@ void DrawSkinnedNodeWithPreviousVertices(const RenderNodeQueue& queue, uint32_t 
 
 int32_t SkinnedMeshRenderer::FillRenderNode(RenderNodeQueue& queue)
 {
-    if (m_CachedMesh == nullptr)
+    if (cachedMesh == nullptr)
         return -1;
-    if ((m_CachedMesh->GetStateFlags() & (kMeshVertexDataDirty | kMeshIndexDataDirty)) != 0)
-        m_CachedMesh->CreateGpuBuffers();
-    if ((m_SkinBeforeDraw || m_SkinnedVertexBuffer == nullptr) && !SkinNow())
+    if ((cachedMesh->GetStateFlags() & (kMeshVertexDataDirty | kMeshIndexDataDirty)) != 0)
+        cachedMesh->CreateGpuBuffers();
+    if ((skinBeforeDraw || skinnedVertexBuffer == nullptr) && !SkinNow())
         return -1;
     EndPendingGeometryJob();
     const int32_t index = Renderer::FillRenderNode(queue);
     RenderNode& node = queue.GetNode(static_cast<uint32_t>(index));
-    node.batchingKey = static_cast<int32_t>(m_CachedMesh->GetInternalMeshID());
+    node.batchingKey = static_cast<int32_t>(cachedMesh->GetInternalMeshID());
     auto* record =
         static_cast<MeshRenderingData*>(queue.AllocateFrameData(sizeof(MeshRenderingData), alignof(MeshRenderingData)));
     if (record == nullptr)
         return index;
     new (record) MeshRenderingData();
-    MeshRenderingData::Init(*record, *m_CachedMesh, nullptr, GetInstanceID(), m_SkinnedVertexBuffer,
-                            m_PreviousSkinnedVertexBuffer);
+    MeshRenderingData::Init(*record, *cachedMesh, nullptr, GetInstanceID(), skinnedVertexBuffer,
+                            previousSkinnedVertexBuffer);
     node.customData = record;
     node.drawCallback = &DrawMeshRenderNode;
     node.customDrawCallback = &DrawSkinnedNodeWithPreviousVertices;

@@ -20,7 +20,7 @@
 
 int32_t SkinnedMeshRenderer::GetActiveBlendShapeCount() const
 {
-    const size_t count = std::min(m_BlendShapeWeights.size(), static_cast<size_t>(m_BlendShapeCount));
+    const size_t count = std::min(m_BlendShapeWeights.size(), static_cast<size_t>(blendShapeCount));
     int32_t active = 0;
     for (size_t i = 0; i < count; ++i)
         if (m_BlendShapeWeights[i] > kBlendShapeWeightEpsilon)
@@ -43,22 +43,22 @@ void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int32_t kind)
 
 void SkinnedMeshRenderer::ClearAnimatorBinding()
 {
-    if (m_BoundAnimator == nullptr)
+    if (boundAnimator == nullptr)
         return;
-    Object::RemoveEvent(m_BoundAnimator, &SkinnedMeshRenderer::OnAnimatorEvent, this);
-    if (!m_SkinningJobFence.IsEmpty())
-        CompleteFence(m_SkinningJobFence);
-    m_SkeletonIndices.clear();
-    m_BoundAnimator = nullptr;
+    Object::RemoveEvent(boundAnimator, &SkinnedMeshRenderer::OnAnimatorEvent, this);
+    if (!skinningJobFence.IsEmpty())
+        CompleteFence(skinningJobFence);
+    skeletonIndices.clear();
+    boundAnimator = nullptr;
     MarkDirtyInManager();
 }
 
 bool SkinnedMeshRenderer::BindToAnimator()
 {
     ClearAnimatorBinding();
-    if (m_CachedMesh == nullptr)
+    if (cachedMesh == nullptr)
         return false;
-    Mesh& mesh = *m_CachedMesh;
+    Mesh& mesh = *cachedMesh;
     const dynamic_array<uint32_t>& hashes = mesh.GetBoneNameHashes();
     if (hashes.size() != mesh.GetSharedMeshData().bindPose.size())
     {
@@ -73,13 +73,13 @@ bool SkinnedMeshRenderer::BindToAnimator()
     Vorun::Component* animator = GameObject::FindComponentInParents(*gameObject, animatorType);
     if (animator == nullptr)
         return false;
-    m_BoundAnimator = animator;
-    if (!m_SkinningJobFence.IsEmpty())
-        CompleteFence(m_SkinningJobFence);
+    boundAnimator = animator;
+    if (!skinningJobFence.IsEmpty())
+        CompleteFence(skinningJobFence);
 
     if (animator->GetGameObjectPtr() == gameObject)
     {
-        m_RootSkeletonIndex = 0;
+        rootSkeletonIndex = 0;
     }
     else
     {
@@ -93,29 +93,29 @@ bool SkinnedMeshRenderer::BindToAnimator()
         int16_t rootIndex = 0;
         if (rootHash == 0 || !animation->MapBoneHashesToSkeletonIndices(animator, &rootHash, 1, &rootIndex))
             return FinishAnimatorBinding(false);
-        m_RootSkeletonIndex = static_cast<uint32_t>(rootIndex);
+        rootSkeletonIndex = static_cast<uint32_t>(rootIndex);
     }
 
-    m_SkeletonIndices.resize_uninitialized(hashes.size());
+    skeletonIndices.resize_uninitialized(hashes.size());
     if (!animation->MapBoneHashesToSkeletonIndices(animator, hashes.data(), static_cast<int32_t>(hashes.size()),
-                                                   m_SkeletonIndices.data()))
-        m_SkeletonIndices.clear();
-    return FinishAnimatorBinding(!m_SkeletonIndices.empty());
+                                                   skeletonIndices.data()))
+        skeletonIndices.clear();
+    return FinishAnimatorBinding(!skeletonIndices.empty());
 }
 
 bool SkinnedMeshRenderer::FinishAnimatorBinding(bool mapped)
 {
     // The callback stays even when mapping failed, so that the animator's rebind event or its
     // destruction clears the pointer.
-    Object::AddEvent(m_BoundAnimator, &SkinnedMeshRenderer::OnAnimatorEvent, this);
+    Object::AddEvent(boundAnimator, &SkinnedMeshRenderer::OnAnimatorEvent, this);
     return mapped;
 }
 
 bool SkinnedMeshRenderer::EnsureAnimatorBinding()
 {
-    if (m_SkeletonIndices.empty())
+    if (skeletonIndices.empty())
         BindToAnimator();
-    return !m_SkeletonIndices.empty();
+    return !skeletonIndices.empty();
 }
 
 bool FillAnimatorSkinningJobData(SkinnedMeshRenderer& renderer, AnimatorSkinningJobData& record, int32_t boneCount,
@@ -167,15 +167,15 @@ void FreeAnimatorSkinningJobData(AnimatorSkinningJobData* record)
 
 SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinForBake(const Matrix4x4f& rootMatrix)
 {
-    if (m_CachedMesh == nullptr)
+    if (cachedMesh == nullptr)
         return nullptr;
-    Mesh& mesh = *m_CachedMesh;
+    Mesh& mesh = *cachedMesh;
     const SharedMeshData& shared = mesh.GetSharedMeshData();
     const auto bindPoseCount = static_cast<int32_t>(shared.bindPose.size());
     const int32_t activeCount = GetActiveBlendShapeCount();
     // A mesh with bind poses but no weights is unskinned: with no bones the deformation copies.
     const bool withBones = bindPoseCount > 0 && !shared.skin.empty() && (!m_Bones.empty() || EnsureAnimatorBinding());
-    const bool blendShapes = withBones ? activeCount > 0 : m_BlendShapeCount != 0;
+    const bool blendShapes = withBones ? activeCount > 0 : blendShapeCount != 0;
     SkinMeshInfo* info = CreateSkinMeshInfo(bindPoseCount, activeCount);
     info->boneCount = withBones ? bindPoseCount : 0;
     info->blendShapeCount = blendShapes ? activeCount : 0;
@@ -236,24 +236,24 @@ bool SkinnedMeshRenderer::ScheduleAnimatorSkinning(SkinMeshInfo& info, int32_t b
         return false;
     // After the animator's evaluation; later readers of the animator wait for the skinning.
     IAnimation* animation = GetIAnimation();
-    JobFence* animatorFence = animation != nullptr ? animation->GetAnimatorJobFence(m_BoundAnimator) : nullptr;
+    JobFence* animatorFence = animation != nullptr ? animation->GetAnimatorJobFence(boundAnimator) : nullptr;
     const JobFence dependency = animatorFence != nullptr ? *animatorFence : JobFence();
     if (dispatcher != nullptr)
-        dispatcher->ScheduleJob(m_SkinningJobFence, AnimatorSkinningJob, record, dependency);
+        dispatcher->ScheduleJob(skinningJobFence, AnimatorSkinningJob, record, dependency);
     else
-        ScheduleJobAfter(m_SkinningJobFence, AnimatorSkinningJob, record, dependency, 0);
+        ScheduleJobAfter(skinningJobFence, AnimatorSkinningJob, record, dependency, 0);
     if (animatorFence != nullptr)
-        *animatorFence = m_SkinningJobFence;
-    info.fence = m_SkinningJobFence;
+        *animatorFence = skinningJobFence;
+    info.fence = skinningJobFence;
     return true;
 }
 
 SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(bool allowGPU, JobBatchDispatcher* dispatcher)
 {
-    m_SkinBeforeDraw = false;
-    if (m_CachedMesh == nullptr)
+    skinBeforeDraw = false;
+    if (cachedMesh == nullptr)
         return nullptr;
-    Mesh& mesh = *m_CachedMesh;
+    Mesh& mesh = *cachedMesh;
     const VertexData& vertexData = mesh.GetVertexData();
     if (mesh.GetSubMeshCount() == 0 || vertexData.GetDataPtr() == nullptr || mesh.GetVertexCount() == 0)
         return nullptr;
@@ -275,7 +275,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(bool allowGPU, JobBatchDispatcher
         withBones = hasWeights && (!m_Bones.empty() || EnsureAnimatorBinding());
     }
     const bool hasShapeData = !mesh.GetBlendShapeData().channels.empty();
-    const bool blendShapes = withBones ? activeCount > 0 && hasShapeData : m_BlendShapeCount != 0 && hasShapeData;
+    const bool blendShapes = withBones ? activeCount > 0 && hasShapeData : blendShapeCount != 0 && hasShapeData;
     SkinMeshInfo* info = CreateSkinMeshInfo(withBones ? bindPoseCount : 0, activeCount);
     info->boneCount = withBones ? bindPoseCount : 0;
     info->blendShapeCount = blendShapes ? activeCount : 0;

@@ -100,7 +100,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     Transform& root = GetRootBoneTransform();
     const TransformAccess access = root.GetTransformAccess();
     const SkinnedRootPose pose = SkinnedRootPose::FromHierarchy(*access.hierarchy, access.index);
-    const bool skinned = m_CachedMesh == nullptr || !m_CachedMesh->GetSharedMeshData().skin.empty();
+    const bool skinned = cachedMesh == nullptr || !cachedMesh->GetSharedMeshData().skin.empty();
     const bool bonesPerVertexNotOne = GetEffectiveBonesPerVertex() != 1;
     if (m_UpdateWhenOffscreen && skinned)
     {
@@ -123,7 +123,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
         SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr();
         if (!skinned)
         {
-            m_AABB = m_CachedMesh->GetBounds();
+            m_AABB = cachedMesh->GetBounds();
             m_DirtyAABB = false;
             if (manager != nullptr)
                 manager->UpdateCachedRootAABB(*this, m_AABB);
