@@ -170,24 +170,24 @@ void SkinnedMeshRendererManager::RegisterBoundsUpdate()
 
 void SkinnedMeshRendererManager::CollectActiveForThisFrame()
 {
-    if (m_Active.GetSetCount() == 0)
+    if (active.GetSetCount() == 0)
         return;
     for (int32_t slot = 0; slot < m_Slots.GetSlotCount(); ++slot)
     {
-        if (m_Active.Get(slot))
-            m_UpdateThisFrame.Set(slot, true);
+        if (active.Get(slot))
+            updateThisFrame.Set(slot, true);
     }
 }
 
 void SkinnedMeshRendererManager::UpdateRemainingActive(const std::atomic<uint32_t>* updatedWords, uint32_t wordCount,
                                                        AABB* sceneBounds, int32_t frame)
 {
-    if (m_UpdateThisFrame.GetSetCount() == 0)
+    if (updateThisFrame.GetSetCount() == 0)
         return;
     dynamic_array<uint32_t> bits(kMemTempAlloc);
-    bits.assign(m_UpdateThisFrame.GetWords(), m_UpdateThisFrame.GetWords() + WordCountOf(m_Slots.GetSlotCount()));
+    bits.assign(updateThisFrame.GetWords(), updateThisFrame.GetWords() + WordCountOf(m_Slots.GetSlotCount()));
     for (int32_t slot = 0; slot < m_Slots.GetSlotCount(); ++slot)
-        m_UpdateThisFrame.Set(slot, false);
+        updateThisFrame.Set(slot, false);
     // Renderers whose transforms changed were updated by the transform jobs already.
     for (uint32_t w = 0; w < wordCount && w < bits.size(); ++w)
         bits[w] &= ~updatedWords[w].load(std::memory_order_relaxed);

@@ -80,18 +80,17 @@ void SkinnedMeshRendererManager::Destroy()
 }
 
 SkinnedMeshRendererManager::SkinnedMeshRendererManager()
-    : m_Dirty(m_Slots, false), m_Visible(m_Slots, false), m_UpdateWhenOffscreen(m_Slots, false),
-      m_Active(m_Slots, false), m_UpdateThisFrame(m_Slots, false),
-      m_Renderers(m_Slots, sizeof(SkinnedMeshRenderer*), &kNoRenderer),
-      m_Caches(m_Slots, sizeof(BoneTransformCache*), &kNoCache), m_HashNext(m_Slots, sizeof(int32_t), &kNoSlot)
+    : dirty(m_Slots, false), visible(m_Slots, false), updateWhenOffscreen(m_Slots, false), active(m_Slots, false),
+      updateThisFrame(m_Slots, false), renderers(m_Slots, sizeof(SkinnedMeshRenderer*), &kNoRenderer),
+      caches(m_Slots, sizeof(BoneTransformCache*), &kNoCache), hashNext(m_Slots, sizeof(int32_t), &kNoSlot)
 {
-    std::fill(std::begin(m_Buckets), std::end(m_Buckets), -1);
+    std::fill(std::begin(buckets), std::end(buckets), -1);
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
     {
-        m_RendererTransformSystem = dispatch->RegisterSystem(kHierarchyChangeRebuilt, &OnRendererTransformsRebuilt);
-        m_CacheKeySystem = dispatch->RegisterSystem(kHierarchyChangeRebuilt | kHierarchyChangeChildren |
-                                                        kHierarchyChangeReparented | kHierarchyChangeDestroying,
-                                                    &OnKeyTransformsChanged);
+        rendererTransformSystem = dispatch->RegisterSystem(kHierarchyChangeRebuilt, &OnRendererTransformsRebuilt);
+        cacheKeySystem = dispatch->RegisterSystem(kHierarchyChangeRebuilt | kHierarchyChangeChildren |
+                                                      kHierarchyChangeReparented | kHierarchyChangeDestroying,
+                                                  &OnKeyTransformsChanged);
     }
 }
 
@@ -106,8 +105,8 @@ SkinnedMeshRendererManager::~SkinnedMeshRendererManager()
     }
     if (TransformHierarchyChangeDispatch* dispatch = GetTransformHierarchyChangeDispatchPtr())
     {
-        dispatch->UnregisterSystem(m_RendererTransformSystem);
-        dispatch->UnregisterSystem(m_CacheKeySystem);
+        dispatch->UnregisterSystem(rendererTransformSystem);
+        dispatch->UnregisterSystem(cacheKeySystem);
     }
 }
 
@@ -125,10 +124,10 @@ void SkinnedMeshRendererManager::AddRenderer(SkinnedMeshRenderer& renderer)
     const int32_t slot = m_Slots.AllocateSlot();
     if (slot < 0)
         return;
-    m_Dirty.Set(slot, true);
+    dirty.Set(slot, true);
     RendererAt(slot) = &renderer;
     renderer.SetManagerIndex(slot);
-    m_UpdateWhenOffscreen.Set(slot, renderer.GetUpdateWhenOffscreen());
+    updateWhenOffscreen.Set(slot, renderer.GetUpdateWhenOffscreen());
     UpdateActiveBit(renderer);
 }
 
@@ -138,7 +137,7 @@ void SkinnedMeshRendererManager::RemoveRenderer(SkinnedMeshRenderer& renderer)
     if (slot == -1)
         return;
     ReleaseCache(slot);
-    for (ColumnSlotBitColumn* bits : {&m_Dirty, &m_Visible, &m_UpdateWhenOffscreen, &m_Active, &m_UpdateThisFrame})
+    for (ColumnSlotBitColumn* bits : {&dirty, &visible, &updateWhenOffscreen, &active, &updateThisFrame})
         bits->Set(slot, false);
     m_Slots.ReleaseSlot(slot);
     renderer.SetManagerIndex(-1);
@@ -149,16 +148,16 @@ void SkinnedMeshRendererManager::MarkDirty(SkinnedMeshRenderer& renderer)
     const int32_t slot = renderer.GetManagerIndex();
     if (slot == -1)
         return;
-    m_Dirty.Set(slot, true);
+    dirty.Set(slot, true);
     ReleaseCache(slot);
 }
 
-void SkinnedMeshRendererManager::SetVisible(SkinnedMeshRenderer& renderer, bool visible)
+void SkinnedMeshRendererManager::SetVisible(SkinnedMeshRenderer& renderer, bool isVisible)
 {
     const int32_t slot = renderer.GetManagerIndex();
     if (slot == -1)
         return;
-    m_Visible.Set(slot, visible);
+    visible.Set(slot, isVisible);
     UpdateActiveBit(renderer);
 }
 
@@ -168,7 +167,7 @@ void SkinnedMeshRendererManager::RefreshRenderer(SkinnedMeshRenderer& renderer)
     if (slot == -1)
         return;
     MarkDirty(renderer);
-    m_UpdateWhenOffscreen.Set(slot, renderer.GetUpdateWhenOffscreen());
+    updateWhenOffscreen.Set(slot, renderer.GetUpdateWhenOffscreen());
     UpdateActiveBit(renderer);
 }
 
@@ -177,8 +176,7 @@ void SkinnedMeshRendererManager::UpdateActiveBit(SkinnedMeshRenderer& renderer)
     const int32_t slot = renderer.GetManagerIndex();
     if (slot == -1)
         return;
-    m_Active.Set(slot,
-                 renderer.GetRootBoneID() != kInstanceIDNone || m_Visible.Get(slot) || m_UpdateWhenOffscreen.Get(slot));
+    active.Set(slot, renderer.GetRootBoneID() != kInstanceIDNone || visible.Get(slot) || updateWhenOffscreen.Get(slot));
 }
 
 void SkinnedMeshRendererManager::UpdateCachedRootAABB(SkinnedMeshRenderer& renderer, const AABB& bounds)
@@ -191,13 +189,13 @@ void SkinnedMeshRendererManager::UpdateCachedRootAABB(SkinnedMeshRenderer& rende
 bool SkinnedMeshRendererManager::IsDirty(const SkinnedMeshRenderer& renderer) const
 {
     const int32_t slot = renderer.GetManagerIndex();
-    return slot == -1 || m_Dirty.Get(slot);
+    return slot == -1 || dirty.Get(slot);
 }
 
 bool SkinnedMeshRendererManager::IsActive(const SkinnedMeshRenderer& renderer) const
 {
     const int32_t slot = renderer.GetManagerIndex();
-    return slot != -1 && m_Active.Get(slot);
+    return slot != -1 && active.Get(slot);
 }
 
 const BoneTransformCache* SkinnedMeshRendererManager::GetCache(const SkinnedMeshRenderer& renderer) const
@@ -217,30 +215,30 @@ void SkinnedMeshRendererManager::SetKeyInterest(InstanceID key, bool interested)
 {
     SkinnedMeshRendererManager* manager = GetSkinnedMeshRendererManagerPtr();
     Object* object = key != kInstanceIDNone ? ResolvePPtr(key) : nullptr;
-    if (manager == nullptr || manager->m_CacheKeySystem < 0 || object == nullptr ||
+    if (manager == nullptr || manager->cacheKeySystem < 0 || object == nullptr ||
         !object->Is(GameObject::GetClassType()))
         return;
     Transform* transform = static_cast<GameObject*>(object)->QueryTransform();
     if (transform == nullptr || !transform->HasHierarchy())
         return;
     const TransformAccess access = transform->GetTransformAccessUnsynced();
-    TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, manager->m_CacheKeySystem,
+    TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, manager->cacheKeySystem,
                                                           interested);
 }
 
 void SkinnedMeshRendererManager::SetRendererTransformInterest(SkinnedMeshRenderer& renderer, bool interested)
 {
     Transform* transform = OwnTransform(renderer);
-    if (m_RendererTransformSystem < 0 || transform == nullptr || !transform->HasHierarchy())
+    if (rendererTransformSystem < 0 || transform == nullptr || !transform->HasHierarchy())
         return;
     const TransformAccess access = transform->GetTransformAccessUnsynced();
-    TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, m_RendererTransformSystem,
+    TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, rendererTransformSystem,
                                                           interested);
 }
 
 bool SkinnedMeshRendererManager::KeyHasOtherSlot(InstanceID key, int32_t except)
 {
-    for (int32_t slot = m_Buckets[HashKey(key) & (kBucketCount - 1)]; slot != -1; slot = HashNext(slot))
+    for (int32_t slot = buckets[HashKey(key) & (kBucketCount - 1)]; slot != -1; slot = HashNext(slot))
     {
         if (slot != except && Cache(slot) != nullptr && Cache(slot)->key == key)
             return true;
@@ -256,7 +254,7 @@ void SkinnedMeshRendererManager::StoreCache(int32_t slot, BoneTransformCache* ca
     if (!KeyHasOtherSlot(cache->key, slot))
         SetKeyInterest(cache->key, true);
     SetRendererTransformInterest(*RendererAt(slot), true);
-    int32_t& head = m_Buckets[HashKey(cache->key) & (kBucketCount - 1)];
+    int32_t& head = buckets[HashKey(cache->key) & (kBucketCount - 1)];
     HashNext(slot) = head;
     head = slot;
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -264,7 +262,7 @@ void SkinnedMeshRendererManager::StoreCache(int32_t slot, BoneTransformCache* ca
 
 void SkinnedMeshRendererManager::UnlinkFromBucket(int32_t slot, InstanceID key)
 {
-    int32_t* link = &m_Buckets[HashKey(key) & (kBucketCount - 1)];
+    int32_t* link = &buckets[HashKey(key) & (kBucketCount - 1)];
     while (*link != -1 && *link != slot)
         link = &HashNext(*link);
     if (*link == slot)
@@ -289,14 +287,14 @@ void SkinnedMeshRendererManager::ReleaseCache(int32_t slot)
 void SkinnedMeshRendererManager::OnKeyTransformChanged(GameObject& gameObject)
 {
     const InstanceID key = gameObject.GetInstanceID();
-    int32_t slot = m_Buckets[HashKey(key) & (kBucketCount - 1)];
+    int32_t slot = buckets[HashKey(key) & (kBucketCount - 1)];
     while (slot != -1)
     {
         const int32_t next = HashNext(slot);
         BoneTransformCache* cache = Cache(slot);
         if (cache != nullptr && cache->key == key)
         {
-            m_Dirty.Set(slot, true);
+            dirty.Set(slot, true);
             SetRendererTransformInterest(*RendererAt(slot), false);
             UnlinkFromBucket(slot, key);
             Cache(slot) = nullptr;
@@ -334,11 +332,11 @@ void SkinnedMeshRendererManager::OnKeyTransformsChanged(const TransformAccess* a
 
 void SkinnedMeshRendererManager::RebuildDirtyCaches()
 {
-    if (m_Dirty.GetSetCount() == 0)
+    if (dirty.GetSetCount() == 0)
         return;
     for (int32_t slot = 0; slot < m_Slots.GetSlotCount(); ++slot)
     {
-        if (m_Dirty.Get(slot) && RendererAt(slot) != nullptr)
+        if (dirty.Get(slot) && RendererAt(slot) != nullptr)
             RebuildCache(slot);
     }
 }
@@ -352,7 +350,7 @@ bool SkinnedMeshRendererManager::RebuildCache(int32_t slot)
     const bool fromAnimator = renderer.GetBones().empty() && renderer.GetMeshBindPoseCount() != 0;
     if (!(fromAnimator ? BuildCacheFromAnimator(slot) : BuildCacheFromBones(slot)))
         return false;
-    m_Dirty.Set(slot, false);
+    dirty.Set(slot, false);
     return true;
 }
 
@@ -603,10 +601,10 @@ bool SkinnedMeshRendererManager::CalculateSkinMatrices(const SkinnedMeshRenderer
 void SkinnedMeshRendererManager::UpdateSkinnedMeshes(dynamic_array<SkinnedMeshRenderer*>* handled)
 {
     dynamic_array<SkinnedMeshRenderer*> list(kMemTempAlloc);
-    list.reserve(static_cast<size_t>(m_Visible.GetSetCount() + m_UpdateWhenOffscreen.GetSetCount()));
+    list.reserve(static_cast<size_t>(visible.GetSetCount() + updateWhenOffscreen.GetSetCount()));
     for (int32_t slot = 0; slot < m_Slots.GetSlotCount(); ++slot)
     {
-        if ((m_Visible.Get(slot) || m_UpdateWhenOffscreen.Get(slot)) && RendererAt(slot) != nullptr)
+        if ((visible.Get(slot) || updateWhenOffscreen.Get(slot)) && RendererAt(slot) != nullptr)
             list.push_back(RendererAt(slot));
     }
     if (list.empty())

@@ -41,7 +41,7 @@ class SkinnedMeshRendererManager
     void AddRenderer(SkinnedMeshRenderer& renderer);
     void RemoveRenderer(SkinnedMeshRenderer& renderer);
     void MarkDirty(SkinnedMeshRenderer& renderer);
-    void SetVisible(SkinnedMeshRenderer& renderer, bool visible);
+    void SetVisible(SkinnedMeshRenderer& renderer, bool isVisible);
     void RefreshRenderer(SkinnedMeshRenderer& renderer);
     void UpdateActiveBit(SkinnedMeshRenderer& renderer);
     void UpdateCachedRootAABB(SkinnedMeshRenderer& renderer, const AABB& bounds);
@@ -81,12 +81,12 @@ class SkinnedMeshRendererManager
     bool IsDirty(const SkinnedMeshRenderer& renderer) const;
     bool IsActive(const SkinnedMeshRenderer& renderer) const;
     const BoneTransformCache* GetCache(const SkinnedMeshRenderer& renderer) const;
-    int32_t GetActiveCount() const { return m_Active.GetSetCount(); }
+    int32_t GetActiveCount() const { return active.GetSetCount(); }
     int32_t GetRendererCount() const;
     // The bounds jobs the last UpdateActiveRenderers scheduled.
     uint32_t GetLastBoundsJobCount() const { return m_LastBoundsJobCount; }
-    int32_t GetCacheKeySystem() const { return m_CacheKeySystem; }
-    int32_t GetRendererTransformSystem() const { return m_RendererTransformSystem; }
+    int32_t GetCacheKeySystem() const { return cacheKeySystem; }
+    int32_t GetRendererTransformSystem() const { return rendererTransformSystem; }
 
     static uint32_t HashKey(InstanceID key);
 
@@ -98,18 +98,18 @@ class SkinnedMeshRendererManager
     void UpdateRemainingActive(const std::atomic<uint32_t>* updatedWords, uint32_t wordCount, AABB* sceneBounds,
                                int32_t frame);
     int32_t GetSlotCount() const { return m_Slots.GetSlotCount(); }
-    int32_t GetDirtyCount() const { return m_Dirty.GetSetCount(); }
-    int32_t GetUpdateThisFrameCount() const { return m_UpdateThisFrame.GetSetCount(); }
+    int32_t GetDirtyCount() const { return dirty.GetSetCount(); }
+    int32_t GetUpdateThisFrameCount() const { return updateThisFrame.GetSetCount(); }
 
   private:
-    bool IsValidCache(int32_t slot) const { return slot >= 0 && !m_Dirty.Get(slot) && Cache(slot) != nullptr; }
-    BoneTransformCache*& Cache(int32_t slot) { return m_Caches.At<BoneTransformCache*>(slot); }
+    bool IsValidCache(int32_t slot) const { return slot >= 0 && !dirty.Get(slot) && Cache(slot) != nullptr; }
+    BoneTransformCache*& Cache(int32_t slot) { return caches.At<BoneTransformCache*>(slot); }
     BoneTransformCache* Cache(int32_t slot) const
     {
-        return const_cast<ColumnSlotDataColumn&>(m_Caches).At<BoneTransformCache*>(slot);
+        return const_cast<ColumnSlotDataColumn&>(caches).At<BoneTransformCache*>(slot);
     }
-    SkinnedMeshRenderer*& RendererAt(int32_t slot) { return m_Renderers.At<SkinnedMeshRenderer*>(slot); }
-    int32_t& HashNext(int32_t slot) { return m_HashNext.At<int32_t>(slot); }
+    SkinnedMeshRenderer*& RendererAt(int32_t slot) { return renderers.At<SkinnedMeshRenderer*>(slot); }
+    int32_t& HashNext(int32_t slot) { return hashNext.At<int32_t>(slot); }
 
     bool BuildCacheFromBones(int32_t slot);
     // A cache whose bone matrices come from the bound animator's skeleton through the animation
@@ -126,17 +126,17 @@ class SkinnedMeshRendererManager
     static void OnKeyTransformsChanged(const TransformAccess* accesses, uint32_t count);
 
     ColumnSlotAllocator m_Slots;
-    ColumnSlotBitColumn m_Dirty;
-    ColumnSlotBitColumn m_Visible;
-    ColumnSlotBitColumn m_UpdateWhenOffscreen;
-    ColumnSlotBitColumn m_Active;
-    ColumnSlotBitColumn m_UpdateThisFrame;
-    ColumnSlotDataColumn m_Renderers;
-    ColumnSlotDataColumn m_Caches;
-    ColumnSlotDataColumn m_HashNext;
-    int32_t m_Buckets[kBucketCount];
-    int32_t m_CacheKeySystem = -1;
-    int32_t m_RendererTransformSystem = -1;
+    ColumnSlotBitColumn dirty;
+    ColumnSlotBitColumn visible;
+    ColumnSlotBitColumn updateWhenOffscreen;
+    ColumnSlotBitColumn active;
+    ColumnSlotBitColumn updateThisFrame;
+    ColumnSlotDataColumn renderers;
+    ColumnSlotDataColumn caches;
+    ColumnSlotDataColumn hashNext;
+    int32_t buckets[kBucketCount];
+    int32_t cacheKeySystem = -1;
+    int32_t rendererTransformSystem = -1;
     uint32_t m_LastBoundsJobCount = 0;
 };
 
