@@ -76,7 +76,7 @@ template <typename Transfer> void TransferSkinnedMeshRendererLayout(SkinnedMeshR
 IMPLEMENT_OBJECT_CLASS_FULL(SkinnedMeshRenderer, Renderer, "SkinnedMeshRenderer", "", "Core",
                             SkinnedMeshRenderer::kClassID, kClassFlagsNone,
                             (TypeCallbacks{&SkinnedMeshRenderer::InitializeClass, nullptr,
-                                           &SkinnedMeshRenderer::CleanupClass}))
+                                           &SkinnedMeshRenderer::CleanupSkinnedMeshRendererClass}))
 IMPLEMENT_TRANSFER_FIELDS(SkinnedMeshRenderer, Renderer, TransferSkinnedMeshRendererLayout)
 
 void RegisterSkinnedMeshRendererClass(TypeRegistry& registry) { REGISTER_CLASS(SkinnedMeshRenderer); }
@@ -115,7 +115,7 @@ void SkinnedMeshRenderer::InitializeClass()
     InstallUpdateAllSkinnedMeshesSystem(true);
 }
 
-void SkinnedMeshRenderer::CleanupClass()
+void SkinnedMeshRenderer::CleanupSkinnedMeshRendererClass()
 {
     InstallUpdateAllSkinnedMeshesSystem(false);
     SkinnedMeshRootBoneHash = nullptr;

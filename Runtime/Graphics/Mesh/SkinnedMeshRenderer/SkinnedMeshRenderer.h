@@ -189,7 +189,7 @@ class SkinnedMeshRenderer : public Renderer
     // Class start-up and shutdown: renamed fields, mesh messages, the blend-shape binding, the
     // manager and the "PostLateUpdate/UpdateAllSkinnedMeshes" player-loop step.
     static void InitializeClass();
-    static void CleanupClass();
+    static void CleanupSkinnedMeshRendererClass();
 
   private:
     template <typename Transfer>

@@ -341,6 +341,27 @@ void SkinnedMeshRendererManager::RebuildDirtyCaches()
     }
 }
 
+void SkinnedMeshRendererManager::InitCacheHeader(BoneTransformCache& cache, const SkinnedMeshRenderer& renderer,
+                                                 const TransformAccess& own, const TransformAccess& rootBone,
+                                                 const Transform* key)
+{
+    const bool skinned = MeshIsSkinned(renderer.GetCachedMesh());
+    cache.hierarchy = own.hierarchy;
+    cache.transformIndex = own.index;
+    cache.rootBoneIndex = rootBone.index;
+    cache.fromAnimator = 0;
+    cache.anyBoneMapped = 0;
+    cache.worldMatrixWithoutScale = skinned ? 1 : 0;
+    cache.bonesPerVertexNotOne = renderer.GetEffectiveBonesPerVertex() != 1 ? 1 : 0;
+    cache.boundsFromBones = renderer.GetUpdateWhenOffscreen() && skinned ? 1 : 0;
+    cache.transformCount = 0;
+    cache.boneCount = 0;
+    cache.boundsBoneCount = 0;
+    cache.rootAABB = renderer.GetLocalAABB();
+    const GameObject* keyObject = key != nullptr ? key->GetGameObjectPtr() : nullptr;
+    cache.key = keyObject != nullptr ? keyObject->GetInstanceID() : kInstanceIDNone;
+}
+
 bool SkinnedMeshRendererManager::RebuildCache(int32_t slot)
 {
     SkinnedMeshRenderer& renderer = *RendererAt(slot);
@@ -426,15 +447,7 @@ bool SkinnedMeshRendererManager::BuildCacheFromBones(int32_t slot)
 
     const auto transformCount = static_cast<uint32_t>(order.size());
     BoneTransformCache* cache = AllocateBoneTransformCache(transformCount, boneCount, boundsCapacity);
-    cache->hierarchy = &hierarchy;
-    cache->transformIndex = ownAccess.index;
-    cache->rootBoneIndex = rootAccess.index;
-    cache->worldMatrixWithoutScale = skinned ? 1 : 0;
-    cache->bonesPerVertexNotOne = renderer.GetEffectiveBonesPerVertex() != 1 ? 1 : 0;
-    cache->boundsFromBones = renderer.GetUpdateWhenOffscreen() && skinned ? 1 : 0;
-    cache->rootAABB = renderer.GetLocalAABB();
-    cache->key = key != nullptr && key->GetGameObjectPtr() != nullptr ? key->GetGameObjectPtr()->GetInstanceID()
-                                                                      : kInstanceIDNone;
+    InitCacheHeader(*cache, renderer, ownAccess, rootAccess, key);
     cache->transformCount = transformCount;
     cache->boneCount = boneCount;
     for (uint32_t k = 1; k < transformCount; ++k)
@@ -493,17 +506,10 @@ bool SkinnedMeshRendererManager::BuildCacheFromAnimator(int32_t slot)
     }
 
     BoneTransformCache* cache = AllocateBoneTransformCache(0, 0, boundsCapacity, true);
-    cache->hierarchy = ownAccess.hierarchy;
-    cache->transformIndex = ownAccess.index;
-    cache->rootBoneIndex = rootAccess.index;
+    const GameObject* animatorObject = renderer.GetBoundAnimator()->GetGameObjectPtr();
+    InitCacheHeader(*cache, renderer, ownAccess, rootAccess,
+                    animatorObject != nullptr ? animatorObject->QueryTransform() : nullptr);
     cache->fromAnimator = 1;
-    cache->worldMatrixWithoutScale = skinned ? 1 : 0;
-    cache->bonesPerVertexNotOne = renderer.GetEffectiveBonesPerVertex() != 1 ? 1 : 0;
-    cache->boundsFromBones = boundsCapacity != 0 ? 1 : 0;
-    cache->rootAABB = renderer.GetLocalAABB();
-    Vorun::Component* animator = renderer.GetBoundAnimator();
-    cache->key =
-        animator->GetGameObjectPtr() != nullptr ? animator->GetGameObjectPtr()->GetInstanceID() : kInstanceIDNone;
     cache->transformCount = cache->boundsFromBones ? boundsCapacity + 1 : 0;
     *cache->animatorJob = record;
     if (cache->boundsFromBones)

@@ -18,6 +18,7 @@
 class GameObject;
 class RendererScene;
 class SkinnedMeshRenderer;
+class Transform;
 struct BoneTransformCache;
 struct TransformAccess;
 
@@ -111,6 +112,10 @@ class SkinnedMeshRendererManager
     SkinnedMeshRenderer*& RendererAt(int32_t slot) { return renderers.At<SkinnedMeshRenderer*>(slot); }
     int32_t& HashNext(int32_t slot) { return hashNext.At<int32_t>(slot); }
 
+    // The header fields of a new cache: the renderer's and root bone's transforms, the flag bytes
+    // (`fromAnimator` and `anyBoneMapped` 0), counts 0, the root bounds and the key game object.
+    static void InitCacheHeader(BoneTransformCache& cache, const SkinnedMeshRenderer& renderer,
+                                const TransformAccess& own, const TransformAccess& rootBone, const Transform* key);
     bool BuildCacheFromBones(int32_t slot);
     // A cache whose bone matrices come from the bound animator's skeleton through the animation
     // module's job; fails without binding or with the animator outside the renderer's hierarchy.
