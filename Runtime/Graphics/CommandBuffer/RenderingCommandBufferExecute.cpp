@@ -419,10 +419,11 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
     case kRenderCommandSetViewProjectionMatrices:
     {
         const auto r = Read<RenderCommandSetViewProjection>(record);
-        if (r.setView != 0)
-            m_Device.SetViewMatrix(r.view);
+        // The projection first: setting the view recomputes the view-projection from it.
         if (r.setProjection != 0)
             m_Device.SetProjectionMatrix(r.projection);
+        if (r.setView != 0)
+            m_Device.SetViewMatrix(r.view);
         if (r.setProjection != 0 && r.setView == 0)
             m_Device.UpdateViewProjectionMatrix();
         return;

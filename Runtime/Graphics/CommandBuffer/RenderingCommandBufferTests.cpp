@@ -1,7 +1,10 @@
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 
+#include "Runtime/GfxDevice/BuiltinParamValues.h"
+#include "Runtime/Graphics/CommandBuffer/RenderCommandRecords.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureTestSupport.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoopSystems.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -280,5 +283,36 @@ TEST_F(RenderingCommandBufferTest, AMissingTemporaryTargetWarnsAndTheCommandIsSk
         "CommandBuffer: temporary render texture _NeverGot not found while executing missing (SetRenderTarget)"));
     EXPECT_TRUE(Calls("SetRenderTargetsImpl").empty());
     b->CleanupAfterExecution();
+}
+TEST_F(RenderingCommandBufferTest, SettingViewAndProjectionTogetherGivesTheirViewProjection)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.5f, 0.5f, 50.0f);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1.0f, -2.0f, -5.0f));
+    struct Case
+    {
+        bool setProjection;
+        bool setView;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.setProjection << c.setView);
+        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+        m_Device->SetViewMatrix(Matrix4x4f::identity);
+        BufferHandle b;
+        ShaderPassContext context;
+        RenderNodeQueue queue(kMemTempAlloc);
+        RenderCommandSetViewProjection record{projection, view, uint8_t(c.setProjection), uint8_t(c.setView)};
+        b->AddCommand(kRenderCommandSetViewProjectionMatrices, record);
+        // Flags bit 0: the device keeps what the commands left.
+        b->Execute(context, queue, 1, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+        const BuiltinParamValues& values = m_Device->GetBuiltinParamValues();
+        Matrix4x4f expected;
+        MultiplyMatrices4x4(&values.matrices[kShaderMatProj], &values.matrices[kShaderMatView], &expected);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(values.matrices[kShaderMatViewProj].m_Data[i], expected.m_Data[i]) << i;
+        b->CleanupAfterExecution();
+    }
 }
 } // namespace
