@@ -185,7 +185,7 @@ int32_t Pass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, c
                              ? static_cast<int32_t>(reference)
                              : 0;
     if (stateOverride != nullptr)
-        ApplyRenderStateOverride(*stateOverride, blend, depth, raster, stencil, stencilRef);
+        ApplyRenderStateOverrides(*stateOverride, blend, depth, raster, stencil, stencilRef);
     device.SetBlendState(blend);
     device.SetDepthState(depth);
     device.SetRasterState(raster);

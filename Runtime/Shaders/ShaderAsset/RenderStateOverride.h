@@ -23,9 +23,9 @@ struct RenderStateOverride
     uint32_t flags = 0;
 };
 
-inline void ApplyRenderStateOverride(const RenderStateOverride& record, const DeviceBlendState*& blend,
-                                     const DeviceDepthState*& depth, const DeviceRasterState*& raster,
-                                     const DeviceStencilState*& stencil, int32_t& stencilRef)
+inline void ApplyRenderStateOverrides(const RenderStateOverride& record, const DeviceBlendState*& blend,
+                                      const DeviceDepthState*& depth, const DeviceRasterState*& raster,
+                                      const DeviceStencilState*& stencil, int32_t& stencilRef)
 {
     if ((record.flags & kOverrideBlend) != 0)
         blend = record.blend;
