@@ -11,6 +11,8 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/IEnlighten.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -326,6 +328,12 @@ void LightmapSettings::OnSceneUnloaded(int32_t scene)
     EnlightenSceneMapping& mapping = current->m_EnlightenSceneMapping;
     const int32_t range = FindSceneRange(mapping.m_SceneRanges, scene);
     const int64_t atlasResult = range >= 0 ? mapping.RemoveSceneRange(range) : -1;
+    // The GI runtime keeps only the systems the mapping still has.
+    if (range >= 0)
+    {
+        if (IEnlighten* gi = GetIEnlighten())
+            gi->LoadGIData(scene, false, std::string());
+    }
     const int64_t lightmapResult = current->RemoveSceneLightmaps(scene);
     const int32_t lightmapFirst = lightmapResult == -1 ? 0 : int32_t(uint32_t(lightmapResult));
     const int32_t lightmapCount = lightmapResult == -1 ? 0 : -int32_t(uint32_t(uint64_t(lightmapResult) >> 32));

@@ -11,9 +11,12 @@
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/IEnlighten.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 // A stand-in renderer: only its packed lightmap word.
@@ -305,5 +308,49 @@ TEST(GISettings, RealtimeGIAndItsEnvironmentFollowTheSettingsAndTheManagedFeatur
     check(false);
     features->supportedBakeTypes = 7;
     CleanupCoreScriptingClasses();
+}
+// Records the GI runtime's data loads; the rest of the interface does nothing.
+class RecordingGI final : public IEnlighten
+{
+  public:
+    bool SetRendererEmissiveColour(Renderer&, const ColorRGBAf&) override { return false; }
+    int32_t QueueRendererAlbedoUpdate(int32_t) override { return 0; }
+    void LoadSceneGI(int32_t, int32_t) override {}
+    void LoadGIData(int32_t sceneHandle, bool additive, const std::string& folder) override
+    {
+        loads.push_back({sceneHandle, additive, folder});
+    }
+    bool PreloadSceneGI(int32_t, int32_t, LightmapSettings&, int32_t) override { return true; }
+    void QueueAllAlbedoUpdates() override {}
+    void InvalidateEnvironment() override {}
+    void SuspendForSceneLoad() override {}
+    void ReservedSlot() override {}
+
+    struct Load
+    {
+        int32_t scene;
+        bool additive;
+        std::string folder;
+    };
+    std::vector<Load> loads;
+};
+
+TEST_F(LightmapSettingsTest, UnloadingASceneWithGISystemsTellsTheGIRuntimeWhatIsLeft)
+{
+    LightmapSettings& current = Current(0, kSceneA);
+    EnlightenSceneMapping& mapping = current.GetEnlightenSceneMapping();
+    mapping.m_Systems.push_back(EnlightenSystemInformation());
+    mapping.ResetSceneRanges(kSceneA);
+    RecordingGI gi;
+    SetIEnlighten(&gi);
+    // A scene without systems in the mapping leaves the runtime alone.
+    LightmapSettings::OnSceneUnloaded(kSceneB);
+    EXPECT_TRUE(gi.loads.empty());
+    LightmapSettings::OnSceneUnloaded(kSceneA);
+    SetIEnlighten(nullptr);
+    ASSERT_EQ(gi.loads.size(), 1u);
+    EXPECT_EQ(gi.loads[0].scene, kSceneA);
+    EXPECT_FALSE(gi.loads[0].additive);
+    EXPECT_TRUE(gi.loads[0].folder.empty());
 }
 } // namespace
