@@ -101,7 +101,6 @@ void DrawObject(const DeferredRenderLoop& loop, DeferredRenderLoopScratch& scrat
         ProbeVectorsFor(loop.lightingContext, node, probeMode, customSheet, sampled ? &sample : nullptr);
     if (!state.probesWritten || !(vectors == state.lastProbes))
     {
-        batcher.Flush();
         SetProbeVectorsForDraw(batcher, scratch.passContext, vectors);
         state.lastProbes = vectors;
         state.probesWritten = true;

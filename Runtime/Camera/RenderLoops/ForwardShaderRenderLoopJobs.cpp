@@ -272,7 +272,6 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
     const ProbeVectors probes = ProbeVectorsFor(lights, passType);
     if (!state.probesWritten || !(probes == state.lastProbes))
     {
-        batcher.Flush();
         SetProbeVectorsForDraw(batcher, scratch.passContext, probes);
         state.lastProbes = probes;
         state.probesWritten = true;

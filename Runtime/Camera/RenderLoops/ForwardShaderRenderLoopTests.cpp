@@ -4,15 +4,23 @@
 
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopTestFixture.h"
+#include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/LightProbes/LightProbesTestSupport.h"
 #include "Runtime/Lighting/LightDataTestSupport.h"
 #include "Runtime/Lighting/ProbeVolumes/ProbeProxyVolume.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/Material/MaterialPassApplication.h"
+#include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <limits>
@@ -499,5 +507,62 @@ TEST_F(ForwardShaderRenderLoopTest, ANodeWithAProxyVolumeDrawsWithItsVolumesSamp
         EXPECT_EQ(VolumeDraws()[1].min, Vector4f(-infinity, -infinity, -infinity, 0.0f));
     }
     SetManagerPtrInContext(kLightmapSettings, nullptr);
+}
+// The instanced batches the nodes' batch draw function was given, as node lists: each instance is
+// its item and then its seven probe vectors, two cells each.
+std::vector<std::vector<uint32_t>>& DrawnBatches()
+{
+    static std::vector<std::vector<uint32_t>> s_Batches;
+    return s_Batches;
+}
+
+void RecordBatch(RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t)
+{
+    std::vector<uint32_t>& nodes = DrawnBatches().emplace_back();
+    constexpr uint32_t kCellsPerInstance = 1 + 2 * kProbeVectorCount;
+    for (uint32_t i = 0; i < batch.itemCount; i += kCellsPerInstance)
+        nodes.push_back(batch.items[i].nodeIndex);
+}
+
+// Two probe-lit objects of an instanced material whose variant reads the spherical harmonics per
+// instance: the second object's harmonics go into the device block for its instance, so both draw
+// in one instanced batch (a flush before them would draw each alone).
+TEST_F(ForwardShaderRenderLoopTest, InstancedObjectsWithTheirOwnProbeLightingDrawInOneBatch)
+{
+    UseUnitCellProbes();
+    Camera& camera = MakeCamera();
+    GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityInstancing;
+    Shader& shader = MakePassShader({{"FORWARDBASE"}});
+    SharedMaterialData& material = MakeMaterial(shader, 1, true);
+    Qarn::Pass& pass = *shader.GetRuntimeShader()->m_SubShaders[0]->m_Passes[0];
+    pass.m_HasInstancingVariant = true;
+    {
+        ShaderPassContext context;
+        context.keywords.Enable(kShaderKeywordInstancingOn);
+        Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
+        ASSERT_NE(ApplyPassWithMaterialKeywords(material, context, &shader, pass, 0, variants), -1);
+        ASSERT_NE(variants[kShaderVertex], nullptr);
+        GpuProgramParameters& params = variants[kShaderVertex]->GetParameters();
+        const int32_t cb = params.AddConstantBuffer("VorunInstancing_PerDraw0", 176 * 8, 0, kConstantBufferPerInstance);
+        const int32_t s = params.AddStructParam("PerDrawArray", 0, 176, 8, cb);
+        params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
+        for (int32_t i = 0; i < kProbeVectorCount; ++i)
+            params.AddVectorParam(GetInstancingBuiltinInfo(kInstancingBuiltinSHAr + i).arrayName, 64 + 16 * i, 0,
+                                  kParamTypeFloat, 4, cb, s, nullptr);
+    }
+    const Vector3f anchors[2] = {Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.3f, 0.2f, 0.1f)};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        RenderNode& node = AddProbeLitNode(material, anchors[i], Vector3f(0.0f, 0.0f, -3.0f - 3.0f * float(i)));
+        node.batchDrawCallback = &RecordBatch;
+        node.nodeModeWord = kRenderNodeAllowsDynamicBatching | kRenderNodeAllowsInstancing;
+    }
+    DrawnBatches().clear();
+    RenderLoopContext& context = Prepare(camera);
+    Run(context, true);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+
+    EXPECT_EQ(DrawnBatches(), (std::vector<std::vector<uint32_t>>{{0u, 1u}}));
+    EXPECT_TRUE(Drawn().empty());
 }
 } // namespace

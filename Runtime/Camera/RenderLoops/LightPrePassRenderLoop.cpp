@@ -268,7 +268,6 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
             ProbeVectorsFor(state.lighting, node, probeMode, customSheet, sampled ? &sample : nullptr);
         if (!probesWritten || !(vectors == lastProbes))
         {
-            batcher.Flush();
             SetProbeVectorsForDraw(batcher, shared, vectors);
             lastProbes = vectors;
             probesWritten = true;

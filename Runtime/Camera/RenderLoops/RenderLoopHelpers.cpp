@@ -163,7 +163,11 @@ void SetProbeVectorsForDraw(RenderNodeBatcher& batcher, ShaderPassContext& passC
     if (SuppliedPerInstance(batcher, kInstancingBuiltinSHAr, kInstancingBuiltinSHC))
         SetProbeVectorsToDevice(batcher.GetDeviceBlock(), passContext, vectors.values, vectors.enabled);
     else
+    {
+        // Draws already queued keep the vectors they were added with.
+        batcher.Flush();
         SetProbeVectorsToSheet(batcher, passContext, vectors.values, vectors.enabled, false);
+    }
 }
 
 void ProbeVectorState::GetDefaults(Vector4f out[kProbeVectorCount])

@@ -107,8 +107,9 @@ struct ProbeVectors
     bool operator==(const ProbeVectors& other) const;
 };
 // The probe vectors of the next draws: a draw that keeps the applied pass uploads only its per-draw
-// properties, so they go there too, unless the pending batch carries them per instance, which reads
-// the device block. The caller flushes first.
+// properties, so they go there too, the pending batch flushed first; unless the pending batch
+// carries them per instance: then they go into the device block only, which its next instance
+// reads, and the batch stays pending.
 void SetProbeVectorsForDraw(RenderNodeBatcher& batcher, ShaderPassContext& passContext, const ProbeVectors& vectors);
 
 // The probe vectors a loop last gave its batcher; starts at the defaults (all zero but
