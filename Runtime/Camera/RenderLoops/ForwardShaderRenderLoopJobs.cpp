@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoopState.h"
 #include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
@@ -28,6 +29,9 @@
 
 namespace
 {
+// Lightmap indices from here on mean "no baked lightmap".
+constexpr uint16_t kVertexLitFirstReservedLightmapIndex = 0xFFFE;
+
 // Queue-callback nodes follow the ordinary nodes of the queue.
 uint32_t FirstQueueCallbackNode(const RenderNodeQueue& queue)
 {
@@ -122,6 +126,29 @@ struct ForwardJobState
     ProbeVectors lastProbes{};
     bool probesWritten = false;
 };
+
+// "vorun_LightmapMatrix" of a vertex-lit lightmapped pass, in the device block and the per-draw
+// sheet: the node's lightmap scale on the diagonal and its offset as translation; the identity
+// for a node without a baked lightmap or statically batched.
+void SetLightmapMatrix(RenderNodeBatcher& batcher, const RenderNode& node)
+{
+    static const int32_t s_Index = BuiltinMatrixIndex("vorun_LightmapMatrix");
+    if (s_Index < 0)
+        return;
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    if (node.lightmapIndex < kVertexLitFirstReservedLightmapIndex && node.staticBatchSubMeshCount == 0)
+    {
+        const Vector4f& scaleOffset = node.lightmapScaleOffset;
+        matrix.Get(0, 0) = scaleOffset.x;
+        matrix.Get(1, 1) = scaleOffset.y;
+        matrix.Get(0, 3) = scaleOffset.z;
+        matrix.Get(1, 3) = scaleOffset.w;
+    }
+    BuiltinParamValues& block = batcher.GetDeviceBlock();
+    block.matrices[s_Index] = matrix;
+    block.changed = 1;
+    batcher.GetPendingProperties().SetMatrix(BuiltinPropertyName(FastPropertyName::kBuiltinMatrixTag, s_Index), matrix);
+}
 
 // The node's blend of its visible reflection probes, or the default reflection.
 void ApplyReflectionProbes(ForwardJobState& state, const RenderLoopContext& context, const RenderNode& node,
@@ -256,6 +283,8 @@ void DrawEntry(const ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScrat
         SetWorldTransformSign(batcher.GetDevice(), (key.flags & kDrawKeyMirroredWinding) != 0);
     }
     state.lightmapScaleOffsets.Apply(node);
+    if (passType == kForwardPassVertexLM)
+        SetLightmapMatrix(batcher, node);
     state.lodFade.Set(node.lodFade);
     ApplyReflectionProbes(state, *scratch.context, node, uint32_t(object.nodeIndex));
     if (loop.proxyVolumes->enabled)

@@ -565,4 +565,55 @@ TEST_F(ForwardShaderRenderLoopTest, InstancedObjectsWithTheirOwnProbeLightingDra
     EXPECT_EQ(DrawnBatches(), (std::vector<std::vector<uint32_t>>{{0u, 1u}}));
     EXPECT_TRUE(Drawn().empty());
 }
+// "vorun_LightmapMatrix" in the device's built-in block at each draw, by node.
+std::vector<std::pair<uint32_t, Matrix4x4f>>& LightmapMatrixDraws()
+{
+    static std::vector<std::pair<uint32_t, Matrix4x4f>> s_Draws;
+    return s_Draws;
+}
+
+void RecordLightmapMatrixDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t)
+{
+    LightmapMatrixDraws().emplace_back(
+        nodeIndex, GetGfxDevice().GetBuiltinParamValues().matrices[BuiltinMatrixIndex("vorun_LightmapMatrix")]);
+}
+
+// A vertex-lit camera's lightmapped pass reads the node's lightmap scale and offset as a matrix:
+// the scale on the diagonal, the offset as translation; a statically batched node gets the
+// identity (its vertices carry their lightmap coordinates already).
+TEST_F(ForwardShaderRenderLoopTest, VertexLitLightmappedPassesGetTheNodesLightmapScaleOffsetAsAMatrix)
+{
+    Camera& camera = MakeCamera();
+    camera.SetRenderingPath(0);
+    SharedMaterialData& material = MakeMaterial(MakePassShader({{"VERTEX", "VERTEXLM"}}));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        RenderNode& node = AddDrawnNode(material, Vector3f(0.0f, 0.0f, -3.0f - 3.0f * float(i)));
+        node.drawCallback = &RecordLightmapMatrixDraw;
+        node.lightmapIndex = 0;
+        node.lightmapScaleOffset = Vector4f(2.0f, 3.0f, 0.25f, 0.5f);
+        node.staticBatchSubMeshCount = uint16_t(i);
+    }
+    const int32_t index = BuiltinMatrixIndex("vorun_LightmapMatrix");
+    ASSERT_GE(index, 0);
+    Matrix4x4f stale;
+    stale.SetScale(Vector3f(7.0f, 7.0f, 7.0f));
+    GetGfxDevice().GetBuiltinParamValuesForWrite().matrices[index] = stale;
+    LightmapMatrixDraws().clear();
+    RenderLoopContext& context = Prepare(camera);
+    EXPECT_EQ(PassesOf(context, true),
+              (std::vector<Entry>{{0, 1, kForwardPassVertexLM}, {1, 1, kForwardPassVertexLM}}));
+    Run(context, true);
+
+    ASSERT_EQ(LightmapMatrixDraws().size(), 2u);
+    Matrix4x4f expected = Matrix4x4f::identity;
+    expected.Get(0, 0) = 2.0f;
+    expected.Get(1, 1) = 3.0f;
+    expected.Get(0, 3) = 0.25f;
+    expected.Get(1, 3) = 0.5f;
+    EXPECT_EQ(LightmapMatrixDraws()[0].first, 0u);
+    EXPECT_EQ(LightmapMatrixDraws()[0].second, expected);
+    EXPECT_EQ(LightmapMatrixDraws()[1].first, 1u);
+    EXPECT_EQ(LightmapMatrixDraws()[1].second, Matrix4x4f::identity);
+}
 } // namespace
