@@ -9,8 +9,7 @@
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectLists.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/GfxDevice/TestSupport/InstancedRenderNodes.h"
 #include "Runtime/Graphics/LightmapSettings/LightmapSettings.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/LightProbes/LightProbes.h"
@@ -542,13 +541,7 @@ TEST_F(ForwardShaderRenderLoopTest, InstancedObjectsWithTheirOwnProbeLightingDra
         Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
         ASSERT_NE(ApplyPassWithMaterialKeywords(material, context, &shader, pass, 0, variants), -1);
         ASSERT_NE(variants[kShaderVertex], nullptr);
-        GpuProgramParameters& params = variants[kShaderVertex]->GetParameters();
-        const int32_t cb = params.AddConstantBuffer("VorunInstancing_PerDraw0", 176 * 8, 0, kConstantBufferPerInstance);
-        const int32_t s = params.AddStructParam("PerDrawArray", 0, 176, 8, cb);
-        params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
-        for (int32_t i = 0; i < kProbeVectorCount; ++i)
-            params.AddVectorParam(GetInstancingBuiltinInfo(kInstancingBuiltinSHAr + i).arrayName, 64 + 16 * i, 0,
-                                  kParamTypeFloat, 4, cb, s, nullptr);
+        AddMatrixAndProbeArrays(variants[kShaderVertex]->GetParameters(), 8, 176);
     }
     const Vector3f anchors[2] = {Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0.3f, 0.2f, 0.1f)};
     for (int32_t i = 0; i < 2; ++i)

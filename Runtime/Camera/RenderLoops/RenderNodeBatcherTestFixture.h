@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/TestSupport/InstancedRenderNodes.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -122,14 +123,9 @@ class InstancedBatcherTest : public RenderNodeBatcherTest
         Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
         EXPECT_NE(ApplyPassWithMaterialKeywords(*m_Block, context, m_Shader, GetPass(0), 0, variants), -1);
         GpuProgramParameters& params = variants[kShaderVertex]->GetParameters();
-        const int32_t cb = params.AddConstantBuffer("VorunInstancing_PerDraw0", 192 * 8, 0, kConstantBufferPerInstance);
-        const int32_t s = params.AddStructParam("PerDrawArray", 0, 192, 8, cb);
-        params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
-        for (int32_t i = 0; i < kProbeVectorCount; ++i)
-            params.AddVectorParam(GetInstancingBuiltinInfo(kInstancingBuiltinSHAr + i).arrayName, 64 + 16 * i, 0,
-                                  kParamTypeFloat, 4, cb, s, nullptr);
+        const PerInstanceArray array = AddMatrixAndProbeArrays(params, 8, 192);
         params.AddVectorParam(GetInstancingBuiltinInfo(kInstancingBuiltinLODFade).arrayName, 176, 0, kParamTypeFloat, 4,
-                              cb, s, nullptr);
+                              array.buffer, array.structIndex, nullptr);
     }
     uint32_t AddInstancedNode(const ShaderPropertySheet* block = nullptr)
     {

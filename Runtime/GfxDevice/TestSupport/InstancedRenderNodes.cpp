@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/TestSupport/InstancedRenderNodes.h"
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <cstring>
@@ -38,4 +39,16 @@ void AddMatrixAndColorArray(GpuProgramParameters& params, int32_t arraySize)
     params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
     params.AddMatrixParam("vorun_WorldToObjectArray", 64, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
     params.AddVectorParam("_Color", 128, 0, kParamTypeFloat, 4, cb, s, nullptr);
+}
+
+PerInstanceArray AddMatrixAndProbeArrays(GpuProgramParameters& params, int32_t arraySize, int32_t structSize)
+{
+    const int32_t cb =
+        params.AddConstantBuffer("VorunInstancing_PerDraw0", structSize * arraySize, 0, kConstantBufferPerInstance);
+    const int32_t s = params.AddStructParam("PerDrawArray", 0, structSize, arraySize, cb);
+    params.AddMatrixParam("vorun_ObjectToWorldArray", 0, 0, kParamTypeFloat, 4, 4, cb, s, nullptr);
+    for (int32_t i = 0; i <= kInstancingBuiltinSHC - kInstancingBuiltinSHAr; ++i)
+        params.AddVectorParam(GetInstancingBuiltinInfo(kInstancingBuiltinSHAr + i).arrayName, 64 + 16 * i, 0,
+                              kParamTypeFloat, 4, cb, s, nullptr);
+    return PerInstanceArray{cb, s};
 }

@@ -37,3 +37,13 @@ class InstancedRenderNodes
 // bytes: "vorun_ObjectToWorldArray" at 0, "vorun_WorldToObjectArray" at 64 and the float4
 // "_Color" at 128. An arraySize of 2 is the placeholder that a run-time count resizes.
 void AddMatrixAndColorArray(GpuProgramParameters& params, int32_t arraySize);
+
+// One per-instance buffer "VorunInstancing_PerDraw0" holding an array of arraySize structs of
+// structSize bytes: "vorun_ObjectToWorldArray" at 0 and the seven probe vectors ("vorun_SHArArray"
+// ... "vorun_SHCArray") at 64 + 16 i. Gives the buffer and the struct for further members.
+struct PerInstanceArray
+{
+    int32_t buffer;
+    int32_t structIndex;
+};
+PerInstanceArray AddMatrixAndProbeArrays(GpuProgramParameters& params, int32_t arraySize, int32_t structSize);
