@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+namespace VorunViewControllerTests
+{
+
 namespace
 {
 void ExpectAssertion(const std::function<void()>& call, const std::string& text)
@@ -312,3 +315,5 @@ TEST(VorunViewControllerInfo, TheInformationDictionarysKeysAndTheirDefaults)
     SetMainBundlePath(previous);
 }
 } // namespace
+
+} // namespace VorunViewControllerTests

@@ -1,9 +1,8 @@
-# Libraries compile in batches: each batch is one unit that includes up to 16 of a library's
-# sources, so the headers they share are parsed once a batch. Every preset builds this way, so a
-# clash CI would meet fails every build: names at file scope (anonymous namespaces, statics,
-# macros) are unique within a library. A batch includes its sources by paths relative to its own
-# folder, so checkouts whose build folder sits at the same place share ccache's entries. Test
-# executables keep one unit per source.
+# Libraries and test executables compile in batches: each batch is one unit that includes up to 16
+# of a target's sources, so the headers they share are parsed once a batch. Every preset builds
+# this way, so a clash CI would meet fails every build: names at file scope (anonymous namespaces,
+# statics, macros) are unique within a target. A batch includes its sources by paths relative to
+# its own folder, so checkouts whose build folder sits at the same place share ccache's entries.
 set(VORUN_SOURCE_BATCH_SIZE 16)
 
 # Source properties that change how a source compiles. A batch compiles with its target's flags

@@ -132,9 +132,12 @@ function(vorun_add_self_registering_library name)
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${name}Objects>>)
 endfunction()
 
-# vorun_add_tests(NAME [THREADED] SOURCES ... [UNTHREADED_SOURCES ...] [DEPS ...] [TIMEOUT SECONDS])
+# vorun_add_tests(NAME [THREADED] [UNBATCHED] SOURCES ... [UNTHREADED_SOURCES ...] [DEPS ...] [TIMEOUT SECONDS])
 # One GoogleTest executable per library, registered with CTest; each test may take 120 seconds
-# unless TIMEOUT says otherwise. THREADED: its tests run real threads, so the tsan preset builds
+# unless TIMEOUT says otherwise. Its sources compile in batches, so their names at file scope are
+# unique within the executable, and a "using namespace" at file scope reaches the sources and
+# headers after it in its batch; UNBATCHED, one unit each, for an executable whose sources still
+# clash. THREADED: its tests run real threads, so the tsan preset builds
 # it from SOURCES and runs it; UNTHREADED_SOURCES are the sources whose tests start no thread,
 # which the tsan preset leaves out (with one thread TSan has nothing to find) and the other
 # presets build and check under strace. A new test source goes under SOURCES, so it runs under
@@ -143,17 +146,25 @@ function(vorun_add_tests name)
   if(NOT VORUN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "THREADED" "TIMEOUT" "SOURCES;UNTHREADED_SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;UNBATCHED" "TIMEOUT" "SOURCES;UNTHREADED_SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   if(ARG_UNTHREADED_SOURCES AND NOT ARG_THREADED)
     message(FATAL_ERROR "${name}: UNTHREADED_SOURCES without THREADED; the tsan preset builds only threaded tests")
   endif()
-  set(sources ${ARG_SOURCES} ${ARG_UNTHREADED_SOURCES})
-  if(ARG_THREADED AND VORUN_SANITIZE MATCHES "thread")
-    set(sources ${ARG_SOURCES})
-  elseif(ARG_THREADED)
+  # The sources compile in batches as a library's do; the unthreaded ones in batches of their
+  # own, which the tsan preset leaves out.
+  set(sources ${ARG_SOURCES})
+  set(unthreaded ${ARG_UNTHREADED_SOURCES})
+  if(NOT ARG_UNBATCHED)
+    vorun_batch_sources(${name} ${name} sources ${ARG_SOURCES})
+  endif()
+  if(ARG_THREADED AND NOT VORUN_SANITIZE MATCHES "thread")
+    if(NOT ARG_UNBATCHED)
+      vorun_batch_sources(${name} ${name}Unthreaded unthreaded ${ARG_UNTHREADED_SOURCES})
+    endif()
+    list(APPEND sources ${unthreaded})
     vorun_write_unthreaded_test_manifest(${name} ${ARG_UNTHREADED_SOURCES})
   endif()
   add_executable(${name} ${sources})

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace ReachabilityVerifierTests
+{
+
 namespace ReachabilityTests
 {
 using namespace Managed;
@@ -412,3 +415,5 @@ TEST_F(ReachabilityVerifierTest, ASecondVerifierDestroysItsOwnObjectAndWaitingEn
     EXPECT_FALSE(TorvicCallVirtual<&System::Collections::IEnumerator::MoveNext>(wait));
 }
 } // namespace ReachabilityTests
+
+} // namespace ReachabilityVerifierTests

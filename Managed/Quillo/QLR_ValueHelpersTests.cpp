@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace QLR_ValueHelpersTests
+{
+
 namespace
 {
 using namespace Managed::Quillo;
@@ -145,3 +148,5 @@ TEST(QLR_ValueHelpersTest, ExtentsPrintBothCornersWithTwoDecimals)
     EXPECT_EQ(Utf8(extents.ToString()), "Min (-1.50, 2.00)   Max (300.13, 0.00)");
 }
 } // namespace
+
+} // namespace QLR_ValueHelpersTests

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace UIInstancePoolTests
+{
+
 namespace Managed::InstancePoolTests
 {
 // Counts its constructions; the callbacks note the elements they see.
@@ -243,3 +246,5 @@ TEST_F(InstancePoolTest, CallbacksAreListenerDelegatesOverTheElementType)
     EXPECT_EQ(Lists::Pool::CallbackClass()->genericArguments[0], Lists::ListOfT::Class());
 }
 } // namespace
+
+} // namespace UIInstancePoolTests

@@ -69,7 +69,7 @@ template <class Handler, auto F> Handler* Bind()
     return handler;
 }
 
-int g_Reported = 0;
+int g_ARManagedBridgeReported = 0;
 
 class VorunARManagedBridgeTest : public ::testing::Test
 {
@@ -83,7 +83,7 @@ class VorunARManagedBridgeTest : public ::testing::Test
         host.runLoop = &m_Loop;
         host.viewportSize = [] { return CGSize{320, 480}; };
         host.interfaceOrientation = [] { return 3; };
-        host.reportException = [](void*) { ++g_Reported; };
+        host.reportException = [](void*) { ++g_ARManagedBridgeReported; };
         m_Interface = ArSessionInterface::get_Instance();
         m_Session = static_cast<VorunARSession*>(m_Interface->m_NativeARSession);
     }
@@ -148,11 +148,11 @@ TEST_F(VorunARManagedBridgeTest, FramesAndPlanesReachManagedEventsAndAScriptExce
 
     // A handler that throws: reported once at the boundary, and the next frame still arrives.
     Heard().clear();
-    g_Reported = 0;
+    g_ARManagedBridgeReported = 0;
     ArSessionInterface::add_ARFrameUpdatedEvent(Bind<ARFrameUpdate, &Scripts::Fails>());
     m_Session->sessionDidUpdateFrame(m_Session->session(), MakeFrame());
     Turn();
-    EXPECT_EQ(g_Reported, 1);
+    EXPECT_EQ(g_ARManagedBridgeReported, 1);
     ArSessionInterface::remove_ARFrameUpdatedEvent(Bind<ARFrameUpdate, &Scripts::Fails>());
     m_Session->sessionDidUpdateFrame(m_Session->session(), MakeFrame());
     Turn();

@@ -23,6 +23,9 @@
 #include <string>
 #include <vector>
 
+namespace VorunARPlayedSessionTests
+{
+
 namespace
 {
 using namespace Managed::VorunEngine::AR;
@@ -152,3 +155,5 @@ TEST_F(VorunARPlayedSessionTest, AHitTestAtTheViewportCentreFindsTheWallAheadThr
     EXPECT_EQ(managed->RunHitTest(0.5, 0.95, 8)->_size, 1);
 }
 } // namespace
+
+} // namespace VorunARPlayedSessionTests

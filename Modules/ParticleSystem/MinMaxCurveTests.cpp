@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace MinMaxCurveTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -343,3 +346,5 @@ TEST(MinMaxCurve, InverseLerpOffsetScale)
     }
 }
 } // namespace
+
+} // namespace MinMaxCurveTests

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+namespace MinMaxGradientTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -279,3 +282,5 @@ TEST(MinMaxGradient, VersionOneColorsAreConvertedFromBytes)
     EXPECT_EQ(gradient.m_NumAlphaKeys, 8);
 }
 } // namespace
+
+} // namespace MinMaxGradientTests

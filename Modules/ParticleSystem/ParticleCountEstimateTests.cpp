@@ -3,6 +3,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace ParticleCountEstimateTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -78,3 +81,5 @@ TEST(ParticleCountEstimate, LifetimeTimesRatesPlusOverlappingBursts)
     }
 }
 } // namespace
+
+} // namespace ParticleCountEstimateTests

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace ParticleProceduralSupportTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -123,3 +126,5 @@ TEST(ParticleProceduralSupport, OnlySettingsWithoutStepwiseDependenciesQualify)
     }
 }
 } // namespace
+
+} // namespace ParticleProceduralSupportTests

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace ParticleStoreTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -243,3 +246,5 @@ TEST(ParticleStore, CollisionMessagesOffDiscardPendingEvents)
     }
 }
 } // namespace
+
+} // namespace ParticleStoreTests

@@ -3,6 +3,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace ParticleStreamSelectionTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -177,3 +180,5 @@ TEST(ParticleStreamSelection, StreamsSurviveLaterStepsAndDroppedSettings)
     EXPECT_EQ(store.size[1].size(), 4u); // kept, not freed
 }
 } // namespace
+
+} // namespace ParticleStreamSelectionTests

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <string>
 
+namespace ParticleSubEmittersEndToEndTests
+{
+
 namespace
 {
 constexpr const char kScriptAssembly[] = "ParticleSubEmittersEndToEndTests.dll";
@@ -90,3 +93,5 @@ TEST_F(ParticleSubEmittersEndToEndTest, ADeathSubEmitterBurstsAtEachDyingParticl
     EXPECT_TRUE(child->GetState().isSubEmitter);
     EXPECT_TRUE(child->GetState().stopEmitting);
 }
+
+} // namespace ParticleSubEmittersEndToEndTests

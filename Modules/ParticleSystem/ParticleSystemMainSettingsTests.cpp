@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace ParticleSystemMainSettingsTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -264,3 +267,5 @@ TEST(ParticleSystemMainSettings, ReferenceRemapClamps)
     EXPECT_EQ(owner.settings.stopAction, 3);
 }
 } // namespace
+
+} // namespace ParticleSystemMainSettingsTests

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace ParticleSystemModulesTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -158,3 +161,5 @@ TEST(ParticleSystemModules, MissingModulesKeepTheirDefaults)
     EXPECT_EQ(read.modules.emissionModule.rateOverTime.scalar, 10.0f);
 }
 } // namespace
+
+} // namespace ParticleSystemModulesTests

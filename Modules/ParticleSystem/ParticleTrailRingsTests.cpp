@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ParticleTrailRingsTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -133,3 +136,5 @@ TEST(ParticleTrailRings, CopyParticleFlag)
     EXPECT_EQ(destination[1], ~(1u << 8));
 }
 } // namespace
+
+} // namespace ParticleTrailRingsTests

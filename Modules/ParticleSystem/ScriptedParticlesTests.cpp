@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace ScriptedParticlesTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -120,3 +123,5 @@ TEST(ScriptedParticles, UnequalSizesAndTiltsEnableTheir3DStreamsUntilRestart)
     EXPECT_EQ(state.maxScriptedParticleSize, 2.0f);
 }
 } // namespace
+
+} // namespace ScriptedParticlesTests

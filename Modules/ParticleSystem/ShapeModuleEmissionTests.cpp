@@ -9,6 +9,9 @@
 #include <cmath>
 #include <vector>
 
+namespace ShapeModuleEmissionTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemDefault);
@@ -327,3 +330,5 @@ TEST(ShapeModuleEmission, AlignToDirectionTurnsParticlesAlongTheCone)
         EXPECT_GE(std::fabs(r.y), 3.14159265f - limit);
     }
 }
+
+} // namespace ShapeModuleEmissionTests

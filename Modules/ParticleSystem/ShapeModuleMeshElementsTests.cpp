@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace ShapeModuleMeshElementsTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemDefault);
@@ -330,3 +333,5 @@ TEST(ShapeModuleMeshElements, FuzzSeedMeshesBuildAsExpected)
         }
     }
 }
+
+} // namespace ShapeModuleMeshElementsTests

@@ -12,6 +12,9 @@
 #include <optional>
 #include <vector>
 
+namespace ShapeModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -185,3 +188,5 @@ TEST(ShapeModule, DefaultRecordLayout)
     EXPECT_EQ(read.arc.value, 360.0f);
 }
 } // namespace
+
+} // namespace ShapeModuleTests

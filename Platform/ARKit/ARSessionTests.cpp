@@ -9,6 +9,9 @@
 #include <functional>
 #include <map>
 
+namespace ARSessionTests
+{
+
 namespace
 {
 const uint8_t kGrey[4] = {128, 128, 128, 255};
@@ -439,3 +442,5 @@ TEST_F(ARSessionTest, FramesAtTimesTheClockCannotHoldExactlyAllCome)
         EXPECT_EQ(delivered, frames.size());
     }
 }
+
+} // namespace ARSessionTests

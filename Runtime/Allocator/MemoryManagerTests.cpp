@@ -28,6 +28,9 @@
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 #endif
 
+namespace MemoryManagerTests
+{
+
 namespace
 {
 // Made by a static initialiser, before runtime start-up.
@@ -736,3 +739,5 @@ TEST(MemoryManagerDeathTest, AfterShutdownTheFallbackServesEverything)
         },
         testing::ExitedWithCode(0), "");
 }
+
+} // namespace MemoryManagerTests

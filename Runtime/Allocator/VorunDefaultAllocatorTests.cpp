@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+namespace VorunDefaultAllocatorTests
+{
+
 namespace
 {
 // A system memory source that can be told to refuse.
@@ -199,3 +202,5 @@ TEST(VorunDefaultAllocator, ThreadsAllocateAndFreeConcurrently)
     EXPECT_EQ(allocator.GetAllocationCount(), 0);
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
 }
+
+} // namespace VorunDefaultAllocatorTests

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace CommandBufferBindingsTests
+{
+
 namespace
 {
 using CommandBufferBindingsTest = BindingTest;
@@ -54,3 +57,5 @@ TEST_F(CommandBufferBindingsTest, WithoutLightmapSettingsThereAreNoLightProbes)
     EXPECT_EQ(Icall<Obj()>("VorunEngine.LightmapSettings::get_lightProbes()")(), nullptr);
 }
 } // namespace
+
+} // namespace CommandBufferBindingsTests

@@ -16,6 +16,9 @@
 #include <memory>
 #include <string>
 
+namespace CoreModuleInputBindingsTests
+{
+
 namespace
 {
 namespace Api = Managed::VorunEngine;
@@ -185,3 +188,5 @@ TEST_F(CoreModuleInputBindingsTest, WithoutAnInputManagerScriptsReadIdleInput)
     EXPECT_EQ(Raised([] { Api::Input::GetMouseButton(7); }), "ArgumentException: Invalid mouse button index.");
 }
 } // namespace
+
+} // namespace CoreModuleInputBindingsTests

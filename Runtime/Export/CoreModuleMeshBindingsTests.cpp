@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleMeshBindingsTests
+{
+
 namespace
 {
 namespace Api = Managed::VorunEngine;
@@ -262,3 +265,5 @@ TEST_F(CoreModuleMeshBindingsTest, TheMeshFilterTakesTheManagedMesh)
     EXPECT_EQ(filter.GetSharedMeshID(), kInstanceIDNone);
 }
 } // namespace
+
+} // namespace CoreModuleMeshBindingsTests

@@ -18,6 +18,9 @@
 #include <limits>
 #include <string>
 
+namespace CoreModuleMonoBehaviourBindingsTests
+{
+
 namespace
 {
 namespace Api = Managed::VorunEngine;
@@ -163,3 +166,5 @@ TEST_F(CoreModuleMonoBehaviourBindingsTest, ADataAssetBuiltByItsConstructorWarns
     EXPECT_EQ(Api::ScriptableObject::CreateInstance(nullptr), nullptr);
 }
 } // namespace
+
+} // namespace CoreModuleMonoBehaviourBindingsTests

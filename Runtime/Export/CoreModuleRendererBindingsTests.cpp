@@ -20,6 +20,9 @@
 #include <functional>
 #include <string>
 
+namespace CoreModuleRendererBindingsTests
+{
+
 namespace
 {
 namespace Api = Managed::VorunEngine;
@@ -136,3 +139,5 @@ TEST_F(CoreModuleRendererBindingsTest, ACommandBufferRecordsUntilDisposedAndRele
               "ArgumentNullException: (buffer)");
 }
 } // namespace
+
+} // namespace CoreModuleRendererBindingsTests

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+namespace DebugLogHandlerBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -42,3 +45,5 @@ TEST_F(DebugLogHandlerBindingsTest, LogCallsCarryTheirTypesModeFlagsFileLineAndC
     EXPECT_EQ(capture.GetEntries()[0].instanceID, 0);
 }
 } // namespace
+
+} // namespace DebugLogHandlerBindingsTests

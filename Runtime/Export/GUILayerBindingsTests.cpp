@@ -8,6 +8,9 @@
 
 #include <vector>
 
+namespace GUILayerBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -75,3 +78,5 @@ TEST_F(GUILayerBindingsTest, ADestroyedLayerRaisesNullReference)
     EXPECT_EQ(ClassNameOf(raised), "System.NullReferenceException");
 }
 } // namespace
+
+} // namespace GUILayerBindingsTests

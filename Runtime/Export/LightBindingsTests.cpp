@@ -9,6 +9,9 @@
 
 #include <cstring>
 
+namespace LightBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -86,3 +89,5 @@ TEST_F(LightBindingsTest, BakedProbesCopyTheCoefficientsInOneBlock)
               0);
 }
 } // namespace
+
+} // namespace LightBindingsTests

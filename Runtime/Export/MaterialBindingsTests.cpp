@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace MaterialBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -118,3 +121,5 @@ TEST_F(MaterialBindingsTest, ANullWrapperRaisesNullReference)
     EXPECT_EQ(ClassNameOf(raised), "System.NullReferenceException");
 }
 } // namespace
+
+} // namespace MaterialBindingsTests

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace MaterialPropertyBlockBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -39,3 +42,5 @@ TEST_F(MaterialPropertyBlockBindingsTest, TheBlockOwnsASheetThatTakesColours)
     Icall<void(void*)>("VorunEngine.MaterialPropertyBlock::DestroyImpl(System.IntPtr)")(sheet);
 }
 } // namespace
+
+} // namespace MaterialPropertyBlockBindingsTests

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <vector>
 
+namespace MeshBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -312,3 +315,5 @@ TEST_F(MeshBindingsTest, ADestroyedOrNullMeshRaisesNullReference)
     EXPECT_EQ(mesh.GetVertexCount(), 4u);
 }
 } // namespace
+
+} // namespace MeshBindingsTests

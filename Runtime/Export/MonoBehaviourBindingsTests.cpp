@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace MonoBehaviourBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -69,3 +72,5 @@ TEST_F(MonoBehaviourBindingsTest, ScriptQueriesAndTheGUILayoutFlag)
     EXPECT_FALSE(activeAndEnabled(self));
 }
 } // namespace
+
+} // namespace MonoBehaviourBindingsTests

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace ObjectBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -169,3 +172,5 @@ TEST_F(ObjectBindingsTest, AScriptableObjectMadeWithNewGetsItsNativeHalfAndAWarn
     EXPECT_EQ(log.GetCount(), 1u);
 }
 } // namespace
+
+} // namespace ObjectBindingsTests

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace ResourcesBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -78,3 +81,5 @@ TEST_F(ResourcesBindingsTest, LoadAllMatchesWholeFolderComponents)
     EXPECT_EQ(MessageOf(exception), "Input path is null.");
 }
 } // namespace
+
+} // namespace ResourcesBindingsTests

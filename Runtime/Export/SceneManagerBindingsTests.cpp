@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace SceneManagerBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -93,3 +96,5 @@ TEST_F(SceneManagerBindingsTest, ImmediateUnloadsAreRefusedDuringPhysicsCallback
               "Scene cannot be unloaded synchronous during physics callbacks, use UnloadSceneAsync(...)");
 }
 } // namespace
+
+} // namespace SceneManagerBindingsTests

@@ -23,7 +23,7 @@ namespace
 {
 constexpr const char kEventSceneAssembly[] = "EventSceneTests.dll";
 
-std::vector<std::string> g_Lines;
+std::vector<std::string> g_ScriptEventsEndToEndLines;
 } // namespace
 
 namespace Managed::EventScene
@@ -35,8 +35,11 @@ struct EventTarget : MonoBehaviour
     TorvicString* label;
 
     std::string Label() { return label != nullptr ? ScriptingStringToCore(label).c_str() : "<null>"; }
-    void Ping() { g_Lines.push_back(Label() + " ping"); }
-    void Pong(float value) { g_Lines.push_back(Label() + " pong " + std::to_string(int(value * 10.0f))); }
+    void Ping() { g_ScriptEventsEndToEndLines.push_back(Label() + " ping"); }
+    void Pong(float value)
+    {
+        g_ScriptEventsEndToEndLines.push_back(Label() + " pong " + std::to_string(int(value * 10.0f)));
+    }
 };
 
 // The behaviour's own event class over VorunEvent<System.Single>, as stored event fields are declared.
@@ -95,7 +98,7 @@ class ScriptEventsEndToEndTest : public DataFolderLoopTest
   protected:
     void SetUp() override
     {
-        g_Lines.clear();
+        g_ScriptEventsEndToEndLines.clear();
         DataFolderLoopTest::SetUp();
     }
 
@@ -165,13 +168,14 @@ TEST_F(ScriptEventsEndToEndTest, StoredCallsRunInOrderAndAnUpdateExceptionIsLogg
     LoadSceneOperation* load = LoadFirstScene();
     ASSERT_NE(load, nullptr);
     constexpr double kFrameSeconds = 0.02;
-    for (int frame = 0; frame < 8 && g_Lines.empty(); ++frame)
+    for (int frame = 0; frame < 8 && g_ScriptEventsEndToEndLines.empty(); ++frame)
         RunFrame(kFrameSeconds);
     ASSERT_TRUE(load->IsDone());
     load->Release();
     // The stored order; the switched-off call is skipped.
     // The fixed argument 2 reaches the first call, the invoke's own 0.5 the event-defined one.
-    EXPECT_EQ(g_Lines, (std::vector<std::string>{"target pong 20", "target pong 5", "target ping"}));
+    EXPECT_EQ(g_ScriptEventsEndToEndLines,
+              (std::vector<std::string>{"target pong 20", "target pong 5", "target ping"}));
     // The values written under the older keys were read into the current fields.
     using Managed::EventScene::EventSource;
     ASSERT_NE(EventSource::s_Source, nullptr);
@@ -207,12 +211,13 @@ TEST_F(ScriptEventsForwardReferenceTest, StoredCallsReachABehaviourLaterInTheFil
     GetTimeManager().ResetTime(true);
     LoadSceneOperation* load = LoadFirstScene();
     ASSERT_NE(load, nullptr);
-    for (int frame = 0; frame < 8 && g_Lines.empty(); ++frame)
+    for (int frame = 0; frame < 8 && g_ScriptEventsEndToEndLines.empty(); ++frame)
         RunFrame(0.02);
     ASSERT_TRUE(load->IsDone());
     load->Release();
     // The fixed argument 2 reaches the first call, the invoke's own 0.5 the event-defined one.
-    EXPECT_EQ(g_Lines, (std::vector<std::string>{"target pong 20", "target pong 5", "target ping"}));
+    EXPECT_EQ(g_ScriptEventsEndToEndLines,
+              (std::vector<std::string>{"target pong 20", "target pong 5", "target ping"}));
 }
 } // namespace
 

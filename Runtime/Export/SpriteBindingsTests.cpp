@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace SpriteBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -72,3 +75,5 @@ TEST_F(SpriteBindingsTest, TheMinimumSizeAddsOppositeBorders)
               "System.NullReferenceException");
 }
 } // namespace
+
+} // namespace SpriteBindingsTests

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace Texture2DBindingsTests
+{
+
 namespace
 {
 using Texture2DBindingsTest = BindingTest;
@@ -151,3 +154,5 @@ TEST_F(Texture2DBindingsTest, WhiteTextureIsTheBuiltInOneByName)
         Adopt(*texture);
 }
 } // namespace
+
+} // namespace Texture2DBindingsTests

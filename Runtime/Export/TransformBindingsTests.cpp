@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace TransformBindingsTests
+{
+
 namespace
 {
 using Obj = ScriptingObjectPtr;
@@ -146,3 +149,5 @@ TEST_F(TransformBindingsTest, ADestroyedTransformRaisesNullReferenceWithAnEmptyM
     ScriptingObjectSetCachedPtr(self, gameObject.QueryTransform());
 }
 } // namespace
+
+} // namespace TransformBindingsTests

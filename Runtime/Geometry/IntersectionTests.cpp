@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace IntersectionTests
+{
+
 namespace
 {
 Matrix4x4f MakeAffine(const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis, const Vector3f& translation)
@@ -271,3 +274,5 @@ TEST(Intersection, RayTriangleIsTwoSidedAndCountsEdges)
         }
     }
 }
+
+} // namespace IntersectionTests

@@ -2,6 +2,9 @@
 
 #include "Runtime/Geometry/GeometryTestHelpers.h"
 
+namespace RendererBoundsTests
+{
+
 namespace
 {
 Matrix4x4f MakeAffine(const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis, const Vector3f& translation)
@@ -53,3 +56,5 @@ TEST(RendererBounds, BoundsAreCarriedFromRendererSpaceIntoTheLocalSpace)
     EXPECT_VECTOR_NEAR(out.m_Center, Vector3f(8, 1, 0), 1e-5f);
     EXPECT_VECTOR_NEAR(out.m_Extent, Vector3f(2, 1, 3), 1e-5f);
 }
+
+} // namespace RendererBoundsTests

@@ -13,6 +13,9 @@
 #include <cstring>
 #include <limits>
 
+namespace InstanceDataFillTests
+{
+
 namespace
 {
 constexpr int32_t kNoStruct = -1;
@@ -368,3 +371,5 @@ TEST(FindInstanceValue, TellsWhichSheetHoldsTheValue)
     EXPECT_EQ(FindInstanceValue(a, kShaderPropFloat, nullptr, nullptr, index, offset), 2);
 }
 } // namespace
+
+} // namespace InstanceDataFillTests

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace InstancingPropsTests
+{
+
 namespace
 {
 constexpr int32_t kNoStruct = -1;
@@ -331,3 +334,5 @@ TEST(InstancingPrepareConstantBuffers, SizesFollowTheDevicesSteps)
     }
 }
 } // namespace
+
+} // namespace InstancingPropsTests

@@ -7,6 +7,9 @@
 #include <limits>
 #include <random>
 
+namespace ImageBlitTests
+{
+
 namespace
 {
 constexpr uint8_t M = TestImage::kMarker;
@@ -259,3 +262,5 @@ TEST(ImageIntersectRect, OverlapNeverBelowZero)
         EXPECT_EQ(rect, c.expected) << c.a.x << "," << c.a.y << " " << c.a.width << "x" << c.a.height;
     }
 }
+
+} // namespace ImageBlitTests

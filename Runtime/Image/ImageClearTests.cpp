@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ImageClearTests
+{
+
 namespace
 {
 constexpr uint8_t M = TestImage::kMarker;
@@ -85,3 +88,5 @@ TEST(ImageClear, FloatImagesAreRefused)
         EXPECT_EQ(image.bytes, std::vector<uint8_t>(image.bytes.size(), M));
     }
 }
+
+} // namespace ImageClearTests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ImageFlipTests
+{
+
 namespace
 {
 constexpr uint8_t M = TestImage::kMarker;
@@ -49,3 +52,5 @@ TEST(ImageFlipVertically, WorksOnBottomUpViewsAndSkipsCompressedFormats)
     ImageOps::FlipVertically(MakeRawImageReference(4, 8, 1, kTexFormatDXT1, blocks.data()));
     EXPECT_EQ(blocks, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
+
+} // namespace ImageFlipTests

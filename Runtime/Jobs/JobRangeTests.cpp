@@ -5,6 +5,9 @@
 #include <climits>
 #include <vector>
 
+namespace JobRangeTests
+{
+
 TEST(JobRange, ComputeJobCount)
 {
     const struct
@@ -91,3 +94,5 @@ TEST(JobRange, EndAndTakingTheLastItem)
     EXPECT_EQ(GetJobRangesEnd(empty, 2), 0u);
     EXPECT_EQ(TakeLastJobRangeItem(empty, 2, -1), -1);
 }
+
+} // namespace JobRangeTests

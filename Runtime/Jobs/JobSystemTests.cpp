@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+namespace JobSystemTests
+{
+
 using JobTest::CountJob;
 
 TEST(JobSystemWithoutInitialisation, RunsScheduledWorkAtOnce)
@@ -247,3 +250,5 @@ TEST(JobSystemDeathTest, SetUpAndShutdownOffTheMainThreadAbort)
             << name;
     }
 }
+
+} // namespace JobSystemTests

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace HTMLColorTests
+{
+
 namespace
 {
 struct ParseCase
@@ -108,3 +111,5 @@ TEST(HTMLColorTests, ExternalTextWithoutTerminatorIsReadOnlyToItsLength)
     EXPECT_EQ(out, ColorRGBA32(0xAA, 0xBB, 0xCC, 255));
 }
 } // namespace
+
+} // namespace HTMLColorTests

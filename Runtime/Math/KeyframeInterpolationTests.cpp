@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+namespace KeyframeInterpolationTests
+{
+
 namespace
 {
 // The Bezier time polynomial in double precision, as an independent reference.
@@ -182,3 +185,5 @@ TEST(KeyframeInterpolationTests, BezierUsesOnlyTheWeightsItsModeBitsSelect)
     }
 }
 } // namespace
+
+} // namespace KeyframeInterpolationTests

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace QuaternionToEulerVectorizedTests
+{
+
 using namespace MathTest;
 
 namespace
@@ -92,3 +95,5 @@ TEST(QuaternionToEulerVectorized, GimbalThreshold)
         }
     }
 }
+
+} // namespace QuaternionToEulerVectorizedTests

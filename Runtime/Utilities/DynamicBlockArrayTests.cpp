@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace DynamicBlockArrayTests
+{
+
 namespace
 {
 TEST(DynamicBlockArray, ElementsKeepTheirAddressWhileTheListGrows)
@@ -56,3 +59,5 @@ TEST(DynamicBlockArray, ClearAndDestructionDestroyEveryElement)
     EXPECT_EQ(strings[0], "a string longer than the inline capacity");
 }
 } // namespace
+
+} // namespace DynamicBlockArrayTests

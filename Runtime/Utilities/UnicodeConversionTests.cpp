@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+namespace UnicodeConversionTests
+{
+
 namespace
 {
 using Bytes = std::vector<uint8_t>;
@@ -198,3 +201,5 @@ TEST(UnicodeConversion, Wrappers)
     EXPECT_EQ("\xED\xB0\x80", std::string(bytes, byteCount));
 }
 } // namespace
+
+} // namespace UnicodeConversionTests

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace AnimationClipDescriptionTests
+{
+
 namespace
 {
 struct Destroyer
@@ -161,3 +164,5 @@ TEST(AnimationClipDescription, BadDescriptionsNameTheirKey)
     }
 }
 } // namespace
+
+} // namespace AnimationClipDescriptionTests

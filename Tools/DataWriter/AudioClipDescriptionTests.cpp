@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+namespace AudioClipDescriptionTests
+{
+
 namespace
 {
 struct Destroyer
@@ -232,3 +235,5 @@ TEST_F(AudioClipDescriptionTest, BadDescriptionsAndFilesNameTheirKey)
     EXPECT_EQ(error, ": only a data folder has a resource file to keep the sound in");
 }
 } // namespace
+
+} // namespace AudioClipDescriptionTests

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace MeshDescriptionTests
+{
+
 namespace
 {
 // One quad mesh, stored plain (id 2) and at compression level 2 (id 3).
@@ -154,3 +157,5 @@ TEST_F(MeshDescriptionTest, BadDescriptionsNameTheirKey)
     }
 }
 } // namespace
+
+} // namespace MeshDescriptionTests

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace ParticleRendererDescriptionTests
+{
+
 namespace
 {
 using namespace DataWriterTest;
@@ -141,3 +144,5 @@ TEST(ParticleRendererDescription, AStreamIdOutsideAByteIsAnError)
     EXPECT_NE(error.find("m_VertexStreams"), std::string::npos) << error;
 }
 } // namespace
+
+} // namespace ParticleRendererDescriptionTests

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace QualitySettingsDescriptionTests
+{
+
 namespace
 {
 struct Destroyer
@@ -78,3 +81,5 @@ TEST(QualitySettingsDescription, BadDescriptionsNameTheirKey)
     }
 }
 } // namespace
+
+} // namespace QualitySettingsDescriptionTests

@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace ParticleLightsTests
+{
+
 namespace
 {
 class ParticleLightsEnvironment : public testing::Environment
@@ -231,3 +234,5 @@ TEST(ParticleLights, BoundsGrowByTheTemplatesRange)
     UninstallParticleLights();
 }
 } // namespace
+
+} // namespace ParticleLightsTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace ClampVelocityModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -323,3 +326,5 @@ TEST(ClampVelocityModule, StepsKeepEveryParticleAtTheLimit)
     EXPECT_GT(limited, count / 2);
 }
 } // namespace
+
+} // namespace ClampVelocityModuleTests

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+namespace CollisionModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -813,3 +816,5 @@ TEST(CollisionModule, WorldCollisionsAndTriggersSyncTheTransformsBeforeTheJob)
     }
     SetIPhysics(nullptr);
 }
+
+} // namespace CollisionModuleTests

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace ColorBySpeedModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -116,3 +119,5 @@ TEST(ColorBySpeedModulePropertyBindings, ColoursAndRange)
     EXPECT_EQ(table.GetFloatValue(object.system, 11), 0.0f);
 }
 } // namespace
+
+} // namespace ColorBySpeedModuleTests

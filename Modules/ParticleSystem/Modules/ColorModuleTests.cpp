@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace ColorModuleTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -194,3 +197,5 @@ TEST(ColorModulePropertyBindings, PathsReadAndWriteTheColours)
     EXPECT_EQ(table.GetFloatValue(object.system, 9), 0.0f);
 }
 } // namespace
+
+} // namespace ColorModuleTests

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace CustomDataModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -314,3 +317,5 @@ TEST(CustomDataModulePropertyBindings, PathsReadAndWriteTheirFields)
     EXPECT_EQ(module.color[1].maxColor.a, 1.0f);
 }
 } // namespace
+
+} // namespace CustomDataModuleTests

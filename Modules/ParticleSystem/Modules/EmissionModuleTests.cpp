@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace EmissionModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -620,3 +623,5 @@ TEST(EmissionModulePropertyBindings, WritesClampAndSaturate)
     EXPECT_EQ(module.rateOverDistance.minScalar, 7.0f);
 }
 } // namespace
+
+} // namespace EmissionModuleTests

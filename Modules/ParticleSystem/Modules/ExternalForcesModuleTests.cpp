@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace ExternalForcesModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -274,3 +277,5 @@ TEST(ExternalForcesModulePropertyBindings, PathsReadAndWriteTheirFields)
     EXPECT_EQ(table.GetFloatValue(object.system, 2), 0.0f);
 }
 } // namespace
+
+} // namespace ExternalForcesModuleTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace InheritVelocityModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -246,3 +249,5 @@ TEST(InheritVelocityModulePropertyBindings, PathsReadAndWriteTheirFields)
     EXPECT_EQ(table.GetFloatValue(object.system, 3), 0.0f);
 }
 } // namespace
+
+} // namespace InheritVelocityModuleTests

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+namespace InitialModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -632,3 +635,5 @@ TEST(InitialModulePropertyBindings, WritesKeepTheFieldsRanges)
     EXPECT_EQ(object.system.GetMainSettings().startDelay.scalar, -3.0f);
 }
 } // namespace
+
+} // namespace InitialModuleTests

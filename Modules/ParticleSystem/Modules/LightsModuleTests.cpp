@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace LightsModuleTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -197,3 +200,5 @@ TEST(LightsModulePropertyBindings, PathsReadAndWriteTheirFields)
     EXPECT_FLOAT_EQ(m.rangeCurve.GetMaxCurve()->polynomial.Evaluate(1.0f), 3.0f);
 }
 } // namespace
+
+} // namespace LightsModuleTests

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace NoiseModuleTests
+{
+
 using namespace FloatX4Lanes;
 using TransferTest::Bytes;
 
@@ -433,3 +436,5 @@ TEST(NoiseModulePropertyBindings, PathsReadAndWriteTheirFields)
 }
 
 } // namespace
+
+} // namespace NoiseModuleTests

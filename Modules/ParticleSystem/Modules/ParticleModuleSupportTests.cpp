@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace ParticleModuleSupportTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -305,3 +308,5 @@ TEST(ParticleModulePropertyBindings, KeysAreTheCrc32OfThePath)
     EXPECT_EQ(static_cast<uint32_t>(HashParticlePropertyPath("123456789")), 0xCBF43926u);
 }
 } // namespace
+
+} // namespace ParticleModuleSupportTests

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace RotationBySpeedModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -91,3 +94,5 @@ TEST(RotationBySpeedModulePropertyBindings, RangeWritesKeepTheirEndsAtZeroOrAbov
     EXPECT_EQ(table.GetFloatValue(object.system, 5), -1.0f);
 }
 } // namespace
+
+} // namespace RotationBySpeedModuleTests

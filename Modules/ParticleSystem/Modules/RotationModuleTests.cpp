@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace RotationModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -215,3 +218,5 @@ TEST(RotationModule, StepsTurnEveryParticleFromBirth)
     }
 }
 } // namespace
+
+} // namespace RotationModuleTests

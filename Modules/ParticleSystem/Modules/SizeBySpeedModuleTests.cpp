@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace SizeBySpeedModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -135,3 +138,5 @@ TEST(SizeBySpeedModulePropertyBindings, RangeWritesKeepTheirEndsAtZeroOrAbove)
     EXPECT_EQ(module.y.scalar, -4.0f);
 }
 } // namespace
+
+} // namespace SizeBySpeedModuleTests

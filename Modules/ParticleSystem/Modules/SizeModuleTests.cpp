@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace SizeModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -197,3 +200,5 @@ TEST(SizeModule, StepsGrowEveryParticleAlongTheRamp)
         EXPECT_NEAR(store.currentSize[0][i], 2.0f * store.agePercent[i] * 0.01f, 1e-5f) << i;
 }
 } // namespace
+
+} // namespace SizeModuleTests

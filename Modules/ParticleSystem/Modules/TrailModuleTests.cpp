@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace TrailModuleTests
+{
+
 namespace
 {
 const MemLabelId kLabel(kMemParticles);
@@ -416,3 +419,5 @@ TEST(TrailModulePropertyBindings, PathsReadAndWriteTheirFields)
     EXPECT_FLOAT_EQ(m.widthOverTrail.GetMaxCurve()->polynomial.Evaluate(1.0f), 4.0f);
 }
 } // namespace
+
+} // namespace TrailModuleTests

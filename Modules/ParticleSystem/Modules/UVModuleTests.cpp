@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace UVModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -314,3 +317,5 @@ TEST(UVModulePropertyBindings, FrameScalarsStayWithinOnePass)
     EXPECT_EQ(table.GetFloatValue(object.system, 5), 0.0f);
 }
 } // namespace
+
+} // namespace UVModuleTests

@@ -16,6 +16,9 @@
 #include <vector>
 #include <zlib.h>
 
+namespace VelocityModuleTests
+{
+
 using TransferTest::Bytes;
 
 namespace
@@ -676,3 +679,5 @@ TEST(VelocityModule, StoredModulesReadBackAndMakeFuzzSeeds)
     }
 }
 } // namespace
+
+} // namespace VelocityModuleTests

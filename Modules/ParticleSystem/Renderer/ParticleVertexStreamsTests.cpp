@@ -9,6 +9,9 @@
 #include <cstring>
 #include <vector>
 
+namespace ParticleVertexStreamsTests
+{
+
 namespace
 {
 ParticleStreamList List(const std::vector<uint8_t>& ids)
@@ -181,3 +184,5 @@ TEST_F(ParticleVertexStreamsTest, QuadVerticesCarryTheCentreAndTheirCornerIndex)
     EXPECT_EQ(cursor, vertices.data());
 }
 } // namespace
+
+} // namespace ParticleVertexStreamsTests

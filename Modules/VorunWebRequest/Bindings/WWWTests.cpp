@@ -27,6 +27,9 @@
 #include <utility>
 #include <vector>
 
+namespace WWWTests
+{
+
 namespace
 {
 using Managed::VorunEngine::WWW;
@@ -332,3 +335,5 @@ TEST_F(WWWTextureTest, WhileARemoteDownloadRunsTheTextureIsAnUntouched2x2AndTheF
     EXPECT_FALSE(loaded->IsReadable());
 }
 } // namespace
+
+} // namespace WWWTests

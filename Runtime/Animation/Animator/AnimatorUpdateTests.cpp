@@ -30,6 +30,9 @@
 #include <utility>
 #include <vector>
 
+namespace AnimatorUpdateTests
+{
+
 namespace
 {
 // A segment with flat tangents from v0 at 0 to v1 at length, at t.
@@ -869,3 +872,5 @@ TEST_F(AnimatorHumanoidTest, AnOptimisedHumanoidExposesTheRetargetedPoseOfItsBon
     EXPECT_GT(SqrMagnitude(fullHand->GetPosition() - rest), 1e-6f) << "the clip moved the hand";
 }
 } // namespace
+
+} // namespace AnimatorUpdateTests

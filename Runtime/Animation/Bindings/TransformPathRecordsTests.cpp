@@ -14,6 +14,9 @@
 
 #include <cstring>
 
+namespace TransformPathRecordsTests
+{
+
 namespace
 {
 using TransformPathRecordsTest = NamedTransformTest;
@@ -94,3 +97,5 @@ TEST_F(TransformPathRecordsTest, TrailingConstantCurvesThatTheSceneHoldsAreDropp
     EXPECT_EQ(FirstDifferingConstantCurve(set, records), 1u);
 }
 } // namespace
+
+} // namespace TransformPathRecordsTests

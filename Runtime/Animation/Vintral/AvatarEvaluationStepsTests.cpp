@@ -8,6 +8,9 @@
 #include <numbers>
 #include <vector>
 
+namespace AvatarEvaluationStepsTests
+{
+
 using namespace vintral;
 
 namespace
@@ -438,3 +441,5 @@ TEST(AvatarEvaluationSteps, TheHumanPoseIsWrittenOntoTheAvatarWhereItsNodesStand
     WriteHumanPoseToAvatar(r.a.constant, r.a.workspace, rootX, r.a.poses);
     ExpectNear(r.pose->m_X[0].t, float4(), 0.0f, "generic root");
 }
+
+} // namespace AvatarEvaluationStepsTests

@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+namespace BlobTransferTests
+{
+
 using namespace vintral;
 using memory::ChainedAllocator;
 using TransferTest::Bytes;
@@ -233,3 +236,5 @@ TEST(BlobTransfer, StoredBoolElementsOtherThanZeroAndOneReadAsTrue)
             EXPECT_EQ(readBytes[i], stored[i] != 0 ? 1 : 0) << (read == &checked ? "checked " : "streamed ") << i;
     }
 }
+
+} // namespace BlobTransferTests

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+namespace ClipEvaluationTests
+{
+
 using namespace vintral;
 
 namespace
@@ -135,3 +138,5 @@ TEST(ClipEvaluation, HumanPoseWithLoopBlendAndMirror)
     EvaluateClipHumanPose(constant, input, values, motion, both);
     EXPECT_NEAR(both.m_DoFArray[1], 0.1f + 0.25f * 0.4f, 1e-6f);
 }
+
+} // namespace ClipEvaluationTests

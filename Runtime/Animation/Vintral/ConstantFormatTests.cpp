@@ -15,6 +15,9 @@
 #include <cstring>
 #include <string>
 
+namespace ConstantFormatTests
+{
+
 using namespace vintral;
 using memory::ChainedAllocator;
 using TransferTest::Bytes;
@@ -507,3 +510,5 @@ TEST(ConstantFormats, FuzzSeeds)
     skeleton->m_AxesArray[0].m_Limit.m_Max = float3(1, 1, 1);
     save("skeleton", 2, Write(*skeleton, allocator));
 }
+
+} // namespace ConstantFormatTests

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace ConstantReleaseTests
+{
+
 using namespace vintral;
 
 namespace
@@ -79,3 +82,5 @@ TEST(ConstantRelease, TheControllerShellFreesItsTwoArraysAndItself)
     EXPECT_EQ(allocator.releases, (std::vector<size_t>{1, 2, 0}));
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
+
+} // namespace ConstantReleaseTests

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <vector>
 
+namespace ControllerWorkspaceTests
+{
+
 using namespace vintral;
 
 namespace
@@ -150,3 +153,5 @@ TEST(ControllerWorkspace, AFailedAllocationLeavesNothingBehind)
     const auto scratch = [](memory::Allocator& a) { return CreateLayerScratch(3, a); };
     EXPECT_TRUE(memory::LeaksOnFailure(scratch, DestroyLayerScratch).empty());
 }
+
+} // namespace ControllerWorkspaceTests

@@ -13,6 +13,9 @@
 
 #include <vector>
 
+namespace HumanRetargetingTests
+{
+
 using namespace vintral;
 
 namespace
@@ -215,3 +218,5 @@ TEST(HumanRetargeting, FuzzSeeds)
     WriteFuzzSeed("avatar-human-0", 0, bytes);
     WriteFuzzSeed("avatar-human-1", 1, bytes);
 }
+
+} // namespace HumanRetargetingTests

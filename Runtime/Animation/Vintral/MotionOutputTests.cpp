@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace MotionOutputTests
+{
+
 using namespace vintral;
 
 namespace
@@ -181,3 +184,5 @@ TEST(MotionOutput, ResetsKeepWhatTheySay)
     EXPECT_EQ(m.motionX.q, kQuaternionIdentity);
     EXPECT_EQ(m.motionX.s, float4(1, 1, 1, 1));
 }
+
+} // namespace MotionOutputTests

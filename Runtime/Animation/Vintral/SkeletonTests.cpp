@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace SkeletonTests
+{
+
 using namespace vintral;
 using memory::ChainedAllocator;
 
@@ -379,3 +382,5 @@ TEST(SkeletonMask, CopiesItsElements)
     EXPECT_EQ(mask->m_Data[1].m_Weight, 1.0f);
     FreeSkeletonMask(mask, allocator);
 }
+
+} // namespace SkeletonTests

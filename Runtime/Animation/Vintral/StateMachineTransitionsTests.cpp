@@ -10,6 +10,9 @@
 #include <tuple>
 #include <vector>
 
+namespace StateMachineTransitionsTests
+{
+
 using namespace vintral;
 
 namespace
@@ -572,3 +575,5 @@ TEST(StateMachineTransitions, SearchChecksTheCurrentAndNextStateTimes)
     d.state.m_InDynamicTransition = true;
     EXPECT_EQ(d.Search(6.0f), (std::pair{-2, -2}));
 }
+
+} // namespace StateMachineTransitionsTests

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace ValueArrayTests
+{
+
 using namespace vintral;
 using memory::RecordingAllocator;
 
@@ -552,3 +555,5 @@ TEST(ValueArrayOperations, DifferencesToAPoseAndBack)
     EXPECT_FLOAT_EQ(floats.values->m_FloatValues[0], 3.0f);
     EXPECT_EQ(floats.values->m_PositionValues[0], float4(3, 4, 5, 0));
 }
+
+} // namespace ValueArrayTests

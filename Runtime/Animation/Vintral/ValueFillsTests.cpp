@@ -7,6 +7,9 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace ValueFillsTests
+{
+
 using namespace vintral;
 using memory::RecordingAllocator;
 
@@ -178,3 +181,5 @@ TEST(ValueFills, FloatAndTransformForms)
     EXPECT_EQ(f.target->m_QuaternionValues[0], float4(0, 0, 0, 1));
     EXPECT_EQ(f.written->m_QuaternionValues[0], 1);
 }
+
+} // namespace ValueFillsTests

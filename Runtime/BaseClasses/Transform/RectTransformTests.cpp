@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace RectTransformTests
+{
+
 namespace
 {
 using Names = std::vector<std::string>;
@@ -199,3 +202,5 @@ TEST_F(RectTransformTest, AnimationReachesTheLayoutPropertiesThroughTheBinding)
     SetIAnimation(nullptr);
 }
 } // namespace
+
+} // namespace RectTransformTests

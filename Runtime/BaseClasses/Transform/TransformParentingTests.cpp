@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace TransformParentingTests
+{
+
 namespace
 {
 using Names = std::vector<std::string>;
@@ -347,3 +350,5 @@ TEST_F(TransformParenting, LooseTransformsGetStorageWhenLinked)
     ExpectConsistent(parent);
 }
 } // namespace
+
+} // namespace TransformParentingTests

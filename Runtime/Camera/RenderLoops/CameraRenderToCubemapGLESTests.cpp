@@ -13,6 +13,9 @@
 
 #include <vector>
 
+namespace CameraRenderToCubemapGLESTests
+{
+
 namespace
 {
 constexpr int32_t kFaceSize = 32;
@@ -102,3 +105,5 @@ TEST_F(RenderToCubemapGLESTest, TheSixFacesOfADirectionColouredSkyMatchTheirExpe
     EXPECT_TRUE(MatchesExpectedImageGLES("cubemap-six-faces", uint32_t(stripWidth), kFaceSize, strip, kTolerance));
 }
 } // namespace
+
+} // namespace CameraRenderToCubemapGLESTests

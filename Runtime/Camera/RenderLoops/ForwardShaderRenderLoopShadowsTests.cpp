@@ -15,6 +15,9 @@
 
 #include <numbers>
 
+namespace ForwardShaderRenderLoopShadowsTests
+{
+
 namespace
 {
 const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
@@ -282,3 +285,5 @@ TEST_F(ForwardShadowsTest, EachLitPassSelectsItsLightsShadowmaskChannel)
         }
     }
 }
+
+} // namespace ForwardShaderRenderLoopShadowsTests

@@ -13,7 +13,7 @@
 
 namespace
 {
-using namespace RenderLoopTest;
+using namespace RenderNodeBatching;
 
 int32_t Vector(const char* name) { return BuiltinVectorIndex(name); }
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace RenderLoopTest
+namespace RenderNodeBatching
 {
 // What the nodes' draw functions were asked to draw, in order.
 struct DrawLog
@@ -140,4 +140,4 @@ class InstancedBatcherTest : public RenderNodeBatcherTest
                                  nullptr, nullptr);
     }
 };
-} // namespace RenderLoopTest
+} // namespace RenderNodeBatching

@@ -13,7 +13,7 @@
 
 namespace
 {
-using namespace RenderLoopTest;
+using namespace RenderNodeBatching;
 
 TEST_F(RenderNodeBatcherTest, ConsecutiveBatchableNodesGoToTheBatchDrawFunctionOnce)
 {

@@ -5,6 +5,9 @@
 #include "Runtime/Graphics/Renderer/SortingGroupManager.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
+namespace RenderObjectListsTests
+{
+
 namespace
 {
 // A group made in code whose update leaves the dirty list.
@@ -198,3 +201,5 @@ TEST_F(RenderObjectListsTest, ANodeInASortingGroupSortsByTheGroupsRecordCopiedAt
     EXPECT_EQ(context.transparentObjects[1].sortingKey, 7u);
 }
 } // namespace
+
+} // namespace RenderObjectListsTests

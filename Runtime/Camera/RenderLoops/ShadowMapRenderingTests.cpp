@@ -12,6 +12,9 @@
 #include <numbers>
 #include <string>
 
+namespace ShadowMapRenderingTests
+{
+
 namespace
 {
 using Call = RecordingGfxDevice::Call;
@@ -256,3 +259,5 @@ TEST_F(ShadowMapRenderingTest, AMapThatCannotBeCreatedGoesBackToThePool)
     EXPECT_EQ(m_Device->CountCalls("Clear"), 0u);
 }
 } // namespace
+
+} // namespace ShadowMapRenderingTests

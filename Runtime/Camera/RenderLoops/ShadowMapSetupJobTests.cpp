@@ -10,6 +10,9 @@
 #include <cmath>
 #include <numbers>
 
+namespace ShadowMapSetupJobTests
+{
+
 namespace
 {
 const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
@@ -240,3 +243,5 @@ TEST(FlipProjectionDepth, NegatesTheDepthRowOnlyWhenReversed)
         EXPECT_EQ(flipped[i], (i % 4 == 2) ? -source[i] : source[i]) << i;
 }
 } // namespace
+
+} // namespace ShadowMapSetupJobTests

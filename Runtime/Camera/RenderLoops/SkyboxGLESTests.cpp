@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace SkyboxGLESTests
+{
+
 namespace
 {
 constexpr int32_t kFaceSize = 32;
@@ -191,3 +194,5 @@ TEST_F(SixSidedSkyGLESTest, TwoViewsOfOppositeCornersShowAllSixTextures)
     EXPECT_TRUE(MatchesExpectedImageGLES("six-sided-sky-corners", uint32_t(stripWidth), kViewSize, strip, kTolerance));
 }
 } // namespace
+
+} // namespace SkyboxGLESTests

@@ -88,7 +88,7 @@ using Options = TorvicArrayOf<Api::GUILayoutOption*>;
 // The event type native events never carry: the dispatcher's layout pass.
 constexpr int32_t kLayoutEvent = 8;
 
-::GUIStyle& Native(Api::GUIStyle* style) { return *static_cast<::GUIStyle*>(style->nativePtr); }
+::GUIStyle& GUILayoutBindingsNative(Api::GUIStyle* style) { return *static_cast<::GUIStyle*>(style->nativePtr); }
 
 template <class T> System::Object* Boxed(T value)
 {
@@ -113,7 +113,7 @@ Options* OptionArray(const std::vector<Api::GUILayoutOption*>& options)
     return array;
 }
 
-System::Type* TypeOf(TorvicClass* klass)
+System::Type* GUILayoutBindingsTypeOf(TorvicClass* klass)
 {
     return reinterpret_cast<System::Type*>(torvic_class_get_system_type(klass));
 }
@@ -224,7 +224,7 @@ TEST_F(GUILayoutBindingsTest, OptionsApplyInOrderAndFixedOrMaximumSizesClearStre
     }
 
     // A style with a fixed width never stretches across; a value of the wrong type is a cast error.
-    Native(stretching).m_FixedWidth = 20.0f;
+    GUILayoutBindingsNative(stretching).m_FixedWidth = 20.0f;
     EXPECT_EQ(Entry(0.0f, 0.0f, 0.0f, 0.0f, stretching)->stretchWidth, 0);
     EXPECT_EQ(
         CorlibRaisedClassName([&] { Entry(0, 0, 0, 0, stretching, OptionArray({IntOption(Kind::fixedWidth, 4)})); }),
@@ -244,8 +244,8 @@ TEST_F(GUILayoutBindingsTest, OptionsApplyInOrderAndFixedOrMaximumSizesClearStre
 TEST_F(GUILayoutBindingsTest, AGridSizerSpansItsColumnsAndRows)
 {
     Api::GUIStyle* button = MakeStyle(4);
-    Native(button).m_FixedWidth = 40.0f;
-    Native(button).m_FixedHeight = 10.0f;
+    GUILayoutBindingsNative(button).m_FixedWidth = 40.0f;
+    GUILayoutBindingsNative(button).m_FixedHeight = 10.0f;
     auto* contents = System::Collections::Generic::TorvicNewArrayOf<Api::GUIContent*>(5);
     for (int32_t i = 0; i < 5; ++i)
         TorvicArrayAt(contents, i) = Api::GUIContent::New(nullptr);
@@ -258,7 +258,7 @@ TEST_F(GUILayoutBindingsTest, AGridSizerSpansItsColumnsAndRows)
     EXPECT_EQ(sizer->maxHeight, 38.0f);
 
     // A width option shares its width among the columns when the style gives none.
-    Native(button).m_FixedWidth = 0.0f;
+    GUILayoutBindingsNative(button).m_FixedWidth = 0.0f;
     sizer->Construct(contents, 5, button, OptionArray({Api::GUILayout::Width(116.0f)}));
     EXPECT_EQ(sizer->minButtonWidth, 20.0f) << "(116 - 4 x 4) / 5";
     EXPECT_EQ(sizer->get_rows(), 1);
@@ -356,7 +356,7 @@ TEST_F(GUILayoutBindingsTest, AScrollGroupAsksLittleAndLaysTallContentOutBesideT
 {
     Api::GUIStyle* plain = MakeStyle();
     Api::GUIStyle* bar = MakeStyle();
-    Native(bar).m_FixedWidth = 15.0f;
+    GUILayoutBindingsNative(bar).m_FixedWidth = 15.0f;
     bar->get_margin()->set_left(1);
     Api::GUIScrollGroup* scroll = Api::GUIScrollGroup::New();
     scroll->verticalScrollbar = bar;
@@ -381,7 +381,7 @@ TEST_F(GUILayoutBindingsTest, AScrollGroupAsksLittleAndLaysTallContentOutBesideT
     EXPECT_EQ(scroll->entries->get_Item(0)->rect.height, 500.0f);
 
     // Narrower than its content it brings in the horizontal bar, whose height it asks for.
-    Native(bar).m_FixedHeight = 12.0f;
+    GUILayoutBindingsNative(bar).m_FixedHeight = 12.0f;
     scroll = Api::GUIScrollGroup::New();
     scroll->verticalScrollbar = bar;
     scroll->horizontalScrollbar = bar;
@@ -411,8 +411,8 @@ TEST_F(GUILayoutBindingsTest, TheUtilityRecordsInTheLayoutEventAndHandsOutPlaced
     // Measuring asks for the line height, which finds no built-in font here.
     LogCapture log;
     Api::GUIStyle* fixed = MakeStyle(2);
-    Native(fixed).m_FixedWidth = 30.0f;
-    Native(fixed).m_FixedHeight = 10.0f;
+    GUILayoutBindingsNative(fixed).m_FixedWidth = 30.0f;
+    GUILayoutBindingsNative(fixed).m_FixedHeight = 10.0f;
     Api::GUIContent* content = Api::GUIContent::New(nullptr);
     SetCurrentResolution(400, 300);
     const auto pass = [&](int32_t type)
@@ -456,8 +456,8 @@ TEST_F(GUILayoutBindingsTest, WrappingContentGetsASizerMeasuredDownAfterItsWidth
     LogCapture log;
     SetCurrentResolution(400, 300);
     Api::GUIStyle* wrapping = MakeStyle();
-    Native(wrapping).m_WordWrap = 1;
-    Native(wrapping).m_FixedWidth = 50.0f;
+    GUILayoutBindingsNative(wrapping).m_WordWrap = 1;
+    GUILayoutBindingsNative(wrapping).m_FixedWidth = 50.0f;
     wrapping->get_padding()->set_top(2);
     wrapping->get_padding()->set_bottom(4);
     Api::GUIContent* content = Api::GUIContent::New(nullptr);
@@ -540,10 +540,10 @@ TEST_F(GUILayoutBindingsTest, GroupsOpenAndCloseOnTheStackAndReplayInLaterEvents
 {
     LogCapture log;
     Api::GUIStyle* fixed = MakeStyle();
-    Native(fixed).m_FixedWidth = 10.0f;
-    Native(fixed).m_FixedHeight = 10.0f;
+    GUILayoutBindingsNative(fixed).m_FixedWidth = 10.0f;
+    GUILayoutBindingsNative(fixed).m_FixedHeight = 10.0f;
     Api::GUIContent* content = Api::GUIContent::New(nullptr);
-    System::Type* groupType = TypeOf(TorvicClassOf<Api::GUILayoutGroup>());
+    System::Type* groupType = GUILayoutBindingsTypeOf(TorvicClassOf<Api::GUILayoutGroup>());
     const auto pass = [&](int32_t type, bool withGroup)
     {
         BeginEvent(type);
@@ -579,11 +579,13 @@ TEST_F(GUILayoutBindingsTest, GroupsOpenAndCloseOnTheStackAndReplayInLaterEvents
     EndEvent();
     BeginEvent(kLayoutEvent);
     Api::GUILayoutUtility::Begin(9);
-    EXPECT_EQ(
-        CorlibRaisedClassName(
-            [&]
-            { Api::GUILayoutUtility::BeginLayoutGroup(fixed, nullptr, TypeOf(TorvicClassOf<Api::GUILayoutEntry>())); }),
-        "ArgumentException");
+    EXPECT_EQ(CorlibRaisedClassName(
+                  [&]
+                  {
+                      Api::GUILayoutUtility::BeginLayoutGroup(
+                          fixed, nullptr, GUILayoutBindingsTypeOf(TorvicClassOf<Api::GUILayoutEntry>()));
+                  }),
+              "ArgumentException");
 
     // Closing the last group leaves a fresh empty root; one more close is an error.
     Api::GUILayoutGroup* before = Api::GUILayoutUtility::currentLayout->root;
@@ -649,8 +651,8 @@ TEST_F(GUILayoutBindingsTest, LayoutControlsInAScriptAreLaidOutThenAnswerAtTheir
     GUILayoutScript::s_Row = MakeStyle();
     GUILayoutScript::s_Row->get_padding()->set_left(5);
     GUILayoutScript::s_Control = MakeStyle();
-    Native(GUILayoutScript::s_Control).m_FixedWidth = 40.0f;
-    Native(GUILayoutScript::s_Control).m_FixedHeight = 20.0f;
+    GUILayoutBindingsNative(GUILayoutScript::s_Control).m_FixedWidth = 40.0f;
+    GUILayoutBindingsNative(GUILayoutScript::s_Control).m_FixedHeight = 20.0f;
     MakeScript(MakeGameObject(true), "GUILayoutScript");
 
     LogCapture log;
@@ -685,11 +687,11 @@ TEST_F(GUILayoutBindingsTest, AScrollViewLaysItsContentOutAndReturnsThePositionI
     torvic_class_init(TorvicClassOf<Api::GUI>());
     Api::GUI::s_Skin = skin;
     skin->BuildStyleCache();
-    Native(skin->get_horizontalScrollbar()).m_FixedHeight = 15.0f;
-    Native(skin->get_verticalScrollbar()).m_FixedWidth = 15.0f;
+    GUILayoutBindingsNative(skin->get_horizontalScrollbar()).m_FixedHeight = 15.0f;
+    GUILayoutBindingsNative(skin->get_verticalScrollbar()).m_FixedWidth = 15.0f;
     Api::GUIStyle* tall = MakeStyle();
-    Native(tall).m_FixedWidth = 50.0f;
-    Native(tall).m_FixedHeight = 500.0f;
+    GUILayoutBindingsNative(tall).m_FixedWidth = 50.0f;
+    GUILayoutBindingsNative(tall).m_FixedHeight = 500.0f;
     Api::GUIContent* content = Api::GUIContent::New(nullptr);
     const auto pass = [&](int32_t type, Api::GUIScrollGroup*& group)
     {

@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+namespace RectOffsetBindingsTests
+{
+
 namespace
 {
 using ManagedRectOffset = Managed::VorunEngine::RectOffset;
@@ -131,3 +134,5 @@ TEST(RectOffsetBindingsTest, EveryMarginCallOnAMissingRecordRaisesGetRef)
     }
 }
 } // namespace
+
+} // namespace RectOffsetBindingsTests

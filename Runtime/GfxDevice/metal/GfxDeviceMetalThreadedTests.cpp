@@ -31,6 +31,9 @@
 #include <thread>
 #include <vector>
 
+namespace GfxDeviceMetalThreadedTests
+{
+
 namespace
 {
 std::atomic<int32_t> g_ShellPresents{0};
@@ -436,3 +439,5 @@ TEST_F(ThreadedMetalDevice, OneFrameOfProgramsDrawsClearsComputeReadbackCopyAndB
     client = nullptr;
 }
 } // namespace
+
+} // namespace GfxDeviceMetalThreadedTests

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace CallLayerGLESDrawsTests
+{
+
 namespace
 {
 using Arguments = std::vector<int64_t>;
@@ -275,3 +278,5 @@ TEST_F(DrawsGLESMesaTest, ScaledBlitFromAMultisampledRenderbufferMakesTwoBlits)
     EXPECT_TRUE(layer.CheckErrors("equal blit", "", 0));
 }
 } // namespace
+
+} // namespace CallLayerGLESDrawsTests

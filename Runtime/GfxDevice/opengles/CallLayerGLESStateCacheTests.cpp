@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace CallLayerGLESStateCacheTests
+{
+
 namespace
 {
 using Arguments = std::vector<int64_t>;
@@ -451,3 +454,5 @@ TEST(StateCacheGLESMesa, ResetStateLeavesTheDefaultsInGL)
     CleanupGraphicsCaps();
 }
 } // namespace
+
+} // namespace CallLayerGLESStateCacheTests

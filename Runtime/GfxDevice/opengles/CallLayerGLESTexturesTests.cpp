@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace CallLayerGLESTexturesTests
+{
+
 namespace
 {
 using Arguments = std::vector<int64_t>;
@@ -288,3 +291,5 @@ TEST(TexturesGLESMesa, ByteSizedRowsAllocateAndUploadAsValidGL)
     CleanupGraphicsCaps();
 }
 } // namespace
+
+} // namespace CallLayerGLESTexturesTests

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DataBufferPoolGLESTests
+{
+
 namespace
 {
 using Arguments = std::vector<int64_t>;
@@ -175,3 +178,5 @@ TEST_F(DataBufferPoolWithoutSyncTest, ALargeIdleBufferIsPrunedAtTheFirstTenthFra
     EXPECT_EQ(m.driver.CountCalls("glDeleteBuffers"), 1u);
 }
 } // namespace
+
+} // namespace DataBufferPoolGLESTests

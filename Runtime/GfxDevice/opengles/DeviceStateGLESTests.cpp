@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DeviceStateGLESTests
+{
+
 namespace
 {
 using Arguments = std::vector<int64_t>;
@@ -210,3 +213,5 @@ TEST_F(StateObjectsGLESTest, DeletingATextureForgetsExactlyTheUnitsThatHeldIt)
     EXPECT_EQ(state.units[2].name, 99);
 }
 } // namespace
+
+} // namespace DeviceStateGLESTests

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <array>
 
+namespace FramebufferGLESTests
+{
+
 namespace
 {
 using Arguments = std::vector<int64_t>;
@@ -251,3 +254,5 @@ TEST(FindColorAttachmentGLES, MatchesByRenderbufferElseTextureElseNeither)
     EXPECT_EQ(FindColorAttachmentGLES(setup, RenderSurfaceGLES{}), 0) << "beyond the colour count";
 }
 } // namespace
+
+} // namespace FramebufferGLESTests

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace GfxDeviceGLESComputeTests
+{
+
 namespace
 {
 constexpr int32_t kShellAPIForLevel3 = 4;
@@ -755,3 +758,5 @@ TEST_F(GfxDeviceGLESComputeTest, SkinningByComputeRunsTheKernelOfItsBonesAndChan
     device.DeleteBuffer(sourceBuffer);
     device.DeleteBuffer(boneBuffer);
 }
+
+} // namespace GfxDeviceGLESComputeTests

@@ -24,6 +24,9 @@
 #include <thread>
 #include <vector>
 
+namespace GfxDeviceGLESTests
+{
+
 namespace
 {
 std::string CreationLine(const std::string& console)
@@ -431,3 +434,5 @@ TEST_F(GfxDeviceGLESMesaDeathTest, TheMainThreadAbortsOnceAnotherThreadOwnsTheDe
         "failed: called off the render thread");
 }
 } // namespace
+
+} // namespace GfxDeviceGLESTests

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <vector>
 
+namespace GfxDeviceGLESTexturesTests
+{
+
 namespace
 {
 constexpr int32_t kFormatRGBA8 = 8;
@@ -390,3 +393,5 @@ TEST_F(GfxDeviceGLESTextureTest, APlugInUpdateSeesStartAndEndAndItsDataIsUploade
     EXPECT_TRUE(g_CallbackLog.events.empty());
 }
 } // namespace
+
+} // namespace GfxDeviceGLESTexturesTests

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+namespace GlslGpuProgramGLESTests
+{
+
 namespace
 {
 std::string Text(const EngineString& text) { return std::string(text.c_str(), text.size()); }
@@ -173,3 +176,5 @@ TEST(GlslGpuProgramGLES, GeometryInputTypesMapToPrimitives)
     }
 }
 } // namespace
+
+} // namespace GlslGpuProgramGLESTests

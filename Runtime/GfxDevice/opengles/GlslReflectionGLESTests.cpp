@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+namespace GlslReflectionGLESTests
+{
+
 namespace
 {
 using ValueParameter = GpuProgramParameters::ValueParameter;
@@ -238,3 +241,5 @@ TEST(GlslReflectionGLES, StructOffsetMovesDownWhenALaterMemberComesFirst)
     EXPECT_EQ(scripted.driver.samplerUnits.size(), 1u);
 }
 } // namespace
+
+} // namespace GlslReflectionGLESTests

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace RenderSurfaceGLESTests
+{
+
 namespace
 {
 constexpr int32_t kFormatRGBA8 = 8;
@@ -84,3 +87,5 @@ TEST_F(RenderSurfaceGLESTest, DepthComparisonIsSetOnlyOnSingleSampleTextures)
     }
 }
 } // namespace
+
+} // namespace RenderSurfaceGLESTests

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace SparseTexturesGLESTests
+{
+
 namespace
 {
 constexpr int32_t kFormatRGBA8 = 8;
@@ -118,3 +121,5 @@ TEST_F(SparseTexturesGLESTest, TilesAreCommittedFilledAndReleasedAndTheMipTailSt
     EXPECT_EQ(device.GetSparseTextures().Find(TextureID(401)), nullptr);
 }
 } // namespace
+
+} // namespace SparseTexturesGLESTests

@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <vector>
 
+namespace TextureUploadGLESAstcTests
+{
+
 namespace
 {
 constexpr int32_t kFormatASTC4x4 = 128;
@@ -75,3 +78,5 @@ TEST(TextureUploadGLESAstc, AstcWithoutTheExtensionIsDecodedThroughTheFallbackCh
     device.DeleteTexture(TextureID(kTextureID));
 }
 } // namespace
+
+} // namespace TextureUploadGLESAstcTests

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <vector>
 
+namespace GfxDeviceClientDisplayListsTests
+{
+
 namespace
 {
 using Patch = GpuProgramParameters::DeferredPatch;
@@ -407,3 +410,5 @@ TEST_F(GfxDeviceClientDisplayListsTest, EveryPlayInFlightHoldsAReference)
     Resume();
 }
 } // namespace
+
+} // namespace GfxDeviceClientDisplayListsTests

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace GfxDeviceClientDrawsTests
+{
+
 namespace
 {
 using Call = RecordingGfxDevice::Call;
@@ -548,3 +551,5 @@ TEST_F(GfxDeviceClientDrawsTest, BatchingAndReleasesReachTheRealDeviceInOrder)
     Resume();
 }
 } // namespace
+
+} // namespace GfxDeviceClientDrawsTests

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace GfxDeviceClientFramesEndToEndTests
+{
+
 namespace
 {
 using Call = RecordingGfxDevice::Call;
@@ -269,3 +272,5 @@ TEST_F(GfxDeviceClientThreeFramesTest, TheRenderThreadGivesTheDeviceTheCallsAndB
     EXPECT_NE(values[1], values[2]);
 }
 } // namespace
+
+} // namespace GfxDeviceClientFramesEndToEndTests

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace GfxDeviceClientJobsTests
+{
+
 namespace
 {
 using Call = RecordingGfxDevice::Call;
@@ -304,3 +307,5 @@ TEST_F(GfxDeviceClientJobsTest, JobsDrawAChunkTheClientFilledBeforeThem)
     }
 }
 } // namespace
+
+} // namespace GfxDeviceClientJobsTests

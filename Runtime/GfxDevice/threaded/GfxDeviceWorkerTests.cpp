@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+namespace GfxDeviceWorkerTests
+{
+
 using namespace GfxCommandStream;
 
 namespace
@@ -505,3 +508,5 @@ TEST_F(GfxDeviceWorkerThreadTest, ManyCommandsPassThroughASmallRing)
     EXPECT_EQ(device.GetCallsNamed("SetViewport").back().arguments, "(1999 0 1 1)");
 }
 } // namespace
+
+} // namespace GfxDeviceWorkerTests

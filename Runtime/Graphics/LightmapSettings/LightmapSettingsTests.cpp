@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+namespace LightmapSettingsTests
+{
+
 // A stand-in renderer: only its packed lightmap word.
 class LightmappedTestRenderer : public Object
 {
@@ -354,3 +357,5 @@ TEST_F(LightmapSettingsTest, UnloadingASceneWithGISystemsTellsTheGIRuntimeWhatIs
     EXPECT_TRUE(gi.loads[0].folder.empty());
 }
 } // namespace
+
+} // namespace LightmapSettingsTests

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace AssetBundleTests
+{
+
 namespace
 {
 using Ids = std::vector<InstanceID>;
@@ -410,3 +413,5 @@ TEST_F(AssetBundleTest, RemappingVisitsThePreloadTableTheContainerAndTheMainAsse
     EXPECT_EQ(Preload(bundle, 3), Ids());
 }
 } // namespace
+
+} // namespace AssetBundleTests

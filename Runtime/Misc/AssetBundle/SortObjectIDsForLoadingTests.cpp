@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace SortObjectIDsForLoadingTests
+{
+
 namespace
 {
 using Ids = std::vector<InstanceID>;
@@ -92,3 +95,5 @@ TEST_F(SortObjectIDsForLoadingTest, ScriptsComeFirstThenObjectsByFileIndexAndLoc
     EXPECT_TRUE(Sorted({}, false).empty());
 }
 } // namespace
+
+} // namespace SortObjectIDsForLoadingTests

@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+namespace LoadOperationTests
+{
+
 // Registered under the script asset's class name: on load it records whether another object
 // was loaded before it.
 class ScriptAssetProbe : public SerializedTestProbe
@@ -433,3 +436,5 @@ TEST_F(LoadResourceOperationTest, EveryReadSortsTheRecordsAndKeepsEqualPathsInSt
     DestroySingleObject(&written);
 }
 } // namespace
+
+} // namespace LoadOperationTests

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <numbers>
 
+namespace WindZoneListTests
+{
+
 namespace
 {
 const Quaternionf kQuarterTurnAboutY(0.0f, std::sin(std::numbers::pi_v<float> / 4.0f), 0.0f,
@@ -94,3 +97,5 @@ TEST_F(WindZoneListTest, AZoneWithoutATransformAffectsNothing)
     WindZone& sphere = m_Zones.Add(WindZone::kSpherical, Vector3f::zero, Quaternionf::identity, 1.0f, 0.0f);
     EXPECT_FALSE(ComputeZoneWind(sphere, kBox, force)) << "a zero radius reaches nothing";
 }
+
+} // namespace WindZoneListTests

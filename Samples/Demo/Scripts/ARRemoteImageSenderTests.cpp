@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace ARRemoteImageSenderTests
+{
+
 namespace
 {
 using namespace Managed;
@@ -127,3 +130,5 @@ TEST_F(RemoteImageSenderTest, ThePairsAlternateBetweenTheCaptureAndTheSends)
     EXPECT_FALSE(sender->chromaHandle.get_IsAllocated());
 }
 } // namespace
+
+} // namespace ARRemoteImageSenderTests

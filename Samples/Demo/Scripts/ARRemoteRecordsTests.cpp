@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace ARRemoteRecordsTests
+{
+
 namespace
 {
 using namespace Managed::VorunEngine;
@@ -244,3 +247,5 @@ TEST_F(ARRemoteRecordsTest, AnEditorMessageCarriesItsKindAndSessionStartAndNothi
               "SerializationException");
 }
 } // namespace
+
+} // namespace ARRemoteRecordsTests

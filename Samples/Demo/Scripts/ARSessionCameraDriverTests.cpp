@@ -16,6 +16,9 @@
 
 #include <vector>
 
+namespace ARSessionCameraDriverTests
+{
+
 namespace
 {
 using namespace Managed::VorunEngine;
@@ -236,3 +239,5 @@ TEST_F(ARSessionCameraDriverTest, TheFrameGatedDriverLeavesItsCameraUntilTheFirs
     EXPECT_EQ(g_Engine.projections.size(), 2u);
 }
 } // namespace
+
+} // namespace ARSessionCameraDriverTests

@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+namespace ARSessionControlPanelTests
+{
+
 namespace
 {
 using namespace Managed::VorunEngine;
@@ -159,3 +162,5 @@ TEST_F(ARSessionControlPanelTest, TheConfigurationsAskTheNativeSideOnEveryReadAn
     }
 }
 } // namespace
+
+} // namespace ARSessionControlPanelTests

@@ -12,6 +12,9 @@
 
 #include <vector>
 
+namespace TapToPlaceBehavioursTests
+{
+
 namespace
 {
 using namespace Managed::VorunEngine;
@@ -191,3 +194,5 @@ TEST_F(TapToPlaceTest, AFallDestroyerRemovesItsObjectOncePastItsDropEitherWay)
     }
 }
 } // namespace
+
+} // namespace TapToPlaceBehavioursTests

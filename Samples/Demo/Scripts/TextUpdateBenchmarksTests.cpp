@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+namespace TextUpdateBenchmarksTests
+{
+
 namespace
 {
 using namespace Managed;
@@ -247,3 +250,5 @@ TEST_F(TextUpdateBenchmarksTest, AnUnknownKindOnlyCountsFramesAndTheCounterShows
     }
 }
 } // namespace
+
+} // namespace TextUpdateBenchmarksTests

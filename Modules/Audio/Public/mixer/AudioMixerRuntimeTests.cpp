@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace AudioMixerRuntimeTests
+{
+
 namespace
 {
 constexpr uint32_t kNone = AudioMixerConstant::kNone;
@@ -426,3 +429,5 @@ TEST_F(AudioMixerRuntimeTests, SuspendsWhenSilentAfterOneSecond)
     EXPECT_TRUE(AudioMixerRuntime::IsSuspended(m_Instance));
     ExpectAll(Run(1), 0.0f, 0.0f, "suspended");
 }
+
+} // namespace AudioMixerRuntimeTests

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace DisplayRecordsTests
+{
+
 namespace
 {
 // Handles of screens the shell does not know: their activation leaves the size alone.
@@ -82,3 +85,5 @@ TEST_F(DisplayRecordsTest, TheFirstAccessAfterAChangeActivatesTheDisplay)
     EXPECT_EQ(GetDisplayRecord(0)->width, 100) << "a list change activates every display again";
 }
 } // namespace
+
+} // namespace DisplayRecordsTests

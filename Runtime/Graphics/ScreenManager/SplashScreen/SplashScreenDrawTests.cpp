@@ -6,6 +6,9 @@
 #include <cstring>
 #include <string>
 
+namespace SplashScreenDrawTests
+{
+
 namespace
 {
 // One drawn quad as the immediate-mode chunk holds it: the rectangle of its four vertices, the
@@ -276,3 +279,5 @@ TEST_F(SplashScreenDrawTest, ALogoSpriteWithoutATextureLeavesABlankSlot)
     EXPECT_EQ(Quads().size(), 1u) << "the background only";
 }
 } // namespace
+
+} // namespace SplashScreenDrawTests
