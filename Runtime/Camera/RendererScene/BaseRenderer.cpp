@@ -233,8 +233,11 @@ void BaseRenderer::FillLightProbes(const Transform* anchor, uint16_t proxyIndex,
     // An anchor holding a reflection probe gives that probe and its importance to search first.
     int32_t probeIndex = -1;
     int32_t probeImportance = -1;
-    GetProbeAnchorCache().GetSampleBounds(anchor, node.worldBounds, node.probes.probeBounds, probeIndex,
-                                          probeImportance);
+    // Outside the reflection probe manager's life there is no cache and no anchor is tracked.
+    if (const ProbeAnchorCache* anchors = GetProbeAnchorCachePtr())
+        anchors->GetSampleBounds(anchor, node.worldBounds, node.probes.probeBounds, probeIndex, probeImportance);
+    else
+        node.probes.probeBounds = node.worldBounds;
     node.probes.probeSearchIndex[0] = static_cast<int16_t>(probeIndex);
     node.probes.probeSearchIndex[1] = static_cast<int16_t>(probeImportance);
     node.proxyVolumeIndex = proxyIndex;

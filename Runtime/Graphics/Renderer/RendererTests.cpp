@@ -333,6 +333,8 @@ TEST_F(RendererTest, ProbeAnchorsAreCountedWhileInTheScene)
 
 TEST_F(RendererTest, AnAnchorHoldingAReflectionProbeGivesTheNodeThatProbeInItsOwnBounds)
 {
+    // The cache lives with the reflection probe manager, which this fixture does not make.
+    CreateProbeAnchorCache();
     GameObject* anchorObject = &objects.MakeGameObject("anchor");
     Transform& anchorTransform = *anchorObject->QueryTransform();
     anchorTransform.SetPosition(Vector3f(7.0f, 0.0f, 0.0f));
@@ -368,6 +370,7 @@ TEST_F(RendererTest, AnAnchorHoldingAReflectionProbeGivesTheNodeThatProbeInItsOw
     }
     anchors.ClearAnchorProbes();
     renderer.SetEnabled(false);
+    DestroyProbeAnchorCache();
 }
 
 TEST_F(RendererTest, TheThreadedMaterialFillRefusesWhatOnlyTheMainThreadCanBuild)
