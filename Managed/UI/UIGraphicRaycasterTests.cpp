@@ -169,7 +169,7 @@ TEST_F(GraphicRaycasterTest, APhysicsHitInFrontOfAWorldCanvasDropsTheFartherGrap
     EXPECT_EQ(binding->allIntersections2D, nullptr);
 }
 
-TEST(RaycasterComponents, EachRequiresTheComponentItCastsFrom)
+TEST_F(GraphicRaycasterTest, EachRaycasterRequiresTheComponentItCastsFrom)
 {
     namespace Api = Managed::VorunEngine;
     const struct
