@@ -738,6 +738,83 @@ TEST_F(TransferFixture, CheckedReadSkipsWholeSubtreesInEitherDirection)
     EXPECT_EQ(read.lists, stored.lists);
 }
 
+// Each level holds the level below, then words and a number: a read of a level steps over the
+// level below, which it has just read, to reach its words.
+template <int Depth> struct Nest
+{
+    Nest<Depth - 1> inner;
+    std::vector<EngineString> words;
+    int32_t tail = 0;
+    static const char* GetTypeString() { return "Nest"; }
+    template <typename T> void Transfer(T& transfer)
+    {
+        transfer.Transfer("inner", inner);
+        transfer.Transfer("words", words);
+        transfer.Transfer("tail", tail);
+    }
+    void Fill()
+    {
+        inner.Fill();
+        words.assign(8, EngineString("word"));
+        tail = Depth;
+    }
+    bool operator==(const Nest&) const = default;
+};
+template <> struct Nest<0>
+{
+    std::vector<EngineString> words;
+    static const char* GetTypeString() { return "Nest"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("words", words); }
+    void Fill() { words.assign(8, EngineString("word")); }
+    bool operator==(const Nest&) const = default;
+};
+
+// Counts the blocks a reader locks.
+class CountingBlocks final : public CacheReaderBase
+{
+  public:
+    explicit CountingBlocks(CacheReaderBase& blocks) : m_Blocks(blocks) {}
+    void ReadAt(void* destination, size_t position, size_t size) override
+    {
+        m_Blocks.ReadAt(destination, position, size);
+    }
+    void LockBlock(size_t blockIndex, uint8_t** start, uint8_t** end) override
+    {
+        ++locks;
+        m_Blocks.LockBlock(blockIndex, start, end);
+    }
+    void UnlockBlock(size_t blockIndex) override { m_Blocks.UnlockBlock(blockIndex); }
+    size_t GetBlockSize() const override { return m_Blocks.GetBlockSize(); }
+    EngineString GetPathName() const override { return m_Blocks.GetPathName(); }
+    size_t GetFileSize() const override { return m_Blocks.GetFileSize(); }
+    void* GetAddressOfMemory() override { return m_Blocks.GetAddressOfMemory(); }
+    size_t locks = 0;
+
+  private:
+    CacheReaderBase& m_Blocks;
+};
+
+TEST_F(TransferFixture, CheckedReadOfDeeplyNestedFieldsReadsEachStoredByteAFewTimes)
+{
+    Nest<12> stored;
+    stored.Fill();
+    const Bytes bytes = TransferTest::WriteStream(stored);
+    const TypeTree tree = TransferTest::BuildTree(stored);
+    // Blocks of four bytes: almost every read locks one.
+    TransferTest::ByteSource source(bytes, 4);
+    CountingBlocks blocks(source.Cacher());
+    Nest<12> read;
+    TypeTreeCheckedRead reader;
+    reader.Begin(tree, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);
+    reader.GetCachedReader().InitRead(blocks, 0, bytes.size());
+    reader.Transfer("Base", read);
+    EXPECT_EQ(reader.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_TRUE(read == stored);
+    // Each block about once for the read and once for the skips; without remembering where a skip
+    // ended, every level walks the levels below it again (1134 here).
+    EXPECT_LE(blocks.locks, 2 * bytes.size() / 4) << bytes.size() << " bytes";
+}
+
 TEST_F(TransferFixture, CheckedReadConvertsBetweenBasicTypes)
 {
     const auto convert = [](auto storedValue, auto requested)

@@ -10,11 +10,17 @@ namespace
 constexpr uint32_t kAlignmentFlags = kTransferMetaAlignAfter | kTransferMetaContainsAlignedData;
 
 bool NamesEqual(const char* stored, const char* requested) { return CommonStringTable::Equals(stored, requested); }
+
+int64_t AlignedAfter(const TypeTreeNode& node, int64_t position)
+{
+    return (node.m_MetaFlag & kTransferMetaAlignAfter) != 0 ? (position + 3) & ~static_cast<int64_t>(3) : position;
+}
 } // namespace
 
 TypeTreeCheckedRead::TypeTreeCheckedRead()
     : m_Label(kMemTempAlloc), m_PositionStack(MemLabelId(kMemTempAlloc)), m_ArrayStack(MemLabelId(kMemTempAlloc)),
-      m_NodeFacts(MemLabelId(kMemTempAlloc)), m_OpenNodes(MemLabelId(kMemTempAlloc))
+      m_NodeFacts(MemLabelId(kMemTempAlloc)), m_OpenNodes(MemLabelId(kMemTempAlloc)),
+      m_SkipEnds(MemLabelId(kMemTempAlloc))
 {
     m_PositionStack.reserve(64);
     m_ArrayStack.reserve(64);
@@ -34,6 +40,8 @@ TypeTreeCheckedRead& TypeTreeCheckedRead::Begin(const TypeTree& storedTree, int6
     m_CurrentArray = nullptr;
     m_Ended = false;
     m_Failed = false;
+    if (!m_SkipEnds.empty())
+        m_SkipEnds.clear();
     LearnStoredTree(storedTree);
     return *this;
 }
@@ -122,49 +130,56 @@ TypeTreeIterator TypeTreeCheckedRead::NextStored(const TypeTreeIterator& it) con
 int64_t TypeTreeCheckedRead::SkipStoredField(const TypeTreeIterator& it, int64_t position)
 {
     const TypeTreeNode& node = it.GetNode();
-    if (!Facts(it).fixedSize)
+    if (Facts(it).fixedSize)
+        return AlignedAfter(node, position + node.m_ByteSize);
+    // A skip that stayed in bounds read the same bytes as any later skip from the same place.
+    if (m_Reader.IsOutOfBounds())
+        return SkipVariableField(it, position);
+    const SkipStart start{it.GetIndex(), position};
+    const auto known = m_SkipEnds.find(start);
+    if (known != m_SkipEnds.end())
+        return known->value;
+    const int64_t end = SkipVariableField(it, position);
+    if (!m_Reader.IsOutOfBounds())
+        m_SkipEnds.insert(start, end);
+    return end;
+}
+
+int64_t TypeTreeCheckedRead::SkipVariableField(const TypeTreeIterator& it, int64_t position)
+{
+    const TypeTreeNode& node = it.GetNode();
+    if (!node.IsArray())
     {
-        if (node.IsArray())
+        for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = NextStored(child))
+            position = SkipStoredField(child, position);
+        return AlignedAfter(node, position);
+    }
+    const int32_t count = ReadInt32At(position);
+    position += 4;
+    const TypeTreeIterator element = it.Children().IsNull() ? TypeTreeIterator() : NextStored(it.Children());
+    if (!element.IsNull())
+    {
+        const TypeTreeNode& elementNode = element.GetNode();
+        const bool fixed = FixedWithoutAlignment(element);
+        const size_t minimumSize = Facts(element).minimumSize;
+        // A corrupt count moves the position past the object rather than looping. Elements of no
+        // bytes never loop (see below), so any number of them may be stored.
+        if (!BytesRemain(count, minimumSize, position))
+            return m_BasePosition + m_ByteSize;
+        if (fixed)
+            position += static_cast<int64_t>(count) * elementNode.m_ByteSize;
+        else if (minimumSize == 0)
         {
-            const int32_t count = ReadInt32At(position);
-            position += 4;
-            const TypeTreeIterator element = it.Children().IsNull() ? TypeTreeIterator() : NextStored(it.Children());
-            if (!element.IsNull())
-            {
-                const TypeTreeNode& elementNode = element.GetNode();
-                const bool fixed = FixedWithoutAlignment(element);
-                const size_t minimumSize = Facts(element).minimumSize;
-                // A corrupt count moves the position past the object rather than looping. Elements
-                // of no bytes never loop (see below), so any number of them may be stored.
-                if (!BytesRemain(count, minimumSize, position))
-                    return m_BasePosition + m_ByteSize;
-                if (fixed)
-                    position += static_cast<int64_t>(count) * elementNode.m_ByteSize;
-                else if (minimumSize == 0)
-                {
-                    // Elements of no bytes: only the first can move the position (by its
-                    // alignment). Skipping each would multiply counts of nested arrays.
-                    if (count > 0)
-                        position = SkipStoredField(element, position);
-                }
-                else
-                    for (int32_t i = 0; i < count; ++i)
-                        position = SkipStoredField(element, position);
-            }
+            // Elements of no bytes: only the first can move the position (by its alignment).
+            // Skipping each would multiply counts of nested arrays.
+            if (count > 0)
+                position = SkipStoredField(element, position);
         }
         else
-        {
-            for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = NextStored(child))
-                position = SkipStoredField(child, position);
-        }
+            for (int32_t i = 0; i < count; ++i)
+                position = SkipStoredField(element, position);
     }
-    else
-    {
-        position += node.m_ByteSize;
-    }
-    if ((node.m_MetaFlag & kTransferMetaAlignAfter) != 0)
-        position = (position + 3) & ~static_cast<int64_t>(3);
-    return position;
+    return AlignedAfter(node, position);
 }
 
 void TypeTreeCheckedRead::PushRecord(const TypeTreeIterator& node, const char* requestedType, int64_t position)

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 #include "Runtime/Utilities/ByteSwap.h"
+#include "Runtime/Utilities/EngineHashMap.h"
 #include "Runtime/Utilities/StoredCount.h"
 
 #include <cstdint>
@@ -204,11 +205,33 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
         bool fixedSize = false;
     };
 
+    // A stored field not of fixed size at a position, whose skip is remembered.
+    struct SkipStart
+    {
+        uint32_t node = 0;
+        int64_t position = 0;
+    };
+    struct SkipStartHashPolicy
+    {
+        static constexpr unsigned kStartShift = 3;
+        static uint32_t Hash(const SkipStart& start)
+        {
+            const uint64_t position = static_cast<uint64_t>(start.position);
+            return core::JenkinsIntegerHash(start.node * 0x9E3779B1u ^ static_cast<uint32_t>(position) ^
+                                            static_cast<uint32_t>(position >> 32));
+        }
+        static bool Equal(const SkipStart& a, const SkipStart& b)
+        {
+            return a.node == b.node && a.position == b.position;
+        }
+    };
+
     int32_t StoredVersion() const { return m_Current->node.GetNode().m_Version; }
     void ReadAt(int64_t position, void* destination, size_t size);
     int32_t ReadInt32At(int64_t position);
     // Advances a position over one stored field.
     int64_t SkipStoredField(const TypeTreeIterator& node, int64_t position);
+    int64_t SkipVariableField(const TypeTreeIterator& node, int64_t position);
     void LearnStoredTree(const TypeTree& tree);
     const StoredNodeFacts& Facts(const TypeTreeIterator& node) const { return m_NodeFacts[node.GetIndex()]; }
     bool FixedWithoutAlignment(const TypeTreeIterator& node) const;
@@ -232,6 +255,11 @@ class TypeTreeCheckedRead : public TransferBase<TypeTreeCheckedRead>
     dynamic_array<ArrayRecord> m_ArrayStack;
     dynamic_array<StoredNodeFacts> m_NodeFacts;
     dynamic_array<uint32_t> m_OpenNodes;
+    // Where each skip of a field not of fixed size ended. Every step to the next field skips the
+    // one just read, so without them each field would be walked once per enclosing field. Used
+    // only while the reader is in bounds: out of bounds, what it reads no longer follows from the
+    // position.
+    EngineHashMap<SkipStart, int64_t, SkipStartHashPolicy> m_SkipEnds;
     bool m_Ended = false;
     bool m_Failed = false;
     void* m_UserData = nullptr;
