@@ -815,6 +815,39 @@ TEST_F(TransferFixture, CheckedReadOfDeeplyNestedFieldsReadsEachStoredByteAFewTi
     EXPECT_LE(blocks.locks, 2 * bytes.size() / 4) << bytes.size() << " bytes";
 }
 
+struct ValueList
+{
+    std::vector<int32_t> values;
+    static const char* GetTypeString() { return "ValueList"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("values", values); }
+};
+
+struct ValueLists
+{
+    std::vector<ValueList> lists;
+    static const char* GetTypeString() { return "ValueLists"; }
+    template <typename T> void Transfer(T& transfer) { transfer.Transfer("lists", lists); }
+};
+
+// Each stored list takes at least its count's four bytes, more than the one byte a record asks for.
+TEST_F(TransferFixture, CheckedReadRefusesMoreRecordsThanTheBytesLeftCanHold)
+{
+    ValueLists stored;
+    stored.lists.resize(4);
+    const TypeTree tree = TransferTest::BuildTree(stored);
+    for (const int32_t count : {4, 5, 16})
+    {
+        Bytes bytes = TransferTest::WriteStream(stored);
+        std::memcpy(bytes.data(), &count, 4);
+        LogCapture log;
+        ValueLists read;
+        bool failed = false;
+        TransferTest::ReadChecked(tree, bytes, read, 0, &failed);
+        EXPECT_EQ(failed, count != 4) << count;
+        EXPECT_EQ(read.lists.size(), count == 4 ? 4u : 0u) << count;
+    }
+}
+
 TEST_F(TransferFixture, CheckedReadConvertsBetweenBasicTypes)
 {
     const auto convert = [](auto storedValue, auto requested)

@@ -367,13 +367,12 @@ bool TypeTreeCheckedRead::BeginArray(const char* name, const char* typeName, int
         EndTransfer();
         return false;
     }
-    // The stored element's own size is a tighter bound than the requested type's.
+    // The fewest bytes the stored element takes is a tighter bound than the requested type's.
     const TypeTreeIterator sizeNode = m_Current->node.Children();
     const TypeTreeIterator element = sizeNode.IsNull() ? TypeTreeIterator() : NextStored(sizeNode);
     size_t minSize = minElementSize;
-    if (!element.IsNull() && FixedWithoutAlignment(element) &&
-        static_cast<size_t>(element.GetNode().m_ByteSize) > minSize)
-        minSize = static_cast<size_t>(element.GetNode().m_ByteSize);
+    if (!element.IsNull() && Facts(element).minimumSize > minSize)
+        minSize = Facts(element).minimumSize;
     if (!BytesRemain(stored, minSize, FirstElementPosition()))
     {
         EndArrayTransfer();
