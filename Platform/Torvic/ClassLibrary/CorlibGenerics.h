@@ -139,10 +139,24 @@ template <class T> struct List : List_1
         RemoveAt(index);
         return true;
     }
+    // The used slots are zeroed, so references are dropped; plain values (T{} is all zero bytes)
+    // in one pass over their bytes.
     void Clear()
     {
-        for (int32_t i = 0; i < _size; ++i)
-            TorvicArrayAt(Items(), i) = T{};
+        if constexpr (std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>)
+        {
+            if (_size > 0)
+            {
+                // Bounds-checked as each slot is below: the last used slot lies in the array.
+                T* const last = &TorvicArrayAt(Items(), _size - 1);
+                std::memset(last - (_size - 1), 0, sizeof(T) * static_cast<size_t>(_size));
+            }
+        }
+        else
+        {
+            for (int32_t i = 0; i < _size; ++i)
+                TorvicArrayAt(Items(), i) = T{};
+        }
         _size = 0;
         ++_version;
     }
