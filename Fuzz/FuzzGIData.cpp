@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace
 {
@@ -113,6 +114,14 @@ void Run(uint8_t selector, Geo::IGeoStream& stream, uint64_t size)
     }
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The texture reader names each unknown block on standard output; fuzzed files hold thousands
+    // of them, which would fill the disk within minutes.
+    FUZZ_CHECK(std::freopen("/dev/null", "w", stdout) != nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
