@@ -84,6 +84,15 @@ struct MeasureEnd
     MeasureRequest next;
 };
 
+// What the advance of one element adds up.
+struct ElementSpacing
+{
+    float scale;
+    float kerningAdvance;
+    float monoOffset;
+    float bold;
+};
+
 class PreferredSizeRun
 {
   public:
@@ -95,6 +104,22 @@ class PreferredSizeRun
     std::optional<Vector2> SetUp();
     // nullopt to go on with the next buffer position.
     std::optional<MeasureEnd> MeasureCode();
+    // Per element, in the order MeasureCode runs them. SkipTag: true when the position held a tag
+    // that counts no element.
+    bool SkipTag();
+    // The element's glyph or sprite and its scale; false when it has none and counts no element.
+    bool LoadSprite(const QLR_CharacterInfo& record, int32_t k, int32_t recordMaterial, int32_t& code,
+                    float& elementScale);
+    bool LoadGlyph(const QLR_CharacterInfo& record, int32_t k, float smallCaps, float& elementScale);
+    float KerningAdvance(int32_t code, int32_t k, int32_t last);
+    // The element's vertical metrics into the scratch record and the line; its ascender.
+    float PlaceVertically(int32_t k, const QLR_FaceInfo& face, float s);
+    bool Overflows(int32_t code, const QLR_TextElement& element, float measuredScale);
+    void CorrectLineOffset();
+    void Advance(int32_t code, const QLR_TextElement& element, const QLR_FaceInfo& face, const ElementSpacing& spacing);
+    void CarriageReturn();
+    void CloseLine(int32_t k, int32_t last);
+    void NewLine(int32_t k, float elementAscender);
     std::optional<MeasureEnd> LineBreak();
     MeasureEnd Shrink();
     MeasureEnd End();
@@ -177,100 +202,73 @@ MeasureEnd PreferredSizeRun::Run()
     return End();
 }
 
-std::optional<MeasureEnd> PreferredSizeRun::MeasureCode()
+bool PreferredSizeRun::SkipTag()
 {
-    const int32_t k = t.characterCount;
-    const int32_t last = t.totalCharacterCount - 1;
-    QLR_CharacterInfo& record = Record(k);
-    t.textElementType = record.elementType;
-    const int32_t recordMaterial = record.materialReferenceIndex;
-    t.currentMaterialIndex = recordMaterial;
-    t.currentFontAsset = TorvicArrayAt(t.materialReferences, recordMaterial).fontAsset;
+    t.isParsingText = true;
+    t.textElementType = kGlyph;
+    int32_t endIndex = 0;
+    const bool accepted = t.ParseRichTextTag(t.charBuffer, m_Index + 1, endIndex);
+    t.isParsingText = false;
+    if (!accepted)
+        return false;
+    m_Index = endIndex;
+    return t.textElementType != kSprite;
+}
 
-    int32_t code = CodeAt(m_Index);
-    if (code == '<' && t.richText)
-    {
-        t.isParsingText = true;
-        t.textElementType = kGlyph;
-        int32_t endIndex = 0;
-        const bool accepted = t.ParseRichTextTag(t.charBuffer, m_Index + 1, endIndex);
-        t.isParsingText = false;
-        if (accepted)
-        {
-            m_Index = endIndex;
-            if (t.textElementType != kSprite)
-                return std::nullopt;
-        }
-    }
-
-    const float smallCaps =
-        t.textElementType == kSprite ? 1.0f : QuilloApplyCaseStyle(code, t.currentFontStyle, t.fontStyle);
-
+bool PreferredSizeRun::LoadSprite(const QLR_CharacterInfo& record, int32_t k, int32_t recordMaterial, int32_t& code,
+                                  float& elementScale)
+{
+    t.currentSpriteAsset = record.spriteAsset;
+    t.spriteIndex = record.spriteIndex;
+    QLR_SpriteAsset::Sprites* sprites = t.currentSpriteAsset == nullptr ? nullptr : t.currentSpriteAsset->m_SpriteList;
+    if (sprites == nullptr || t.spriteIndex < 0 || t.spriteIndex >= sprites->get_Count())
+        return false;
+    QLR_Sprite* sprite = sprites->get_Item(t.spriteIndex);
+    if (sprite == nullptr)
+        return false;
+    t.cachedTextElement = sprite;
+    if (code == '<')
+        code = 0xE000 + t.spriteIndex;
+    t.currentFontAsset = t.fontAsset;
+    QLR_FaceInfo* face = t.fontAsset->get_faceInfo();
     QLR_CharacterInfo& scratch = Scratch(k);
-    float elementScale = 0.0f;
-    if (t.textElementType == kSprite)
-    {
-        t.currentSpriteAsset = record.spriteAsset;
-        t.spriteIndex = record.spriteIndex;
-        QLR_SpriteAsset::Sprites* sprites =
-            t.currentSpriteAsset == nullptr ? nullptr : t.currentSpriteAsset->m_SpriteList;
-        if (sprites == nullptr || t.spriteIndex < 0 || t.spriteIndex >= sprites->get_Count())
-            return std::nullopt;
-        QLR_Sprite* sprite = sprites->get_Item(t.spriteIndex);
-        if (sprite == nullptr)
-            return std::nullopt;
-        t.cachedTextElement = sprite;
-        if (code == '<')
-            code = 0xE000 + t.spriteIndex;
-        t.currentFontAsset = t.fontAsset;
-        QLR_FaceInfo* face = t.fontAsset->get_faceInfo();
-        scratch.scale = ScaleOf(face, t.currentFontSize);
-        scratch.elementType = kSprite;
-        elementScale = scratch.scale * face->ascender / sprite->height * sprite->scale;
-        t.currentMaterialIndex = recordMaterial;
-    }
-    else
-    {
-        t.cachedTextElement = record.textElement;
-        if (t.cachedTextElement == nullptr)
-            return std::nullopt;
-        t.currentMaterialIndex = record.materialReferenceIndex;
-        t.fontScale = smallCaps * ScaleOf(t.currentFontAsset->get_faceInfo(), t.currentFontSize);
-        elementScale = t.fontScale * t.fontScaleMultiplier * t.cachedTextElement->scale;
-        scratch.elementType = kGlyph;
-    }
-    QLR_TextElement& element = *t.cachedTextElement;
-    QLR_FaceInfo& face = *t.currentFontAsset->get_faceInfo();
+    scratch.scale = ScaleOf(face, t.currentFontSize);
+    scratch.elementType = kSprite;
+    elementScale = scratch.scale * face->ascender / sprite->height * sprite->scale;
+    t.currentMaterialIndex = recordMaterial;
+    return true;
+}
 
-    // A soft hyphen has no size unless a break turns it into a hyphen; the width test sees it as drawn.
-    const float measuredScale = elementScale;
-    if (code == 0xAD)
-        elementScale = 0.0f;
-    scratch.character = static_cast<uint16_t>(code);
+bool PreferredSizeRun::LoadGlyph(const QLR_CharacterInfo& record, int32_t k, float smallCaps, float& elementScale)
+{
+    t.cachedTextElement = record.textElement;
+    if (t.cachedTextElement == nullptr)
+        return false;
+    t.currentMaterialIndex = record.materialReferenceIndex;
+    t.fontScale = smallCaps * ScaleOf(t.currentFontAsset->get_faceInfo(), t.currentFontSize);
+    elementScale = t.fontScale * t.fontScaleMultiplier * t.cachedTextElement->scale;
+    Scratch(k).elementType = kGlyph;
+    return true;
+}
 
-    float kerningAdvance = 0.0f;
-    if (t.kerning)
-        if (QLR_FontAsset::KerningLookup* lookup = t.currentFontAsset->get_kerningLookup())
-        {
-            QLR_KerningPair* pair = nullptr;
-            if (k < last && lookup->TryGetValue(KerningKey(code, Record(k + 1).character), pair) && pair != nullptr)
-                kerningAdvance = pair->m_FirstGlyphAdjustments.xAdvance;
-            pair = nullptr;
-            if (k >= 1 && lookup->TryGetValue(KerningKey(Scratch(k - 1).character, code), pair) && pair != nullptr)
-                kerningAdvance += pair->m_SecondGlyphAdjustments.xAdvance;
-        }
+float PreferredSizeRun::KerningAdvance(int32_t code, int32_t k, int32_t last)
+{
+    float advance = 0.0f;
+    QLR_FontAsset::KerningLookup* lookup = t.currentFontAsset->get_kerningLookup();
+    if (lookup == nullptr)
+        return advance;
+    QLR_KerningPair* pair = nullptr;
+    if (k < last && lookup->TryGetValue(KerningKey(code, Record(k + 1).character), pair) && pair != nullptr)
+        advance = pair->m_FirstGlyphAdjustments.xAdvance;
+    pair = nullptr;
+    if (k >= 1 && lookup->TryGetValue(KerningKey(Scratch(k - 1).character, code), pair) && pair != nullptr)
+        advance += pair->m_SecondGlyphAdjustments.xAdvance;
+    return advance;
+}
 
-    float monoOffset = 0.0f;
-    if (t.monoSpacingTag != 0.0f)
-    {
-        monoOffset = t.monoSpacingTag * 0.5f - elementScale * (element.width * 0.5f + element.xOffset);
-        t.xAdvance += monoOffset;
-    }
-    const bool bold = t.textElementType == kGlyph && !record.isUsingAlternateTypeface &&
-                      Has(t.currentFontStyle | t.fontStyle, QLR_StyleFlags::Bold);
-    const float boldSpacing = bold ? 1.0f + t.currentFontAsset->m_BoldSpacing * 0.01f : 1.0f;
-
-    const float s = t.textElementType == kSprite ? scratch.scale : elementScale / smallCaps;
+float PreferredSizeRun::PlaceVertically(int32_t k, const QLR_FaceInfo& face, float s)
+{
+    QLR_CharacterInfo& scratch = Scratch(k);
     float elementAscender = face.ascender * s + t.baselineOffset;
     const float elementDescender = face.descender * s + t.baselineOffset;
     scratch.baseLine = t.baselineOffset - t.lineOffset;
@@ -288,23 +286,23 @@ std::optional<MeasureEnd> PreferredSizeRun::MeasureCode()
     }
     if (t.lineNumber == 0)
         t.maxAscender = std::max(t.maxAscender, elementAscender);
+    return elementAscender;
+}
 
-    if (code == 0x09 || t.textElementType == kSprite || (!IsWhiteSpace(code) && code != 0x200B))
-    {
-        float limit = m_WidthBase - t.marginLeftTag - t.marginRightTag;
-        if (t.widthTag != -1.0f)
-            limit = std::min(limit, t.widthTag);
-        m_ElementRight = t.xAdvance + element.xAdvance * (1.0f - t.widthReduction) * measuredScale;
-        const float tolerance = (t.currentAlignment & (kJustified | kJustifiedAll)) != 0 ? 1.05f : 1.0f;
-        if (m_ElementRight > limit * tolerance)
-        {
-            if (t.wordWrapping && k != t.firstCharacterOfLine)
-                return LineBreak();
-            if (!m_Request.ignoreAutoSize && t.minFontSize < m_Request.fontSize)
-                return Shrink();
-        }
-    }
+bool PreferredSizeRun::Overflows(int32_t code, const QLR_TextElement& element, float measuredScale)
+{
+    if (code != 0x09 && t.textElementType != kSprite && (IsWhiteSpace(code) || code == 0x200B))
+        return false;
+    float limit = m_WidthBase - t.marginLeftTag - t.marginRightTag;
+    if (t.widthTag != -1.0f)
+        limit = std::min(limit, t.widthTag);
+    m_ElementRight = t.xAdvance + element.xAdvance * (1.0f - t.widthReduction) * measuredScale;
+    const float tolerance = (t.currentAlignment & (kJustified | kJustifiedAll)) != 0 ? 1.05f : 1.0f;
+    return m_ElementRight > limit * tolerance;
+}
 
+void PreferredSizeRun::CorrectLineOffset()
+{
     if (t.lineNumber > 0 && std::abs(t.maxLineAscender - t.startOfLineAscender) >= 0.0001f &&
         t.lineHeightTag == kNoLineHeight && !t.isNewPage)
     {
@@ -312,7 +310,12 @@ std::optional<MeasureEnd> PreferredSizeRun::MeasureCode()
         t.lineOffset += d;
         t.startOfLineAscender += d;
     }
+}
 
+void PreferredSizeRun::Advance(int32_t code, const QLR_TextElement& element, const QLR_FaceInfo& face,
+                               const ElementSpacing& spacing)
+{
+    const float elementScale = spacing.scale;
     const float w = 1.0f - t.widthReduction;
     const float regularSpacing = t.currentFontAsset->m_RegularSpacing;
     if (code == 0x09)
@@ -322,50 +325,117 @@ std::optional<MeasureEnd> PreferredSizeRun::MeasureCode()
         t.xAdvance = next > t.xAdvance ? next : t.xAdvance + stop;
     }
     else if (t.monoSpacingTag != 0.0f)
-        t.xAdvance += w * (t.characterSpacingTag + t.monoSpacingTag - monoOffset +
+        t.xAdvance += w * (t.characterSpacingTag + t.monoSpacingTag - spacing.monoOffset +
                            elementScale * (t.characterSpacing + regularSpacing));
     else
-        t.xAdvance += w * (t.characterSpacingTag + elementScale * (kerningAdvance + boldSpacing * element.xAdvance +
-                                                                   t.characterSpacing + regularSpacing));
+        t.xAdvance +=
+            w * (t.characterSpacingTag + elementScale * (spacing.kerningAdvance + spacing.bold * element.xAdvance +
+                                                         t.characterSpacing + regularSpacing));
     if (code != 0x09 && (IsWhiteSpace(code) || code == 0x200B))
         t.xAdvance += t.wordSpacing * elementScale;
+}
 
-    if (code == 0x0D)
+void PreferredSizeRun::CarriageReturn()
+{
+    m_WidestLine = std::max(m_WidestLine, m_AccumulatedWidth + t.xAdvance);
+    t.xAdvance = t.indentTag;
+    m_AccumulatedWidth = 0.0f;
+}
+
+void PreferredSizeRun::CloseLine(int32_t k, int32_t last)
+{
+    if (t.lineNumber > 0 && std::abs(t.maxLineAscender - t.startOfLineAscender) >= 0.0001f &&
+        t.lineHeightTag == kNoLineHeight)
+        t.lineOffset += t.maxLineAscender - t.startOfLineAscender;
+    t.maxDescender = std::min(t.maxDescender, t.maxLineDescender - t.lineOffset);
+    t.firstCharacterOfLine = k + 1;
+    if (k == last)
+        m_AccumulatedWidth = std::max(m_WidestLine, m_ElementRight + m_AccumulatedWidth);
+    else
     {
-        m_WidestLine = std::max(m_WidestLine, m_AccumulatedWidth + t.xAdvance);
-        t.xAdvance = t.indentTag;
+        m_WidestLine = std::max(m_WidestLine, m_ElementRight + m_AccumulatedWidth);
         m_AccumulatedWidth = 0.0f;
     }
+    m_Height = t.maxAscender - t.maxDescender;
+}
+
+void PreferredSizeRun::NewLine(int32_t k, float elementAscender)
+{
+    t.SaveLayoutState(t.savedWordWrapState, m_Index, k);
+    ++t.lineNumber;
+    if (t.lineHeightTag == kNoLineHeight)
+        t.lineOffset += -t.maxLineDescender + elementAscender +
+                        (m_LineGap + t.lineSpacing + t.paragraphSpacing + t.lineSpacingDelta) * m_BaseScale;
+    else
+        t.lineOffset += t.lineHeightTag + (t.lineSpacing + t.paragraphSpacing) * m_BaseScale;
+    t.maxLineAscender = -32767.0f;
+    t.maxLineDescender = 32767.0f;
+    t.startOfLineAscender = elementAscender;
+    t.xAdvance = t.lineIndentTag + t.indentTag;
+}
+
+std::optional<MeasureEnd> PreferredSizeRun::MeasureCode()
+{
+    const int32_t k = t.characterCount;
+    const int32_t last = t.totalCharacterCount - 1;
+    QLR_CharacterInfo& record = Record(k);
+    t.textElementType = record.elementType;
+    const int32_t recordMaterial = record.materialReferenceIndex;
+    t.currentMaterialIndex = recordMaterial;
+    t.currentFontAsset = TorvicArrayAt(t.materialReferences, recordMaterial).fontAsset;
+
+    int32_t code = CodeAt(m_Index);
+    if (code == '<' && t.richText && SkipTag())
+        return std::nullopt;
+
+    const float smallCaps =
+        t.textElementType == kSprite ? 1.0f : QuilloApplyCaseStyle(code, t.currentFontStyle, t.fontStyle);
+
+    QLR_CharacterInfo& scratch = Scratch(k);
+    float elementScale = 0.0f;
+    const bool loaded = t.textElementType == kSprite ? LoadSprite(record, k, recordMaterial, code, elementScale)
+                                                     : LoadGlyph(record, k, smallCaps, elementScale);
+    if (!loaded)
+        return std::nullopt;
+    QLR_TextElement& element = *t.cachedTextElement;
+    QLR_FaceInfo& face = *t.currentFontAsset->get_faceInfo();
+
+    // A soft hyphen has no size unless a break turns it into a hyphen; the width test sees it as drawn.
+    const float measuredScale = elementScale;
+    if (code == 0xAD)
+        elementScale = 0.0f;
+    scratch.character = static_cast<uint16_t>(code);
+
+    ElementSpacing spacing{elementScale, t.kerning ? KerningAdvance(code, k, last) : 0.0f, 0.0f, 1.0f};
+    if (t.monoSpacingTag != 0.0f)
+    {
+        spacing.monoOffset = t.monoSpacingTag * 0.5f - elementScale * (element.width * 0.5f + element.xOffset);
+        t.xAdvance += spacing.monoOffset;
+    }
+    const bool bold = t.textElementType == kGlyph && !record.isUsingAlternateTypeface &&
+                      Has(t.currentFontStyle | t.fontStyle, QLR_StyleFlags::Bold);
+    if (bold)
+        spacing.bold = 1.0f + t.currentFontAsset->m_BoldSpacing * 0.01f;
+
+    const float elementAscender =
+        PlaceVertically(k, face, t.textElementType == kSprite ? scratch.scale : elementScale / smallCaps);
+
+    if (Overflows(code, element, measuredScale))
+    {
+        if (t.wordWrapping && k != t.firstCharacterOfLine)
+            return LineBreak();
+        if (!m_Request.ignoreAutoSize && t.minFontSize < m_Request.fontSize)
+            return Shrink();
+    }
+
+    CorrectLineOffset();
+    Advance(code, element, face, spacing);
+    if (code == 0x0D)
+        CarriageReturn();
     if (code == 0x0A || k == last)
-    {
-        if (t.lineNumber > 0 && std::abs(t.maxLineAscender - t.startOfLineAscender) >= 0.0001f &&
-            t.lineHeightTag == kNoLineHeight)
-            t.lineOffset += t.maxLineAscender - t.startOfLineAscender;
-        t.maxDescender = std::min(t.maxDescender, t.maxLineDescender - t.lineOffset);
-        t.firstCharacterOfLine = k + 1;
-        if (k == last)
-            m_AccumulatedWidth = std::max(m_WidestLine, m_ElementRight + m_AccumulatedWidth);
-        else
-        {
-            m_WidestLine = std::max(m_WidestLine, m_ElementRight + m_AccumulatedWidth);
-            m_AccumulatedWidth = 0.0f;
-        }
-        m_Height = t.maxAscender - t.maxDescender;
-    }
+        CloseLine(k, last);
     if (code == 0x0A)
-    {
-        t.SaveLayoutState(t.savedWordWrapState, m_Index, k);
-        ++t.lineNumber;
-        if (t.lineHeightTag == kNoLineHeight)
-            t.lineOffset += -t.maxLineDescender + elementAscender +
-                            (m_LineGap + t.lineSpacing + t.paragraphSpacing + t.lineSpacingDelta) * m_BaseScale;
-        else
-            t.lineOffset += t.lineHeightTag + (t.lineSpacing + t.paragraphSpacing) * m_BaseScale;
-        t.maxLineAscender = -32767.0f;
-        t.maxLineDescender = 32767.0f;
-        t.startOfLineAscender = elementAscender;
-        t.xAdvance = t.lineIndentTag + t.indentTag;
-    }
+        NewLine(k, elementAscender);
     else if (t.wordWrapping || t.overflowMode == 1 || t.overflowMode == 3)
         TestWrapPoint(code);
     ++t.characterCount;
