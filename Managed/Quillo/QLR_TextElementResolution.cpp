@@ -68,6 +68,184 @@ VorunEngine::Material* CopyOf(VorunEngine::Material* source)
     copy->ConstructCopy(source);
     return copy;
 }
+// Set-up of a resolution: counts, styles, the material table with its base entry, an empty linked text.
+void StartElementResolution(QLR_Text& text)
+{
+    text.totalCharacterCount = 0;
+    text.boldInUse = false;
+    text.noParseTag = false;
+    text.isParsingText = false;
+    text.currentFontStyle = text.fontStyle;
+    text.currentFontWeight = (text.fontStyle & Style(QLR_StyleFlags::Bold)) != 0 ? 700 : text.fontWeight;
+    text.fontWeightStack.SetDefault(text.currentFontWeight);
+    text.currentFontAsset = text.fontAsset;
+    text.currentMaterial = text.sharedMaterial;
+    text.currentMaterialIndex = 0;
+    MaterialReference base{};
+    base.Construct(0, text.fontAsset, nullptr, text.sharedMaterial, text.padding);
+    text.materialReferenceStack.SetDefault(base);
+    text.materialReferenceIndexLookup->Clear();
+    text.AddFontMaterial(text.currentMaterial, text.currentFontAsset);
+    if (text.textInfo == nullptr)
+        text.textInfo = QuilloNew<QLR_TextInfo>(&text);
+    text.textElementType = 0;
+    if (Object::op_Implicit(text.linkedText))
+    {
+        text.linkedText->set_text(QuilloText(""));
+        TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::UpdateMeshNow)>(text.linkedText);
+    }
+}
+
+// The element record of the sprite an accepted tag placed; the material index goes back to the
+// one before the tag.
+void RecordTagSprite(QLR_Text& text, int32_t indexBeforeTag)
+{
+    ++TorvicArrayAt(text.materialReferences, text.currentMaterialIndex).referenceCount;
+    QLR_CharacterInfo& sprite = TorvicArrayAt(text.textInfo->characterInfo, text.totalCharacterCount);
+    sprite.character = static_cast<uint16_t>(0xE000 + text.spriteIndex);
+    sprite.spriteIndex = text.spriteIndex;
+    sprite.fontAsset = text.currentFontAsset;
+    sprite.spriteAsset = text.currentSpriteAsset;
+    sprite.materialReferenceIndex = text.currentMaterialIndex;
+    sprite.elementType = 1;
+    text.textElementType = 0;
+    text.currentMaterialIndex = indexBeforeTag;
+}
+
+// Where a code's element was found: a glyph in a font asset, or a sprite.
+struct ElementSearch
+{
+    QLR_FontAsset* found = nullptr;
+    QLR_Glyph* glyph = nullptr;
+    QLR_SpriteAsset* sprites = nullptr;
+    int32_t spriteAt = -1;
+};
+
+// The code's element in the current font, the sprite asset, the global fonts and the global sprite
+// asset, in that order; a code found nowhere becomes the missing character, or a space with a warning.
+ElementSearch SearchElement(QLR_Text& text, TorvicArrayOf<int32_t>* codes, int32_t i, int32_t& code)
+{
+    ElementSearch r;
+    r.found = QLR_FontSearch::FindGlyph(text.currentFontAsset, code, r.glyph);
+    if (r.found == nullptr && Object::op_Implicit(text.spriteAsset))
+        r.sprites = QLR_SpriteAsset::FindByUnicode(text.spriteAsset, code, true, r.spriteAt);
+    QLR_FontAsset::FontList* globalFonts = QLR_Settings::get_fallbackFontAssets();
+    const bool haveGlobalFonts = globalFonts != nullptr && globalFonts->get_Count() > 0;
+    QLR_FontAsset* globalFont = QLR_Settings::get_defaultFontAsset();
+    if (r.found == nullptr && r.sprites == nullptr && haveGlobalFonts)
+        r.found = QLR_FontSearch::FindGlyphInList(globalFonts, code, r.glyph);
+    if (r.found == nullptr && r.sprites == nullptr && Object::op_Implicit(globalFont))
+        r.found = QLR_FontSearch::FindGlyph(globalFont, code, r.glyph);
+    QLR_SpriteAsset* globalSprites = QLR_Settings::get_defaultSpriteAsset();
+    if (r.found == nullptr && r.sprites == nullptr && Object::op_Implicit(globalSprites))
+        r.sprites = QLR_SpriteAsset::FindByUnicode(globalSprites, code, true, r.spriteAt);
+    if (r.found != nullptr || r.sprites != nullptr)
+        return r;
+
+    const int32_t missing = QLR_Settings::get_missingCharacter();
+    const int32_t replacement = missing != 0 ? missing : 0x25A1;
+    TorvicArrayAt(codes, i) = replacement;
+    r.found = QLR_FontSearch::FindGlyph(text.currentFontAsset, replacement, r.glyph);
+    if (r.found == nullptr && haveGlobalFonts)
+        r.found = QLR_FontSearch::FindGlyphInList(globalFonts, replacement, r.glyph);
+    if (r.found == nullptr && Object::op_Implicit(globalFont))
+        r.found = QLR_FontSearch::FindGlyph(globalFont, replacement, r.glyph);
+    if (r.found != nullptr)
+    {
+        code = replacement;
+        return r;
+    }
+    TorvicArrayAt(codes, i) = 32;
+    r.found = QLR_FontSearch::FindGlyph(text.currentFontAsset, 32, r.glyph);
+    if (!QLR_Settings::get_suppressWarnings())
+    {
+        const std::string message = "The character with code " + std::to_string(code) +
+                                    " was not found in any font or sprite asset; a space is shown.";
+        VorunEngine::Debug::LogWarning(reinterpret_cast<System::Object*>(QuilloText(message.c_str())), &text);
+    }
+    code = 32;
+    return r;
+}
+
+// The font, material and material index in effect before a character, restored after it.
+struct KeptFontState
+{
+    QLR_FontAsset* font;
+    VorunEngine::Material* material;
+    int32_t index;
+};
+
+void RecordSpriteElement(QLR_Text& text, QLR_CharacterInfo& record, int32_t code, const ElementSearch& search,
+                         int32_t keptIndex)
+{
+    text.textElementType = 1;
+    record.elementType = 1;
+    text.currentMaterialIndex = text.AddSpriteMaterial(search.sprites->material, search.sprites);
+    ++TorvicArrayAt(text.materialReferences, text.currentMaterialIndex).referenceCount;
+    record.character = static_cast<uint16_t>(code);
+    record.spriteIndex = search.spriteAt;
+    record.fontAsset = text.currentFontAsset;
+    record.spriteAsset = search.sprites;
+    record.materialReferenceIndex = text.currentMaterialIndex;
+    text.textElementType = 0;
+    text.currentMaterialIndex = keptIndex;
+}
+
+// The glyph's record and its material entry: a glyph of another font switches to that font's (or
+// a matched fallback) material for this character; an entry full of characters gets a copy.
+void RecordGlyphElement(QLR_Text& text, QLR_CharacterInfo& record, int32_t code, const ElementSearch& search,
+                        bool fromWeightFont, bool switchDue, const KeptFontState& kept)
+{
+    if (Object::op_Implicit(search.found) && search.found->GetInstanceID() != text.currentFontAsset->GetInstanceID())
+    {
+        text.currentFontAsset = search.found;
+        switchDue = true;
+        fromWeightFont = false;
+    }
+    record.elementType = 0;
+    record.textElement = search.glyph;
+    record.isUsingAlternateTypeface = fromWeightFont;
+    record.character = static_cast<uint16_t>(code);
+    record.fontAsset = text.currentFontAsset;
+    if (switchDue)
+    {
+        text.currentMaterial =
+            QLR_Settings::get_matchFallbackMaterial()
+                ? QLR_MaterialManager::AcquireFallbackMaterial(text.currentMaterial, text.currentFontAsset->material)
+                : text.currentFontAsset->material;
+        text.currentMaterialIndex = text.AddFontMaterial(text.currentMaterial, text.currentFontAsset);
+    }
+    if (code != 0x200B && !System::Char::IsWhiteSpace(static_cast<char16_t>(code)))
+    {
+        if (TorvicArrayAt(text.materialReferences, text.currentMaterialIndex).referenceCount >= kEntryCharacters)
+            text.currentMaterialIndex = text.AddFontMaterial(CopyOf(text.currentMaterial), text.currentFontAsset);
+        ++TorvicArrayAt(text.materialReferences, text.currentMaterialIndex).referenceCount;
+    }
+    record.material = text.currentMaterial;
+    record.materialReferenceIndex = text.currentMaterialIndex;
+    MaterialReference& entry = TorvicArrayAt(text.materialReferences, text.currentMaterialIndex);
+    entry.isFallbackMaterial = switchDue;
+    if (switchDue)
+    {
+        entry.fallbackMaterial = kept.material;
+        text.currentFontAsset = kept.font;
+        text.currentMaterial = kept.material;
+        text.currentMaterialIndex = kept.index;
+    }
+}
+
+// The counts of a finished resolution, and the mesh-info and element arrays sized to them.
+void SizeResolvedArrays(QLR_Text& text, int32_t spriteCount)
+{
+    QLR_TextInfo* info = text.textInfo;
+    info->spriteCount = spriteCount;
+    const int32_t m = EntriesInUse(text.materialReferenceIndexLookup);
+    info->materialCount = m;
+    if (info->meshInfo == nullptr || TorvicArrayLength(info->meshInfo) < m)
+        QLR_TextInfo::ResizeArray(info->meshInfo, m, false);
+    if (TorvicArrayLength(info->characterInfo) - text.totalCharacterCount > 256)
+        QLR_TextInfo::ResizeArray(info->characterInfo, std::max(text.totalCharacterCount + 1, 256));
+}
 } // namespace
 
 int32_t QLR_Text::AddFontMaterial(Material* material, QLR_FontAsset* font)
@@ -84,29 +262,7 @@ int32_t QLR_Text::AddSpriteMaterial(Material* material, QLR_SpriteAsset* sprites
 
 bool QLR_Text::ResolveElementRecords(TorvicArrayOf<int32_t>* codes)
 {
-    totalCharacterCount = 0;
-    boldInUse = false;
-    noParseTag = false;
-    isParsingText = false;
-    currentFontStyle = fontStyle;
-    currentFontWeight = (fontStyle & Style(QLR_StyleFlags::Bold)) != 0 ? 700 : fontWeight;
-    fontWeightStack.SetDefault(currentFontWeight);
-    currentFontAsset = fontAsset;
-    currentMaterial = sharedMaterial;
-    currentMaterialIndex = 0;
-    MaterialReference base{};
-    base.Construct(0, fontAsset, nullptr, sharedMaterial, padding);
-    materialReferenceStack.SetDefault(base);
-    materialReferenceIndexLookup->Clear();
-    AddFontMaterial(currentMaterial, currentFontAsset);
-    if (textInfo == nullptr)
-        textInfo = QuilloNew<QLR_TextInfo>(this);
-    textElementType = 0;
-    if (Object::op_Implicit(linkedText))
-    {
-        linkedText->set_text(QuilloText(""));
-        TorvicCallVirtual<static_cast<void (QLR_Text::*)()>(&QLR_Text::UpdateMeshNow)>(linkedText);
-    }
+    StartElementResolution(*this);
     int32_t spriteCount = 0;
 
     for (int32_t i = 0; i < TorvicArrayLength(codes) && TorvicArrayAt(codes, i) != 0; ++i)
@@ -125,16 +281,7 @@ bool QLR_Text::ResolveElementRecords(TorvicArrayOf<int32_t>* codes)
                     boldInUse = true;
                 if (textElementType == 1)
                 {
-                    ++TorvicArrayAt(materialReferences, currentMaterialIndex).referenceCount;
-                    QLR_CharacterInfo& sprite = TorvicArrayAt(textInfo->characterInfo, totalCharacterCount);
-                    sprite.character = static_cast<uint16_t>(0xE000 + spriteIndex);
-                    sprite.spriteIndex = spriteIndex;
-                    sprite.fontAsset = currentFontAsset;
-                    sprite.spriteAsset = currentSpriteAsset;
-                    sprite.materialReferenceIndex = currentMaterialIndex;
-                    sprite.elementType = 1;
-                    textElementType = 0;
-                    currentMaterialIndex = indexBeforeTag;
+                    RecordTagSprite(*this, indexBeforeTag);
                     ++spriteCount;
                     ++totalCharacterCount;
                 }
@@ -142,9 +289,7 @@ bool QLR_Text::ResolveElementRecords(TorvicArrayOf<int32_t>* codes)
             }
         }
 
-        QLR_FontAsset* const keptFont = currentFontAsset;
-        Material* const keptMaterial = currentMaterial;
-        const int32_t keptIndex = currentMaterialIndex;
+        const KeptFontState kept{currentFontAsset, currentMaterial, currentMaterialIndex};
         int32_t code = TorvicArrayAt(codes, i);
         if (textElementType == 0)
             code = CaseChanged(code, currentFontStyle, fontStyle);
@@ -158,105 +303,18 @@ bool QLR_Text::ResolveElementRecords(TorvicArrayOf<int32_t>* codes)
         }
         else
             weightFont = nullptr;
-        QLR_Glyph* glyph = nullptr;
-        QLR_FontAsset* found = QLR_FontSearch::FindGlyph(currentFontAsset, code, glyph);
-        QLR_SpriteAsset* sprites = nullptr;
-        int32_t spriteAt = -1;
-        if (found == nullptr && Object::op_Implicit(spriteAsset))
-            sprites = QLR_SpriteAsset::FindByUnicode(spriteAsset, code, true, spriteAt);
-        QLR_FontAsset::FontList* globalFonts = QLR_Settings::get_fallbackFontAssets();
-        const bool haveGlobalFonts = globalFonts != nullptr && globalFonts->get_Count() > 0;
-        QLR_FontAsset* globalFont = QLR_Settings::get_defaultFontAsset();
-        if (found == nullptr && sprites == nullptr && haveGlobalFonts)
-            found = QLR_FontSearch::FindGlyphInList(globalFonts, code, glyph);
-        if (found == nullptr && sprites == nullptr && Object::op_Implicit(globalFont))
-            found = QLR_FontSearch::FindGlyph(globalFont, code, glyph);
-        QLR_SpriteAsset* globalSprites = QLR_Settings::get_defaultSpriteAsset();
-        if (found == nullptr && sprites == nullptr && Object::op_Implicit(globalSprites))
-            sprites = QLR_SpriteAsset::FindByUnicode(globalSprites, code, true, spriteAt);
-        if (found == nullptr && sprites == nullptr)
-        {
-            const int32_t missing = QLR_Settings::get_missingCharacter();
-            const int32_t replacement = missing != 0 ? missing : 0x25A1;
-            TorvicArrayAt(codes, i) = replacement;
-            found = QLR_FontSearch::FindGlyph(currentFontAsset, replacement, glyph);
-            if (found == nullptr && haveGlobalFonts)
-                found = QLR_FontSearch::FindGlyphInList(globalFonts, replacement, glyph);
-            if (found == nullptr && Object::op_Implicit(globalFont))
-                found = QLR_FontSearch::FindGlyph(globalFont, replacement, glyph);
-            if (found != nullptr)
-                code = replacement;
-            else
-            {
-                TorvicArrayAt(codes, i) = 32;
-                found = QLR_FontSearch::FindGlyph(currentFontAsset, 32, glyph);
-                if (!QLR_Settings::get_suppressWarnings())
-                {
-                    const std::string message = "The character with code " + std::to_string(code) +
-                                                " was not found in any font or sprite asset; a space is shown.";
-                    VorunEngine::Debug::LogWarning(reinterpret_cast<System::Object*>(QuilloText(message.c_str())),
-                                                   this);
-                }
-                code = 32;
-            }
-        }
+        const ElementSearch search = SearchElement(*this, codes, i, code);
 
         QLR_CharacterInfo& record = TorvicArrayAt(textInfo->characterInfo, totalCharacterCount);
-        if (sprites != nullptr)
+        if (search.sprites != nullptr)
         {
-            textElementType = 1;
-            record.elementType = 1;
-            currentMaterialIndex = AddSpriteMaterial(sprites->material, sprites);
-            ++TorvicArrayAt(materialReferences, currentMaterialIndex).referenceCount;
-            record.character = static_cast<uint16_t>(code);
-            record.spriteIndex = spriteAt;
-            record.fontAsset = currentFontAsset;
-            record.spriteAsset = sprites;
-            record.materialReferenceIndex = currentMaterialIndex;
-            textElementType = 0;
-            currentMaterialIndex = keptIndex;
+            RecordSpriteElement(*this, record, code, search, kept.index);
             ++spriteCount;
             ++totalCharacterCount;
             continue;
         }
-
-        bool fromWeightFont = weightFont != nullptr && found != nullptr;
-        if (Object::op_Implicit(found) && found->GetInstanceID() != currentFontAsset->GetInstanceID())
-        {
-            currentFontAsset = found;
-            switchDue = true;
-            fromWeightFont = false;
-        }
-        record.elementType = 0;
-        record.textElement = glyph;
-        record.isUsingAlternateTypeface = fromWeightFont;
-        record.character = static_cast<uint16_t>(code);
-        record.fontAsset = currentFontAsset;
-        if (switchDue)
-        {
-            currentMaterial =
-                QLR_Settings::get_matchFallbackMaterial()
-                    ? QLR_MaterialManager::AcquireFallbackMaterial(currentMaterial, currentFontAsset->material)
-                    : currentFontAsset->material;
-            currentMaterialIndex = AddFontMaterial(currentMaterial, currentFontAsset);
-        }
-        if (code != 0x200B && !System::Char::IsWhiteSpace(static_cast<char16_t>(code)))
-        {
-            if (TorvicArrayAt(materialReferences, currentMaterialIndex).referenceCount >= kEntryCharacters)
-                currentMaterialIndex = AddFontMaterial(CopyOf(currentMaterial), currentFontAsset);
-            ++TorvicArrayAt(materialReferences, currentMaterialIndex).referenceCount;
-        }
-        record.material = currentMaterial;
-        record.materialReferenceIndex = currentMaterialIndex;
-        MaterialReference& entry = TorvicArrayAt(materialReferences, currentMaterialIndex);
-        entry.isFallbackMaterial = switchDue;
-        if (switchDue)
-        {
-            entry.fallbackMaterial = keptMaterial;
-            currentFontAsset = keptFont;
-            currentMaterial = keptMaterial;
-            currentMaterialIndex = keptIndex;
-        }
+        RecordGlyphElement(*this, record, code, search, weightFont != nullptr && search.found != nullptr, switchDue,
+                           kept);
         ++totalCharacterCount;
     }
 
@@ -266,13 +324,7 @@ bool QLR_Text::ResolveElementRecords(TorvicArrayOf<int32_t>* codes)
         parseRequired = true;
         return false;
     }
-    textInfo->spriteCount = spriteCount;
-    const int32_t m = EntriesInUse(materialReferenceIndexLookup);
-    textInfo->materialCount = m;
-    if (textInfo->meshInfo == nullptr || TorvicArrayLength(textInfo->meshInfo) < m)
-        QLR_TextInfo::ResizeArray(textInfo->meshInfo, m, false);
-    if (TorvicArrayLength(textInfo->characterInfo) - totalCharacterCount > 256)
-        QLR_TextInfo::ResizeArray(textInfo->characterInfo, std::max(totalCharacterCount + 1, 256));
+    SizeResolvedArrays(*this, spriteCount);
     return true;
 }
 
