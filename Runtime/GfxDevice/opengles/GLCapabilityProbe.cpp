@@ -137,59 +137,13 @@ void PrintDriverLog(const CallLayerGLES& layer, const GraphicsCaps& caps, const 
     else
         PrintMultilineToConsole(extensions.c_str());
 }
-} // namespace
 
-bool HasMultisampledRenderToTexture(const CallLayerGLES& layer, bool clamped)
+// Step 1, the level: the final level of the requested one and the driver's version, with the
+// version, program types and base shader bits it sets.
+GLContextLevel ProbeLevel(const CallLayerGLES& layer, GraphicsCaps& caps, GraphicsCapsGLES& gles, GLContextLevel level)
 {
-    if (clamped)
-        return false;
-    return layer.HasExtension("GL_EXT_multisampled_render_to_texture") ||
-           layer.HasExtension("GL_IMG_multisampled_render_to_texture");
-}
-
-bool HasTextureStorage(const CallLayerGLES& layer, const GraphicsCaps& caps, GLContextLevel level, bool clamped)
-{
-    if ((level >= kGLContextLevelGL42 && level <= kGLContextLevelGL45) ||
-        (level >= kGLContextLevelES30 && level <= kGLContextLevelES31AEP))
-        return true;
-    if (clamped)
-        return false;
-    if (layer.HasExtension("GL_ARB_texture_storage"))
-        return true;
-    if (layer.HasExtension("GL_EXT_texture_storage"))
-    {
-        if (level == kGLContextLevelES20 && !layer.HasExtension("GL_APPLE_texture_max_level"))
-            return caps.gles.esVersionFromString > 2;
-        return true;
-    }
-    return false;
-}
-
-bool HasDrawBuffers(const CallLayerGLES& layer, GLContextLevel level)
-{
-    if (level >= kGLContextLevelES30 && level <= kGLContextLevelGL45)
-        return true;
-    return layer.HasExtension("WEBGL_draw_buffers") ||
-           (layer.HasExtension("GL_NV_draw_buffers") && layer.HasExtension("GL_NV_fbo_color_attachments"));
-}
-
-bool HasDisjointTimerQuery(const CallLayerGLES& layer, bool clamped)
-{
-    const GraphicsCapsGLES& gles = gGraphicsCapsGLES != nullptr ? *gGraphicsCapsGLES : GetGraphicsCaps().gles;
-    if (gles.isNVIDIA || gles.isTegra || gles.isAdreno || clamped)
-        return false;
-    return layer.HasExtension("GL_EXT_disjoint_timer_query");
-}
-
-void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLContextLevel& level)
-{
-    GraphicsCapsGLES& gles = caps.gles;
-    gGraphicsCapsGLES = &gles;
-    auto ext = [&layer](const char* name) { return layer.HasExtension(name); };
-    auto anyExt = [&layer](std::initializer_list<const char*> names) { return layer.HasAnyExtension(names); };
     auto integer = [&layer](GLenum pname) { return layer.GetInteger(pname); };
 
-    // 1. Level.
     const GLContextLevel requested =
         std::clamp(level, kGLContextLevelES20, kGLContextLevelGL45) == level ? level : kGLContextLevelES30;
     gles.majorVersion = 0;
@@ -207,7 +161,6 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
         detected = DetectLevel(requested, gles.majorVersion, gles.minorVersion);
     }
     const GLContextLevel L = static_cast<GLContextLevel>(std::min<int32_t>(requested, detected));
-    level = L;
     GetGraphicsCaps().gles.level = L;
     gles.level = L;
     caps.glLevel = L;
@@ -223,16 +176,49 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
               caps.supportedProgramTypes);
     caps.vendorID = 0;
     caps.deviceID = 0;
+    return L;
+}
 
-    const bool es2 = L == kGLContextLevelES20;
-    const bool es3 = L >= kGLContextLevelES30 && L <= kGLContextLevelES31AEP;
-    const bool es31 = L == kGLContextLevelES31 || L == kGLContextLevelES31AEP;
-    const bool desktop = L >= kGLContextLevelGL32;
-    auto between = [L](int32_t low, int32_t high) { return L >= low && L <= high; };
+// One probe at its final level: the level's kinds, the clamped switch and the driver's queries.
+struct GLLevelProbe
+{
+    const CallLayerGLES& layer;
+    GraphicsCaps& caps;
+    GraphicsCapsGLES& gles;
+    const GLContextLevel L;
+    const bool es2;
+    const bool es3;
+    const bool es31;
+    const bool desktop;
+    bool clamped = false;
 
-    // 2. Strings, 3. vendors.
+    GLLevelProbe(const CallLayerGLES& probed, GraphicsCaps& record, GLContextLevel level)
+        : layer(probed), caps(record), gles(record.gles), L(level), es2(level == kGLContextLevelES20),
+          es3(level >= kGLContextLevelES30 && level <= kGLContextLevelES31AEP),
+          es31(level == kGLContextLevelES31 || level == kGLContextLevelES31AEP), desktop(level >= kGLContextLevelGL32)
+    {
+    }
+    bool ext(const char* name) const { return layer.HasExtension(name); }
+    bool anyExt(std::initializer_list<const char*> names) const { return layer.HasAnyExtension(names); }
+    auto integer(GLenum pname) const { return layer.GetInteger(pname); }
+    bool between(int32_t low, int32_t high) const { return L >= low && L <= high; }
+
+    // Steps 2 and 3: the driver's strings and vendors, and the flags that follow from them.
+    void ProbeDriver();
+    // The GLES record's features.
+    void ProbeGLESRecord();
+    // The shared record's features.
+    void ProbeSharedRecord();
+    // Step 5.
+    void ProbeShaderCapabilityBits();
+    // Step 6.
+    void ProbeMultisampling();
+};
+
+void GLLevelProbe::ProbeDriver()
+{
     ReadStrings(layer, caps, gles);
-    const bool clamped = gles.forceClamped;
+    clamped = gles.forceClamped;
     DetectVendors(caps, gles, es2);
     gles.hasFboRenderMipmap = es2 ? ext("GL_OES_fbo_render_mipmap") : true;
     caps.hasStereo = desktop && integer(GL_STEREO) == 1;
@@ -241,11 +227,10 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     gles.hasNVCoverageSample = !clamped && ext("GL_NV_coverage_sample");
     caps.graphicsTier = GetDeviceGeneration() > 17 ? 1 : 0;
     caps.videoMemoryMB = static_cast<float>(GetGraphicsMemoryEstimateMB());
+}
 
-    // 4. Logs.
-    PrintDriverLog(layer, caps, gles);
-
-    // The GLES block.
+void GLLevelProbe::ProbeGLESRecord()
+{
     gles.maxAttributes = std::min(integer(GL_MAX_VERTEX_ATTRIBS), 15);
     gles.hasVertexTextures = integer(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0 ? 1 : 0;
     gles.hasUniformBuffers = (desktop || es3) ? true : (!clamped && ext("GL_ARB_uniform_buffer_object"));
@@ -362,8 +347,10 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
         gles.useES2CompatibilityCalls = !clamped && ext("GL_ARB_ES2_compatibility") && !gles.isIntel;
     gles.hasInternalFormatQuery =
         between(kGLContextLevelGL43, kGLContextLevelGL45) ? true : (!clamped && ext("GL_ARB_internalformat_query2"));
+}
 
-    // The shared record.
+void GLLevelProbe::ProbeSharedRecord()
+{
     if (clamped)
         caps.maxAnisotropy = 1;
     else if (anyExt({"GL_EXT_texture_filter_anisotropic", "WEBKIT_EXT_texture_filter_anisotropic"}))
@@ -447,8 +434,10 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
         caps.copyTextureSupport = 0;
     else
         caps.copyTextureSupport = anyExt({"GL_ARB_copy_image", "GL_OES_copy_image", "GL_EXT_copy_image"}) ? 31 : 0;
+}
 
-    // 5. Shader capability bits.
+void GLLevelProbe::ProbeShaderCapabilityBits()
+{
     uint32_t& bits = caps.shaderCapabilityBits;
     bool compute = false;
     if (between(kGLContextLevelGL43, kGLContextLevelGL45) || es31)
@@ -502,8 +491,10 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
     if (L >= kGLContextLevelES31)
         bits |= 0x100000u;
     caps.maxTextureArraySlices = (bits & 0x400u) != 0 ? integer(GL_MAX_ARRAY_TEXTURE_LAYERS) : 1;
+}
 
-    // 6. Multisampling.
+void GLLevelProbe::ProbeMultisampling()
+{
     caps.hasMultisampleRenderToTexture = HasMultisampledRenderToTexture(layer, clamped);
     if (!es2)
         caps.hasMultisample = true;
@@ -527,10 +518,78 @@ void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLConte
             gles.maxSamples = 1;
         }
     }
+}
+} // namespace
+
+bool HasMultisampledRenderToTexture(const CallLayerGLES& layer, bool clamped)
+{
+    if (clamped)
+        return false;
+    return layer.HasExtension("GL_EXT_multisampled_render_to_texture") ||
+           layer.HasExtension("GL_IMG_multisampled_render_to_texture");
+}
+
+bool HasTextureStorage(const CallLayerGLES& layer, const GraphicsCaps& caps, GLContextLevel level, bool clamped)
+{
+    if ((level >= kGLContextLevelGL42 && level <= kGLContextLevelGL45) ||
+        (level >= kGLContextLevelES30 && level <= kGLContextLevelES31AEP))
+        return true;
+    if (clamped)
+        return false;
+    if (layer.HasExtension("GL_ARB_texture_storage"))
+        return true;
+    if (layer.HasExtension("GL_EXT_texture_storage"))
+    {
+        if (level == kGLContextLevelES20 && !layer.HasExtension("GL_APPLE_texture_max_level"))
+            return caps.gles.esVersionFromString > 2;
+        return true;
+    }
+    return false;
+}
+
+bool HasDrawBuffers(const CallLayerGLES& layer, GLContextLevel level)
+{
+    if (level >= kGLContextLevelES30 && level <= kGLContextLevelGL45)
+        return true;
+    return layer.HasExtension("WEBGL_draw_buffers") ||
+           (layer.HasExtension("GL_NV_draw_buffers") && layer.HasExtension("GL_NV_fbo_color_attachments"));
+}
+
+bool HasDisjointTimerQuery(const CallLayerGLES& layer, bool clamped)
+{
+    const GraphicsCapsGLES& gles = gGraphicsCapsGLES != nullptr ? *gGraphicsCapsGLES : GetGraphicsCaps().gles;
+    if (gles.isNVIDIA || gles.isTegra || gles.isAdreno || clamped)
+        return false;
+    return layer.HasExtension("GL_EXT_disjoint_timer_query");
+}
+
+void ProbeGLCapabilities(const CallLayerGLES& layer, GraphicsCaps& caps, GLContextLevel& level)
+{
+    GraphicsCapsGLES& gles = caps.gles;
+    gGraphicsCapsGLES = &gles;
+
+    // 1. Level.
+    level = ProbeLevel(layer, caps, gles, level);
+    GLLevelProbe probe(layer, caps, level);
+
+    // 2. Strings, 3. vendors.
+    probe.ProbeDriver();
+
+    // 4. Logs.
+    PrintDriverLog(layer, caps, gles);
+
+    probe.ProbeGLESRecord();
+    probe.ProbeSharedRecord();
+
+    // 5. Shader capability bits.
+    probe.ProbeShaderCapabilityBits();
+
+    // 6. Multisampling.
+    probe.ProbeMultisampling();
 
     // 7. Per-format capability words.
-    FillGLFormatCapabilities(layer, caps, L, clamped);
+    FillGLFormatCapabilities(layer, caps, level, probe.clamped);
 
     // 8. Single-pass stereo.
-    caps.singlePassStereoMode = desktop ? 1 : (gles.hasMultiview ? 3 : 0);
+    caps.singlePassStereoMode = probe.desktop ? 1 : (gles.hasMultiview ? 3 : 0);
 }
