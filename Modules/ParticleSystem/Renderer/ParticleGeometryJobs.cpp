@@ -360,250 +360,337 @@ void ScheduleParticleGeometryJobsForCamera(BaseRenderer* const* renderers, int32
     ScheduleParticleGeometryJobs(renderers, count, MakeParticleCameraRecord(camera));
 }
 
+namespace
+{
+// One frame's scheduling of the particle renderers' geometry: the particle and the trail batch
+// with the render data of their tasks and the bytes taken so far, and the instanced systems'
+// memory tasks.
+class ParticleGeometrySchedule
+{
+  public:
+    ParticleGeometrySchedule(GfxDevice& device, uint32_t count);
+    // One renderer's render data, job records and tasks.
+    void AddRenderer(ParticleSystemRenderer& renderer, const ParticleCameraRecord& camera);
+    // Records of systems that were skipped after their record was filled hold no reference.
+    void ClearSkippedRecords();
+    // The index task of the billboards' shared quads, after the last renderer's task.
+    void AddSharedQuadIndices();
+    void ScheduleParticles(ParticleSystemUpdateManager* manager);
+    void ScheduleTrails(ParticleSystemUpdateManager* manager);
+    void ScheduleInstances(ParticleSystemUpdateManager* manager);
+
+  private:
+    // The renderer's system, its particles and its render data made afresh; null without a system.
+    ParticleSystem* PrepareRenderData(ParticleSystemRenderer& renderer, ParticleStore*& store, size_t& particleCount);
+    void AddTrail(ParticleSystem& system, ParticleStore* store, size_t particleCount, const ParticleGeometryJob& job,
+                  ParticleRenderData& data, bool meshMode);
+    void AddInstancedMesh(ParticleSystemRenderer& renderer, ParticleInstanceJob* instanceJob, ParticleStore* store,
+                          size_t particleCount, ParticleRenderData& data);
+    void AddMeshTask(const ParticleMeshDrawInfo& info, ParticleRenderData& data);
+    void AddBillboardTask(size_t particleCount, ParticleRenderData& data);
+
+    GfxDevice& m_Device;
+    const uint32_t m_Count;
+    GeometryBatch<ParticleGeometryJob>* m_Particles;
+    GeometryBatch<ParticleTrailJob>* m_Trails;
+    dynamic_array<ParticleRenderData*> m_ParticleSlots;
+    dynamic_array<ParticleRenderData*> m_TrailSlots;
+    dynamic_array<GeometryJobMemoryTask> m_InstanceTasks;
+    uint32_t m_ParticleTasks = 0;
+    uint32_t m_TrailTasks = 0;
+    uint32_t m_ParticleVertexBytes = 0;
+    uint32_t m_ParticleIndexBytes = 0;
+    uint32_t m_TrailVertexBytes = 0;
+    uint32_t m_LargestQuads = 0;
+};
+
+ParticleGeometrySchedule::ParticleGeometrySchedule(GfxDevice& device, uint32_t count)
+    : m_Device(device), m_Count(count), m_Particles(CreateBatch<ParticleGeometryJob>(count + 1)),
+      m_Trails(CreateBatch<ParticleTrailJob>(count)), m_ParticleSlots(kMemTempAlloc), m_TrailSlots(kMemTempAlloc),
+      m_InstanceTasks(kMemTempAlloc)
+{
+    m_ParticleSlots.resize_initialized(count + 1, nullptr);
+    m_TrailSlots.resize_initialized(count, nullptr);
+}
+
+ParticleSystem* ParticleGeometrySchedule::PrepareRenderData(ParticleSystemRenderer& renderer, ParticleStore*& store,
+                                                            size_t& particleCount)
+{
+    const GameObject* gameObject = renderer.GetGameObjectPtr();
+    ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+    if (system != nullptr)
+    {
+        system->CompletePendingJobs(false);
+        system->GetModules().uvModule.UpdateSpriteFrames(renderer);
+        store = &system->GetParticles();
+        particleCount = store->GetParticleCount();
+    }
+    renderer.ReleaseRenderData();
+    ParticleRenderData& data = renderer.GetRenderData();
+    data.particleCount = int32_t(particleCount);
+    if (particleCount != 0 || renderer.GetLayoutHash() == 0)
+        renderer.UpdateVertexStreamLayout();
+    data.vertexStride = renderer.GetVertexLayout().vertexStride;
+    data.vertexFormat = renderer.GetVertexLayout().vertexFormat;
+    // Lit trails batch apart from unlit ones.
+    const TrailModule* trailModule = system != nullptr ? &system->GetModules().trailModule : nullptr;
+    renderer.SetNodeKeyPart(
+        trailModule != nullptr && trailModule->enabled && trailModule->generateLightingData ? 0xFFFFFFFFu : 0u);
+    return system;
+}
+
+void ParticleGeometrySchedule::AddRenderer(ParticleSystemRenderer& renderer, const ParticleCameraRecord& camera)
+{
+    ParticleStore* store = nullptr;
+    size_t particleCount = 0;
+    ParticleSystem* system = PrepareRenderData(renderer, store, particleCount);
+    ParticleRenderData& data = renderer.GetRenderData();
+    const bool meshMode = renderer.GetRenderMode() == kParticleRenderModeMesh;
+    if (meshMode && !HasDrawableFirstMesh(renderer))
+        return;
+    if (particleCount == 0)
+        return;
+
+    // Instanced systems' records are their own; the others take the batch's next one.
+    ParticleInstanceJob* instanceJob = meshMode && renderer.CanUseMeshInstancing() ? CreateInstanceJob() : nullptr;
+    ParticleGeometryJob& job = instanceJob != nullptr ? instanceJob->job : m_Particles->records[m_ParticleTasks];
+    job.store = store;
+    job.modules = &system->GetModules();
+    job.label = system->GetMemoryLabel();
+    job.meshDrawInfo = ParticleMeshDrawInfo{};
+    job.meshDrawInfo.instanced = instanceJob != nullptr;
+    PrepareFrameParameters(renderer, *system, camera, job);
+    const bool meshOk = !meshMode || PrepareMeshDrawInfo(renderer, *store, system->GetModules().uvModule, job);
+    if (meshMode && meshOk && renderer.GetRenderMode() != kParticleRenderModeNone)
+        AcquireMeshSources(renderer, job);
+
+    if (system->GetModules().trailModule.enabled)
+        AddTrail(*system, store, particleCount, job, data, meshMode);
+
+    if (renderer.GetRenderMode() == kParticleRenderModeNone)
+        return;
+    if (meshMode)
+    {
+        if (!meshOk)
+        {
+            WarningStringObject("Trying to render a mesh with 32 bit indices, but only 16 bit indices are "
+                                "supported on this platform.",
+                                renderer.GetInstanceID());
+            data.meshDrawInfo.indexTotal = 0;
+            return;
+        }
+        if (instanceJob != nullptr)
+        {
+            AddInstancedMesh(renderer, instanceJob, store, particleCount, data);
+            return;
+        }
+        AddMeshTask(job.meshDrawInfo, data);
+    }
+    else
+        AddBillboardTask(particleCount, data);
+    store->AddReference();
+    m_ParticleSlots[m_ParticleTasks] = &data;
+    ++m_ParticleTasks;
+}
+
+void ParticleGeometrySchedule::AddTrail(ParticleSystem& system, ParticleStore* store, size_t particleCount,
+                                        const ParticleGeometryJob& job, ParticleRenderData& data, bool meshMode)
+{
+    const TrailModule& trail = system.GetModules().trailModule;
+    ParticleTrailJob& record = m_Trails->records[m_TrailTasks];
+    record.label = job.label;
+    record.store = store;
+    record.modules = job.modules;
+    // Per-particle trails kept in world space are drawn from world space.
+    record.worldSpacePoints = trail.worldSpace && trail.mode == TrailModule::kTrailModeParticles &&
+                              system.GetMainSettings().moveWithTransform != kParticleSimulationSpaceWorld;
+    record.cameraMatrix = record.worldSpacePoints ? job.frame.cameraMatrix : job.frame.simulationToCamera;
+    record.cameraToWorld = job.frame.cameraToWorld;
+    record.simulationToWorld = job.frame.simulationToWorld;
+    record.emitterScale = job.frame.emitterScale;
+    record.meshMode = meshMode;
+    record.settings.mode = trail.mode;
+    record.settings.textureMode = trail.textureMode;
+    record.settings.ribbonCount = trail.ribbonCount;
+    record.settings.sizeAffectsWidth = trail.sizeAffectsWidth;
+    record.settings.inheritParticleColor = trail.inheritParticleColor;
+    record.settings.generateLightingData = trail.generateLightingData;
+    record.settings.splitSubEmitterRibbons = trail.splitSubEmitterRibbons;
+    const uint32_t vertices = trail.mode == TrailModule::kTrailModeParticles
+                                  ? uint32_t(std::min<uint64_t>(store->trailVertexCount, 0xFFFFFFFFu))
+                                  : ParticleRibbonVertexCount(particleCount, record.settings);
+    data.trailVertexCount = int32_t(vertices);
+    data.trailLightingData = record.settings.generateLightingData;
+    if (vertices == 0)
+    {
+        record = ParticleTrailJob{};
+        return;
+    }
+    const uint32_t stride =
+        uint32_t(record.settings.generateLightingData ? kParticleLitTrailVertexStride : kParticleTrailVertexStride);
+    data.trailVertexOffset = int32_t(RoundUp(m_TrailVertexBytes, stride));
+    m_Trails->tasks[m_TrailTasks] =
+        DynamicVBOGeometryJobTask{nullptr, nullptr, int32_t(vertices), 0, int32_t(stride), 2};
+    m_TrailSlots[m_TrailTasks] = &data;
+    store->AddReference();
+    m_TrailVertexBytes = uint32_t(data.trailVertexOffset) + vertices * stride;
+    ++m_TrailTasks;
+}
+
+void ParticleGeometrySchedule::AddInstancedMesh(ParticleSystemRenderer& renderer, ParticleInstanceJob* instanceJob,
+                                                ParticleStore* store, size_t particleCount, ParticleRenderData& data)
+{
+    ParticleGeometryJob& job = instanceJob->job;
+    const ParticleMeshDrawInfo& info = job.meshDrawInfo;
+    data.meshDrawInfo = info;
+    data.instanceBuffer = renderer.GetInstanceBuffer();
+    // The meshes draw from their own buffers.
+    for (uint32_t e = 0; e < info.meshCount; ++e)
+    {
+        Mesh& mesh = *renderer.GetCachedMesh(int32_t(e));
+        mesh.CreateGpuBuffers();
+        MeshRenderingData::Init(data.instancedMeshes[e], mesh, nullptr, renderer.GetInstanceID(), nullptr, nullptr);
+    }
+    GfxBuffer* destination = data.instanceBuffer->GetGpuBuffer();
+    // Without a device buffer there is nothing to fill.
+    if (destination == nullptr)
+    {
+        job.store = nullptr;
+        job.modules = nullptr;
+        FreeInstanceJob(instanceJob);
+        return;
+    }
+    data.geometryJobSlot = m_Device.GetGeometryJobHandles().Allocate();
+    store->AddReference();
+    m_InstanceTasks.push_back(GeometryJobMemoryTask{data.geometryJobSlot, reinterpret_cast<void**>(instanceJob),
+                                                    destination, int32_t(info.instanceStride * particleCount)});
+}
+
+void ParticleGeometrySchedule::AddMeshTask(const ParticleMeshDrawInfo& info, ParticleRenderData& data)
+{
+    const uint32_t stride = uint32_t(data.vertexStride);
+    const uint32_t indexSize = info.indexFormat == kParticleIndexFormat32 ? 4u : 2u;
+    data.vertexOffset = int32_t(RoundUp(m_ParticleVertexBytes, stride));
+    data.indexOffset = int32_t(RoundUp(m_ParticleIndexBytes, indexSize));
+    data.meshDrawInfo = info;
+    m_Particles->tasks[m_ParticleTasks] = DynamicVBOGeometryJobTask{
+        nullptr, nullptr, int32_t(info.vertexTotal), int32_t(info.indexTotal), int32_t(stride), int32_t(indexSize)};
+    m_ParticleVertexBytes = uint32_t(data.vertexOffset) + info.vertexTotal * stride;
+    m_ParticleIndexBytes = uint32_t(data.indexOffset) + info.indexTotal * indexSize;
+}
+
+void ParticleGeometrySchedule::AddBillboardTask(size_t particleCount, ParticleRenderData& data)
+{
+    const uint32_t stride = uint32_t(data.vertexStride);
+    const uint32_t quads = RoundUp(uint32_t(particleCount), 4);
+    data.vertexOffset = int32_t(RoundUp(m_ParticleVertexBytes, stride));
+    m_Particles->tasks[m_ParticleTasks] =
+        DynamicVBOGeometryJobTask{nullptr, nullptr, int32_t(4 * quads), 0, int32_t(stride), 2};
+    m_LargestQuads = std::max(m_LargestQuads, quads);
+    m_ParticleVertexBytes = uint32_t(data.vertexOffset) + stride * 4 * quads;
+}
+
+void ParticleGeometrySchedule::ClearSkippedRecords()
+{
+    for (uint32_t i = m_ParticleTasks; i < m_Count + 1; ++i)
+    {
+        m_Particles->records[i].store = nullptr;
+        m_Particles->records[i].modules = nullptr;
+    }
+}
+
+void ParticleGeometrySchedule::AddSharedQuadIndices()
+{
+    if (m_LargestQuads == 0)
+        return;
+    for (uint32_t i = 0; i < m_ParticleTasks; ++i)
+        if (m_ParticleSlots[i]->meshDrawInfo.meshCount == 0)
+            m_ParticleSlots[i]->indexOffset = int32_t(m_ParticleIndexBytes);
+    const uint32_t quads = std::min(m_LargestQuads, kParticleMaxSharedQuads);
+    m_Particles->tasks[m_ParticleTasks] = DynamicVBOGeometryJobTask{nullptr, nullptr, 0, int32_t(quads * 6), 1, 2};
+    ++m_ParticleTasks;
+}
+
+void ParticleGeometrySchedule::ScheduleParticles(ParticleSystemUpdateManager* manager)
+{
+    if (m_ParticleTasks == 0)
+    {
+        FreeParticleGeometryBatch<ParticleGeometryJob>(m_Particles);
+        return;
+    }
+    DynamicVBOChunkHandle chunk;
+    m_Device.ScheduleDynamicVBOGeometryJobs(
+        &ParticleGeometryJobFunc, &FreeParticleGeometryBatch<ParticleGeometryJob>,
+        [](const JobFence& fence)
+        {
+            if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
+                m->StoreGeometryJobFence(0, fence);
+        },
+        m_Particles, int32_t(m_ParticleTasks), kTopologyTriangleList, &chunk);
+    for (ParticleRenderData* data : m_ParticleSlots)
+        if (data != nullptr)
+            data->particleChunk = chunk;
+    const uint32_t fence = m_Device.InsertCPUFence();
+    if (manager != nullptr)
+        manager->SetGeometryCpuFence(0, fence);
+}
+
+void ParticleGeometrySchedule::ScheduleTrails(ParticleSystemUpdateManager* manager)
+{
+    if (m_TrailTasks == 0)
+    {
+        FreeParticleGeometryBatch<ParticleTrailJob>(m_Trails);
+        return;
+    }
+    DynamicVBOChunkHandle chunk;
+    m_Device.ScheduleDynamicVBOGeometryJobs(
+        &ParticleTrailGeometryJobFunc, &FreeParticleGeometryBatch<ParticleTrailJob>,
+        [](const JobFence& fence)
+        {
+            if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
+                m->StoreGeometryJobFence(1, fence);
+        },
+        m_Trails, int32_t(m_TrailTasks), kTopologyTriangleStrip, &chunk);
+    for (ParticleRenderData* data : m_TrailSlots)
+        if (data != nullptr)
+            data->trailChunk = chunk;
+    const uint32_t fence = m_Device.InsertCPUFence();
+    if (manager != nullptr)
+        manager->SetGeometryCpuFence(1, fence);
+}
+
+void ParticleGeometrySchedule::ScheduleInstances(ParticleSystemUpdateManager* manager)
+{
+    if (m_InstanceTasks.empty())
+        return;
+    m_Device.ScheduleGeometryJobsToMemory(
+        &ParticleInstanceDataJobFunc,
+        [](const JobFence& fence)
+        {
+            if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
+                m->AddGeometryJobFence(fence);
+        },
+        m_InstanceTasks.data(), int32_t(m_InstanceTasks.size()));
+    const uint32_t fence = m_Device.InsertCPUFence();
+    if (manager != nullptr)
+        manager->SetGeometryCpuFence(2, fence);
+}
+} // namespace
+
 void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count, const ParticleCameraRecord& camera)
 {
     if (count <= 0)
         return;
-    GfxDevice& device = GetGfxDevice();
-    const uint32_t n = uint32_t(count);
-    auto* particles = CreateBatch<ParticleGeometryJob>(n + 1);
-    auto* trails = CreateBatch<ParticleTrailJob>(n);
-    dynamic_array<ParticleRenderData*> particleSlots(kMemTempAlloc);
-    dynamic_array<ParticleRenderData*> trailSlots(kMemTempAlloc);
-    particleSlots.resize_initialized(n + 1, nullptr);
-    trailSlots.resize_initialized(n, nullptr);
-    dynamic_array<GeometryJobMemoryTask> instanceTasks(kMemTempAlloc);
-    uint32_t k = 0;
-    uint32_t j = 0;
-    uint32_t particleVertexBytes = 0;
-    uint32_t particleIndexBytes = 0;
-    uint32_t trailVertexBytes = 0;
-    uint32_t largestQuads = 0;
-
-    for (uint32_t r = 0; r < n; ++r)
-    {
-        auto& renderer = static_cast<ParticleSystemRenderer&>(*static_cast<Renderer*>(renderers[r]));
-        const GameObject* gameObject = renderer.GetGameObjectPtr();
-        ParticleSystem* system = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
-        ParticleStore* store = nullptr;
-        size_t particleCount = 0;
-        if (system != nullptr)
-        {
-            system->CompletePendingJobs(false);
-            system->GetModules().uvModule.UpdateSpriteFrames(renderer);
-            store = &system->GetParticles();
-            particleCount = store->GetParticleCount();
-        }
-        renderer.ReleaseRenderData();
-        ParticleRenderData& data = renderer.GetRenderData();
-        data.particleCount = int32_t(particleCount);
-        if (particleCount != 0 || renderer.GetLayoutHash() == 0)
-            renderer.UpdateVertexStreamLayout();
-        data.vertexStride = renderer.GetVertexLayout().vertexStride;
-        data.vertexFormat = renderer.GetVertexLayout().vertexFormat;
-        // Lit trails batch apart from unlit ones.
-        const TrailModule* trailModule = system != nullptr ? &system->GetModules().trailModule : nullptr;
-        renderer.SetNodeKeyPart(
-            trailModule != nullptr && trailModule->enabled && trailModule->generateLightingData ? 0xFFFFFFFFu : 0u);
-        const bool meshMode = renderer.GetRenderMode() == kParticleRenderModeMesh;
-        if (meshMode && !HasDrawableFirstMesh(renderer))
-            continue;
-        if (particleCount == 0)
-            continue;
-
-        // Instanced systems' records are their own; the others take the batch's next one.
-        ParticleInstanceJob* instanceJob = meshMode && renderer.CanUseMeshInstancing() ? CreateInstanceJob() : nullptr;
-        ParticleGeometryJob& job = instanceJob != nullptr ? instanceJob->job : particles->records[k];
-        job.store = store;
-        job.modules = &system->GetModules();
-        job.label = system->GetMemoryLabel();
-        job.meshDrawInfo = ParticleMeshDrawInfo{};
-        job.meshDrawInfo.instanced = instanceJob != nullptr;
-        PrepareFrameParameters(renderer, *system, camera, job);
-        const bool meshOk = !meshMode || PrepareMeshDrawInfo(renderer, *store, system->GetModules().uvModule, job);
-        if (meshMode && meshOk && renderer.GetRenderMode() != kParticleRenderModeNone)
-            AcquireMeshSources(renderer, job);
-
-        const TrailModule& trail = system->GetModules().trailModule;
-        if (trail.enabled)
-        {
-            ParticleTrailJob& record = trails->records[j];
-            record.label = job.label;
-            record.store = store;
-            record.modules = job.modules;
-            // Per-particle trails kept in world space are drawn from world space.
-            record.worldSpacePoints = trail.worldSpace && trail.mode == TrailModule::kTrailModeParticles &&
-                                      system->GetMainSettings().moveWithTransform != kParticleSimulationSpaceWorld;
-            record.cameraMatrix = record.worldSpacePoints ? job.frame.cameraMatrix : job.frame.simulationToCamera;
-            record.cameraToWorld = job.frame.cameraToWorld;
-            record.simulationToWorld = job.frame.simulationToWorld;
-            record.emitterScale = job.frame.emitterScale;
-            record.meshMode = meshMode;
-            record.settings.mode = trail.mode;
-            record.settings.textureMode = trail.textureMode;
-            record.settings.ribbonCount = trail.ribbonCount;
-            record.settings.sizeAffectsWidth = trail.sizeAffectsWidth;
-            record.settings.inheritParticleColor = trail.inheritParticleColor;
-            record.settings.generateLightingData = trail.generateLightingData;
-            record.settings.splitSubEmitterRibbons = trail.splitSubEmitterRibbons;
-            const uint32_t vertices = trail.mode == TrailModule::kTrailModeParticles
-                                          ? uint32_t(std::min<uint64_t>(store->trailVertexCount, 0xFFFFFFFFu))
-                                          : ParticleRibbonVertexCount(particleCount, record.settings);
-            data.trailVertexCount = int32_t(vertices);
-            data.trailLightingData = record.settings.generateLightingData;
-            if (vertices != 0)
-            {
-                const uint32_t stride = uint32_t(record.settings.generateLightingData ? kParticleLitTrailVertexStride
-                                                                                      : kParticleTrailVertexStride);
-                data.trailVertexOffset = int32_t(RoundUp(trailVertexBytes, stride));
-                trails->tasks[j] =
-                    DynamicVBOGeometryJobTask{nullptr, nullptr, int32_t(vertices), 0, int32_t(stride), 2};
-                trailSlots[j] = &data;
-                store->AddReference();
-                trailVertexBytes = uint32_t(data.trailVertexOffset) + vertices * stride;
-                ++j;
-            }
-            else
-                record = ParticleTrailJob{};
-        }
-
-        if (renderer.GetRenderMode() == kParticleRenderModeNone)
-            continue;
-        const uint32_t stride = uint32_t(data.vertexStride);
-        if (meshMode)
-        {
-            if (!meshOk)
-            {
-                WarningStringObject("Trying to render a mesh with 32 bit indices, but only 16 bit indices are "
-                                    "supported on this platform.",
-                                    renderer.GetInstanceID());
-                data.meshDrawInfo.indexTotal = 0;
-                continue;
-            }
-            const ParticleMeshDrawInfo& info = job.meshDrawInfo;
-            if (instanceJob != nullptr)
-            {
-                data.meshDrawInfo = info;
-                data.instanceBuffer = renderer.GetInstanceBuffer();
-                // The meshes draw from their own buffers.
-                for (uint32_t e = 0; e < info.meshCount; ++e)
-                {
-                    Mesh& mesh = *renderer.GetCachedMesh(int32_t(e));
-                    mesh.CreateGpuBuffers();
-                    MeshRenderingData::Init(data.instancedMeshes[e], mesh, nullptr, renderer.GetInstanceID(), nullptr,
-                                            nullptr);
-                }
-                GfxBuffer* destination = data.instanceBuffer->GetGpuBuffer();
-                // Without a device buffer there is nothing to fill.
-                if (destination == nullptr)
-                {
-                    job.store = nullptr;
-                    job.modules = nullptr;
-                    FreeInstanceJob(instanceJob);
-                    continue;
-                }
-                data.geometryJobSlot = device.GetGeometryJobHandles().Allocate();
-                store->AddReference();
-                instanceTasks.push_back(GeometryJobMemoryTask{data.geometryJobSlot,
-                                                              reinterpret_cast<void**>(instanceJob), destination,
-                                                              int32_t(info.instanceStride * particleCount)});
-                continue;
-            }
-            const uint32_t indexSize = info.indexFormat == kParticleIndexFormat32 ? 4u : 2u;
-            data.vertexOffset = int32_t(RoundUp(particleVertexBytes, stride));
-            data.indexOffset = int32_t(RoundUp(particleIndexBytes, indexSize));
-            data.meshDrawInfo = info;
-            particles->tasks[k] = DynamicVBOGeometryJobTask{
-                nullptr,         nullptr,           int32_t(info.vertexTotal), int32_t(info.indexTotal),
-                int32_t(stride), int32_t(indexSize)};
-            particleVertexBytes = uint32_t(data.vertexOffset) + info.vertexTotal * stride;
-            particleIndexBytes = uint32_t(data.indexOffset) + info.indexTotal * indexSize;
-        }
-        else
-        {
-            const uint32_t quads = RoundUp(uint32_t(particleCount), 4);
-            data.vertexOffset = int32_t(RoundUp(particleVertexBytes, stride));
-            particles->tasks[k] =
-                DynamicVBOGeometryJobTask{nullptr, nullptr, int32_t(4 * quads), 0, int32_t(stride), 2};
-            largestQuads = std::max(largestQuads, quads);
-            particleVertexBytes = uint32_t(data.vertexOffset) + stride * 4 * quads;
-        }
-        store->AddReference();
-        particleSlots[k] = &data;
-        ++k;
-    }
-    // Records of systems that were skipped after their record was filled hold no reference.
-    for (uint32_t i = k; i < n + 1; ++i)
-    {
-        particles->records[i].store = nullptr;
-        particles->records[i].modules = nullptr;
-    }
-
-    if (largestQuads != 0)
-    {
-        for (uint32_t i = 0; i < k; ++i)
-            if (particleSlots[i]->meshDrawInfo.meshCount == 0)
-                particleSlots[i]->indexOffset = int32_t(particleIndexBytes);
-        const uint32_t quads = std::min(largestQuads, kParticleMaxSharedQuads);
-        particles->tasks[k] = DynamicVBOGeometryJobTask{nullptr, nullptr, 0, int32_t(quads * 6), 1, 2};
-        ++k;
-    }
+    ParticleGeometrySchedule schedule(GetGfxDevice(), uint32_t(count));
+    for (int32_t r = 0; r < count; ++r)
+        schedule.AddRenderer(static_cast<ParticleSystemRenderer&>(*static_cast<Renderer*>(renderers[r])), camera);
+    schedule.ClearSkippedRecords();
+    schedule.AddSharedQuadIndices();
 
     ParticleSystemUpdateManager* manager = GetParticleSystemUpdateManagerIfExists();
-    if (k == 0)
-        FreeParticleGeometryBatch<ParticleGeometryJob>(particles);
-    else
-    {
-        DynamicVBOChunkHandle chunk;
-        device.ScheduleDynamicVBOGeometryJobs(
-            &ParticleGeometryJobFunc, &FreeParticleGeometryBatch<ParticleGeometryJob>,
-            [](const JobFence& fence)
-            {
-                if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
-                    m->StoreGeometryJobFence(0, fence);
-            },
-            particles, int32_t(k), kTopologyTriangleList, &chunk);
-        for (ParticleRenderData* data : particleSlots)
-            if (data != nullptr)
-                data->particleChunk = chunk;
-        const uint32_t fence = device.InsertCPUFence();
-        if (manager != nullptr)
-            manager->SetGeometryCpuFence(0, fence);
-    }
-    if (j == 0)
-        FreeParticleGeometryBatch<ParticleTrailJob>(trails);
-    else
-    {
-        DynamicVBOChunkHandle chunk;
-        device.ScheduleDynamicVBOGeometryJobs(
-            &ParticleTrailGeometryJobFunc, &FreeParticleGeometryBatch<ParticleTrailJob>,
-            [](const JobFence& fence)
-            {
-                if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
-                    m->StoreGeometryJobFence(1, fence);
-            },
-            trails, int32_t(j), kTopologyTriangleStrip, &chunk);
-        for (ParticleRenderData* data : trailSlots)
-            if (data != nullptr)
-                data->trailChunk = chunk;
-        const uint32_t fence = device.InsertCPUFence();
-        if (manager != nullptr)
-            manager->SetGeometryCpuFence(1, fence);
-    }
-    if (!instanceTasks.empty())
-    {
-        device.ScheduleGeometryJobsToMemory(
-            &ParticleInstanceDataJobFunc,
-            [](const JobFence& fence)
-            {
-                if (ParticleSystemUpdateManager* m = GetParticleSystemUpdateManagerIfExists(); m != nullptr)
-                    m->AddGeometryJobFence(fence);
-            },
-            instanceTasks.data(), int32_t(instanceTasks.size()));
-        const uint32_t fence = device.InsertCPUFence();
-        if (manager != nullptr)
-            manager->SetGeometryCpuFence(2, fence);
-    }
+    schedule.ScheduleParticles(manager);
+    schedule.ScheduleTrails(manager);
+    schedule.ScheduleInstances(manager);
 }
 
 void RunParticleGeometryTask(ParticleGeometryJob& job, const DynamicVBOGeometryJobTask& task)
