@@ -111,6 +111,173 @@ class ModeValue
     float m_PreviousPhase;
     float m_Divisor;
 };
+// One group of four new particles: the positions, directions and texture coordinates of their
+// emission points.
+struct ShapeGroup
+{
+    Vector3f p[4];
+    Vector3f d[4];
+    float tu[4] = {};
+    float tv[4] = {};
+};
+
+// The sphere (0) and the hemisphere (2), filled from the inner radius out.
+void PlaceInSphere(Rand4& random, int32_t type, float r, float inner, ShapeGroup& g)
+{
+    const Lanes u1 = Draw(random), u2 = Draw(random), u3 = Draw(random);
+    for (int l = 0; l < 4; ++l)
+    {
+        Vector3f unit = type == 0 ? UnitSpherePoint(u1[l], u2[l]) : Vector3f();
+        if (type == 2)
+        {
+            const float z = u2[l];
+            const float rho = std::sqrt(std::max(1.0f - z * z, 0.0f));
+            unit = Vector3f(rho * std::cos(kTwoPi * u1[l]), rho * std::sin(kTwoPi * u1[l]), z);
+        }
+        const float cube = std::cbrt(1.0f - u3[l] + inner * u3[l]);
+        g.p[l] = unit * (r * cube);
+        g.d[l] = g.p[l];
+        g.tu[l] = u1[l];
+        g.tv[l] = type == 0 ? u2[l] : 0.5f + 0.5f * u2[l];
+    }
+}
+
+// The box volume (5) and the rectangle (18).
+void PlaceInBox(Rand4& random, int32_t type, ShapeGroup& g)
+{
+    const Lanes u1 = Draw(random), u2 = Draw(random);
+    const Lanes u3 = type == 5 ? Draw(random) : Lanes{};
+    for (int l = 0; l < 4; ++l)
+    {
+        g.p[l] = Vector3f(u1[l] - 0.5f, u2[l] - 0.5f, type == 5 ? u3[l] - 0.5f : 0.0f);
+        g.d[l] = Vector3f(0.0f, 0.0f, 1.0f);
+        g.tu[l] = u1[l];
+        g.tv[l] = u2[l];
+    }
+}
+
+// The box's shell (15) and edges (16), with the box's thickness.
+void PlaceOnBoxFaces(Rand4& random, int32_t type, const Vector3f& boxThickness, ShapeGroup& g)
+{
+    const Lanes u1 = Draw(random), u2 = Draw(random), u3 = Draw(random);
+    uint32_t axis[4];
+    random.GetUInt(axis);
+    Vector3f q[4];
+    for (int l = 0; l < 4; ++l)
+    {
+        q[l] = Vector3f(u1[l], u2[l], u3[l]);
+        const int f = static_cast<int>(axis[l] % 3u);
+        for (int j = 0; j < 3; ++j)
+            if ((type == 15) == (j == f))
+                q[l][j] = q[l][j] >= 0.5f ? 1.0f : 0.0f;
+    }
+    for (int j = 0; j < 3; ++j)
+    {
+        const Lanes u = Draw(random);
+        for (int l = 0; l < 4; ++l)
+            q[l][j] *= 1.0f - u[l] + (1.0f - boxThickness[j]) * u[l];
+    }
+    for (int l = 0; l < 4; ++l)
+    {
+        g.p[l] = q[l] - Vector3f(0.5f, 0.5f, 0.5f);
+        g.d[l] = Vector3f(0.0f, 0.0f, 1.0f);
+        g.tu[l] = q[l].x;
+        g.tv[l] = q[l].y;
+    }
+}
+
+// What the cone (4) and the cone volume (8) place with.
+struct ConeShape
+{
+    int32_t type;
+    float r;
+    float inner;
+    float alpha;
+    float randomDirectionAmount;
+    float length;
+};
+
+// The cone's base and volume at the arc values of the lanes.
+void PlaceInCone(Rand4& random, const ConeShape& cone, const float value[4], ShapeGroup& g)
+{
+    const Lanes u = Draw(random);
+    Lanes ua{}, ub{}, ul{};
+    if (cone.type == 4 && cone.randomDirectionAmount > 0.0f)
+    {
+        ua = Draw(random);
+        ub = Draw(random);
+    }
+    if (cone.type == 8)
+        ul = Draw(random);
+    for (int l = 0; l < 4; ++l)
+    {
+        const float theta = value[l];
+        const float q = 1.0f - u[l] + cone.inner * u[l];
+        const float rr = std::sqrt(q);
+        float bx = rr * std::cos(theta), by = rr * std::sin(theta);
+        g.p[l] = Vector3f(cone.r * bx, cone.r * by, 0.0f);
+        // From q, the value before the square root.
+        g.tu[l] = 0.5f + 0.5f * q * std::cos(theta);
+        g.tv[l] = 0.5f + 0.5f * q * std::sin(theta);
+        if (cone.type == 4 && cone.randomDirectionAmount > 0.0f)
+        {
+            const float rp = std::sqrt(1.0f - 0.999f * ub[l]);
+            bx += (rp * std::cos(kTwoPi * ua[l]) - bx) * cone.randomDirectionAmount;
+            by += (rp * std::sin(kTwoPi * ua[l]) - by) * cone.randomDirectionAmount;
+        }
+        g.d[l] = Vector3f(std::sin(cone.alpha) * bx, std::sin(cone.alpha) * by, std::cos(cone.alpha));
+        if (cone.type == 8)
+        {
+            const float dd = Dot(g.d[l], g.d[l]);
+            const Vector3f along = dd > 1e-30f ? g.d[l] / std::sqrt(dd) : Vector3f(0.0f, 0.0f, 0.0f);
+            g.p[l] += along * (cone.length * ul[l]);
+        }
+    }
+}
+
+// The circle (10) at the arc values of the lanes.
+void PlaceOnCircle(Rand4& random, float r, float circleInner, const float value[4], ShapeGroup& g)
+{
+    const Lanes u = Draw(random);
+    for (int l = 0; l < 4; ++l)
+    {
+        const float theta = value[l];
+        const float rr = std::sqrt(circleInner + (1.0f - circleInner) * u[l]);
+        g.p[l] = Vector3f(r * rr * std::cos(theta), r * rr * std::sin(theta), 0.0f);
+        g.d[l] = Vector3f(std::cos(theta), std::sin(theta), 0.0f);
+        g.tu[l] = 0.5f + 0.5f * rr * std::cos(theta);
+        g.tv[l] = 0.5f + 0.5f * rr * std::sin(theta);
+    }
+}
+
+// The single-sided edge (12) at the edge values of the lanes.
+void PlaceOnEdge(float r, const float value[4], ShapeGroup& g)
+{
+    for (int l = 0; l < 4; ++l)
+    {
+        g.p[l] = Vector3f(2.0f * value[l] - r, 0.0f, 0.0f);
+        g.d[l] = Vector3f(0.0f, 1.0f, 0.0f);
+        g.tu[l] = value[l] / r;
+    }
+}
+
+// The donut (17) at the arc values of the lanes.
+void PlaceOnDonut(Rand4& random, float r, float inner, float donutRadius, const float value[4], ShapeGroup& g)
+{
+    const Lanes u1 = Draw(random), u2 = Draw(random);
+    for (int l = 0; l < 4; ++l)
+    {
+        const float theta = value[l];
+        const float phi = kTwoPi * u1[l];
+        const float s = inner + (1.0f - inner) * u2[l];
+        const float tube = s * donutRadius;
+        const float ring = r + tube * std::cos(phi);
+        g.p[l] = Vector3f(ring * std::cos(theta), ring * std::sin(theta), tube * std::sin(phi));
+        g.d[l] = Vector3f(std::cos(theta) * std::cos(phi), std::sin(theta) * std::cos(phi), std::sin(phi));
+        g.tu[l] = 0.5f + 0.5f * s * std::cos(phi);
+        g.tv[l] = 0.5f + 0.5f * s * std::sin(phi);
+    }
+}
 } // namespace
 
 void ShapeModule::ResetRandomSeed(const ParticleSystemMainSettings& settings)
@@ -161,10 +328,7 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
 
     for (size_t group = start; group < count; group += 4)
     {
-        Vector3f p[4];
-        Vector3f d[4];
-        // The texture coordinate of each lane's emission point.
-        float tu[4] = {}, tv[4] = {};
+        ShapeGroup g;
         Lanes modeDraw{};
         if (mode != nullptr && mode->Draws())
             modeDraw = Draw(m_Random);
@@ -178,152 +342,21 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
         switch (type)
         {
         case 0:
-        case 2:
-        {
-            const Lanes u1 = Draw(m_Random), u2 = Draw(m_Random), u3 = Draw(m_Random);
-            for (int l = 0; l < 4; ++l)
-            {
-                Vector3f unit = type == 0 ? UnitSpherePoint(u1[l], u2[l]) : Vector3f();
-                if (type == 2)
-                {
-                    const float z = u2[l];
-                    const float rho = std::sqrt(std::max(1.0f - z * z, 0.0f));
-                    unit = Vector3f(rho * std::cos(kTwoPi * u1[l]), rho * std::sin(kTwoPi * u1[l]), z);
-                }
-                const float cube = std::cbrt(1.0f - u3[l] + inner * u3[l]);
-                p[l] = unit * (r * cube);
-                d[l] = p[l];
-                tu[l] = u1[l];
-                tv[l] = type == 0 ? u2[l] : 0.5f + 0.5f * u2[l];
-            }
-            break;
-        }
+        case 2: PlaceInSphere(m_Random, type, r, inner, g); break;
         case 5:
-        case 18:
-        {
-            const Lanes u1 = Draw(m_Random), u2 = Draw(m_Random);
-            const Lanes u3 = type == 5 ? Draw(m_Random) : Lanes{};
-            for (int l = 0; l < 4; ++l)
-            {
-                p[l] = Vector3f(u1[l] - 0.5f, u2[l] - 0.5f, type == 5 ? u3[l] - 0.5f : 0.0f);
-                d[l] = Vector3f(0.0f, 0.0f, 1.0f);
-                tu[l] = u1[l];
-                tv[l] = u2[l];
-            }
-            break;
-        }
+        case 18: PlaceInBox(m_Random, type, g); break;
         case 15:
-        case 16:
-        {
-            const Lanes u1 = Draw(m_Random), u2 = Draw(m_Random), u3 = Draw(m_Random);
-            uint32_t axis[4];
-            m_Random.GetUInt(axis);
-            Vector3f q[4];
-            for (int l = 0; l < 4; ++l)
-            {
-                q[l] = Vector3f(u1[l], u2[l], u3[l]);
-                const int f = static_cast<int>(axis[l] % 3u);
-                for (int j = 0; j < 3; ++j)
-                    if ((type == 15) == (j == f))
-                        q[l][j] = q[l][j] >= 0.5f ? 1.0f : 0.0f;
-            }
-            for (int j = 0; j < 3; ++j)
-            {
-                const Lanes u = Draw(m_Random);
-                for (int l = 0; l < 4; ++l)
-                    q[l][j] *= 1.0f - u[l] + (1.0f - boxThickness[j]) * u[l];
-            }
-            for (int l = 0; l < 4; ++l)
-            {
-                p[l] = q[l] - Vector3f(0.5f, 0.5f, 0.5f);
-                d[l] = Vector3f(0.0f, 0.0f, 1.0f);
-                tu[l] = q[l].x;
-                tv[l] = q[l].y;
-            }
-            break;
-        }
+        case 16: PlaceOnBoxFaces(m_Random, type, boxThickness, g); break;
         case 4:
-        case 8:
-        {
-            const Lanes u = Draw(m_Random);
-            Lanes ua{}, ub{}, ul{};
-            if (type == 4 && randomDirectionAmount > 0.0f)
-            {
-                ua = Draw(m_Random);
-                ub = Draw(m_Random);
-            }
-            if (type == 8)
-                ul = Draw(m_Random);
-            for (int l = 0; l < 4; ++l)
-            {
-                const float theta = value[l];
-                const float q = 1.0f - u[l] + inner * u[l];
-                const float rr = std::sqrt(q);
-                float bx = rr * std::cos(theta), by = rr * std::sin(theta);
-                p[l] = Vector3f(r * bx, r * by, 0.0f);
-                // From q, the value before the square root.
-                tu[l] = 0.5f + 0.5f * q * std::cos(theta);
-                tv[l] = 0.5f + 0.5f * q * std::sin(theta);
-                if (type == 4 && randomDirectionAmount > 0.0f)
-                {
-                    const float rp = std::sqrt(1.0f - 0.999f * ub[l]);
-                    bx += (rp * std::cos(kTwoPi * ua[l]) - bx) * randomDirectionAmount;
-                    by += (rp * std::sin(kTwoPi * ua[l]) - by) * randomDirectionAmount;
-                }
-                d[l] = Vector3f(std::sin(alpha) * bx, std::sin(alpha) * by, std::cos(alpha));
-                if (type == 8)
-                {
-                    const float dd = Dot(d[l], d[l]);
-                    const Vector3f along = dd > 1e-30f ? d[l] / std::sqrt(dd) : Vector3f(0.0f, 0.0f, 0.0f);
-                    p[l] += along * (length * ul[l]);
-                }
-            }
-            break;
-        }
-        case 10:
-        {
-            const Lanes u = Draw(m_Random);
-            for (int l = 0; l < 4; ++l)
-            {
-                const float theta = value[l];
-                const float rr = std::sqrt(circleInner + (1.0f - circleInner) * u[l]);
-                p[l] = Vector3f(r * rr * std::cos(theta), r * rr * std::sin(theta), 0.0f);
-                d[l] = Vector3f(std::cos(theta), std::sin(theta), 0.0f);
-                tu[l] = 0.5f + 0.5f * rr * std::cos(theta);
-                tv[l] = 0.5f + 0.5f * rr * std::sin(theta);
-            }
-            break;
-        }
-        case 12:
-            for (int l = 0; l < 4; ++l)
-            {
-                p[l] = Vector3f(2.0f * value[l] - r, 0.0f, 0.0f);
-                d[l] = Vector3f(0.0f, 1.0f, 0.0f);
-                tu[l] = value[l] / r;
-            }
-            break;
-        case 17:
-        {
-            const Lanes u1 = Draw(m_Random), u2 = Draw(m_Random);
-            for (int l = 0; l < 4; ++l)
-            {
-                const float theta = value[l];
-                const float phi = kTwoPi * u1[l];
-                const float s = inner + (1.0f - inner) * u2[l];
-                const float tube = s * donutRadius;
-                const float ring = r + tube * std::cos(phi);
-                p[l] = Vector3f(ring * std::cos(theta), ring * std::sin(theta), tube * std::sin(phi));
-                d[l] = Vector3f(std::cos(theta) * std::cos(phi), std::sin(theta) * std::cos(phi), std::sin(phi));
-                tu[l] = 0.5f + 0.5f * s * std::cos(phi);
-                tv[l] = 0.5f + 0.5f * s * std::sin(phi);
-            }
-            break;
-        }
+        case 8: PlaceInCone(m_Random, {type, r, inner, alpha, randomDirectionAmount, length}, value, g); break;
+        case 10: PlaceOnCircle(m_Random, r, circleInner, value, g); break;
+        case 12: PlaceOnEdge(r, value, g); break;
+        case 17: PlaceOnDonut(m_Random, r, inner, donutRadius, value, g); break;
         default: break;
         }
-        FinishEmission(store, group, p, d, directionAmount, emitter, shape, rotationAxes);
+        FinishEmission(store, group, g.p, g.d, directionAmount, emitter, shape, rotationAxes);
         if (sampler.pixels != nullptr)
-            sampler.ApplyToParticles(store, group, tu, tv);
+            sampler.ApplyToParticles(store, group, g.tu, g.tv);
     }
 }
 
