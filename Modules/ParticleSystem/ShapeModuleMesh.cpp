@@ -81,6 +81,217 @@ struct MeshTableSource
             indexSize,         subMeshes.data(), static_cast<uint32_t>(subMeshes.size())};
     }
 };
+// The mesh data a group of particles is placed on: its channels, its skin, and the element table.
+struct MeshEmissionSource
+{
+    const ShapeModuleMeshElements& table;
+    StrideIterator positions{nullptr, 0};
+    StrideIterator normals{nullptr, 0};
+    StrideIterator colors{nullptr, 0};
+    bool floatColors = false;
+    StrideIterator uvs{nullptr, 0};
+    uint32_t vertexCount = 0;
+    const SkinMeshInfo* skin = nullptr;
+    bool blendShapes = false;
+    bool bones = false;
+    uint32_t skinCount = 0;
+    bool deformed = false;
+
+    ColorRGBA32 ColorOf(uint32_t v) const
+    {
+        if (floatColors)
+        {
+            float c[4];
+            std::memcpy(c, colors.pointer + static_cast<size_t>(v) * colors.stride, sizeof(c));
+            return FloatToColor(c);
+        }
+        ColorRGBA32 c;
+        std::memcpy(&c, colors.pointer + static_cast<size_t>(v) * colors.stride, sizeof(c));
+        return c;
+    }
+};
+
+// The elements four lanes were placed on, and each lane's corner weights.
+struct MeshLanes
+{
+    uint32_t chosen[4];
+    float weights[4][3] = {};
+    int corner[4] = {};
+    bool inside[4];
+};
+
+// What the four lanes give the particles.
+struct MeshLanePoints
+{
+    Vector3f p[4], d[4];
+    ColorRGBA32 factor[4];
+    float texU[4] = {}, texV[4] = {};
+};
+
+// The elements and corner weights of four lanes: a corner of a random element (mode 0), a point
+// on an edge (1) or inside a triangle of an element chosen by size.
+void ChooseMeshElements(Rand4& random, int32_t placementMode, const MeshEmissionSource& source, MeshLanes& lanes)
+{
+    const ShapeModuleMeshElements& table = source.table;
+    const size_t n = table.elements.size();
+    uint32_t(&chosen)[4] = lanes.chosen;
+    float(&weights)[4][3] = lanes.weights;
+    int(&corner)[4] = lanes.corner;
+    if (placementMode == 0)
+    {
+        uint32_t drawnElement[4], drawnCorner[4];
+        random.GetUInt(drawnElement);
+        random.GetUInt(drawnCorner);
+        for (int l = 0; l < 4; ++l)
+        {
+            chosen[l] = drawnElement[l] % static_cast<uint32_t>(n);
+            corner[l] = static_cast<int>(drawnCorner[l] % static_cast<uint32_t>(std::max(table.cornersPerElement, 1)));
+            weights[l][corner[l]] = 1.0f;
+        }
+    }
+    else
+    {
+        float r[4], a[4], b[4] = {};
+        random.GetFloat(r);
+        random.GetFloat(a);
+        if (placementMode != 1)
+            random.GetFloat(b);
+        for (int l = 0; l < 4; ++l)
+        {
+            chosen[l] = static_cast<uint32_t>(table.ChooseWeighted(r[l]));
+            if (placementMode == 1)
+                MeshEdgeWeights(3.0f * a[l], weights[l]);
+            else
+                MeshTriangleWeights(a[l], b[l], weights[l]);
+        }
+    }
+    for (int l = 0; l < 4; ++l)
+    {
+        const MeshElement& e = table.elements[chosen[l]];
+        lanes.inside[l] =
+            e.corners[0] < source.vertexCount && e.corners[1] < source.vertexCount && e.corners[2] < source.vertexCount;
+    }
+}
+
+// With a skin, the corners of the four elements deformed: per corner, x of the four lanes,
+// then y, then z. Without one the corners are read where they are used.
+void DeformMeshCorners(const MeshEmissionSource& source, const MeshLanes& lanes, float (&cornerP)[3][12],
+                       float (&cornerN)[3][12])
+{
+    const ShapeModuleMeshElements& table = source.table;
+    const StrideIterator& positions = source.positions;
+    const StrideIterator& normals = source.normals;
+    const SkinMeshInfo* skin = source.skin;
+    const bool blendShapes = source.blendShapes;
+    const bool bones = source.bones;
+    const uint32_t skinCount = source.skinCount;
+    const bool deformed = source.deformed;
+    const bool(&inside)[4] = lanes.inside;
+    const uint32_t(&chosen)[4] = lanes.chosen;
+    for (int k = 0; k < 3 && deformed; ++k)
+    {
+        uint32_t v[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            // No blend shape holds this index, so an outside lane reads nothing.
+            v[l] = inside[l] ? table.elements[chosen[l]].corners[k] : UINT32_MAX;
+            const bool read = inside[l];
+            const Vector3f position = read ? ReadVector(positions, v[l]) : Vector3f(0, 0, 0);
+            const Vector3f normal = read && normals.pointer != nullptr ? ReadVector(normals, v[l]) : Vector3f(0, 0, 0);
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                cornerP[k][4 * axis + l] = position[axis];
+                cornerN[k][4 * axis + l] = normal[axis];
+            }
+        }
+        if (blendShapes)
+            ApplyBlendShapesToFourVertices(*skin, v, cornerP[k], cornerN[k]);
+        for (int l = 0; l < 4 && bones; ++l)
+        {
+            if (!inside[l] || v[l] >= skinCount)
+                continue;
+            const Matrix4x4f m = BlendSkinMatrix(skin->boneMatrices, static_cast<uint32_t>(skin->boneCount),
+                                                 skin->bonesPerVertex, skin->skinStream, v[l]);
+            const Vector3f position = m.MultiplyPoint3(Vector3f(cornerP[k][l], cornerP[k][4 + l], cornerP[k][8 + l]));
+            const Vector3f normal = m.MultiplyVector3(Vector3f(cornerN[k][l], cornerN[k][4 + l], cornerN[k][8 + l]));
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                cornerP[k][4 * axis + l] = position[axis];
+                cornerN[k][4 * axis + l] = normal[axis];
+            }
+        }
+    }
+}
+
+// The lanes' positions, normals, colour factors and texture coordinates blended from their
+// elements' corners, deformed or as stored.
+void BlendMeshLanes(const MeshEmissionSource& source, const MeshLanes& lanes, const float (&cornerP)[3][12],
+                    const float (&cornerN)[3][12], int32_t placementMode, float normalOffset, MeshLanePoints& out)
+{
+    const ShapeModuleMeshElements& table = source.table;
+    const StrideIterator& positions = source.positions;
+    const StrideIterator& normals = source.normals;
+    const StrideIterator& colors = source.colors;
+    const StrideIterator& uvs = source.uvs;
+    const bool deformed = source.deformed;
+    const bool(&inside)[4] = lanes.inside;
+    const uint32_t(&chosen)[4] = lanes.chosen;
+    const float(&weights)[4][3] = lanes.weights;
+    const int(&corner)[4] = lanes.corner;
+    Vector3f(&p)[4] = out.p;
+    Vector3f(&d)[4] = out.d;
+    ColorRGBA32(&factor)[4] = out.factor;
+    float(&texU)[4] = out.texU;
+    float(&texV)[4] = out.texV;
+    for (int l = 0; l < 4; ++l)
+    {
+        const MeshElement& e = table.elements[chosen[l]];
+        p[l] = d[l] = Vector3f(0.0f, 0.0f, 0.0f);
+        uint32_t c[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 3 && inside[l]; ++k)
+        {
+            const uint32_t v = e.corners[k];
+            if (deformed)
+            {
+                p[l] += Vector3f(cornerP[k][l], cornerP[k][4 + l], cornerP[k][8 + l]) * weights[l][k];
+                d[l] += Vector3f(cornerN[k][l], cornerN[k][4 + l], cornerN[k][8 + l]) * weights[l][k];
+            }
+            else
+            {
+                p[l] += ReadVector(positions, v) * weights[l][k];
+                if (normals.pointer != nullptr)
+                    d[l] += ReadVector(normals, v) * weights[l][k];
+            }
+            if (uvs.pointer != nullptr)
+            {
+                float uv[2];
+                std::memcpy(uv, uvs.pointer + static_cast<size_t>(v) * uvs.stride, sizeof(uv));
+                texU[l] += uv[0] * weights[l][k];
+                texV[l] += uv[1] * weights[l][k];
+            }
+            if (colors.pointer != nullptr)
+            {
+                const ColorRGBA32 vc = source.ColorOf(v);
+                const uint8_t w = SaturatingTruncate<uint8_t>(weights[l][k] * 255.0f);
+                for (int ch = 0; ch < 4; ++ch)
+                    c[ch] += Product(vc[ch], w);
+            }
+        }
+        if (colors.pointer == nullptr || !inside[l])
+            factor[l] = static_cast<size_t>(e.subMeshSlot) < table.subMeshColors.size()
+                            ? table.subMeshColors[static_cast<size_t>(e.subMeshSlot)]
+                            : kWhite;
+        else if (placementMode == 0)
+            factor[l] = source.ColorOf(e.corners[corner[l]]);
+        else
+            factor[l] =
+                ColorRGBA32(static_cast<uint8_t>(std::min(c[0], 255u)), static_cast<uint8_t>(std::min(c[1], 255u)),
+                            static_cast<uint8_t>(std::min(c[2], 255u)), static_cast<uint8_t>(std::min(c[3], 255u)));
+        p[l] += d[l] * normalOffset;
+        texU[l] = WrapMeshTextureCoordinate(texU[l]);
+        texV[l] = WrapMeshTextureCoordinate(texV[l]);
+    }
+}
 } // namespace
 
 void ShapeModule::LeaveMeshUserList(Object& owner)
@@ -270,186 +481,51 @@ void ShapeModule::EmitFromMesh(ParticleStore& store, size_t start, size_t count,
     if (m_MeshData == nullptr || table.elements.empty())
         return;
     const VertexData& vertices = m_MeshData->vertexData;
-    const StrideIterator positions = Channel(vertices, kVertexChannelPosition, kVertexFormatFloat32, 3);
-    const StrideIterator normals = Channel(vertices, kVertexChannelNormal, kVertexFormatFloat32, 3);
-    StrideIterator colors{nullptr, 0};
-    bool floatColors = false;
+    MeshEmissionSource source{table};
+    source.positions = Channel(vertices, kVertexChannelPosition, kVertexFormatFloat32, 3);
+    source.normals = Channel(vertices, kVertexChannelNormal, kVertexFormatFloat32, 3);
     if (m_UseMeshColors)
     {
-        colors = Channel(vertices, kVertexChannelColor, kVertexFormatColor, 4);
-        if (colors.pointer == nullptr)
+        source.colors = Channel(vertices, kVertexChannelColor, kVertexFormatColor, 4);
+        if (source.colors.pointer == nullptr)
         {
-            colors = Channel(vertices, kVertexChannelColor, kVertexFormatFloat32, 4);
-            floatColors = colors.pointer != nullptr;
+            source.colors = Channel(vertices, kVertexChannelColor, kVertexFormatFloat32, 4);
+            source.floatColors = source.colors.pointer != nullptr;
         }
     }
     const ShapeTextureSampler sampler = MakeTextureSampler();
-    const StrideIterator uvs =
+    source.uvs =
         sampler.pixels != nullptr
             ? Channel(vertices, kVertexChannelTexCoord0 + std::clamp(m_TextureUVChannel, 0, 7), kVertexFormatFloat32, 2)
             : StrideIterator{nullptr, 0};
     // The table was built from this data; a mesh changed since has other vertices.
-    const uint32_t vertexCount = positions.pointer != nullptr ? vertices.GetVertexCount() : 0;
+    source.vertexCount = source.positions.pointer != nullptr ? vertices.GetVertexCount() : 0;
     const SkinMeshInfo* skin = m_SkinInfo;
-    const bool blendShapes =
+    source.skin = skin;
+    source.blendShapes =
         skin != nullptr && skin->blendShapeCount > 0 && skin->blendShapes != nullptr && skin->blendWeights != nullptr;
-    const bool bones =
-        skin != nullptr && skin->boneCount > 0 && skin->bonesPerVertex != 0 && skin->skinStream != nullptr;
+    source.bones = skin != nullptr && skin->boneCount > 0 && skin->bonesPerVertex != 0 && skin->skinStream != nullptr;
     // The bone weights are outside input too: a vertex past them stays unskinned.
-    const uint32_t skinCount = bones ? static_cast<uint32_t>(m_MeshData->skin.size()) : 0;
-    const bool deformed = blendShapes || bones;
-    const auto colorOf = [&](uint32_t v)
-    {
-        if (floatColors)
-        {
-            float c[4];
-            std::memcpy(c, colors.pointer + static_cast<size_t>(v) * colors.stride, sizeof(c));
-            return FloatToColor(c);
-        }
-        ColorRGBA32 c;
-        std::memcpy(&c, colors.pointer + static_cast<size_t>(v) * colors.stride, sizeof(c));
-        return c;
-    };
+    source.skinCount = source.bones ? static_cast<uint32_t>(m_MeshData->skin.size()) : 0;
+    source.deformed = source.blendShapes || source.bones;
 
-    const size_t n = table.elements.size();
     for (size_t group = start; group < count; group += 4)
     {
-        uint32_t chosen[4];
-        float weights[4][3] = {};
-        int corner[4] = {};
-        if (placementMode == 0)
-        {
-            uint32_t drawnElement[4], drawnCorner[4];
-            m_Random.GetUInt(drawnElement);
-            m_Random.GetUInt(drawnCorner);
-            for (int l = 0; l < 4; ++l)
-            {
-                chosen[l] = drawnElement[l] % static_cast<uint32_t>(n);
-                corner[l] =
-                    static_cast<int>(drawnCorner[l] % static_cast<uint32_t>(std::max(table.cornersPerElement, 1)));
-                weights[l][corner[l]] = 1.0f;
-            }
-        }
-        else
-        {
-            float r[4], a[4], b[4] = {};
-            m_Random.GetFloat(r);
-            m_Random.GetFloat(a);
-            if (placementMode != 1)
-                m_Random.GetFloat(b);
-            for (int l = 0; l < 4; ++l)
-            {
-                chosen[l] = static_cast<uint32_t>(table.ChooseWeighted(r[l]));
-                if (placementMode == 1)
-                    MeshEdgeWeights(3.0f * a[l], weights[l]);
-                else
-                    MeshTriangleWeights(a[l], b[l], weights[l]);
-            }
-        }
-        bool inside[4];
-        for (int l = 0; l < 4; ++l)
-        {
-            const MeshElement& e = table.elements[chosen[l]];
-            inside[l] = e.corners[0] < vertexCount && e.corners[1] < vertexCount && e.corners[2] < vertexCount;
-        }
-        // With a skin, the corners of the four elements deformed: per corner, x of the four lanes,
-        // then y, then z. Without one the corners are read where they are used.
+        MeshLanes lanes;
+        ChooseMeshElements(m_Random, placementMode, source, lanes);
         float cornerP[3][12], cornerN[3][12];
-        for (int k = 0; k < 3 && deformed; ++k)
-        {
-            uint32_t v[4];
-            for (int l = 0; l < 4; ++l)
-            {
-                // No blend shape holds this index, so an outside lane reads nothing.
-                v[l] = inside[l] ? table.elements[chosen[l]].corners[k] : UINT32_MAX;
-                const bool read = inside[l];
-                const Vector3f position = read ? ReadVector(positions, v[l]) : Vector3f(0, 0, 0);
-                const Vector3f normal =
-                    read && normals.pointer != nullptr ? ReadVector(normals, v[l]) : Vector3f(0, 0, 0);
-                for (int axis = 0; axis < 3; ++axis)
-                {
-                    cornerP[k][4 * axis + l] = position[axis];
-                    cornerN[k][4 * axis + l] = normal[axis];
-                }
-            }
-            if (blendShapes)
-                ApplyBlendShapesToFourVertices(*skin, v, cornerP[k], cornerN[k]);
-            for (int l = 0; l < 4 && bones; ++l)
-            {
-                if (!inside[l] || v[l] >= skinCount)
-                    continue;
-                const Matrix4x4f m = BlendSkinMatrix(skin->boneMatrices, static_cast<uint32_t>(skin->boneCount),
-                                                     skin->bonesPerVertex, skin->skinStream, v[l]);
-                const Vector3f position =
-                    m.MultiplyPoint3(Vector3f(cornerP[k][l], cornerP[k][4 + l], cornerP[k][8 + l]));
-                const Vector3f normal =
-                    m.MultiplyVector3(Vector3f(cornerN[k][l], cornerN[k][4 + l], cornerN[k][8 + l]));
-                for (int axis = 0; axis < 3; ++axis)
-                {
-                    cornerP[k][4 * axis + l] = position[axis];
-                    cornerN[k][4 * axis + l] = normal[axis];
-                }
-            }
-        }
-        Vector3f p[4], d[4];
-        ColorRGBA32 factor[4];
-        float texU[4] = {}, texV[4] = {};
-        for (int l = 0; l < 4; ++l)
-        {
-            const MeshElement& e = table.elements[chosen[l]];
-            p[l] = d[l] = Vector3f(0.0f, 0.0f, 0.0f);
-            uint32_t c[4] = {0, 0, 0, 0};
-            for (int k = 0; k < 3 && inside[l]; ++k)
-            {
-                const uint32_t v = e.corners[k];
-                if (deformed)
-                {
-                    p[l] += Vector3f(cornerP[k][l], cornerP[k][4 + l], cornerP[k][8 + l]) * weights[l][k];
-                    d[l] += Vector3f(cornerN[k][l], cornerN[k][4 + l], cornerN[k][8 + l]) * weights[l][k];
-                }
-                else
-                {
-                    p[l] += ReadVector(positions, v) * weights[l][k];
-                    if (normals.pointer != nullptr)
-                        d[l] += ReadVector(normals, v) * weights[l][k];
-                }
-                if (uvs.pointer != nullptr)
-                {
-                    float uv[2];
-                    std::memcpy(uv, uvs.pointer + static_cast<size_t>(v) * uvs.stride, sizeof(uv));
-                    texU[l] += uv[0] * weights[l][k];
-                    texV[l] += uv[1] * weights[l][k];
-                }
-                if (colors.pointer != nullptr)
-                {
-                    const ColorRGBA32 vc = colorOf(v);
-                    const uint8_t w = SaturatingTruncate<uint8_t>(weights[l][k] * 255.0f);
-                    for (int ch = 0; ch < 4; ++ch)
-                        c[ch] += Product(vc[ch], w);
-                }
-            }
-            if (colors.pointer == nullptr || !inside[l])
-                factor[l] = static_cast<size_t>(e.subMeshSlot) < table.subMeshColors.size()
-                                ? table.subMeshColors[static_cast<size_t>(e.subMeshSlot)]
-                                : kWhite;
-            else if (placementMode == 0)
-                factor[l] = colorOf(e.corners[corner[l]]);
-            else
-                factor[l] =
-                    ColorRGBA32(static_cast<uint8_t>(std::min(c[0], 255u)), static_cast<uint8_t>(std::min(c[1], 255u)),
-                                static_cast<uint8_t>(std::min(c[2], 255u)), static_cast<uint8_t>(std::min(c[3], 255u)));
-            p[l] += d[l] * m_MeshNormalOffset;
-            texU[l] = WrapMeshTextureCoordinate(texU[l]);
-            texV[l] = WrapMeshTextureCoordinate(texV[l]);
-        }
+        DeformMeshCorners(source, lanes, cornerP, cornerN);
+        MeshLanePoints points;
+        BlendMeshLanes(source, lanes, cornerP, cornerN, placementMode, m_MeshNormalOffset, points);
+        ColorRGBA32(&factor)[4] = points.factor;
         if (sampler.pixels != nullptr)
         {
             ColorRGBA32 texels[4];
-            sampler.Sample(texU, texV, texels);
+            sampler.Sample(points.texU, points.texV, texels);
             for (int l = 0; l < 4; ++l)
                 factor[l] = MultiplyColors(factor[l], texels[l]);
         }
-        FinishEmission(store, group, p, d, randomDirectionAmount, emitter, shape, rotationAxes);
+        FinishEmission(store, group, points.p, points.d, randomDirectionAmount, emitter, shape, rotationAxes);
         for (int l = 0; l < 4; ++l)
         {
             const size_t i = group + static_cast<size_t>(l);
