@@ -42,49 +42,10 @@ bool IsReusable(RenderSurfaceHandle surface)
 {
     return surface.IsValid() && (surface.object->flags & kSurfaceCreateFailed) == 0;
 }
-} // namespace
-
-void RenderTexture::InitializeSurfaceMap()
+// The checks of a create request against the device, halving a power-of-two size the device
+// refuses; false, with the error logged, when the texture cannot be made.
+bool ValidateCreateRequest(GfxDevice& device, const GraphicsCaps& caps, RenderTextureDesc& d, InstanceID id)
 {
-    if (g_SurfaceMap == nullptr)
-        g_SurfaceMap = VORUN_NEW(SurfaceMap, kMemRenderer)(kMemRenderer);
-}
-
-void RenderTexture::CleanupSurfaceMap()
-{
-    if (g_SurfaceMap != nullptr)
-        VORUN_DELETE(g_SurfaceMap, kMemRenderer);
-    g_SurfaceMap = nullptr;
-}
-
-RenderTexture* RenderTexture::FindBySurface(const RenderSurfaceBase* surface)
-{
-    if (g_SurfaceMap == nullptr || surface == nullptr)
-        return nullptr;
-    const auto found = g_SurfaceMap->find(surface);
-    return found != g_SurfaceMap->end() ? found->value : nullptr;
-}
-
-RenderTexture* EnsureRenderTextureIsCreated(RenderTexture* texture)
-{
-    if (texture == nullptr)
-        return nullptr;
-    if (!texture->IsCreated())
-        texture->CreateWithoutSurfaceReuse();
-    return texture->IsCreated() ? texture : nullptr;
-}
-
-bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandle existingDepth)
-{
-    if (IsCreated())
-        return true;
-    if (!IsGfxDevice())
-        return false;
-    GfxDevice& device = GetGfxDevice();
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    RenderTextureDesc& d = m_Desc;
-    const InstanceID id = GetInstanceID();
-
     if (d.width < 1 || d.height < 1)
     {
         ErrorStringObject("RenderTexture.Create failed: width & height must be larger than 0", id);
@@ -165,7 +126,12 @@ bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandl
         ErrorStringObject("RenderTexture.Create failed: volume texture not supported.", id);
         return false;
     }
+    return true;
+}
 
+// Memoryless options the other settings rule out are dropped.
+void ClearIncompatibleMemoryless(const GraphicsCaps& caps, RenderTextureDesc& d, InstanceID id)
+{
     if ((d.flags & kRTRandomWrite) != 0 && (d.memoryless & kMemorylessColor) != 0)
     {
         WarningStringObject("RenderTexture.Create: enableRandomWrite and RenderTextureMemoryless.Color are not "
@@ -177,6 +143,113 @@ bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandl
         d.memoryless &= ~kMemorylessColor;
     if ((d.memoryless & kMemorylessMSAA) != 0 && (d.antiAliasing < 2 || !caps.metal.memorylessMSAA))
         d.memoryless &= ~kMemorylessMSAA;
+}
+
+// The most samples up to the requested ones that both the depth and the colour format render with.
+int32_t ChooseSampleCount(const GraphicsCaps& caps, const RenderTextureDesc& d, uint32_t colorGraphicsFormat)
+{
+    int32_t samples = std::clamp(d.antiAliasing, 1, 32);
+    if (d.depthFormat != 0)
+    {
+        const bool canMultisample =
+            caps.hasMultisample && (d.dimension == 2 || (d.dimension == 5 && caps.hasMultisample2DArray));
+        if (!canMultisample)
+            samples = 1;
+        int32_t accepted = 1;
+        for (int32_t count = samples; count >= 2; count /= 2)
+        {
+            if (IsRenderable(GetDepthGraphicsFormat(d.depthFormat), count) && IsRenderable(colorGraphicsFormat, count))
+            {
+                accepted = count;
+                break;
+            }
+        }
+        samples = accepted;
+    }
+    return samples;
+}
+
+int32_t ColorSurfaceFlags(const RenderTextureDesc& d, bool mips, bool sRGB, bool dynamicScale, bool noColorTexture)
+{
+    int32_t colorFlags = 0;
+    colorFlags |= mips ? 0x2 : 0;
+    colorFlags |= (d.flags & kRTAutoGenerateMips) != 0 ? 0x80 : 0;
+    colorFlags |= sRGB ? 0x4 : 0;
+    colorFlags |= (d.flags & kRTRandomWrite) != 0 ? 0x10 : 0;
+    colorFlags |= (d.flags & kRTInvertProjection) == 0 ? 0x8000 : 0;
+    colorFlags |= (d.memoryless & (kMemorylessColor | kMemorylessMSAA)) != 0 ? 0x2000 : 0;
+    colorFlags |= dynamicScale ? 0x100 : 0;
+    colorFlags |= noColorTexture ? 0x40 : 0;
+    colorFlags |= d.vrUsage != 0 ? 0x200 : 0;
+    colorFlags |= d.bindMS != 0 ? 0x4000 : 0;
+    return colorFlags;
+}
+
+int32_t DepthSurfaceFlags(RenderTextureDesc& d, bool dynamicScale, bool hasDepthTexture, bool boundAsMultisampled)
+{
+    int32_t depthFlags = 0;
+    if (d.colorFormat == kRTFormatShadowMap)
+    {
+        depthFlags |= 0x8;
+        d.shadowSamplingMode = 0;
+    }
+    depthFlags |= (d.flags & kRTDepthSurfaceFlag) != 0 ? 0x20 : 0;
+    depthFlags |= (d.flags & kRTInvertProjection) == 0 ? 0x8000 : 0;
+    depthFlags |= (d.memoryless & kMemorylessDepth) != 0 ? 0x2000 : 0;
+    depthFlags |= dynamicScale ? 0x100 : 0;
+    depthFlags |= !hasDepthTexture && d.depthFormat == 0 ? 0x40 : 0;
+    depthFlags |= d.depthFormat == 0 ? 0x1000 : 0;
+    depthFlags |= d.vrUsage != 0 ? 0x200 : 0;
+    depthFlags |= boundAsMultisampled ? 0x4000 : 0;
+    return depthFlags;
+}
+} // namespace
+
+void RenderTexture::InitializeSurfaceMap()
+{
+    if (g_SurfaceMap == nullptr)
+        g_SurfaceMap = VORUN_NEW(SurfaceMap, kMemRenderer)(kMemRenderer);
+}
+
+void RenderTexture::CleanupSurfaceMap()
+{
+    if (g_SurfaceMap != nullptr)
+        VORUN_DELETE(g_SurfaceMap, kMemRenderer);
+    g_SurfaceMap = nullptr;
+}
+
+RenderTexture* RenderTexture::FindBySurface(const RenderSurfaceBase* surface)
+{
+    if (g_SurfaceMap == nullptr || surface == nullptr)
+        return nullptr;
+    const auto found = g_SurfaceMap->find(surface);
+    return found != g_SurfaceMap->end() ? found->value : nullptr;
+}
+
+RenderTexture* EnsureRenderTextureIsCreated(RenderTexture* texture)
+{
+    if (texture == nullptr)
+        return nullptr;
+    if (!texture->IsCreated())
+        texture->CreateWithoutSurfaceReuse();
+    return texture->IsCreated() ? texture : nullptr;
+}
+
+bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandle existingDepth)
+{
+    if (IsCreated())
+        return true;
+    if (!IsGfxDevice())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    RenderTextureDesc& d = m_Desc;
+    const InstanceID id = GetInstanceID();
+
+    if (!ValidateCreateRequest(device, caps, d, id))
+        return false;
+
+    ClearIncompatibleMemoryless(caps, d, id);
 
     const bool depthOnly = (d.colorFormat == kRTFormatDepth && caps.hasNativeDepthRenderTexture) ||
                            (d.colorFormat == kRTFormatShadowMap && caps.hasNativeShadowMap);
@@ -197,24 +270,7 @@ bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandl
         (d.flags & kRTSRGB) != 0 && GetActiveColorSpace() == 1 && d.colorFormat != device.GetDefaultHDRRTFormat();
     const uint32_t colorGraphicsFormat = GetRenderTextureGraphicsFormat(effectiveFormat, sRGB);
 
-    int32_t samples = std::clamp(d.antiAliasing, 1, 32);
-    if (d.depthFormat != 0)
-    {
-        const bool canMultisample =
-            caps.hasMultisample && (d.dimension == 2 || (d.dimension == 5 && caps.hasMultisample2DArray));
-        if (!canMultisample)
-            samples = 1;
-        int32_t accepted = 1;
-        for (int32_t count = samples; count >= 2; count /= 2)
-        {
-            if (IsRenderable(GetDepthGraphicsFormat(d.depthFormat), count) && IsRenderable(colorGraphicsFormat, count))
-            {
-                accepted = count;
-                break;
-            }
-        }
-        samples = accepted;
-    }
+    const int32_t samples = ChooseSampleCount(caps, d, colorGraphicsFormat);
     const bool multisampled = samples >= 2;
     bool resolveInPlace = false;
     if (multisampled)
@@ -251,17 +307,8 @@ bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandl
     }
 
     const bool dynamicScale = (d.flags & kRTDynamicallyScalable) != 0 && caps.hasDynamicResolution;
-    int32_t colorFlags = 0;
-    colorFlags |= mips ? 0x2 : 0;
-    colorFlags |= (d.flags & kRTAutoGenerateMips) != 0 ? 0x80 : 0;
-    colorFlags |= sRGB ? 0x4 : 0;
-    colorFlags |= (d.flags & kRTRandomWrite) != 0 ? 0x10 : 0;
-    colorFlags |= (d.flags & kRTInvertProjection) == 0 ? 0x8000 : 0;
-    colorFlags |= (d.memoryless & (kMemorylessColor | kMemorylessMSAA)) != 0 ? 0x2000 : 0;
-    colorFlags |= dynamicScale ? 0x100 : 0;
-    colorFlags |= depthOnly || (!colorID.IsValid() && !multisampled) ? 0x40 : 0;
-    colorFlags |= d.vrUsage != 0 ? 0x200 : 0;
-    colorFlags |= d.bindMS != 0 ? 0x4000 : 0;
+    const int32_t colorFlags =
+        ColorSurfaceFlags(d, mips, sRGB, dynamicScale, depthOnly || (!colorID.IsValid() && !multisampled));
 
     if (IsReusable(existingColor))
         m_ColorHandle = RenderSurfaceHandle(CloneRenderSurface(device, colorID, *existingColor.object));
@@ -272,21 +319,8 @@ bool RenderTexture::Create(RenderSurfaceHandle existingColor, RenderSurfaceHandl
         m_ResolvedColorHandle = device.CreateRenderColorSurface(resolvedID, d.width, d.height, 1, d.volumeDepth,
                                                                 d.dimension, int32_t(colorGraphicsFormat), colorFlags);
 
-    int32_t depthFlags = 0;
-    if (d.colorFormat == kRTFormatShadowMap)
-    {
-        depthFlags |= 0x8;
-        d.shadowSamplingMode = 0;
-    }
-    depthFlags |= (d.flags & kRTDepthSurfaceFlag) != 0 ? 0x20 : 0;
-    depthFlags |= (d.flags & kRTInvertProjection) == 0 ? 0x8000 : 0;
-    depthFlags |= (d.memoryless & kMemorylessDepth) != 0 ? 0x2000 : 0;
-    depthFlags |= dynamicScale ? 0x100 : 0;
-    depthFlags |= !depthID.IsValid() && d.depthFormat == 0 ? 0x40 : 0;
-    depthFlags |= d.depthFormat == 0 ? 0x1000 : 0;
-    depthFlags |= d.vrUsage != 0 ? 0x200 : 0;
     m_DepthBoundAsMultisampled = d.bindMS != 0 || (multisampled && (d.flags & kRTSampledDepthSurface) != 0);
-    depthFlags |= m_DepthBoundAsMultisampled ? 0x4000 : 0;
+    const int32_t depthFlags = DepthSurfaceFlags(d, dynamicScale, depthID.IsValid(), m_DepthBoundAsMultisampled);
     if (IsReusable(existingDepth))
         m_DepthHandle = RenderSurfaceHandle(CloneRenderSurface(device, depthID, *existingDepth.object));
     else
