@@ -10,6 +10,7 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace Managed::VorunEngine
@@ -157,6 +158,17 @@ struct TextEditor : System::Object
     int32_t ScreenLineEnd(int32_t p);
     // Stores the pixel positions of the caret and the anchor (in localRect).
     void GrabPixelPositions();
+    // ExecuteCommand's groups: each runs a command of its own over text and answers whether the
+    // text changed; nullopt for a command of another group.
+    std::optional<bool> ExecuteMoveCommand(TextEditCommand operation, std::u16string_view text);
+    std::optional<bool> ExecuteSelectCommand(TextEditCommand operation, std::u16string_view text);
+    std::optional<bool> ExecuteDeleteCommand(TextEditCommand operation, std::u16string_view text);
+    // The string index at caretPixel (in localRect).
+    int32_t IndexAtCaretPixel();
+    // The caret and the anchor both at index.
+    void CollapseTo(int32_t index);
+    // Sets the text to text without [from, to).
+    void RemoveRange(std::u16string_view text, int32_t from, int32_t to);
 
     static void InitKeyActions();
     // The first maxLength units of text, moved back by one where the cut would leave the high half

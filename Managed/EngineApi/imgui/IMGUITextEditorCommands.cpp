@@ -14,6 +14,7 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,32 +51,32 @@ void TextEditor::GrabPixelPositions()
     anchorPixel = style->GetCursorPixelPosition(local, textContent, anchorIndex);
 }
 
-bool TextEditor::ExecuteCommand(TextEditCommand operation)
+int32_t TextEditor::IndexAtCaretPixel()
 {
-    revealCaret = true;
-    const std::u16string_view text = Units(get_text());
+    return style->GetCursorStringIndex(TorvicCallVirtual<&TextEditor::get_localRect>(this), textContent, caretPixel);
+}
+
+void TextEditor::CollapseTo(int32_t index)
+{
+    set_caretIndex(index);
+    set_anchorIndex(index);
+}
+
+void TextEditor::RemoveRange(std::u16string_view text, int32_t from, int32_t to)
+{
+    std::u16string joined(text.substr(0, static_cast<size_t>(from)));
+    joined.append(text.substr(static_cast<size_t>(to)));
+    set_text(NewString(joined));
+}
+
+std::optional<bool> TextEditor::ExecuteMoveCommand(TextEditCommand operation, std::u16string_view text)
+{
     const int32_t length = static_cast<int32_t>(text.size());
-    const auto indexAtCaretPixel = [this] {
-        return style->GetCursorStringIndex(TorvicCallVirtual<&TextEditor::get_localRect>(this), textContent,
-                                           caretPixel);
-    };
-    const auto collapseTo = [this](int32_t index)
-    {
-        set_caretIndex(index);
-        set_anchorIndex(index);
-    };
-    // Removes [from, to) of the text.
-    const auto removeRange = [this, text](int32_t from, int32_t to)
-    {
-        std::u16string joined(text.substr(0, static_cast<size_t>(from)));
-        joined.append(text.substr(static_cast<size_t>(to)));
-        set_text(NewString(joined));
-    };
     switch (operation)
     {
     case C::MoveLeft:
         if (!get_hasSelection())
-            collapseTo(PrevIndex(caretIndex));
+            CollapseTo(PrevIndex(caretIndex));
         else if (caretIndex < anchorIndex)
             set_anchorIndex(caretIndex);
         else
@@ -100,7 +101,7 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
             set_caretIndex(anchorIndex);
         GrabPixelPositions();
         caretPixel.y -= 1.0f;
-        collapseTo(indexAtCaretPixel());
+        CollapseTo(IndexAtCaretPixel());
         return false;
     case C::MoveDown:
         if (caretIndex < anchorIndex)
@@ -109,14 +110,14 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
             set_caretIndex(anchorIndex);
         GrabPixelPositions();
         caretPixel.y += style->get_lineHeight() + 5.0f;
-        collapseTo(indexAtCaretPixel());
+        CollapseTo(IndexAtCaretPixel());
         return false;
-    case C::MoveLineStart: collapseTo(LastLineFeed(text, std::min(caretIndex, anchorIndex) - 1) + 1); return false;
-    case C::MoveLineEnd: collapseTo(IndexOfLineEnd(std::max(caretIndex, anchorIndex))); return false;
-    case C::MoveTextStart: collapseTo(0); return false;
-    case C::MoveTextEnd: collapseTo(length); return false;
-    case C::MoveScreenLineStart: collapseTo(ScreenLineStart(std::min(caretIndex, anchorIndex))); return false;
-    case C::MoveScreenLineEnd: collapseTo(ScreenLineEnd(std::max(caretIndex, anchorIndex))); return false;
+    case C::MoveLineStart: CollapseTo(LastLineFeed(text, std::min(caretIndex, anchorIndex) - 1) + 1); return false;
+    case C::MoveLineEnd: CollapseTo(IndexOfLineEnd(std::max(caretIndex, anchorIndex))); return false;
+    case C::MoveTextStart: CollapseTo(0); return false;
+    case C::MoveTextEnd: CollapseTo(length); return false;
+    case C::MoveScreenLineStart: CollapseTo(ScreenLineStart(std::min(caretIndex, anchorIndex))); return false;
+    case C::MoveScreenLineEnd: CollapseTo(ScreenLineEnd(std::max(caretIndex, anchorIndex))); return false;
     case C::MoveWordLeft:
         set_caretIndex(std::min(caretIndex, anchorIndex));
         set_caretIndex(FindPrevSeparator(caretIndex));
@@ -124,27 +125,36 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
         return false;
     case C::MoveWordRight:
         set_caretIndex(std::max(caretIndex, anchorIndex));
-        collapseTo(FindNextSeparator(caretIndex));
+        CollapseTo(FindNextSeparator(caretIndex));
         return false;
     case C::MoveParagraphForward:
         set_caretIndex(std::max(caretIndex, anchorIndex));
         if (caretIndex < length)
-            collapseTo(IndexOfLineEnd(caretIndex + 1));
+            CollapseTo(IndexOfLineEnd(caretIndex + 1));
         return false;
     case C::MoveParagraphBackward:
         set_caretIndex(std::min(caretIndex, anchorIndex));
-        collapseTo(caretIndex > 1 ? LastLineFeed(text, caretIndex - 2) + 1 : 0);
+        CollapseTo(caretIndex > 1 ? LastLineFeed(text, caretIndex - 2) + 1 : 0);
         return false;
     case C::MoveToStartOfNextWord:
         if (get_hasSelection())
             return ExecuteCommand(C::MoveRight);
-        collapseTo(FindStartOfNextWord(caretIndex));
+        CollapseTo(FindStartOfNextWord(caretIndex));
         return false;
     case C::MoveToEndOfPreviousWord:
         if (get_hasSelection())
             return ExecuteCommand(C::MoveLeft);
-        collapseTo(FindEndOfPreviousWord(caretIndex));
+        CollapseTo(FindEndOfPreviousWord(caretIndex));
         return false;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<bool> TextEditor::ExecuteSelectCommand(TextEditCommand operation, std::u16string_view text)
+{
+    const int32_t length = static_cast<int32_t>(text.size());
+    switch (operation)
+    {
     case C::SelectLeft:
     case C::SelectRight:
     {
@@ -162,12 +172,12 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
     case C::SelectUp:
         GrabPixelPositions();
         caretPixel.y -= 1.0f;
-        set_caretIndex(indexAtCaretPixel());
+        set_caretIndex(IndexAtCaretPixel());
         return false;
     case C::SelectDown:
         GrabPixelPositions();
         caretPixel.y += style->get_lineHeight() + 5.0f;
-        set_caretIndex(indexAtCaretPixel());
+        set_caretIndex(IndexAtCaretPixel());
         return false;
     case C::SelectTextStart: set_caretIndex(0); return false;
     case C::SelectTextEnd: set_caretIndex(length); return false;
@@ -208,7 +218,7 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
     case C::SelectParagraphBackward:
         if (caretIndex < 2)
         {
-            collapseTo(0);
+            CollapseTo(0);
             return false;
         }
         {
@@ -227,12 +237,21 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
                 set_caretIndex(anchorIndex);
         }
         return false;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<bool> TextEditor::ExecuteDeleteCommand(TextEditCommand operation, std::u16string_view text)
+{
+    const int32_t length = static_cast<int32_t>(text.size());
+    switch (operation)
+    {
     case C::Delete:
         if (get_hasSelection())
             return DeleteSelection();
         if (caretIndex >= length)
             return false;
-        removeRange(caretIndex, NextIndex(caretIndex));
+        RemoveRange(text, caretIndex, NextIndex(caretIndex));
         return true;
     case C::Backspace:
     {
@@ -241,8 +260,8 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
         if (caretIndex <= 0)
             return false;
         const int32_t i = PrevIndex(caretIndex);
-        removeRange(i, caretIndex);
-        collapseTo(i);
+        RemoveRange(text, i, caretIndex);
+        CollapseTo(i);
         return true;
     }
     case C::DeleteWordBack:
@@ -254,8 +273,8 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
             operation == C::DeleteWordBack ? FindEndOfPreviousWord(caretIndex) : LastLineFeed(text, caretIndex - 1) + 1;
         if (i == caretIndex)
             return false;
-        removeRange(i, caretIndex);
-        collapseTo(i);
+        RemoveRange(text, i, caretIndex);
+        CollapseTo(i);
         return true;
     }
     case C::DeleteWordForward:
@@ -265,9 +284,25 @@ bool TextEditor::ExecuteCommand(TextEditCommand operation)
         const int32_t i = FindStartOfNextWord(caretIndex);
         if (caretIndex >= length)
             return false;
-        removeRange(caretIndex, i);
+        RemoveRange(text, caretIndex, i);
         return true;
     }
+    default: return std::nullopt;
+    }
+}
+
+bool TextEditor::ExecuteCommand(TextEditCommand operation)
+{
+    revealCaret = true;
+    const std::u16string_view text = Units(get_text());
+    if (const std::optional<bool> moved = ExecuteMoveCommand(operation, text))
+        return *moved;
+    if (const std::optional<bool> selected = ExecuteSelectCommand(operation, text))
+        return *selected;
+    if (const std::optional<bool> deleted = ExecuteDeleteCommand(operation, text))
+        return *deleted;
+    switch (operation)
+    {
     case C::Cut: return Cut();
     case C::Copy: Copy(); return false;
     case C::Paste: return Paste();
