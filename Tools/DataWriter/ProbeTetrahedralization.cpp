@@ -171,17 +171,9 @@ struct FaceOwner
     int32_t cell;
     int32_t corner;
 };
-} // namespace
-
-bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetrahedralization& out, std::string& error)
+// A probe position that is not finite, named in error.
+bool CheckProbePositions(const dynamic_array<Vector3f>& positions, std::string& error)
 {
-    out.m_Tetrahedra.clear();
-    out.m_HullRays.clear();
-    if (positions.size() < 4)
-    {
-        error = "at least 4 probe positions are needed, got " + std::to_string(positions.size());
-        return false;
-    }
     for (size_t i = 0; i < positions.size(); ++i)
     {
         const Vector3f& p = positions[i];
@@ -191,10 +183,12 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
             return false;
         }
     }
-    std::vector<std::array<int32_t, 4>> tetrahedra;
-    if (!DelaunayTetrahedra(positions, tetrahedra, error))
-        return false;
+    return true;
+}
 
+// The positions in double precision, and the volume below which a cell of them counts as flat.
+std::vector<Vector3d> ProbePointsInDouble(const dynamic_array<Vector3f>& positions, double& flatVolume)
+{
     std::vector<Vector3d> points;
     points.reserve(positions.size());
     Vector3d low = ToDouble(positions[0]), high = low;
@@ -205,10 +199,16 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
         high = {std::max(high.x, double(p.x)), std::max(high.y, double(p.y)), std::max(high.z, double(p.z))};
     }
     const double extent = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
-    const double flatVolume = 1e-9 * extent * extent * extent;
+    flatVolume = 1e-9 * extent * extent * extent;
+    return points;
+}
 
-    // Inner cells, and which cell owns each face (the face opposite its corner).
-    std::map<Face, FaceOwner> openFaces;
+// Inner cells, and which cell owns each face (the face opposite its corner) that no second cell
+// shares; false, with the cells cleared, at a flat cell.
+bool BuildInnerCells(const std::vector<std::array<int32_t, 4>>& tetrahedra, const std::vector<Vector3d>& points,
+                     double flatVolume, ProbeSetTetrahedralization& out, std::map<Face, FaceOwner>& openFaces,
+                     std::string& error)
+{
     const int32_t innerCount = int32_t(tetrahedra.size());
     out.m_Tetrahedra.resize_initialized(size_t(innerCount));
     for (int32_t t = 0; t < innerCount; ++t)
@@ -247,15 +247,21 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
             openFaces.erase(found);
         }
     }
+    return true;
+}
 
-    // The faces left open are the hull: one outer cell each, its corners ordered so that
-    // (V2 - V0) x (V1 - V0) points away from the inner cell.
-    struct HullFace
-    {
-        int32_t corners[3];
-        int32_t inner;
-        Vector3d normal;
-    };
+// A face left open, of the hull: its corners ordered so that (V2 - V0) x (V1 - V0) points away
+// from the inner cell behind it.
+struct HullFace
+{
+    int32_t corners[3];
+    int32_t inner;
+    Vector3d normal;
+};
+
+std::vector<HullFace> HullFacesOf(const std::map<Face, FaceOwner>& openFaces, const ProbeSetTetrahedralization& out,
+                                  const std::vector<Vector3d>& points)
+{
     std::vector<HullFace> hull;
     hull.reserve(openFaces.size());
     for (const auto& [face, owner] : openFaces)
@@ -272,8 +278,13 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
         h.normal = normal * (1.0 / Magnitude(normal));
         hull.push_back(h);
     }
+    return hull;
+}
 
-    // Hull rays: the normalised mean of the outward normals of a hull probe's faces; zero inside.
+// Hull rays: the normalised mean of the outward normals of a hull probe's faces; zero inside.
+std::vector<Vector3d> HullRaysOf(const std::vector<HullFace>& hull, const std::vector<Vector3d>& points,
+                                 ProbeSetTetrahedralization& out)
+{
     std::vector<Vector3d> raySums(points.size(), Vector3d{0.0, 0.0, 0.0});
     for (const HullFace& h : hull)
         for (const int32_t corner : h.corners)
@@ -287,9 +298,15 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
             rays[i] = raySums[i] * (1.0 / length);
         out.m_HullRays[i] = Vector3f(float(rays[i].x), float(rays[i].y), float(rays[i].z));
     }
+    return rays;
+}
 
-    // Outer cells: neighbour 3 is the inner cell behind the face, neighbour k the outer cell
-    // across the hull edge opposite corner k.
+// Outer cells, one per hull face: neighbour 3 is the inner cell behind the face, neighbour k the
+// outer cell across the hull edge opposite corner k.
+bool BuildOuterCells(const std::vector<HullFace>& hull, const std::vector<Vector3d>& points,
+                     const std::vector<Vector3d>& rays, int32_t innerCount, ProbeSetTetrahedralization& out,
+                     std::string& error)
+{
     std::map<std::array<int32_t, 2>, FaceOwner> openEdges;
     for (size_t f = 0; f < hull.size(); ++f)
     {
@@ -334,4 +351,30 @@ bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetr
         return false;
     }
     return true;
+}
+} // namespace
+
+bool TetrahedralizeProbes(const dynamic_array<Vector3f>& positions, ProbeSetTetrahedralization& out, std::string& error)
+{
+    out.m_Tetrahedra.clear();
+    out.m_HullRays.clear();
+    if (positions.size() < 4)
+    {
+        error = "at least 4 probe positions are needed, got " + std::to_string(positions.size());
+        return false;
+    }
+    if (!CheckProbePositions(positions, error))
+        return false;
+    std::vector<std::array<int32_t, 4>> tetrahedra;
+    if (!DelaunayTetrahedra(positions, tetrahedra, error))
+        return false;
+
+    double flatVolume = 0.0;
+    const std::vector<Vector3d> points = ProbePointsInDouble(positions, flatVolume);
+    std::map<Face, FaceOwner> openFaces;
+    if (!BuildInnerCells(tetrahedra, points, flatVolume, out, openFaces, error))
+        return false;
+    const std::vector<HullFace> hull = HullFacesOf(openFaces, out, points);
+    const std::vector<Vector3d> rays = HullRaysOf(hull, points, out);
+    return BuildOuterCells(hull, points, rays, int32_t(tetrahedra.size()), out, error);
 }
