@@ -265,34 +265,9 @@ bool PackAtlases(std::vector<GIBakedSystem>& systems, int32_t atlasSize, std::ve
     }
     return true;
 }
-} // namespace
-
-bool SegmentBlocked(const GIBakeScene& scene, const float origin[3], const float target[3])
+// The systems' layouts: the contributing renderers of each, side by side.
+std::map<int32_t, SystemLayout> LayOutSystems(const GIBakeScene& scene)
 {
-    std::vector<MinMaxAABB> bounds;
-    for (const GIBakeRenderer& r : scene.renderers)
-        bounds.push_back(RendererBounds(r));
-    return Blocked(scene, bounds, Load(origin), Load(target));
-}
-
-bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& error)
-{
-    baked = GIBakedScene();
-    if (scene.atlasSize < 1)
-    {
-        error = "the atlas size must be positive";
-        return false;
-    }
-    std::vector<MinMaxAABB> bounds;
-    for (size_t r = 0; r < scene.renderers.size(); ++r)
-    {
-        if (!CheckRenderer(scene.renderers[r], r, error))
-            return false;
-        bounds.push_back(RendererBounds(scene.renderers[r]));
-    }
-    const float extent = SceneExtent(bounds);
-    const std::vector<Vector3f> directions = SphereDirections(kSkyRays * 2);
-
     std::map<int32_t, SystemLayout> layouts;
     for (size_t r = 0; r < scene.renderers.size(); ++r)
     {
@@ -304,93 +279,86 @@ bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& err
         layout.width += renderer.resolution;
         layout.height = std::max(layout.height, renderer.resolution);
     }
+    return layouts;
+}
 
-    std::vector<std::vector<BakePoint>> systemPoints;
-    for (const auto& [key, layout] : layouts)
+// The renderers of a system's layout rasterised side by side into its output texels, points and
+// materials, each placed renderer recorded in baked.
+void PlaceSystemRenderers(const GIBakeScene& scene, const SystemLayout& layout, size_t index, SystemDescription& d,
+                          std::vector<BakePoint>& points, GIBakedScene& baked)
+{
+    int32_t offsetX = 0;
+    for (size_t local = 0; local < layout.renderers.size(); ++local)
     {
-        const size_t index = baked.systems.size();
-        GIBakedSystem system;
-        SystemDescription& d = system.description;
-        d.id = index < scene.systemIds.size() ? scene.systemIds[index] : Geo::GeoGuid{uint64_t(index) + 1, 0x4749};
-        d.outputWidth = layout.width;
-        d.outputHeight = layout.height;
-        d.outputTexels.assign(size_t(layout.width) * size_t(layout.height), -1);
-        d.materials.clear();
-        std::vector<BakePoint> points;
-        int32_t offsetX = 0;
-        for (size_t local = 0; local < layout.renderers.size(); ++local)
+        const GIBakeRenderer& renderer = scene.renderers[layout.renderers[local]];
+        const size_t first = points.size();
+        std::vector<int32_t> texels;
+        RasteriseRenderer(renderer, points, texels);
+        for (int32_t y = 0; y < renderer.resolution; ++y)
         {
-            const GIBakeRenderer& renderer = scene.renderers[layout.renderers[local]];
-            const size_t first = points.size();
-            std::vector<int32_t> texels;
-            RasteriseRenderer(renderer, points, texels);
-            for (int32_t y = 0; y < renderer.resolution; ++y)
-            {
-                for (int32_t x = 0; x < renderer.resolution; ++x)
-                    d.outputTexels[size_t(y) * size_t(layout.width) + size_t(offsetX + x)] =
-                        texels[size_t(y) * size_t(renderer.resolution) + size_t(x)];
-            }
-            for (size_t p = first; p < points.size(); ++p)
-            {
-                PointDescription point{};
-                std::memcpy(point.position, &points[p].position, sizeof(point.position));
-                std::memcpy(point.normal, &points[p].normal, sizeof(point.normal));
-                std::memcpy(point.albedo, renderer.albedo.data(), sizeof(point.albedo));
-                d.points.push_back(point);
-                d.pointMaterials.push_back(uint32_t(local));
-            }
-            d.materials.push_back(renderer.material != Geo::GeoGuid::Invalid()
-                                      ? renderer.material
-                                      : Geo::GeoGuid{d.id.m_A, uint64_t(local)});
-            GIBakedRenderer placed;
-            placed.renderer = int32_t(layout.renderers[local]);
-            placed.system = int32_t(index);
-            placed.scaleOffset = {float(renderer.resolution) / float(layout.width),
-                                  float(renderer.resolution) / float(layout.height),
-                                  float(offsetX) / float(layout.width), 0.0f};
-            baked.renderers.push_back(placed);
-            offsetX += renderer.resolution;
+            for (int32_t x = 0; x < renderer.resolution; ++x)
+                d.outputTexels[size_t(y) * size_t(layout.width) + size_t(offsetX + x)] =
+                    texels[size_t(y) * size_t(renderer.resolution) + size_t(x)];
         }
-
-        if (points.size() > kMaxSystemPoints)
+        for (size_t p = first; p < points.size(); ++p)
         {
-            error = "system " + std::to_string(index) + " has " + std::to_string(points.size()) +
-                    " input points; at most " + std::to_string(kMaxSystemPoints);
-            return false;
+            PointDescription point{};
+            std::memcpy(point.position, &points[p].position, sizeof(point.position));
+            std::memcpy(point.normal, &points[p].normal, sizeof(point.normal));
+            std::memcpy(point.albedo, renderer.albedo.data(), sizeof(point.albedo));
+            d.points.push_back(point);
+            d.pointMaterials.push_back(uint32_t(local));
         }
-        // What point i receives from point j: cos_i cos_j A_j / (pi r^2 + A_j), when j is seen.
-        d.formFactors.assign(points.size(), {});
-        for (size_t i = 0; i < points.size(); ++i)
-        {
-            const BakePoint& receiver = points[i];
-            for (size_t j = 0; j < points.size(); ++j)
-            {
-                if (i == j)
-                    continue;
-                const BakePoint& sender = points[j];
-                const Vector3f r = (sender.position - receiver.position);
-                const float distance2 = Dot(r, r);
-                if (distance2 <= 1e-12f)
-                    continue;
-                const float distance = std::sqrt(distance2);
-                const float cosReceiver = Dot(receiver.normal, r) / distance;
-                const float cosSender = -Dot(sender.normal, r) / distance;
-                if (cosReceiver <= 0.0f || cosSender <= 0.0f)
-                    continue;
-                if (Blocked(scene, bounds, Offset(receiver), Offset(sender)))
-                    continue;
-                const float weight = cosReceiver * cosSender * sender.area / (kPi * distance2 + sender.area);
-                d.formFactors[i].push_back({uint32_t(j), weight});
-            }
-            d.skyVisibility.push_back(
-                SkyVisibility(scene, bounds, Offset(receiver), &receiver.normal, extent, directions));
-        }
-        systemPoints.push_back(std::move(points));
-        baked.systems.push_back(std::move(system));
+        d.materials.push_back(renderer.material != Geo::GeoGuid::Invalid() ? renderer.material
+                                                                           : Geo::GeoGuid{d.id.m_A, uint64_t(local)});
+        GIBakedRenderer placed;
+        placed.renderer = int32_t(layout.renderers[local]);
+        placed.system = int32_t(index);
+        placed.scaleOffset = {float(renderer.resolution) / float(layout.width),
+                              float(renderer.resolution) / float(layout.height), float(offsetX) / float(layout.width),
+                              0.0f};
+        baked.renderers.push_back(placed);
+        offsetX += renderer.resolution;
     }
-    if (!PackAtlases(baked.systems, scene.atlasSize, baked.atlasSizes, error))
-        return false;
+}
 
+// What point i receives from point j: cos_i cos_j A_j / (pi r^2 + A_j), when j is seen.
+void ComputeFormFactors(const GIBakeScene& scene, const std::vector<MinMaxAABB>& bounds, float extent,
+                        const std::vector<Vector3f>& directions, const std::vector<BakePoint>& points,
+                        SystemDescription& d)
+{
+    d.formFactors.assign(points.size(), {});
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const BakePoint& receiver = points[i];
+        for (size_t j = 0; j < points.size(); ++j)
+        {
+            if (i == j)
+                continue;
+            const BakePoint& sender = points[j];
+            const Vector3f r = (sender.position - receiver.position);
+            const float distance2 = Dot(r, r);
+            if (distance2 <= 1e-12f)
+                continue;
+            const float distance = std::sqrt(distance2);
+            const float cosReceiver = Dot(receiver.normal, r) / distance;
+            const float cosSender = -Dot(sender.normal, r) / distance;
+            if (cosReceiver <= 0.0f || cosSender <= 0.0f)
+                continue;
+            if (Blocked(scene, bounds, Offset(receiver), Offset(sender)))
+                continue;
+            const float weight = cosReceiver * cosSender * sender.area / (kPi * distance2 + sender.area);
+            d.formFactors[i].push_back({uint32_t(j), weight});
+        }
+        d.skyVisibility.push_back(SkyVisibility(scene, bounds, Offset(receiver), &receiver.normal, extent, directions));
+    }
+}
+
+// The probe set: the systems it gathers from, and per probe the points it sees and its sky.
+void GatherProbes(const GIBakeScene& scene, const std::vector<MinMaxAABB>& bounds, float extent,
+                  const std::vector<Vector3f>& directions, const std::vector<std::vector<BakePoint>>& systemPoints,
+                  GIBakedScene& baked)
+{
     ProbeSetDescription& probeSet = baked.probeSet;
     probeSet.id = scene.probeSetId;
     const size_t slots = std::min(baked.systems.size(), size_t(Enlighten::kMaxProbeSetSystems));
@@ -426,6 +394,64 @@ bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& err
         probeSet.gather.push_back(std::move(gather));
         probeSet.skyVisibility.push_back(SkyVisibility(scene, bounds, origin, nullptr, extent, directions));
     }
+}
+} // namespace
+
+bool SegmentBlocked(const GIBakeScene& scene, const float origin[3], const float target[3])
+{
+    std::vector<MinMaxAABB> bounds;
+    for (const GIBakeRenderer& r : scene.renderers)
+        bounds.push_back(RendererBounds(r));
+    return Blocked(scene, bounds, Load(origin), Load(target));
+}
+
+bool BakeGIScene(const GIBakeScene& scene, GIBakedScene& baked, std::string& error)
+{
+    baked = GIBakedScene();
+    if (scene.atlasSize < 1)
+    {
+        error = "the atlas size must be positive";
+        return false;
+    }
+    std::vector<MinMaxAABB> bounds;
+    for (size_t r = 0; r < scene.renderers.size(); ++r)
+    {
+        if (!CheckRenderer(scene.renderers[r], r, error))
+            return false;
+        bounds.push_back(RendererBounds(scene.renderers[r]));
+    }
+    const float extent = SceneExtent(bounds);
+    const std::vector<Vector3f> directions = SphereDirections(kSkyRays * 2);
+
+    const std::map<int32_t, SystemLayout> layouts = LayOutSystems(scene);
+    std::vector<std::vector<BakePoint>> systemPoints;
+    for (const auto& [key, layout] : layouts)
+    {
+        const size_t index = baked.systems.size();
+        GIBakedSystem system;
+        SystemDescription& d = system.description;
+        d.id = index < scene.systemIds.size() ? scene.systemIds[index] : Geo::GeoGuid{uint64_t(index) + 1, 0x4749};
+        d.outputWidth = layout.width;
+        d.outputHeight = layout.height;
+        d.outputTexels.assign(size_t(layout.width) * size_t(layout.height), -1);
+        d.materials.clear();
+        std::vector<BakePoint> points;
+        PlaceSystemRenderers(scene, layout, index, d, points, baked);
+
+        if (points.size() > kMaxSystemPoints)
+        {
+            error = "system " + std::to_string(index) + " has " + std::to_string(points.size()) +
+                    " input points; at most " + std::to_string(kMaxSystemPoints);
+            return false;
+        }
+        ComputeFormFactors(scene, bounds, extent, directions, points, d);
+        systemPoints.push_back(std::move(points));
+        baked.systems.push_back(std::move(system));
+    }
+    if (!PackAtlases(baked.systems, scene.atlasSize, baked.atlasSizes, error))
+        return false;
+
+    GatherProbes(scene, bounds, extent, directions, systemPoints, baked);
     return true;
 }
 } // namespace GIDataFileWriter
