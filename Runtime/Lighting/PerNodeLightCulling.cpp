@@ -31,9 +31,6 @@ constexpr int32_t kLightTestsPerJob = 500;
 constexpr uint16_t kNoLightmap = 0xFFFF;
 constexpr uint16_t kNoLightmapSpecial = 0xFFFE;
 constexpr int32_t kLastQueueWithoutLights = 2500;
-// The runtime shader's sub-shader paths of the light pre-pass and of deferred shading.
-constexpr int32_t kPerNodePrePassSubShaderPath = 3;
-constexpr int32_t kPerNodeDeferredSubShaderPath = 4;
 
 struct alignas(16) PerNodeLightJobData
 {
@@ -65,8 +62,8 @@ bool SlotIsDrawnForward(const RenderNodeMaterial& slot, int32_t renderingPath)
     if (runtime == nullptr)
         return true;
     const int32_t queue = slot.customRenderQueue >= 0 ? slot.customRenderQueue : runtime->m_Queue;
-    const int32_t path =
-        renderingPath == kRenderPathDeferredLighting ? kPerNodePrePassSubShaderPath : kPerNodeDeferredSubShaderPath;
+    const int32_t path = renderingPath == kRenderPathDeferredLighting ? Qarn::kSubShaderPathPrePass
+                                                                      : Qarn::kSubShaderPathDeferredShading;
     return queue > kLastQueueWithoutLights || runtime->m_SubShaderIndexByPath[path] == -1;
 }
 

@@ -146,7 +146,7 @@ int32_t GetDeferredSubShaderIndex(const RenderObjectData& object)
     if (object.subShaderIndex != -1)
         return object.subShaderIndex;
     const Qarn::RuntimeShader* runtime = object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
-    return runtime != nullptr ? runtime->m_SubShaderIndexByPath[kSubShaderPathDeferredShading] : -1;
+    return runtime != nullptr ? runtime->m_SubShaderIndexByPath[Qarn::kSubShaderPathDeferredShading] : -1;
 }
 
 void SortDeferredObjects(void* userData)

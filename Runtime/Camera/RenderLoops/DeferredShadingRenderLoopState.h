@@ -28,9 +28,8 @@ enum DeferredRenderLoopFlags : uint32_t
 // Bit 0 of an object's forward mark: drawn by the forward loop, not into the G-buffer.
 constexpr uint8_t kDeferredMarkForward = 1u << 0;
 
-// The deferred shading pass type ("DEFERRED") and the shader's deferred-shading sub-shader slot.
+// The deferred shading pass type ("DEFERRED").
 constexpr int32_t kDeferredPassType = 10;
-constexpr int32_t kSubShaderPathDeferredShading = 4;
 
 class DeferredRenderLoop : public ForwardRenderArg
 {

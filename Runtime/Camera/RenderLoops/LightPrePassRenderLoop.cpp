@@ -50,7 +50,6 @@ constexpr int32_t kEventBeforeBase = 4;
 constexpr int32_t kEventAfterBase = 5;
 constexpr int32_t kEventBeforeFinal = 8;
 constexpr int32_t kEventAfterFinal = 9;
-constexpr int32_t kSubShaderPathPrePass = 3;
 constexpr int32_t kPassTypePrePassBase = 6;
 constexpr int32_t kPassTypePrePassFinal = 7;
 constexpr int32_t kBuiltinNormalsSpec = 7;
@@ -70,7 +69,7 @@ int32_t PrePassSubShader(const RenderObjectData& object)
     if (object.subShaderIndex != -1)
         return object.subShaderIndex;
     const Qarn::RuntimeShader* runtime = object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
-    return runtime != nullptr ? runtime->m_SubShaderIndexByPath[kSubShaderPathPrePass] : -1;
+    return runtime != nullptr ? runtime->m_SubShaderIndexByPath[Qarn::kSubShaderPathPrePass] : -1;
 }
 
 bool Receives(const PrePassState& state, const RenderObjectData& object, const RenderNode& node)

@@ -29,6 +29,9 @@ enum PassType : int32_t
 };
 
 inline constexpr int32_t kRenderPathCount = 6;
+// The sub-shader paths of the light pre-pass and of deferred shading.
+inline constexpr int32_t kSubShaderPathPrePass = 3;
+inline constexpr int32_t kSubShaderPathDeferredShading = 4;
 
 // The value arrays a pass application fills, one per stage, and what the main thread's
 // applications keep between calls.
