@@ -11,16 +11,9 @@ struct StringPPtrPair
     InstanceID second = kInstanceIDNone;
 
     static const char* GetTypeString() { return "pair"; }
-    template <typename TransferFunction> void Transfer(TransferFunction& transfer);
+    template <typename TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer("first", first);
+        transfer.TransferObjectReference("second", CommonStringTable::Name("PPtr<Object>"), second);
+    }
 };
-
-template <typename TransferFunction> void StringPPtrPairTransfer(StringPPtrPair& pair, TransferFunction& transfer)
-{
-    transfer.Transfer("first", pair.first);
-    transfer.TransferObjectReference("second", CommonStringTable::Name("PPtr<Object>"), pair.second);
-}
-
-template <typename TransferFunction> void StringPPtrPair::Transfer(TransferFunction& transfer)
-{
-    StringPPtrPairTransfer(*this, transfer);
-}
