@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/GameKit/GKPhoto.h"
+#include "Platform/UIKit/ShellClock.h"
 
 #include <condition_variable>
 #include <deque>
@@ -63,6 +64,9 @@ struct Layer
 Layer& GetLayer()
 {
     static Layer s_Layer;
+    // A scripted session sees each answer at the same scripted time, however long it took.
+    static const bool s_Settled = (AddScriptedClockSettler(&GameKit::WaitUntilIdle), true);
+    (void)s_Settled;
     return s_Layer;
 }
 

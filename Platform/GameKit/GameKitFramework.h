@@ -56,7 +56,8 @@ std::optional<GameKitLocalPlayerRecord> LoadedLocalPlayer();
 uint64_t LoadGeneration();
 // The loaded store's folder, which photo and image names are relative to; empty while absent.
 std::string LoadedStoreFolder();
-// Waits until work queued so far has run (tests and shutdown; not from the layer's thread).
+// Waits until work queued so far has run (tests, shutdown and the scripted clock; not from the
+// layer's thread).
 void WaitUntilIdle();
 // Forgets the loaded store and the bundle's state, as at start-up (tests).
 void ResetForTests();

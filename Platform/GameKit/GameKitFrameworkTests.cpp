@@ -2,9 +2,12 @@
 
 #include "Platform/GameKit/GKAchievement.h"
 #include "Platform/GameKit/GameKitTestFolder.h"
+#include "Platform/UIKit/ShellClock.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -127,6 +130,27 @@ TEST_F(GameKitFrameworkTest, AchievementsCompleteOnTheLayersThreadAndReachTheSto
     GameKit::WaitUntilIdle();
     EXPECT_TRUE(reset);
     EXPECT_TRUE(GameKitStore::Read(m_StorePath, &reason)->Data().achievements.empty());
+}
+
+TEST_F(GameKitFrameworkTest, AScriptedClockJumpsOnlyOnceTheQueuedWorkHasRun)
+{
+    ASSERT_NE(Load(R"({"achievements": [{"identifier": "a", "percentComplete": 60}]})"), nullptr);
+    ScriptedShellClock clock;
+    std::atomic<double> answeredAt{-1.0};
+    // The answer lingers, so a jump that does not wait for it lands first; one that waits never
+    // moves the clock under it, whatever the lingering's length.
+    GKAchievement::loadAchievementsWithCompletionHandler(
+        [&](const std::vector<GKAchievement>&, const GKError*)
+        {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            while (clock.Now() == 0.0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            answeredAt = clock.Now();
+        });
+    clock.WaitUntil(1.0);
+    EXPECT_EQ(answeredAt.load(), 0.0) << "the answer ran before the jump";
+    EXPECT_EQ(clock.Now(), 1.0);
+    GameKit::WaitUntilIdle();
 }
 
 TEST_F(GameKitFrameworkTest, StoredErrorsAnswerTheirOperationAndChangeNothing)

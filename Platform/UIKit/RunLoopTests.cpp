@@ -88,4 +88,31 @@ TEST(ScriptedShellClock, AWaitReachesItsTimeAndNeverGoesBack)
     clock.WaitUntil(std::nan(""));
     EXPECT_DOUBLE_EQ(clock.Now(), 7.0);
 }
+
+// What each settler saw: the clock's reading when it ran. Settlers stay for the process, so the
+// recorder stops with its test.
+std::vector<double> g_SettledAt;
+const ScriptedShellClock* g_SettledClock = nullptr;
+void RecordSettle()
+{
+    if (g_SettledClock != nullptr)
+        g_SettledAt.push_back(g_SettledClock->Now());
+}
+
+TEST(ScriptedShellClock, BackgroundWorkSettlesBeforeEachJumpAndOnlyThen)
+{
+    ScriptedShellClock clock;
+    g_SettledClock = &clock;
+    g_SettledAt.clear();
+    AddScriptedClockSettler(&RecordSettle);
+    AddScriptedClockSettler(&RecordSettle);
+    clock.WaitUntil(0.5);
+    clock.WaitUntil(0.25);
+    clock.WaitUntil(0.5);
+    clock.WaitUntil(std::nan(""));
+    clock.WaitUntil(1.0);
+    clock.WaitUntil(1e300);
+    g_SettledClock = nullptr;
+    EXPECT_EQ(g_SettledAt, (std::vector<double>{0.0, 0.5, 1.0})) << "once a jump, before it, and never in place";
+}
 } // namespace

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -22,7 +24,39 @@ timeval ScriptedWallClock()
     return {static_cast<time_t>(now / 1000000), static_cast<suseconds_t>(now % 1000000)};
 }
 timeval ScriptedBootTime() { return {100, 0}; }
+
+struct Settlers
+{
+    std::mutex mutex;
+    std::vector<void (*)()> list;
+};
+
+Settlers& GetSettlers()
+{
+    static Settlers s_Settlers;
+    return s_Settlers;
+}
+
+void SettleBackgroundWork()
+{
+    Settlers& settlers = GetSettlers();
+    std::vector<void (*)()> list;
+    {
+        std::lock_guard<std::mutex> lock(settlers.mutex);
+        list = settlers.list;
+    }
+    for (void (*settle)() : list)
+        settle();
+}
 } // namespace
+
+void AddScriptedClockSettler(void (*settle)())
+{
+    Settlers& settlers = GetSettlers();
+    std::lock_guard<std::mutex> lock(settlers.mutex);
+    if (std::find(settlers.list.begin(), settlers.list.end(), settle) == settlers.list.end())
+        settlers.list.push_back(settle);
+}
 
 double RealShellClock::Now() const
 {
@@ -59,6 +93,7 @@ void ScriptedShellClock::WaitUntil(double time)
     if (!(time * 1e6 < 9.0e18))
     {
         // A time past the clock's range leaves it at its end.
+        SettleBackgroundWork();
         m_Microseconds = std::max(m_Microseconds.load(), int64_t{9000000000000000000});
         return;
     }
@@ -68,5 +103,8 @@ void ScriptedShellClock::WaitUntil(double time)
     while (static_cast<double>(target) / 1e6 < time)
         ++target;
     if (target > m_Microseconds.load())
+    {
+        SettleBackgroundWork();
         m_Microseconds.store(target);
+    }
 }
