@@ -132,9 +132,12 @@ function(vorun_add_self_registering_library name)
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${name}Objects>>)
 endfunction()
 
-# vorun_add_tests(NAME [THREADED] [UNBATCHED] SOURCES ... [UNTHREADED_SOURCES ...] [DEPS ...] [TIMEOUT SECONDS])
-# One GoogleTest executable per library, registered with CTest; each test may take 120 seconds
-# unless TIMEOUT says otherwise. Its sources compile in batches, so their names at file scope are
+# vorun_add_tests(NAME [THREADED] [UNBATCHED] SOURCES ... [UNTHREADED_SOURCES ...] [DEPS ...] [TIMEOUT SECONDS]
+#                 [TESTS_PER_PROCESS N])
+# One GoogleTest executable per library, registered with CTest in chunks of whole test suites of
+# up to 32 tests (TESTS_PER_PROCESS), each chunk one process named NAME.K (NAME alone for one
+# chunk): a process start costs about as much as a short test under the sanitizers. Each test may
+# take 120 seconds unless TIMEOUT says otherwise, a chunk that many times its tests. Its sources compile in batches, so their names at file scope are
 # unique within the executable, and a "using namespace" at file scope reaches the sources and
 # headers after it in its batch; UNBATCHED, one unit each, for an executable whose sources still
 # clash. THREADED: its tests run real threads, so the tsan preset builds
@@ -146,9 +149,12 @@ function(vorun_add_tests name)
   if(NOT VORUN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "THREADED;UNBATCHED" "TIMEOUT" "SOURCES;UNTHREADED_SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;UNBATCHED" "TIMEOUT;TESTS_PER_PROCESS" "SOURCES;UNTHREADED_SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(NOT ARG_TESTS_PER_PROCESS)
+    set(ARG_TESTS_PER_PROCESS 32)
   endif()
   if(ARG_UNTHREADED_SOURCES AND NOT ARG_THREADED)
     message(FATAL_ERROR "${name}: UNTHREADED_SOURCES without THREADED; the tsan preset builds only threaded tests")
@@ -180,5 +186,26 @@ function(vorun_add_tests name)
     set(labels threaded)
     add_dependencies(vorun-threaded-tests ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}")
+  vorun_register_test_chunks(${name} ${ARG_TESTS_PER_PROCESS} ${ARG_TIMEOUT} "${labels}")
+endfunction()
+
+# vorun_register_test_chunks(NAME TESTS_PER_PROCESS TIMEOUT LABELS [PREFIX TEXT] [ARGS ...])
+# The test executable NAME's tests in CTest (scripts/write-test-chunks.py), listed after each link;
+# ARGS go on its command line, PREFIX before the chunks' names (for the same executable run with
+# other ARGS).
+function(vorun_register_test_chunks name tests_per_process timeout labels)
+  cmake_parse_arguments(ARG "" "PREFIX" "ARGS" ${ARGN})
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${ARG_PREFIX}${name}-chunks)
+  set(extra "")
+  foreach(arg IN LISTS ARG_ARGS)
+    list(APPEND extra --arg=${arg})
+  endforeach()
+  add_custom_command(TARGET ${name} POST_BUILD BYPRODUCTS ${base}.cmake
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/write-test-chunks.py --name ${ARG_PREFIX}${name}
+      --executable $<TARGET_FILE:${name}> --working-dir ${CMAKE_CURRENT_BINARY_DIR} --out ${base}.cmake
+      --tests-per-process ${tests_per_process} --timeout ${timeout} --labels "${labels}" ${extra}
+    VERBATIM)
+  file(WRITE ${base}-include.cmake "if(EXISTS \"${base}.cmake\")\n  include(\"${base}.cmake\")\nelse()\n"
+                                   "  add_test(${ARG_PREFIX}${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}-include.cmake)
 endfunction()
