@@ -400,24 +400,28 @@ bool InvertMatrix4x4General(const Matrix4x4f& in, Matrix4x4f& out)
     return true;
 }
 
+float SumAffineDeterminantTerms(const float terms[6])
+{
+    float positive = 0.0f;
+    float negative = 0.0f;
+    for (int i = 0; i < 6; ++i)
+    {
+        if (terms[i] >= 0.0f)
+            positive += terms[i];
+        else
+            negative += terms[i];
+    }
+    return positive + negative;
+}
+
 bool InvertMatrix4x4AffineScalar(const Matrix4x4f& in, Matrix4x4f& out)
 {
     auto m = [&in](int row, int col) { return in.Get(row, col); };
-    // Positive and negative products are summed apart to limit cancellation.
     const float terms[6] = {
         m(0, 0) * m(1, 1) * m(2, 2),  m(1, 0) * m(2, 1) * m(0, 2),  m(2, 0) * m(0, 1) * m(1, 2),
         -m(2, 0) * m(1, 1) * m(0, 2), -m(1, 0) * m(0, 1) * m(2, 2), -m(0, 0) * m(2, 1) * m(1, 2),
     };
-    float positive = 0.0f;
-    float negative = 0.0f;
-    for (float t : terms)
-    {
-        if (t >= 0.0f)
-            positive += t;
-        else
-            negative += t;
-    }
-    float det = positive + negative;
+    float det = SumAffineDeterminantTerms(terms);
     double detSquared = static_cast<double>(det) * static_cast<double>(det);
     if (!(detSquared >= 1e-25))
     {

@@ -390,6 +390,41 @@ TEST_P(Matrix4x4AffineInverse, DeterminantThreshold)
     }
 }
 
+TEST_P(Matrix4x4AffineInverse, TheDeterminantSumsItsPositiveAndNegativeProductsApart)
+{
+    auto InvertMatrix4x4Affine = GetParam().invert;
+    // Column 2 is a combination of columns 0 and 1. Summed by sign, the six products of the
+    // first cancel to exactly 0 and those of the second leave 2^-24; other summation orders give
+    // the opposite verdicts.
+    struct Case
+    {
+        Matrix4x4f m;
+        bool invertible;
+    };
+    const Case cases[] = {
+        {MakeMatrix({-0.0893000066f, -0.289300025f, 0.366040021f, 1, //
+                     0.498400003f, -0.761500001f, -0.664778054f, 2,  //
+                     -0.986100018f, -0.824599981f, 2.6674099f, 3,    //
+                     0, 0, 0, 1}),
+         false},
+        {MakeMatrix({-0.698400021f, -0.0631000027f, -0.960436046f, 1, //
+                     0.736899972f, 0.875400066f, 0.0751478672f, 2,    //
+                     -0.775400043f, 0.0262000039f, -1.17798412f, 3,   //
+                     0, 0, 0, 1}),
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        Matrix4x4f out = RandomMatrix(51);
+        EXPECT_EQ(c.invertible, InvertMatrix4x4Affine(c.m, out));
+        if (!c.invertible)
+        {
+            for (float e : out.m_Data)
+                EXPECT_EQ(e, 0.0f);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllPaths, Matrix4x4AffineInverse, testing::ValuesIn(kAffineInverseVariants),
                          [](const testing::TestParamInfo<AffineInverseVariant>& info)
                          { return std::string(info.param.name); });

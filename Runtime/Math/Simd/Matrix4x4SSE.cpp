@@ -135,11 +135,17 @@ bool InvertMatrix4x4AffineSSE(const Matrix4x4f& in, Matrix4x4f& out)
     const __m128 x20 = _mm_sub_ps(_mm_mul_ps(c2, c0r), _mm_mul_ps(c2r, c0));
     const __m128 x01 = _mm_sub_ps(_mm_mul_ps(c0, c1r), _mm_mul_ps(c0r, c1));
 
-    // det = c0 . (c1 x c2), the cofactor expansion down column 0. The portable form sums the
-    // six products by sign instead; the two agree to rounding, and the threshold below is the same.
-    __m128 d = _mm_mul_ps(VORUN_PERMUTE(c0, 2, 0, 1, 3), x12);
-    d = _mm_add_ps(d, _mm_movehl_ps(d, d));
-    const float det = _mm_cvtss_f32(_mm_add_ss(d, VORUN_PERMUTE(d, 1, 1, 1, 1)));
+    // The six products of the determinant: lane i of c0 c1r c2rr is c0[i] c1[i+1] c2[i+2], lane i
+    // of c0 c1rr c2r is c0[i] c1[i+2] c2[i+1] (indices mod 3), summed by sign as the portable form.
+    const __m128 c1rr = RotateXYZ(c1r);
+    const __m128 c2rr = RotateXYZ(c2r);
+    alignas(16) float positiveLanes[4];
+    alignas(16) float negativeLanes[4];
+    _mm_store_ps(positiveLanes, _mm_mul_ps(_mm_mul_ps(c0, c1r), c2rr));
+    _mm_store_ps(negativeLanes, _mm_mul_ps(_mm_mul_ps(c0, c1rr), c2r));
+    const float terms[6] = {positiveLanes[0],  positiveLanes[1],  positiveLanes[2],
+                            -negativeLanes[2], -negativeLanes[1], -negativeLanes[0]};
+    const float det = SumAffineDeterminantTerms(terms);
 
     if (!(static_cast<double>(det) * static_cast<double>(det) >= 1e-25))
     {
