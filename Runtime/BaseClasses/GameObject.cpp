@@ -656,7 +656,7 @@ void GameObject::ReportTransformRepair(bool uniqueTransform)
         ErrorStringObject("GameObject has multiple Transform components! Merged into single one.", GetInstanceID());
 }
 
-void GameObject::MergeTransform(Transform& from, Transform& into)
+void GameObject::MergeTransform(Transform& from, Transform& into, bool copyValues)
 {
     Transform* fromRoot = from.GetParent() != nullptr ? from.GetRoot() : nullptr;
     Transform* intoRoot = into.GetParent() != nullptr ? into.GetRoot() : nullptr;
@@ -708,6 +708,8 @@ void GameObject::MergeTransform(Transform& from, Transform& into)
         if (root != nullptr && root != &from)
             root->EnsureHierarchy();
     }
+    if (!copyValues)
+        return;
     into.SetLocalPositionWithExtraBits(position, 0);
     into.SetLocalRotationWithExtraBits(rotation, 0);
     into.SetLocalScaleWithExtraBits(scale, 0);
@@ -740,18 +742,20 @@ bool GameObject::EnsureUniqueTransform(GameObject& gameObject)
         if (gameObject.IsPersistent())
             return false;
 
-        const bool keptIsPlainTransform = kept->GetTypeDescriptor() == transformType;
-        if (found->GetTypeDescriptor() == kept->GetTypeDescriptor() || mergedAcrossClasses || !keptIsPlainTransform)
+        const bool sameClass = found->GetTypeDescriptor() == kept->GetTypeDescriptor();
+        if (sameClass || mergedAcrossClasses || kept->GetTypeDescriptor() != transformType)
         {
-            // A derived transform (a rect transform) absorbs the plain one.
-            mergedAcrossClasses = mergedAcrossClasses || found->GetTypeDescriptor() != kept->GetTypeDescriptor();
-            MergeTransform(*found, *kept);
+            // A duplicate gives up its place and keeps none of its values; a plain transform
+            // absorbed by a derived one (a rect transform) hands over its local values.
+            const bool copyValues = !sameClass && !mergedAcrossClasses;
+            mergedAcrossClasses = mergedAcrossClasses || !sameClass;
+            MergeTransform(*found, *kept, copyValues);
             RemoveComponentAtIndex(gameObject, i);
             DestroySingleObject(found);
             continue;
         }
         mergedAcrossClasses = true;
-        MergeTransform(*kept, *found);
+        MergeTransform(*kept, *found, true);
         const int32_t keptIndex = gameObject.GetComponentIndex(kept);
         RemoveComponentAtIndex(gameObject, static_cast<size_t>(keptIndex));
         DestroySingleObject(kept);

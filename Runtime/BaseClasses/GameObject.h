@@ -182,7 +182,8 @@ class GameObject : public EditorExtension
     void RemoveMissingComponents();
     void RepairComponentOwnership();
     void ReportTransformRepair(bool uniqueTransform);
-    static void MergeTransform(Transform& from, Transform& into);
+    // copyValues: into takes from's local position, rotation and scale (a merge across classes).
+    static void MergeTransform(Transform& from, Transform& into, bool copyValues);
 
     Container m_Component;
     uint32_t m_Layer = 0;

@@ -615,6 +615,51 @@ TEST_F(GameObjectTest, MergedTransformsKeepTheHierarchy)
     EXPECT_EQ(child.QueryTransform()->GetParent(), &rect);
 }
 
+TEST_F(GameObjectTest, OnlyAMergeAcrossClassesHandsOverTheLocalValues)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const RuntimeType*> transforms;
+        // Index into transforms of the survivor and of the one whose local position it ends with.
+        size_t survivor;
+        size_t valuesOf;
+    };
+    const Case cases[] = {
+        {"two transforms", {Transform::GetClassType(), Transform::GetClassType()}, 0, 0},
+        {"transform, then rect transform", {Transform::GetClassType(), GOTestRectTransform::GetClassType()}, 1, 0},
+        {"rect transform, then transform", {GOTestRectTransform::GetClassType(), Transform::GetClassType()}, 0, 1},
+        {"after a merge across classes",
+         {Transform::GetClassType(), GOTestRectTransform::GetClassType(), Transform::GetClassType()},
+         1,
+         0},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        GameObject& loaded = MakeGameObject("loaded");
+        std::vector<Transform*> transforms;
+        for (size_t i = 0; i < testCase.transforms.size(); ++i)
+        {
+            const RuntimeType* type = testCase.transforms[i];
+            Object* object = Object::Produce(type, type, 0, kMemBaseObject, kCreateObjectDefault);
+            m_Made.push_back(object->GetInstanceID());
+            Transform* transform = static_cast<Transform*>(object);
+            transform->SetLocalPosition(Vector3f(float(i + 1), 0.0f, 0.0f));
+            loaded.GetComponentContainerForLoading().push_back(ComponentPair::FromComponent(transform));
+            transform->SetGameObjectInternal(&loaded);
+            transforms.push_back(transform);
+        }
+
+        LogCapture log;
+        loaded.CheckConsistency();
+        EXPECT_EQ(log.CountMessage("GameObject has multiple Transform components! Merged into single one."), 1u);
+        ASSERT_EQ(loaded.GetComponentCount(), 1u);
+        ASSERT_EQ(&loaded.GetComponentAtIndex(0), transforms[testCase.survivor]);
+        EXPECT_EQ(transforms[testCase.survivor]->GetLocalPosition(), Vector3f(float(testCase.valuesOf + 1), 0, 0));
+    }
+}
+
 TEST_F(GameObjectTest, ComponentCheckConsistencyRelistsAnUnlistedComponent)
 {
     GameObject& gameObject = MakeActiveWithTransform("go");
