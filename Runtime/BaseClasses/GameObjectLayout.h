@@ -15,15 +15,24 @@ constexpr int32_t kLastGameObjectImplicitActiveVersion = 3;
 // The links between a game object and its components: strong, so collecting either reaches the other.
 constexpr uint32_t kComponentLinkMetaFlags = kTransferMetaHideInEditor | kTransferMetaStrongReference;
 
-// A reference field ("m_FileID"/"m_PathID" under the kinds' rules). A read gives the referenced
-// object only when it is of the expected class, so a stale or mismatched identity never yields
-// a wrongly typed pointer.
+// Whether the transfer hands back references: a read, or a remapping pass that writes back.
+template <typename Transfer> bool StoresTransferredReferences(const Transfer& transfer)
+{
+    if constexpr (Transfer::IsRemapping())
+        return transfer.IsWriteBack();
+    else
+        return transfer.IsReading();
+}
+
+// A reference field ("m_FileID"/"m_PathID" under the kinds' rules). A read or a write-back gives
+// the referenced object only when it is of the expected class, so a stale or mismatched
+// identity never yields a wrongly typed pointer.
 template <typename Transfer>
 Object* TransferObjectReference(Transfer& transfer, const char* name, const char* typeName, Object* object,
                                 const RuntimeType* expected, uint32_t metaFlags = 0)
 {
     InstanceID id = object != nullptr ? object->GetInstanceID() : kInstanceIDNone;
-    if (!transfer.TransferObjectReference(name, typeName, id, metaFlags) || !transfer.IsReading())
+    if (!transfer.TransferObjectReference(name, typeName, id, metaFlags) || !StoresTransferredReferences(transfer))
         return object;
     Object* resolved = Object::ResolveForTransfer(id, (transfer.GetOptions() & kTransferOptionThreaded) != 0);
     return resolved != nullptr && resolved->Is(expected) ? resolved : nullptr;
@@ -91,6 +100,8 @@ template <typename Transfer> void TransferGameObjectComponents(GameObject& gameO
         // A missing component keeps its place with the missing mark; the repair removes it.
         if (transfer.IsReading())
             components.push_back(ComponentPair::FromComponent(component));
+        else if (StoresTransferredReferences(transfer))
+            components[i].SetComponent(component);
     }
     transfer.EndArray();
 }
@@ -131,6 +142,6 @@ template <typename Transfer> void TransferComponentLayout(Vorun::Component& comp
     Object* gameObject =
         TransferObjectReference(transfer, "m_GameObject", "PPtr<GameObject>", component.GetGameObjectPtr(),
                                 GameObject::GetClassType(), kComponentLinkMetaFlags);
-    if (transfer.IsReading() && gameObject != component.GetGameObjectPtr())
+    if (StoresTransferredReferences(transfer) && gameObject != component.GetGameObjectPtr())
         component.SetGameObjectInternal(static_cast<GameObject*>(gameObject));
 }

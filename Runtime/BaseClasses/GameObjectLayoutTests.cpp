@@ -1,7 +1,9 @@
 #include "Runtime/BaseClasses/GameObjectLayout.h"
 
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +319,58 @@ TEST_F(GameObjectLayoutTest, PairFormOfVersionFourKeepsOnlyResolvedComponentsWha
         EXPECT_STREQ(gameObject.GetName(), "Old");
         EXPECT_EQ(gameObject.GetLayer(), 3u);
     }
+}
+
+// Maps the ids of a fixed table and leaves the others.
+class TableRemap : public GenerateIDFunctor
+{
+  public:
+    std::vector<std::pair<InstanceID, InstanceID>> table;
+    InstanceID MapInstanceID(InstanceID id, uint32_t) override
+    {
+        for (const auto& [from, to] : table)
+        {
+            if (from == id)
+                return to;
+        }
+        return id;
+    }
+};
+
+TEST_F(GameObjectLayoutTest, AWriteBackRemapStoresTheMappedLinksAndRederivesTheClassIndices)
+{
+    GameObject& gameObject = Make<GameObject>();
+    GameObject& otherGameObject = Make<GameObject>();
+    Transform& transform = Make<Transform>();
+    Transform& second = Make<Transform>();
+    RectTransform& rect = Make<RectTransform>();
+    TestCamera& notAComponent = Make<TestCamera>();
+    GameObject::AppendComponentUnattached(gameObject, transform);
+    GameObject::AppendComponentUnattached(gameObject, second);
+
+    TableRemap remap;
+    remap.table = {{transform.GetInstanceID(), rect.GetInstanceID()},
+                   {second.GetInstanceID(), notAComponent.GetInstanceID()},
+                   {gameObject.GetInstanceID(), otherGameObject.GetInstanceID()}};
+    for (bool writeBack : {false, true})
+    {
+        SCOPED_TRACE(writeBack);
+        ReferenceRemapTransfer transfer(0, writeBack, &remap);
+        TransferGameObjectLayout(gameObject, transfer);
+        TransferComponentLayout(transform, transfer);
+        if (!writeBack)
+        {
+            EXPECT_EQ(ComponentsOf(gameObject), (std::vector<Vorun::Component*>{&transform, &second}));
+            EXPECT_EQ(transform.GetGameObjectPtr(), &gameObject);
+            continue;
+        }
+        // A mapped object of the wrong class becomes a missing component.
+        EXPECT_EQ(ComponentsOf(gameObject), (std::vector<Vorun::Component*>{&rect, nullptr}));
+        EXPECT_EQ(transform.GetGameObjectPtr(), &otherGameObject);
+    }
+    gameObject.GetComponentContainerForLoading().clear();
+    transform.SetGameObjectInternal(nullptr);
+    second.SetGameObjectInternal(nullptr);
 }
 
 TEST_F(GameObjectLayoutTest, ReferencesOfTheWrongClassOrToNothingReadAsNull)
