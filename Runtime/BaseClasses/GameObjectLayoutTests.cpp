@@ -1,9 +1,9 @@
 #include "Runtime/BaseClasses/GameObjectLayout.h"
 
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
+#include "Runtime/BaseClasses/TempRemapTable.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -321,22 +321,6 @@ TEST_F(GameObjectLayoutTest, PairFormOfVersionFourKeepsOnlyResolvedComponentsWha
     }
 }
 
-// Maps the ids of a fixed table and leaves the others.
-class TableRemap : public GenerateIDFunctor
-{
-  public:
-    std::vector<std::pair<InstanceID, InstanceID>> table;
-    InstanceID MapInstanceID(InstanceID id, uint32_t) override
-    {
-        for (const auto& [from, to] : table)
-        {
-            if (from == id)
-                return to;
-        }
-        return id;
-    }
-};
-
 TEST_F(GameObjectLayoutTest, AWriteBackRemapStoresTheMappedLinksAndRederivesTheClassIndices)
 {
     GameObject& gameObject = Make<GameObject>();
@@ -348,10 +332,12 @@ TEST_F(GameObjectLayoutTest, AWriteBackRemapStoresTheMappedLinksAndRederivesTheC
     GameObject::AppendComponentUnattached(gameObject, transform);
     GameObject::AppendComponentUnattached(gameObject, second);
 
-    TableRemap remap;
-    remap.table = {{transform.GetInstanceID(), rect.GetInstanceID()},
-                   {second.GetInstanceID(), notAComponent.GetInstanceID()},
-                   {gameObject.GetInstanceID(), otherGameObject.GetInstanceID()}};
+    TempRemapTable table;
+    table.Add(transform.GetInstanceID(), rect.GetInstanceID());
+    table.Add(second.GetInstanceID(), notAComponent.GetInstanceID());
+    table.Add(gameObject.GetInstanceID(), otherGameObject.GetInstanceID());
+    table.SortBySource();
+    RemapFunctorTempRemapTable remap(table);
     for (bool writeBack : {false, true})
     {
         SCOPED_TRACE(writeBack);
