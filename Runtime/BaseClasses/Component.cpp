@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -57,6 +58,11 @@ void Component::SetEnabled(bool enabled)
 }
 
 bool Component::IsActive() const { return m_GameObject != nullptr && m_GameObject->IsActive(); }
+
+void Component::MarkDependencies(GenerateIDFunctor& collector) const
+{
+    collector.MapInstanceID(m_GameObject != nullptr ? m_GameObject->GetInstanceID() : kInstanceIDNone, 0);
+}
 
 void Component::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {

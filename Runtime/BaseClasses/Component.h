@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 
 class GameObject;
+class GenerateIDFunctor;
 class MessageIdentifier;
 
 namespace Vorun
@@ -39,6 +40,9 @@ class Component : public EditorExtension
     // Only the game object's list operations set it.
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
     bool IsActive() const;
+
+    // Marks the game object's instance id (0 when unattached) for the unreferenced-asset collector.
+    void MarkDependencies(GenerateIDFunctor& collector) const;
 
     // Forwards to the game object; nothing when unattached.
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform/SceneRecord.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Primitives/VorunAssert.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -538,6 +539,12 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message) const
             return true;
     }
     return false;
+}
+
+void GameObject::MarkDependencies(GenerateIDFunctor& collector) const
+{
+    for (const ComponentPair& pair : m_Component)
+        collector.MapInstanceID(pair.component != nullptr ? pair.component->GetInstanceID() : kInstanceIDNone, 0);
 }
 
 void GameObject::PrepareForDestruction()

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Utilities/EngineString.h"
 
+class GenerateIDFunctor;
 class MessageIdentifier;
 class PostLoadQueue;
 class Transform;
@@ -138,6 +139,9 @@ class GameObject : public EditorExtension
     static void SendMessageAny(GameObject& gameObject, const MessageIdentifier& message, MessageData& data);
     // True when some component's class handles the message.
     bool WillHandleMessage(const MessageIdentifier& message) const;
+
+    // Marks each component's instance id reachable for the unreferenced-asset collector.
+    void MarkDependencies(GenerateIDFunctor& collector) const;
 
     // Destruction and cloning.
     void PrepareForDestruction();

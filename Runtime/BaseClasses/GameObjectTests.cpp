@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -658,6 +659,33 @@ TEST_F(GameObjectTest, OnlyAMergeAcrossClassesHandsOverTheLocalValues)
         ASSERT_EQ(&loaded.GetComponentAtIndex(0), transforms[testCase.survivor]);
         EXPECT_EQ(transforms[testCase.survivor]->GetLocalPosition(), Vector3f(float(testCase.valuesOf + 1), 0, 0));
     }
+}
+
+TEST_F(GameObjectTest, DependenciesAreTheComponentsOfAGameObjectAndTheGameObjectOfAComponent)
+{
+    struct Marked : GenerateIDFunctor
+    {
+        std::vector<InstanceID> ids;
+        InstanceID MapInstanceID(InstanceID id, uint32_t) override
+        {
+            ids.push_back(id);
+            return id;
+        }
+    };
+    GameObject& gameObject = MakeActiveWithTransform("go");
+    GOTestComponent& component = Make<GOTestComponent>();
+    ASSERT_TRUE(AddComponent(gameObject, component));
+
+    Marked byGameObject;
+    gameObject.MarkDependencies(byGameObject);
+    EXPECT_EQ(byGameObject.ids,
+              (std::vector<InstanceID>{gameObject.QueryTransform()->GetInstanceID(), component.GetInstanceID()}));
+
+    Marked byComponent;
+    component.MarkDependencies(byComponent);
+    GOTestComponent& unattached = Make<GOTestComponent>();
+    unattached.MarkDependencies(byComponent);
+    EXPECT_EQ(byComponent.ids, (std::vector<InstanceID>{gameObject.GetInstanceID(), kInstanceIDNone}));
 }
 
 TEST_F(GameObjectTest, ComponentCheckConsistencyRelistsAnUnlistedComponent)

@@ -109,16 +109,10 @@ void CreateObjectMapping(GarbageCollectorState& state)
     }
 }
 
-void MarkComponentsOf(const GameObject& gameObject, GenericSlowGarbageCollector& marker)
-{
-    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
-        MarkInstanceIDReachable(gameObject.GetComponentAtIndex(i).GetInstanceID(), marker);
-}
-
 void MarkOwnerIfPersistent(const Vorun::Component& component, bool persistent, GenericSlowGarbageCollector& marker)
 {
-    if (persistent && component.GetGameObjectPtr() != nullptr)
-        MarkInstanceIDReachable(component.GetGameObjectPtr()->GetInstanceID(), marker);
+    if (persistent)
+        component.MarkDependencies(marker);
 }
 
 void MarkMeshFilter(const MeshFilter& filter, bool persistent, GenericSlowGarbageCollector& marker)
@@ -157,7 +151,7 @@ void ProcessEntry(GarbageCollectorState& state, uint32_t index, GenericSlowGarba
     const RuntimeType* type = object.GetTypeDescriptor();
     if (type == GameObject::GetClassType())
     {
-        MarkComponentsOf(static_cast<GameObject&>(object), marker);
+        static_cast<GameObject&>(object).MarkDependencies(marker);
         return;
     }
     if (type == Transform::GetClassType())
