@@ -121,6 +121,8 @@ void Dropdown::AppendOptions(Options* options)
 
 void Dropdown::AppendOptionTexts(System::Collections::Generic::List<TorvicString*>* texts)
 {
+    if (texts == nullptr)
+        TorvicRaiseNullReference();
     for (int32_t i = 0; i < texts->get_Count(); ++i)
         get_options()->Add(DropdownOption::New(texts->get_Item(i), nullptr));
     RefreshLabel();
@@ -128,6 +130,8 @@ void Dropdown::AppendOptionTexts(System::Collections::Generic::List<TorvicString
 
 void Dropdown::AppendOptionImages(System::Collections::Generic::List<Sprite*>* images)
 {
+    if (images == nullptr)
+        TorvicRaiseNullReference();
     for (int32_t i = 0; i < images->get_Count(); ++i)
         get_options()->Add(DropdownOption::New(nullptr, images->get_Item(i)));
     RefreshLabel();

@@ -6,6 +6,7 @@
 #include "Managed/UI/UIDropdown.h"
 #include "Managed/UI/UIGraphicRaycaster.h"
 #include "Managed/UI/UISelectableTestFixture.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -205,6 +206,33 @@ TEST_F(DropdownTest, TheValueIsClampedRaisedOnceAndShownInTheLabel)
     dropdown->get_options()->Add(DropdownOption::New(nullptr, nullptr));
     dropdown->RefreshLabel();
     EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "") << "an option without text shows an empty text";
+}
+
+TEST_F(DropdownTest, AppendedOptionsFollowTheOthersWithoutAChangeAndANullListRaises)
+{
+    Dropdown* dropdown = MakeDropdown(1);
+    auto* texts = Managed::System::Collections::Generic::List<TorvicString*>::New();
+    texts->Add(StringOf("X"));
+    texts->Add(StringOf("Y"));
+    dropdown->AppendOptionTexts(texts);
+    auto* images = Managed::System::Collections::Generic::List<Api::Sprite*>::New();
+    images->Add(nullptr);
+    dropdown->AppendOptionImages(images);
+    auto* records = Dropdown::Options::New();
+    records->Add(DropdownOption::New(StringOf("Z"), nullptr));
+    dropdown->AppendOptions(records);
+    Dropdown::Options* options = dropdown->get_options();
+    ASSERT_EQ(options->get_Count(), 5);
+    EXPECT_EQ(TorvicStringToUtf8(options->get_Item(2)->m_Text), "Y");
+    EXPECT_EQ(options->get_Item(3)->m_Text, nullptr) << "an image option has no text";
+    EXPECT_EQ(TorvicStringToUtf8(options->get_Item(4)->m_Text), "Z");
+    EXPECT_EQ(dropdown->get_value(), 0);
+    EXPECT_TRUE(Values().empty()) << "appending changes no value";
+
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->AppendOptionTexts(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->AppendOptionImages(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->AppendOptions(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(options->get_Count(), 5);
 }
 
 TEST_F(DropdownTest, EachTemplateFaultStopsShowWithItsError)
