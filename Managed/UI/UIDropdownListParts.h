@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
+#include "Managed/UI/UIComponentUtility.h"
 #include "Managed/UI/UIToggle.h"
 
 namespace Managed::VorunEngine::UI::DropdownListParts
@@ -17,13 +18,7 @@ inline constexpr int32_t kListSortingOrder = 30000;
 // Lower bound tested first, so an empty range gives its upper bound.
 int32_t ClampIndex(int32_t value, int32_t count);
 // The object's component of class T, added when it has none.
-template <class T> T* GetOrAdd(GameObject* object)
-{
-    T* component = object->GetComponent<T>();
-    if (VorunEngine::Object::op_Equality(component, nullptr))
-        component = object->AddComponent<T>();
-    return component;
-}
+template <class T> T* GetOrAdd(GameObject* object) { return ComponentUtility::GetOrAddComponent<T>(object); }
 // Sets the toggle through its notifying setter.
 void SetOn(Toggle* toggle, bool on);
 // Activates the template and finds its item toggle; the first failed check's error is logged
