@@ -430,7 +430,7 @@ void ScrollRect::Rebuild(RebuildStage stage)
 void ScrollRect::EnsureLayoutCurrent()
 {
     if (!m_LayoutDone && !CanvasRebuildRegistry::InLayoutPass())
-        Canvas::SendWillRenderCanvases();
+        Canvas::RefreshCanvasesNow();
 }
 
 void ScrollRect::OnEnable()
