@@ -129,9 +129,11 @@ void InputField::set_selectionTint(Color value)
 
 void InputField::set_maxLength(int32_t value)
 {
-    if (m_MaxLength == value)
+    // A negative limit is stored as no limit, so it is no change from no limit.
+    const int32_t limit = value < 0 ? 0 : value;
+    if (m_MaxLength == limit)
         return;
-    m_MaxLength = value < 0 ? 0 : value;
+    m_MaxLength = limit;
     RefreshDisplay();
     if (activeKeyboard != nullptr)
         activeKeyboard->set_characterLimit(value);

@@ -1019,6 +1019,23 @@ TEST_F(InputFieldTest, KeyboardTextIsCutWithoutSplittingAPair)
     EXPECT_EQ(UnitsOf(field->get_text()), u"a\U0001F600");
 }
 
+TEST_F(InputFieldTest, TheKeyboardIsGivenTheLimitAsSetOnlyWhenTheStoredLimitChanges)
+{
+    g_Platform = kThisPlayer;
+    InputField* field = MakeField();
+    m_System->SelectObject(field->get_gameObject());
+    field->LateUpdate();
+    ASSERT_EQ(g_Keyboard.opened, 1);
+    ASSERT_EQ(g_Keyboard.characterLimit, 0);
+    field->set_maxLength(-4);
+    EXPECT_EQ(g_Keyboard.characterLimit, 0) << "a negative limit is no limit, which is no change";
+    field->set_maxLength(5);
+    EXPECT_EQ(g_Keyboard.characterLimit, 5);
+    field->set_maxLength(-2);
+    EXPECT_EQ(field->get_maxLength(), 0);
+    EXPECT_EQ(g_Keyboard.characterLimit, -2) << "the keyboard takes the value as set";
+}
+
 TEST_F(InputFieldTest, KeyboardLineFeedsReadOnlyAndDisablingEndOrRevert)
 {
     g_Platform = kThisPlayer;
