@@ -25,7 +25,8 @@ bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(
 
 bool InputField::CanDrag(UIEvents::PointerEventInfo* info)
 {
-    return IsActive() && get_interactable() && info->button == UIEvents::PointerButton::Left && Present(m_TextView) &&
+    return IsActive() && TorvicCallVirtual<&Selectable::AcceptsInteraction>(this) &&
+           info->button == UIEvents::PointerButton::Left && Present(m_TextView) &&
            (activeKeyboard == nullptr || m_HideNativeInput);
 }
 
@@ -41,7 +42,10 @@ void InputField::HandlePointerDown(UIEvents::PointerEventInfo* info)
 {
     if (!CanDrag(info))
         return;
-    UIEvents::EventSystem::get_current()->SelectObject(get_gameObject(), info);
+    UIEvents::EventSystem* system = UIEvents::EventSystem::get_current();
+    if (system == nullptr)
+        TorvicRaiseNullReference();
+    system->SelectObject(get_gameObject(), info);
     const bool wasEditing = editing;
     Selectable::HandlePointerDown(info);
     if (!EditsInPlace() && (activeKeyboard == nullptr || !activeKeyboard->get_active()))

@@ -14,6 +14,7 @@
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/FontCore.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -848,14 +849,17 @@ TEST_F(InputFieldTest, APressPlacesTheCaretAtTheScreenPointOnlyInAnEditInPlace)
         int32_t platform;
         bool editing;
         Api::UIEvents::PointerButton button;
+        bool groupsAllow;
         int32_t caret;
         bool used;
         bool selected;
     } cases[] = {
-        {"editing in place", kDesktop, true, Api::UIEvents::PointerButton::Left, 3, true, true},
-        {"not yet editing", kDesktop, false, Api::UIEvents::PointerButton::Left, 8, true, true},
-        {"a right press", kDesktop, false, Api::UIEvents::PointerButton::Right, 8, false, false},
-        {"on a keyboard platform", kThisPlayer, false, Api::UIEvents::PointerButton::Left, 8, false, true},
+        {"editing in place", kDesktop, true, Api::UIEvents::PointerButton::Left, true, 3, true, true},
+        {"not yet editing", kDesktop, false, Api::UIEvents::PointerButton::Left, true, 8, true, true},
+        {"a right press", kDesktop, false, Api::UIEvents::PointerButton::Right, true, 8, false, false},
+        {"on a keyboard platform", kThisPlayer, false, Api::UIEvents::PointerButton::Left, true, 8, false, true},
+        {"under a group that forbids interaction", kDesktop, false, Api::UIEvents::PointerButton::Left, false, 8, false,
+         false},
     };
     for (const auto& c : cases)
     {
@@ -873,6 +877,7 @@ TEST_F(InputFieldTest, APressPlacesTheCaretAtTheScreenPointOnlyInAnEditInPlace)
             field->set_cursorIndex(8);
         }
         Run();
+        field->parentGroupsAllow = c.groupsAllow;
         Api::UIEvents::PointerEventInfo* info = Pointer(c.button);
         info->position = ScreenPointAt(field->get_textView(), -74.0f, 0.0f);
         field->HandlePointerDown(info);
@@ -882,6 +887,15 @@ TEST_F(InputFieldTest, APressPlacesTheCaretAtTheScreenPointOnlyInAnEditInPlace)
         EXPECT_EQ(m_System->get_selectedObject() == field->get_gameObject(), c.selected) << c.what;
         m_System->SelectObject(nullptr);
     }
+
+    // Without an event system the press raises what managed code gets for a missing object.
+    g_Platform = kDesktop;
+    InputField* field = MakeField();
+    Run();
+    m_System->set_enabled(false);
+    EXPECT_EQ(CorlibRaisedClassName([&] { field->HandlePointerDown(Pointer(Api::UIEvents::PointerButton::Left)); }),
+              "NullReferenceException");
+    m_System->set_enabled(true);
 }
 
 TEST_F(InputFieldTest, APressAndDragOnACameraCanvasMapThroughThePressCamera)
