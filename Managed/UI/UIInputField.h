@@ -360,6 +360,8 @@ struct InputField : Selectable
 
     // Editing periods and the keyboard (UIInputFieldKeyboard.cpp).
     static bool EditsInPlace();
+    // The own interactable flag and the canvas groups above, through the overridable test.
+    bool AllowsInteraction() { return TorvicCallVirtual<&Selectable::AcceptsInteraction>(this); }
     UIEvents::UIInputSource* get_inputSource();
     void StartEditing();
     void StartEditingNow();

@@ -39,7 +39,7 @@ UIEvents::UIInputSource* InputField::get_inputSource()
 
 void InputField::StartEditing()
 {
-    if (!Present(m_TextView) || !Present(m_TextView->get_font()) || !IsActive() || !get_interactable())
+    if (!Present(m_TextView) || !Present(m_TextView->get_font()) || !IsActive() || !AllowsInteraction())
         return;
     if (editing && activeKeyboard != nullptr && !activeKeyboard->get_active())
     {
@@ -251,7 +251,7 @@ void InputField::HandleDeselect(UIEvents::EventInfoBase* info)
 
 void InputField::HandleSubmit(UIEvents::EventInfoBase* info)
 {
-    if (IsActive() && get_interactable() && !editing)
+    if (IsActive() && AllowsInteraction() && !editing)
         activatePending = true;
 }
 

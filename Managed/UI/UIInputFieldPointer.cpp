@@ -25,8 +25,7 @@ bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(
 
 bool InputField::CanDrag(UIEvents::PointerEventInfo* info)
 {
-    return IsActive() && TorvicCallVirtual<&Selectable::AcceptsInteraction>(this) &&
-           info->button == UIEvents::PointerButton::Left && Present(m_TextView) &&
+    return IsActive() && AllowsInteraction() && info->button == UIEvents::PointerButton::Left && Present(m_TextView) &&
            (activeKeyboard == nullptr || m_HideNativeInput);
 }
 

@@ -1131,6 +1131,14 @@ TEST_F(InputFieldTest, SubmitStartsAnIdleFieldOnTheNextFrame)
     field->HandleSubmit(nullptr);
     field->LateUpdate();
     EXPECT_EQ(field->get_selectionOrigin(), 1) << "an editing field does not start again";
+
+    // A field whose canvas groups forbid interaction starts no edit by submit or request.
+    InputField* forbidden = MakeField();
+    forbidden->parentGroupsAllow = false;
+    forbidden->HandleSubmit(nullptr);
+    forbidden->StartEditing();
+    forbidden->LateUpdate();
+    EXPECT_FALSE(forbidden->get_isEditing());
 }
 TEST_F(InputFieldTest, FuzzSeedsRunWithinTheRules)
 {
