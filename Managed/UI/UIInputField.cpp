@@ -423,7 +423,7 @@ TORVIC_CLASS(kUIAssembly, CharValidator, System::MulticastDelegate, "", "CharVal
     Method<&CharValidator::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
 }
 
-TORVIC_CLASS(kUIAssembly, CaretBlinkRoutine, System::Object, "", "CaretBlinkRoutine",
+TORVIC_CLASS(kUIAssembly, CaretBlinkRoutine, System::Object, "", "<BlinkLoop>d__0",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<InputField>();
@@ -438,7 +438,7 @@ TORVIC_CLASS(kUIAssembly, CaretBlinkRoutine, System::Object, "", "CaretBlinkRout
     Virtual<&CaretBlinkRoutine::Reset>("Reset");
 }
 
-TORVIC_CLASS(kUIAssembly, DragOutsideRoutine, System::Object, "", "DragOutsideRoutine",
+TORVIC_CLASS(kUIAssembly, DragOutsideRoutine, System::Object, "", "<DragOutsideLoop>d__1",
              kTorvicTypeNestedPrivate | kTorvicTypeSealed)
 {
     NestedIn<InputField>();
@@ -596,6 +596,9 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Virtual<&T::ApplyStateTransition>("ApplyStateTransition", kTorvicMethodFamily);
     Method<&T::RefreshDisplay>("RefreshDisplay", kTorvicMethodPrivate);
     Method<&T::RequestCaretRedraw>("RequestCaretRedraw", kTorvicMethodPrivate);
+    Method<&T::BlinkLoop>("BlinkLoop", kTorvicMethodPrivate);
+    Method<&T::DragOutsideLoop>("DragOutsideLoop", kTorvicMethodPrivate);
+    Method<&T::MakeCaretVertices>("MakeCaretVertices", kTorvicMethodPrivate);
     Method<&T::RefreshCaretMaterial>("RefreshCaretMaterial", kTorvicMethodPrivate);
     Virtual<&T::Rebuild>("Rebuild");
     Virtual<&T::OnLayoutRebuilt>("OnLayoutRebuilt");

@@ -99,7 +99,6 @@ struct CaretBlinkRoutine : System::Object
     InputField* field;
     int32_t state;
 
-    static CaretBlinkRoutine* New(InputField* owner);
     bool MoveNext();
     System::Object* get_Current() { return nullptr; }
     void Dispose() { state = -1; }
@@ -117,7 +116,6 @@ struct DragOutsideRoutine : System::Object
     System::Object* current;
     int32_t state;
 
-    static DragOutsideRoutine* New(InputField* owner, UIEvents::PointerEventInfo* info);
     bool MoveNext();
     System::Object* get_Current() { return current; }
     void Dispose() { state = -1; }
@@ -310,6 +308,8 @@ struct InputField : Selectable
     static int32_t LineEndIndex(TextGenerator* generator, Lines* lines, int32_t line);
     void ShowCaret();
     void StartBlinking();
+    // The caret blink coroutine (a CaretBlinkRoutine).
+    System::Collections::IEnumerator* BlinkLoop();
     // The blink phase at the unscaled time: on for the first half of each period from the
     // phase start; always on without blinking.
     bool CaretPhaseOn(float now);
@@ -325,6 +325,8 @@ struct InputField : Selectable
     void SyncCaretTransform();
     void FillCaretMesh(Mesh* mesh);
     void BuildCaretQuad(VertexHelper* vh, Vector2 offset);
+    // Four default vertices with uv0 (0, 0).
+    static TorvicArrayOf<UIVertex>* MakeCaretVertices();
     void BuildSelectionQuads(VertexHelper* vh, Vector2 offset);
     // Tells the input source where the caret is in screen pixels (y down), for the composition
     // window.
@@ -355,6 +357,8 @@ struct InputField : Selectable
     int32_t CharIndexAtPoint(Vector2 point);
     // One selection step toward an event's point outside the text view.
     void StepTowardDragPoint(UIEvents::PointerEventInfo* info);
+    // The drag-outside repeat coroutine (a DragOutsideRoutine) for the drag's event.
+    System::Collections::IEnumerator* DragOutsideLoop(UIEvents::PointerEventInfo* info);
     // Obsolete: a screen point in the text view's local space, through its canvas's camera.
     Vector2 ScreenToTextSpace(Vector2 screen);
 

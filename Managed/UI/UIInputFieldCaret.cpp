@@ -123,14 +123,25 @@ void InputField::FillCaretMesh(Mesh* mesh)
     vh->Dispose();
 }
 
+TorvicArrayOf<UIVertex>* InputField::MakeCaretVertices()
+{
+    auto* vertices = reinterpret_cast<TorvicArrayOf<UIVertex>*>(torvic_array_new(TorvicClassOf<UIVertex>(), 4));
+    if (vertices == nullptr)
+        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+    torvic_class_init(TorvicClassOf<UIVertex>());
+    UIVertex vertex = UIVertex::s_SimpleVertex;
+    vertex.uv0 = {0.0f, 0.0f};
+    for (int32_t i = 0; i < 4; ++i)
+        TorvicArrayAt(vertices, i) = vertex;
+    return vertices;
+}
+
 void InputField::BuildCaretQuad(VertexHelper* vh, Vector2 offset)
 {
     if (!caretShown)
         return;
     if (caretVertices == nullptr)
-        caretVertices = reinterpret_cast<TorvicArrayOf<UIVertex>*>(torvic_array_new(TorvicClassOf<UIVertex>(), 4));
-    if (caretVertices == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
+        caretVertices = MakeCaretVertices();
     const auto width = static_cast<float>(m_CaretThickness);
     const int32_t adjusted = std::max(0, get_anchorPosition() - visibleStart);
     ShownLayout shown{};

@@ -244,17 +244,18 @@ void InputField::StartBlinking()
     }
     if (blinkRoutine != nullptr)
         return;
-    blinkRoutine = CaretBlinkRoutine::New(this);
-    StartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(blinkRoutine));
+    System::Collections::IEnumerator* loop = BlinkLoop();
+    blinkRoutine = reinterpret_cast<CaretBlinkRoutine*>(loop);
+    StartCoroutine(loop);
 }
 
-CaretBlinkRoutine* CaretBlinkRoutine::New(InputField* owner)
+System::Collections::IEnumerator* InputField::BlinkLoop()
 {
     auto* routine = reinterpret_cast<CaretBlinkRoutine*>(torvic_object_new(TorvicClassOf<CaretBlinkRoutine>()));
     if (routine == nullptr)
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    routine->field = owner;
-    return routine;
+    routine->field = this;
+    return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
 
 bool CaretBlinkRoutine::MoveNext()

@@ -84,8 +84,9 @@ void InputField::HandleDrag(UIEvents::PointerEventInfo* info)
                                                                       info->get_pressCamera());
     if (dragOutside && dragRoutine == nullptr)
     {
-        dragRoutine = DragOutsideRoutine::New(this, info);
-        StartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(dragRoutine));
+        System::Collections::IEnumerator* loop = DragOutsideLoop(info);
+        dragRoutine = reinterpret_cast<DragOutsideRoutine*>(loop);
+        StartCoroutine(loop);
     }
     info->Use();
 }
@@ -111,14 +112,14 @@ void InputField::StepTowardDragPoint(UIEvents::PointerEventInfo* info)
     RefreshDisplay();
 }
 
-DragOutsideRoutine* DragOutsideRoutine::New(InputField* owner, UIEvents::PointerEventInfo* info)
+System::Collections::IEnumerator* InputField::DragOutsideLoop(UIEvents::PointerEventInfo* info)
 {
     auto* routine = reinterpret_cast<DragOutsideRoutine*>(torvic_object_new(TorvicClassOf<DragOutsideRoutine>()));
     if (routine == nullptr)
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    routine->field = owner;
+    routine->field = this;
     routine->info = info;
-    return routine;
+    return reinterpret_cast<System::Collections::IEnumerator*>(routine);
 }
 
 bool DragOutsideRoutine::MoveNext()

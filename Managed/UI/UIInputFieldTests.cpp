@@ -725,10 +725,46 @@ TEST_F(InputFieldTest, TheCaretBlinksOverItsPeriodWhileEditing)
         EXPECT_TRUE(blink->MoveNext());
         EXPECT_EQ(field->caretShown, frame.shown) << frame.at;
     }
+    EXPECT_STREQ(reinterpret_cast<TorvicObject*>(blink)->klass->name, "<BlinkLoop>d__0")
+        << "the routine is the field's BlinkLoop";
     field->set_blinkRate(0.0f);
     EXPECT_FALSE(blink->MoveNext()) << "no blinking: the routine ends";
     EXPECT_EQ(field->blinkRoutine, nullptr);
     EXPECT_TRUE(field->CaretPhaseOn(10.0f + period * 0.51f)) << "the caret stays on";
+}
+
+// The caret's coroutines and vertices are members of the field under their own names, as
+// compiled code names them: the loops give enumerators, the vertices four plain ones.
+TEST(InputFieldMembers, TheCaretLoopsAndVerticesAreNamedMembersOfTheField)
+{
+    TorvicClass* field = TorvicClassOf<InputField>();
+    const auto named = [field](const char* name) -> const TorvicMethod*
+    {
+        for (const TorvicMethod* method : field->methods)
+            if (std::string(method->name) == name)
+                return method;
+        return nullptr;
+    };
+    for (const char* loop : {"BlinkLoop", "DragOutsideLoop"})
+    {
+        const TorvicMethod* method = named(loop);
+        ASSERT_NE(method, nullptr) << loop;
+        EXPECT_EQ(torvic_class_from_type(method->returnType),
+                  TorvicClassOf<Managed::System::Collections::IEnumerator>())
+            << loop;
+    }
+    EXPECT_STREQ(TorvicClassOf<Api::UI::DragOutsideRoutine>()->name, "<DragOutsideLoop>d__1");
+    ASSERT_NE(named("MakeCaretVertices"), nullptr);
+    TorvicArrayOf<Api::UIVertex>* vertices = InputField::MakeCaretVertices();
+    ASSERT_EQ(TorvicArrayLength(vertices), 4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const Api::UIVertex vertex = TorvicArrayAt(vertices, i);
+        EXPECT_EQ(vertex.uv0.x, 0.0f);
+        EXPECT_EQ(vertex.uv0.y, 0.0f);
+        EXPECT_EQ(vertex.color.r, Api::UIVertex::s_SimpleVertex.color.r);
+        EXPECT_EQ(vertex.normal.z, Api::UIVertex::s_SimpleVertex.normal.z);
+    }
 }
 
 // A screen point at an offset from the view's centre (an overlay canvas maps screen to world).
