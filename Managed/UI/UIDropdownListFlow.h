@@ -121,6 +121,9 @@ template <class D> void Show(D* d)
     listRect->SetParent(d->m_Template->get_parent(), false);
 
     auto* itemTemplate = list->template GetComponentInChildren<Item>();
+    // A row hidden in the template after it was checked leaves the copy without one.
+    if (!Present(itemTemplate))
+        TorvicRaiseNullReference();
     RectTransform* itemRect = itemTemplate->m_RectTransform;
     auto* content = itemRect->get_parent()->get_gameObject()->template GetComponent<RectTransform>();
     itemTemplate->get_gameObject()->SetActive(true);

@@ -354,6 +354,20 @@ TEST_F(DropdownTest, ChoosingARowSetsTheValueOnceAndTheCurrentRowOnlyCloses)
     EXPECT_EQ(Values().size(), 1u);
 }
 
+TEST_F(DropdownTest, ARowHiddenInThePreparedTemplateRaisesANullReferenceOnShow)
+{
+    Dropdown* dropdown = MakeDropdown(2);
+    Open(dropdown);
+    FinishClosing(dropdown);
+    Api::GameObject* listTemplate = dropdown->m_Template->get_gameObject();
+    auto* row = listTemplate->GetComponentInChildren<Api::UI::DropdownRow>(true);
+    ASSERT_FALSE(Api::Object::op_Equality(row, nullptr));
+    row->get_gameObject()->SetActive(false);
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->Show(); }), "NullReferenceException");
+    KeepList(dropdown->openList);
+    row->get_gameObject()->SetActive(true);
+}
+
 TEST_F(DropdownTest, ReopeningWhileTheListClosesDoesNothing)
 {
     Dropdown* dropdown = MakeDropdown(2);
