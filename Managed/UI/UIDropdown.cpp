@@ -84,9 +84,17 @@ void Dropdown::set_options(Options* value)
     RefreshLabel();
 }
 
+Dropdown::Options* Dropdown::ListedOptions()
+{
+    Options* options = get_options();
+    if (options == nullptr)
+        TorvicRaiseNullReference();
+    return options;
+}
+
 void Dropdown::set_value(int32_t value)
 {
-    const int32_t count = get_options()->get_Count();
+    const int32_t count = ListedOptions()->get_Count();
     if (Application::get_isPlaying() && (value == m_Value || count == 0))
         return;
     m_Value = ClampIndex(value, count);
@@ -98,7 +106,7 @@ void Dropdown::set_value(int32_t value)
 void Dropdown::RefreshLabel()
 {
     torvic_class_init(TorvicClassOf<Dropdown>());
-    Options* options = get_options();
+    Options* options = ListedOptions();
     DropdownOption* option =
         options->get_Count() > 0 ? options->get_Item(ClampIndex(m_Value, options->get_Count())) : s_EmptyOption;
     if (Present(m_LabelText))
@@ -115,7 +123,7 @@ void Dropdown::AppendOptions(Options* options)
     if (options == nullptr)
         TorvicRaiseNullReference();
     for (int32_t i = 0; i < options->get_Count(); ++i)
-        get_options()->Add(options->get_Item(i));
+        ListedOptions()->Add(options->get_Item(i));
     RefreshLabel();
 }
 
@@ -124,7 +132,7 @@ void Dropdown::AppendOptionTexts(System::Collections::Generic::List<TorvicString
     if (texts == nullptr)
         TorvicRaiseNullReference();
     for (int32_t i = 0; i < texts->get_Count(); ++i)
-        get_options()->Add(DropdownOption::New(texts->get_Item(i), nullptr));
+        ListedOptions()->Add(DropdownOption::New(texts->get_Item(i), nullptr));
     RefreshLabel();
 }
 
@@ -133,13 +141,13 @@ void Dropdown::AppendOptionImages(System::Collections::Generic::List<Sprite*>* i
     if (images == nullptr)
         TorvicRaiseNullReference();
     for (int32_t i = 0; i < images->get_Count(); ++i)
-        get_options()->Add(DropdownOption::New(nullptr, images->get_Item(i)));
+        ListedOptions()->Add(DropdownOption::New(nullptr, images->get_Item(i)));
     RefreshLabel();
 }
 
 void Dropdown::RemoveAllOptions()
 {
-    get_options()->Clear();
+    ListedOptions()->Clear();
     RefreshLabel();
 }
 

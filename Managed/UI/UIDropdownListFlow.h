@@ -110,6 +110,9 @@ template <class D> void Show(D* d)
     Canvas* rootCanvas = RootCanvasOf(d->get_gameObject());
     if (rootCanvas == nullptr)
         return;
+    // Options a script set to null raise before anything is opened.
+    if (d->get_options() == nullptr)
+        TorvicRaiseNullReference();
 
     GameObject* templateObject = d->m_Template->get_gameObject();
     templateObject->SetActive(true);

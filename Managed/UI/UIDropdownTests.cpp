@@ -233,6 +233,16 @@ TEST_F(DropdownTest, AppendedOptionsFollowTheOthersWithoutAChangeAndANullListRai
     EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->AppendOptionImages(nullptr); }), "NullReferenceException");
     EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->AppendOptions(nullptr); }), "NullReferenceException");
     EXPECT_EQ(options->get_Count(), 5);
+
+    // A null list of options set by a script: every use of it raises, as in managed code.
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->set_options(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->set_value(1); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->AppendOptionTexts(texts); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->RemoveAllOptions(); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->Show(); }), "NullReferenceException");
+    EXPECT_TRUE(Api::Object::op_Equality(dropdown->openList, nullptr)) << "nothing was opened";
+    dropdown->set_options(options);
+    EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "A");
 }
 
 TEST_F(DropdownTest, EachTemplateFaultStopsShowWithItsError)
