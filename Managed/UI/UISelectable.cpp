@@ -17,6 +17,15 @@ bool Active(Selectable* s) { return TorvicCallVirtual<&UIEvents::UIComponentBase
 bool Accepts(Selectable* s) { return TorvicCallVirtual<&Selectable::AcceptsInteraction>(s); }
 bool Empty(TorvicString* s) { return s == nullptr || s->length == 0; }
 
+// The trigger names, which a script may have set to null: reading them then raises, as managed
+// code does.
+StateTriggers* TriggersOf(Selectable* s)
+{
+    if (s->m_AnimationTriggers == nullptr)
+        TorvicRaiseNullReference();
+    return s->m_AnimationTriggers;
+}
+
 // C#'s `as`: null for null or an object of another class.
 template <class T, class From> T* As(From* value)
 {
@@ -142,22 +151,22 @@ void Selectable::ApplyStateTransition(VisualState state, bool instant)
     {
     case VisualState::Normal:
         color = m_Colors.m_NormalColor;
-        trigger = m_AnimationTriggers->m_NormalTrigger;
+        trigger = TriggersOf(this)->m_NormalTrigger;
         break;
     case VisualState::Highlighted:
         color = m_Colors.m_HighlightedColor;
         sprite = m_SpriteState.m_HighlightedSprite;
-        trigger = m_AnimationTriggers->m_HighlightedTrigger;
+        trigger = TriggersOf(this)->m_HighlightedTrigger;
         break;
     case VisualState::Pressed:
         color = m_Colors.m_PressedColor;
         sprite = m_SpriteState.m_PressedSprite;
-        trigger = m_AnimationTriggers->m_PressedTrigger;
+        trigger = TriggersOf(this)->m_PressedTrigger;
         break;
     case VisualState::Disabled:
         color = m_Colors.m_DisabledColor;
         sprite = m_SpriteState.m_DisabledSprite;
-        trigger = m_AnimationTriggers->m_DisabledTrigger;
+        trigger = TriggersOf(this)->m_DisabledTrigger;
         break;
     default: trigger = torvic_string_new_utf8("", 0); break;
     }
@@ -196,16 +205,17 @@ void Selectable::FireTrigger(TorvicString* name)
     Animator* animator = get_targetAnimator();
     if (Missing(animator) || !animator->get_isActiveAndEnabled() || !animator->get_hasBoundPlayables() || Empty(name))
         return;
-    animator->ResetTriggerByName(m_AnimationTriggers->m_NormalTrigger);
-    animator->ResetTriggerByName(m_AnimationTriggers->m_PressedTrigger);
-    animator->ResetTriggerByName(m_AnimationTriggers->m_HighlightedTrigger);
-    animator->ResetTriggerByName(m_AnimationTriggers->m_DisabledTrigger);
+    StateTriggers* triggers = TriggersOf(this);
+    animator->ResetTriggerByName(triggers->m_NormalTrigger);
+    animator->ResetTriggerByName(triggers->m_PressedTrigger);
+    animator->ResetTriggerByName(triggers->m_HighlightedTrigger);
+    animator->ResetTriggerByName(triggers->m_DisabledTrigger);
     animator->SetTriggerByName(name);
 }
 
 void Selectable::ResetStateInstantly()
 {
-    TorvicString* normal = m_AnimationTriggers->m_NormalTrigger;
+    TorvicString* normal = TriggersOf(this)->m_NormalTrigger;
     pointerInside = false;
     pointerDown = false;
     isSelected = false;

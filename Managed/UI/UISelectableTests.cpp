@@ -3,6 +3,7 @@
 // canvas-group walk, and the neighbour search with its explicit links.
 #include "Managed/UI/UIImage.h"
 #include "Managed/UI/UISelectableTestFixture.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Mono/MonoManager.h"
 
@@ -120,6 +121,13 @@ TEST_F(SelectableTest, TheDisabledLookIsMultipliedWithoutClampingAndDisablingRes
     EXPECT_FALSE(selectable->pointerInside);
     EXPECT_FALSE(selectable->isSelected);
     EXPECT_EQ(Selectable::get_activeSelectables()->get_Count(), 0);
+
+    // Trigger names a script set to null raise on the next transition, as in managed code.
+    Api::UI::StateTriggers* triggers = selectable->get_animationTriggers();
+    EXPECT_EQ(CorlibRaisedClassName([&] { selectable->set_animationTriggers(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { selectable->ResetStateInstantly(); }), "NullReferenceException");
+    selectable->set_animationTriggers(triggers);
+    EXPECT_EQ(selectable->get_animationTriggers(), triggers);
 }
 
 TEST_F(SelectableTest, CanvasGroupsForbidInteractionUntilAGroupEndsTheWalk)
