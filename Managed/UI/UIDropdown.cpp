@@ -100,6 +100,9 @@ void Dropdown::set_value(int32_t value)
     m_Value = ClampIndex(value, count);
     RefreshLabel();
     UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    // An event a script set to null raises, as in managed code.
+    if (m_OnValueChanged == nullptr)
+        TorvicRaiseNullReference();
     m_OnValueChanged->Invoke(m_Value);
 }
 

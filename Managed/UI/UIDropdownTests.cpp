@@ -197,6 +197,12 @@ TEST_F(DropdownTest, TheValueIsClampedRaisedOnceAndShownInTheLabel)
     EXPECT_EQ(Values(), (std::vector<int32_t>{2, 2})) << "the same index raises nothing; a clamped one may";
     dropdown->set_value(-4);
     EXPECT_EQ(dropdown->get_value(), 0);
+    // An event a script set to null raises when the value changes, as in managed code.
+    Api::UI::DropdownChangedEvent* changed = dropdown->get_onValueChanged();
+    dropdown->set_onValueChanged(nullptr);
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->set_value(1); }), "NullReferenceException");
+    EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "B") << "the value and label changed first";
+    dropdown->set_onValueChanged(changed);
 
     dropdown->RemoveAllOptions();
     EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "") << "no options: the empty option";

@@ -6,7 +6,7 @@
 #include "Managed/UI/UIScrollRect.h"
 #include "Managed/UI/UIScrollbar.h"
 #include "Managed/UI/UIVerticalLayoutGroup.h"
-
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +284,13 @@ TEST_F(ScrollRectTest, AFrameRaisesTheFractionOnceAfterTheContentOrItsBoundsChan
     Rect(*m_Content)->set_sizeDelta({300, 500});
     m_Scroll->AdvanceFrame(0.1f);
     EXPECT_EQ(Receiver::s_Values.size(), 2u) << "new content bounds";
+
+    // An event a script set to null raises when it is due, as in managed code.
+    Api::UI::ScrollPositionEvent* event = m_Scroll->get_onValueChanged();
+    m_Scroll->set_onValueChanged(nullptr);
+    Rect(*m_Content)->set_anchoredPosition({-50, 50});
+    EXPECT_EQ(CorlibRaisedClassName([&] { m_Scroll->AdvanceFrame(0.1f); }), "NullReferenceException");
+    m_Scroll->set_onValueChanged(event);
 }
 
 TEST_F(ScrollRectTest, WithoutContentNothingMovesAndALayoutGroupOnTheContentIsARootGroup)
