@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ObjectEvent.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <new>
@@ -361,9 +362,11 @@ void ReadInitialValues(AnimatorBindOutput& output, const vintral::AvatarConstant
     for (uint64_t i = 0; i < output.floatBindingCount && i < values.m_FloatCount; ++i)
         if (output.floatBindings[i].target != nullptr)
             values.m_FloatValues[i] = AnimationBindingCache::GetFloatValue(output.floatBindings[i]);
+    // An int field past 2^24 reads as a float just outside the int range; custom kinds may give NaN.
     for (uint64_t i = 0; i < output.integerBindingCount && i < values.m_IntCount; ++i)
         if (output.integerBindings[i].target != nullptr)
-            values.m_IntValues[i] = int32_t(AnimationBindingCache::GetFloatValue(output.integerBindings[i]));
+            values.m_IntValues[i] =
+                SaturatingTruncate(double(AnimationBindingCache::GetFloatValue(output.integerBindings[i])));
     for (uint64_t i = 0; i < output.objectBindingCount && output.integerBindingCount + i < values.m_IntCount; ++i)
         if (output.objectBindings[i].target != nullptr)
             values.m_IntValues[output.integerBindingCount + i] =

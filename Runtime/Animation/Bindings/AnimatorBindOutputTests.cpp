@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace vintral;
@@ -250,6 +251,34 @@ TEST_F(AnimatorBindOutputTest, ADestroyedTransformIsSkippedByLaterWrites)
     DestroyBindOutput(output, allocator);
     DestroySingleObject(hips);
     EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+
+// An int field near the int limits reads as a float that rounds past them; the default takes the
+// nearest limit instead of an undefined conversion.
+TEST_F(AnimatorBindOutputTest, IntegerPropertiesReadIntoTheDefaultsWithinTheIntRange)
+{
+    memory::ChainedAllocator blob(kMemAnimation);
+    ValueArrayConstant* constant = NewValueArrayConstant(kIntType, 1, blob);
+    ValueArray* defaults = NewValueArray(*constant, blob);
+    ASSERT_NE(defaults, nullptr);
+    AnimatorBindLayout layout{};
+    layout.valueConstant = constant;
+    layout.defaultValues = defaults;
+    int32_t field = 0;
+    BoundProperty property;
+    property.address = &field;
+    property.kind = kBoundInt;
+    property.target = root;
+    AnimatorBindOutput output{};
+    output.integerBindingCount = 1;
+    output.integerBindings = &property;
+    output.layout = &layout;
+    for (const int32_t value : {7, -7, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()})
+    {
+        field = value;
+        ReadInitialValues(output, nullptr, true);
+        EXPECT_EQ(defaults->m_IntValues[0], value);
+    }
 }
 
 // The optimised Character: Hips and Spine flattened below it; the avatar keeps the original
