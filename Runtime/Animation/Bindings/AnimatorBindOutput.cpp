@@ -163,7 +163,8 @@ int32_t* NodeIndexSlot(vintral::NodeValueBinding& node, uint32_t attribute)
     }
 }
 
-// The kept transform curves reach the avatar's skeleton nodes by path hash.
+// The kept transform curves reach the avatar's skeleton nodes by path hash, human bones and
+// nodes without a transform in the scene too.
 void IndexSkeletonNodes(const AnimationSetBindings& set, uint32_t kept, const vintral::Skeleton& skeleton,
                         AnimatorBindLayout& layout)
 {
@@ -254,12 +255,10 @@ AnimatorBindOutput* BuildOutput(const AnimationSetBindings& set, Transform& root
 
     const vintral::ValueArrayConstant& constant = *output->layout->valueConstant;
     const uint32_t firstTransformValue = constant.m_Count - kept;
+    if (const vintral::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr)
+        IndexSkeletonNodes(set, kept, *skeleton, *output->layout);
     if (!withTransforms && avatar != nullptr)
-    {
-        if (const vintral::Skeleton* skeleton = avatar->m_AvatarSkeleton.Get(); skeleton != nullptr)
-            IndexSkeletonNodes(set, kept, *skeleton, *output->layout);
         MarkScaledBelow(set, kept, *avatar, *exposed, output->scaledBelow);
-    }
     for (uint32_t i = 0; i < transformBindings; ++i)
     {
         const TransformBinding& curve = set.m_TransformBindings[i];
@@ -271,17 +270,11 @@ AnimatorBindOutput* BuildOutput(const AnimationSetBindings& set, Transform& root
         if (record == nullptr || IsHumanBone(avatar, record->skeletonIndex))
             continue;
         binding.target = record->transform;
-        vintral::NodeValueBinding* node =
-            record->skeletonIndex >= 0 && uint32_t(record->skeletonIndex) < output->layout->transformIndexCount
-                ? &output->layout->transformIndex[record->skeletonIndex]
-                : nullptr;
         int32_t* rootIndex = curve.attribute == kBindPosition ? &output->rootPositionIndex
                              : curve.attribute == kBindScale  ? &output->rootScaleIndex
                                                               : &output->rootRotationIndex;
         if (record->transform == &root)
             *rootIndex = valueIndex;
-        if (node != nullptr)
-            *NodeIndexSlot(*node, curve.attribute) = valueIndex;
     }
 
     BindProperties(set.m_FloatBindings, set.m_FloatBindingCount, false, records, output->floatBindings);

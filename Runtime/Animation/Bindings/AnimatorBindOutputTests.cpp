@@ -180,12 +180,12 @@ TEST_F(AnimatorBindOutputTest, HumanBonesOfAHumanoidAvatarAreLeftToTheMuscles)
         ASSERT_NE(output, nullptr);
         EXPECT_EQ(output->transformBindings[0].target, humanBoneCount == 0 ? hips : nullptr) << humanBoneCount;
         EXPECT_EQ(output->transformBindings[3].target, spine) << humanBoneCount;
-        // Per skeleton node, the indices of its kept values.
+        // Per skeleton node, the indices of its kept values, a human bone's too.
         const AnimatorBindLayout& layout = *output->layout;
         ASSERT_EQ(layout.transformIndexCount, 3u);
         EXPECT_EQ(layout.transformIndex[0].m_PositionIndex, 0);
         EXPECT_EQ(layout.transformIndex[0].m_ScaleIndex, 0);
-        EXPECT_EQ(layout.transformIndex[1].m_QuaternionIndex, humanBoneCount == 0 ? 0 : -1);
+        EXPECT_EQ(layout.transformIndex[1].m_QuaternionIndex, 0) << humanBoneCount;
         EXPECT_EQ(layout.transformIndex[2].m_PositionIndex, 1);
         EXPECT_EQ(layout.transformIndex[2].m_QuaternionIndex, -1);
         DestroyBindOutput(output, allocator);
