@@ -61,7 +61,7 @@ template <typename Visit> void VisitBoundPlayables(const dynamic_array<AnimatorO
 // The pose buffer of the value layout and the current values the workspace holds for it.
 void FreePoseBuffers(AnimatorAvatarData& data, vintral::memory::Allocator& allocator)
 {
-    vintral::DestroyAnimationPoseBuffer(data.poseBuffer, allocator);
+    vintral::DestroyPlayableEvalOutput(data.poseBuffer, allocator);
     data.poseBuffer = nullptr;
     if (data.workspace != nullptr)
         vintral::DetachAvatarEvalValues(*data.workspace, allocator);
@@ -240,7 +240,7 @@ void Animator::BuildBindings(AnimationSetBindings* set, bool ownsSet)
                             (constant != nullptr && constant->m_RootMotionBoneIndex >= 0) ||
                             (set->m_ClipSet != nullptr && set->m_ClipSet->m_HasRootMotion != 0);
     const vintral::ValueArrayConstant& layout = *bindings.bindOutput->layout->valueConstant;
-    avatarData.poseBuffer = vintral::CreateAnimationPoseBuffer(layout, rootMotion, human, false, allocator);
+    avatarData.poseBuffer = vintral::CreatePlayableEvalOutput(layout, rootMotion, human, false, allocator);
     if (vintral::AttachAvatarEvalValues(*avatarData.workspace, rootMotion, layout, allocator))
         vintral::CopyValues(*bindings.bindOutput->layout->defaultValues, *avatarData.workspace->m_Values);
     bindings.rootMotion = rootMotion ? 1 : 0;

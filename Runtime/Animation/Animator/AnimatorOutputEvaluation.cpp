@@ -150,7 +150,7 @@ bool PrepareAnimatorBlendBuffers(AnimatorBlendBuffers& buffers, const AnimationE
 void FreeAnimatorBlendBuffers(AnimatorBlendBuffers& buffers, vintral::memory::Allocator& allocator)
 {
     vintral::FreeValueWeightArray(buffers.weights, allocator);
-    vintral::DestroyAnimationPoseBuffer(buffers.scratch, allocator);
+    vintral::DestroyPlayableEvalOutput(buffers.scratch, allocator);
     buffers = AnimatorBlendBuffers();
 }
 

@@ -138,7 +138,7 @@ TEST_F(AnimationClipPlayableTest, AnAdditiveInputCarriesNoRootMotion)
     ASSERT_NE(playable.motionCache, nullptr);
     for (const uint8_t additive : {uint8_t(0), uint8_t(1)})
     {
-        AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, false, false, layout.blob);
+        AnimationPoseBuffer* buffer = CreatePlayableEvalOutput(*layout.constant, true, false, false, layout.blob);
         buffer->motion->velocity = float4(1.0f, 2.0f, 3.0f, 0.0f);
         AnimationEvalInput input;
         input.additive = additive;
@@ -167,7 +167,7 @@ TEST_F(AnimationClipPlayableTest, TheGravityWeightIsTheSampledFloatBeforeTheLoop
     ASSERT_NE(playable.motionCache, nullptr);
     playable.time = 1.0;
     playable.previousTime = 0.5;
-    AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, false, false, layout.blob);
+    AnimationPoseBuffer* buffer = CreatePlayableEvalOutput(*layout.constant, true, false, false, layout.blob);
     AnimationEvalInput input;
     input.valuesRequested = 1;
     playable.EvaluateMotionPass(layout.constants, input, *buffer);
@@ -389,7 +389,7 @@ TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOn
         SCOPED_TRACE(testing::Message() << int(c.additive) << " " << c.referenceCount);
         constant.m_ValueArrayReferencePoseCount = c.referenceCount;
         constant.m_ValueArrayReferencePose.Set(c.referenceCount != 0 ? reference : nullptr);
-        AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, false, layout.blob);
+        AnimationPoseBuffer* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, false, layout.blob);
         AnimationEvalInput input;
         input.additive = c.additive;
         AnimationPoseBufferRef ref{buffer};
@@ -406,7 +406,7 @@ TEST_F(AnimationClipPlayableTest, TheHumanoidPoseComesFromTheClipAndAnAdditiveOn
     constant.m_IndexArray[kFirstGoalSlot] = -1;
     BindClip(playable, clip);
     EXPECT_EQ(playable.hasFootGoalCurves, 0);
-    AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, false, layout.blob);
+    AnimationPoseBuffer* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, false, layout.blob);
     AnimationPoseBufferRef ref{buffer};
     playable.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
     EXPECT_EQ(ref.footIKApplied, 0);

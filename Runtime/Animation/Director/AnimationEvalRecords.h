@@ -63,8 +63,8 @@ struct AnimationEvalConstants
 inline vintral::AnimationPoseBuffer* CreatePoseBufferFor(const AnimationEvalConstants& c,
                                                          vintral::memory::Allocator& allocator)
 {
-    return vintral::CreateAnimationPoseBuffer(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
-                                              c.skipBasePose != 0, allocator);
+    return vintral::CreatePlayableEvalOutput(*c.valueConstant, c.MotionOrHuman(), c.humanRequested != 0,
+                                             c.skipBasePose != 0, allocator);
 }
 
 // Whether a pose buffer has exactly the parts the constants ask for (its layout aside).

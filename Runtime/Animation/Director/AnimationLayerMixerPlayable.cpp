@@ -324,7 +324,7 @@ void AnimationLayerMixerPlayable::Unbind()
 void AnimationLayerMixerPlayable::FreeLayerBuffers()
 {
     for (AnimationPoseBuffer* buffer : layerBuffers)
-        DestroyAnimationPoseBuffer(buffer, allocator);
+        DestroyPlayableEvalOutput(buffer, allocator);
     layerBuffers.clear_dealloc();
 }
 

@@ -113,7 +113,7 @@ TEST_F(AnimationLayerMixerPlayableTest, HumanoidPosesBlendUnderTheLayersBodyMask
     mixer.SetInputWeight(0, 1.0f);
     mixer.SetInputWeight(1, 0.5f);
     mixer.Bind(layout.constants);
-    AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, true, layout.blob);
+    AnimationPoseBuffer* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, true, layout.blob);
     AnimationPoseBufferRef ref{buffer};
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
     EXPECT_TRUE(buffer->humanPoseWritten);

@@ -50,7 +50,7 @@ void Blend(const Pass& pass, const dynamic_array<WeightedAnimationPlayable>& inp
         pass.Complete(buffer, *weightSums, total);
     }
     FreeValueWeightArray(weightSums, allocator);
-    DestroyAnimationPoseBuffer(scratch, allocator);
+    DestroyPlayableEvalOutput(scratch, allocator);
 }
 } // namespace
 

@@ -147,7 +147,7 @@ TEST_F(AnimationMixerPlayableTest, HumanoidPosesAddUpByWeightAndTheFootIKOfAnyIn
     ASSERT_TRUE(graph.Connect(&second, &mixer, -1, -1));
     mixer.SetInputWeight(0, 0.25f);
     mixer.SetInputWeight(1, 0.5f);
-    AnimationPoseBuffer* buffer = CreateAnimationPoseBuffer(*layout.constant, true, true, false, layout.blob);
+    AnimationPoseBuffer* buffer = CreatePlayableEvalOutput(*layout.constant, true, true, false, layout.blob);
     AnimationPoseBufferRef ref{buffer};
     mixer.EvaluatePosePass(layout.constants, AnimationEvalInput{}, ref);
     EXPECT_TRUE(buffer->humanPoseWritten);

@@ -47,7 +47,7 @@ struct TestValueLayout
     }
     vintral::AnimationPoseBuffer* NewBuffer()
     {
-        return vintral::CreateAnimationPoseBuffer(*constant, false, false, false, blob);
+        return vintral::CreatePlayableEvalOutput(*constant, false, false, false, blob);
     }
     vintral::ValueFlagArray* NewFlags(uint8_t value)
     {

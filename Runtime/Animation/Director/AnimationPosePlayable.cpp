@@ -4,7 +4,7 @@
 
 using namespace vintral;
 
-AnimationPosePlayable::~AnimationPosePlayable() { DestroyAnimationPoseBuffer(storedPose, allocator); }
+AnimationPosePlayable::~AnimationPosePlayable() { DestroyPlayableEvalOutput(storedPose, allocator); }
 
 void AnimationPosePlayable::EvaluateMotionPass(const AnimationEvalConstants& c, const AnimationEvalInput& input,
                                                AnimationPoseBuffer& buffer)
@@ -47,7 +47,7 @@ void AnimationPosePlayable::AfterEvaluate(const AnimationEvalConstants& c, Anima
 {
     if (captureRequested && storedPose != nullptr)
     {
-        CopyAnimationPoseBuffer(buffer, *storedPose, true, true, FullHumanPoseMask(), true);
+        CopyPlayableEvalOutput(buffer, *storedPose, true, true, FullHumanPoseMask(), true);
         if (c.hasRootTransformValues)
             SetTransformFlags(c.rootPositionIndex, c.rootRotationIndex, c.rootScaleIndex, *storedPose->mask, 1);
         captureRequested = 0;
@@ -66,7 +66,7 @@ void AnimationPosePlayable::Unbind()
 {
     if (bound)
     {
-        DestroyAnimationPoseBuffer(storedPose, allocator);
+        DestroyPlayableEvalOutput(storedPose, allocator);
         storedPose = nullptr;
     }
     AnimationPlayable::Unbind();

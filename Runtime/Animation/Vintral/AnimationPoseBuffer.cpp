@@ -8,8 +8,8 @@
 
 namespace vintral
 {
-AnimationPoseBuffer* CreateAnimationPoseBuffer(const ValueArrayConstant& constant, bool motion, bool human,
-                                               bool noSecondPose, memory::Allocator& allocator)
+AnimationPoseBuffer* CreatePlayableEvalOutput(const ValueArrayConstant& constant, bool motion, bool human,
+                                              bool noSecondPose, memory::Allocator& allocator)
 {
     AnimationPoseBuffer* output = NewBlobRecord<AnimationPoseBuffer>(allocator);
     if (output == nullptr)
@@ -34,13 +34,13 @@ AnimationPoseBuffer* CreateAnimationPoseBuffer(const ValueArrayConstant& constan
     }
     if (!complete)
     {
-        DestroyAnimationPoseBuffer(output, allocator);
+        DestroyPlayableEvalOutput(output, allocator);
         return nullptr;
     }
     return output;
 }
 
-void DestroyAnimationPoseBuffer(AnimationPoseBuffer* output, memory::Allocator& allocator)
+void DestroyPlayableEvalOutput(AnimationPoseBuffer* output, memory::Allocator& allocator)
 {
     if (output == nullptr)
         return;
@@ -69,8 +69,8 @@ void CopyPlayableHumanPoses(const AnimationPoseBuffer& source, AnimationPoseBuff
             to->CopyMasked(*from, mask);
 }
 
-void CopyAnimationPoseBuffer(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
-                             const HumanPoseMask& mask, bool humanPoses)
+void CopyPlayableEvalOutput(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
+                            const HumanPoseMask& mask, bool humanPoses)
 {
     if (source.values != nullptr && destination.values != nullptr)
         CopyValues(*source.values, *destination.values);

@@ -29,18 +29,18 @@ static_assert(sizeof(AnimationPoseBuffer) == 56);
 
 // The values and flags for the constant; the motion record with motion or human; with human
 // the first human pose and, unless noSecondPose, the second. Null when the allocator fails.
-AnimationPoseBuffer* CreateAnimationPoseBuffer(const ValueArrayConstant& constant, bool motion, bool human,
-                                               bool noSecondPose, memory::Allocator& allocator);
+AnimationPoseBuffer* CreatePlayableEvalOutput(const ValueArrayConstant& constant, bool motion, bool human,
+                                              bool noSecondPose, memory::Allocator& allocator);
 // Values, flags, motion record, the two human poses, the record.
-void DestroyAnimationPoseBuffer(AnimationPoseBuffer* output, memory::Allocator& allocator);
+void DestroyPlayableEvalOutput(AnimationPoseBuffer* output, memory::Allocator& allocator);
 
 // Each copies what both outputs hold and leaves the rest.
 void CopyPlayableMotion(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
                         const HumanPoseMask& mask);
 void CopyPlayableHumanPoses(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination,
                             const HumanPoseMask& mask);
-void CopyAnimationPoseBuffer(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
-                             const HumanPoseMask& mask, bool humanPoses);
+void CopyPlayableEvalOutput(const AnimationPoseBuffer& source, AnimationPoseBuffer& destination, bool body, bool human,
+                            const HumanPoseMask& mask, bool humanPoses);
 void ResetPlayableMotion(AnimationPoseBuffer& output);
 void ResetPlayableHumanPoses(AnimationPoseBuffer& output);
 } // namespace vintral

@@ -28,8 +28,7 @@ TEST(AnimationPoseBuffer, CreationFollowsItsFlagsAndReleasesInOrder)
     {
         SCOPED_TRACE(testing::Message() << c.motion << c.human << c.noSecondPose);
         memory::RecordingAllocator allocator;
-        AnimationPoseBuffer* output =
-            CreateAnimationPoseBuffer(*constant, c.motion, c.human, c.noSecondPose, allocator);
+        AnimationPoseBuffer* output = CreatePlayableEvalOutput(*constant, c.motion, c.human, c.noSecondPose, allocator);
         ASSERT_NE(output, nullptr);
         EXPECT_EQ(allocator.requests[0].size, 56u);
         EXPECT_EQ(allocator.requests[0].alignment, 8u);
@@ -47,7 +46,7 @@ TEST(AnimationPoseBuffer, CreationFollowsItsFlagsAndReleasesInOrder)
             if (block != nullptr)
                 expected.push_back(block);
         expected.push_back(output);
-        DestroyAnimationPoseBuffer(output, allocator);
+        DestroyPlayableEvalOutput(output, allocator);
         EXPECT_EQ(allocator.LiveCount(), 0u);
         // The flag array's own blocks aside.
         std::vector<const void*> released;
@@ -57,7 +56,7 @@ TEST(AnimationPoseBuffer, CreationFollowsItsFlagsAndReleasesInOrder)
         EXPECT_EQ(released, expected);
     }
     memory::RecordingAllocator allocator;
-    DestroyAnimationPoseBuffer(nullptr, allocator);
+    DestroyPlayableEvalOutput(nullptr, allocator);
     EXPECT_TRUE(allocator.releases.empty());
 }
 
@@ -66,9 +65,9 @@ TEST(AnimationPoseBuffer, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
     memory::ChainedAllocator blob(kMemAnimation);
     ValueArrayConstant* constant = NewValueArrayConstant(kFloatType, 2, blob);
     memory::RecordingAllocator allocator;
-    AnimationPoseBuffer* source = CreateAnimationPoseBuffer(*constant, true, true, false, allocator);
-    AnimationPoseBuffer* full = CreateAnimationPoseBuffer(*constant, true, true, false, allocator);
-    AnimationPoseBuffer* bare = CreateAnimationPoseBuffer(*constant, false, false, false, allocator);
+    AnimationPoseBuffer* source = CreatePlayableEvalOutput(*constant, true, true, false, allocator);
+    AnimationPoseBuffer* full = CreatePlayableEvalOutput(*constant, true, true, false, allocator);
+    AnimationPoseBuffer* bare = CreatePlayableEvalOutput(*constant, false, false, false, allocator);
     ASSERT_TRUE(source && full && bare);
     source->values->m_FloatValues[1] = 2.5f;
     source->motion->gravityWeight = 0.75f;
@@ -76,15 +75,15 @@ TEST(AnimationPoseBuffer, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
     source->baseHumanPose->m_DoFArray[3] = -0.5f;
     const HumanPoseMask mask = FullHumanPoseMask();
 
-    CopyAnimationPoseBuffer(*source, *full, true, true, mask, false);
+    CopyPlayableEvalOutput(*source, *full, true, true, mask, false);
     EXPECT_EQ(full->values->m_FloatValues[1], 2.5f);
     EXPECT_EQ(full->motion->gravityWeight, 0.75f);
     EXPECT_EQ(full->humanPose->m_DoFArray[3], 0.0f);
-    CopyAnimationPoseBuffer(*source, *full, true, true, mask, true);
+    CopyPlayableEvalOutput(*source, *full, true, true, mask, true);
     EXPECT_EQ(full->humanPose->m_DoFArray[3], 0.5f);
     EXPECT_EQ(full->baseHumanPose->m_DoFArray[3], -0.5f);
     // Without motion or poses of its own the destination takes only the values.
-    CopyAnimationPoseBuffer(*source, *bare, true, true, mask, true);
+    CopyPlayableEvalOutput(*source, *bare, true, true, mask, true);
     EXPECT_EQ(bare->values->m_FloatValues[1], 2.5f);
     ResetPlayableMotion(*bare);
     ResetPlayableHumanPoses(*bare);
@@ -102,7 +101,7 @@ TEST(AnimationPoseBuffer, CopiesTakeWhatBothHoldAndResetsClearTheirFlag)
     EXPECT_EQ(full->baseHumanPose->m_RootX.q, float4(0, 0, 0, 1));
 
     for (AnimationPoseBuffer* output : {source, full, bare})
-        DestroyAnimationPoseBuffer(output, allocator);
+        DestroyPlayableEvalOutput(output, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);
 }
 
@@ -110,7 +109,6 @@ TEST(AnimationPoseBuffer, AFailedAllocationLeavesNothingBehind)
 {
     memory::ChainedAllocator blob(kMemAnimation);
     ValueArrayConstant* constant = NewValueArrayConstant(kFloatType, 2, blob);
-    const auto create = [&](memory::Allocator& a)
-    { return CreateAnimationPoseBuffer(*constant, true, true, false, a); };
-    EXPECT_TRUE(memory::LeaksOnFailure(create, DestroyAnimationPoseBuffer).empty());
+    const auto create = [&](memory::Allocator& a) { return CreatePlayableEvalOutput(*constant, true, true, false, a); };
+    EXPECT_TRUE(memory::LeaksOnFailure(create, DestroyPlayableEvalOutput).empty());
 }
