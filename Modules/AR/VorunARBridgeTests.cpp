@@ -212,6 +212,23 @@ TEST_F(VorunARBridgeTest, TheFrameBlockKeepsTheCapturedBufferAlive)
     EXPECT_EQ(g_FrameBufferWidths, (std::vector<uint32_t>{64}));
 }
 
+TEST_F(VorunARBridgeTest, AFrameBlockCallsTheFrameCallbackSetWhenItRuns)
+{
+    VorunARSessionSetCallbacks(m_Handle, &OnFrame, nullptr, nullptr, nullptr, nullptr);
+    Deliver(MakeFrame());
+    // Taken away before the posted block runs: nothing is called.
+    VorunARSessionSetCallbacks(m_Handle, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Turn();
+    EXPECT_TRUE(g_Frames.empty());
+    // Replaced: the new one hears the frame.
+    VorunARSessionSetCallbacks(m_Handle, &ThrowingFrame, nullptr, nullptr, nullptr, nullptr);
+    Deliver(MakeFrame());
+    VorunARSessionSetCallbacks(m_Handle, &OnFrame, nullptr, nullptr, nullptr, nullptr);
+    Turn();
+    EXPECT_EQ(g_Frames.size(), 1u);
+    EXPECT_TRUE(g_Heard.empty());
+}
+
 TEST_F(VorunARBridgeTest, AnExceptionLeavingACallbackIsReportedAndGoesNoFurther)
 {
     VorunARSessionSetCallbacks(m_Handle, &ThrowingFrame, nullptr, &ThrowingInterrupted, nullptr, &ThrowingTracking);

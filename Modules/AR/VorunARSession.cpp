@@ -119,12 +119,13 @@ void VorunARSession::sessionDidUpdateFrame(ARSession&, const ARFrameRef& frame)
         record.worldTransform =
             VorunARMatrixOf(simd_mul(frame->camera.transform, ARCameraOrientationRotation(orientation)));
         // The block holds the captured buffer, so the record's pointer stays valid until the callback
-        // returns.
+        // returns. The callbacks may be set again, to null too, before the block runs.
         VorunARRunLoop().PerformAfterDelay(0.0,
                                            [this, record, buffer]
                                            {
                                                const VorunARFrameRecord copy = record;
-                                               CallManagedCallback([&] { _frameCallback(copy); });
+                                               if (_frameCallback != nullptr)
+                                                   CallManagedCallback([&] { _frameCallback(copy); });
                                            });
     }
 
