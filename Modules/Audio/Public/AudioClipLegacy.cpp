@@ -225,7 +225,7 @@ FMOD_RESULT AudioClip::moviepcmread(FMOD_SOUND* sound, void* data, unsigned int 
 {
     AudioClip* clip = FromKitSound(sound);
     if (!clip)
-        return FMOD_ERR_INVALID_HANDLE;
+        return FMOD_ERR_FILE_NOTFOUND;
     if (!clip->CheckLegacy("FMOD_RESULT AudioClip::moviepcmread(FMOD_SOUND *, void *, unsigned int)"))
         return FMOD_ERR_NOTREADY;
     return clip->GetQueuedAudioData(&data, length) ? FMOD_OK : FMOD_ERR_NOTREADY;

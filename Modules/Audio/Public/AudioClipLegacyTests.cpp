@@ -318,7 +318,7 @@ TEST_F(AudioClipLegacyTest, CallbacksOfOtherSoundsAndClipsWithoutLegacyDataDoNot
               FMOD_OK);
     auto* sound = reinterpret_cast<FMOD_SOUND*>(foreign);
     unsigned char bytes[16];
-    EXPECT_EQ(AudioClip::moviepcmread(sound, bytes, 16), FMOD_ERR_INVALID_HANDLE);
+    EXPECT_EQ(AudioClip::moviepcmread(sound, bytes, 16), FMOD_ERR_FILE_NOTFOUND);
     EXPECT_EQ(AudioClip::ScriptPCMReadCallback(sound, bytes, 16), FMOD_ERR_FILE_EOF);
     EXPECT_EQ(AudioClip::ScriptPCMSetPositionCallback(sound, 0, 0, FMOD_TIMEUNIT_PCM), FMOD_ERR_FILE_COULDNOTSEEK);
     foreign->release();
