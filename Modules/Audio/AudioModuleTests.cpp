@@ -93,6 +93,29 @@ class RunningAudioModuleTest : public RunningAudioTest
         EXPECT_TRUE(AddComponent(*m_GameObject, component));
         return component;
     }
+    // An active game object of its own with a transform and a source that does not play on awake.
+    AudioSource& MakeSourceWithoutFilter()
+    {
+        GameObject& gameObject = Make<GameObject>();
+        gameObject.OnCreatedOrLoaded(0);
+        EXPECT_TRUE(AddComponent(gameObject, Make<Transform>()));
+        AudioSource& source = Make<AudioSource>();
+        EXPECT_TRUE(AddComponent(gameObject, source));
+        source.Reset();
+        source.SetPlayOnAwake(false);
+        gameObject.Activate();
+        return source;
+    }
+    // A silent script-fed stream, so that a script filter is an effect, not the sound.
+    AudioClip& MakeSilentStream()
+    {
+        AudioClip& clip = Make<AudioClip>();
+        clip.Reset();
+        clip.SetFormat(48000, 1, 32, 1.0f, 0);
+        clip.InitUserSound(48000, true, nullptr, nullptr);
+        EXPECT_TRUE(clip.LoadSound());
+        return clip;
+    }
 
     GameObject* m_GameObject = nullptr;
     MonoBehaviour* m_Behaviour = nullptr;
@@ -221,10 +244,14 @@ TEST_F(RunningAudioModuleTest, TheScriptsAudioSettingsHearUpdatesChangesAndPlays
     source.Reset();
     source.SetPlayOnAwake(false);
     m_GameObject->Activate();
+    // Without clip and without a script filter nothing plays, and the play is still told.
+    AudioSource& silent = MakeSourceWithoutFilter();
     auto round = [&]
     {
         m_Manager->MarkConfigurationChanged(true);
         m_Manager->Update();
+        silent.Play();
+        EXPECT_FALSE(silent.GetChannel());
         source.Play();
         source.Stop(true);
     };
@@ -245,7 +272,7 @@ TEST_F(RunningAudioModuleTest, TheScriptsAudioSettingsHearUpdatesChangesAndPlays
             Object::Produce(nullptr, MonoManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_EQ(GetMonoManagerPtr(), scripts);
         round();
-        EXPECT_EQ(AudioSettingsHeard::s_Heard, (std::vector<std::string>{"device", "update", "play"}));
+        EXPECT_EQ(AudioSettingsHeard::s_Heard, (std::vector<std::string>{"device", "update", "play", "play"}));
         EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(AudioSettingsHeard::s_Played),
                   ScriptingWrapperForObject(&source));
 
@@ -266,12 +293,7 @@ TEST_F(RunningAudioModuleTest, TheScriptsAudioSettingsHearUpdatesChangesAndPlays
 // A script filter routed to a source stays with it when a listener joins the same game object.
 TEST_F(RunningAudioModuleTest, AFilterOfASourceIsNotTakenByAListener)
 {
-    // A silent script-fed stream, so that the filter is an effect, not the sound.
-    AudioClip& clip = Make<AudioClip>();
-    clip.Reset();
-    clip.SetFormat(48000, 1, 32, 1.0f, 0);
-    clip.InitUserSound(48000, true, nullptr, nullptr);
-    ASSERT_TRUE(clip.LoadSound());
+    AudioClip& clip = MakeSilentStream();
     AudioSource& source = AddToGameObject<AudioSource>();
     source.Reset();
     source.SetPlayOnAwake(false);

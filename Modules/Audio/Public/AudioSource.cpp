@@ -266,7 +266,7 @@ void AudioSource::StartChannel(SoundChannelInstance& channel)
     m_PausedByScript = false;
 }
 
-bool AudioSource::PlayScriptFilter()
+bool AudioSource::PlayScriptFilter(bool& found)
 {
     AudioCustomFilter* played = nullptr;
     ForEachScriptBehaviour(*this,
@@ -275,6 +275,7 @@ bool AudioSource::PlayScriptFilter()
                                if (!played && behaviour.GetOrCreateAudioFilterDSP() != nullptr)
                                    played = behaviour.GetAudioCustomFilter();
                            });
+    found = played != nullptr;
     if (!played)
         return false;
     FMOD::DSP* dsp = played->GetDSP();
@@ -340,16 +341,17 @@ void AudioSource::Play(double time)
         Stop(false);
     }
 
+    // A filter that the kit refused to start does not count as played; a clip that gives no
+    // channel, or no filter to play, does.
+    bool filterFound = false;
     if (clip)
         m_Channel = clip->CreateChannel(true);
     else
-        PlayScriptFilter();
+        PlayScriptFilter(filterFound);
     SoundChannelInstance* channel = m_Channel.Get();
     if (!channel)
     {
-        // A clip that gives no channel still counts as played; a script filter that failed to
-        // start does not.
-        if (clip)
+        if (clip || !filterFound)
             AudioManager::ReportSourcePlay(*this);
         return;
     }

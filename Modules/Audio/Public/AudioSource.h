@@ -174,7 +174,9 @@ class AudioSource : public AudioBehaviour
     void DestroyVideoAudioTrack(VideoAudioData* track);
     void DestroyVideoAudioTracks();
     void StartChannel(SoundChannelInstance& channel);
-    bool PlayScriptFilter();
+    // The first script filter of the game object as the main channel's sound; false, with
+    // `found` telling whether there was one, when none plays.
+    bool PlayScriptFilter(bool& found);
     void ReleaseGroups();
     // Version 1 kept volumes and a rolloff factor; they become a custom rolloff curve.
     void ConvertLegacyRolloff(float minVolume, float maxVolume, float rolloffFactor);
