@@ -186,6 +186,30 @@ TEST_F(RunningAudioModuleTest, ASourceWithoutClipPlaysItsFirstScriptFilter)
     m_Manager->Update();
 }
 
+// A script filter added beside a playing source joins the source's chain at once.
+TEST_F(RunningAudioModuleTest, AScriptFilterAddedBesideAPlayingSourceJoinsItsChain)
+{
+    AudioClip& clip = MakeSilentStream();
+    AudioSource& source = MakeSourceWithoutFilter();
+    source.SetAudioClip(&clip);
+    source.Play();
+    ASSERT_NE(source.GetWetGroup(), nullptr);
+    FMOD::DSP* head = nullptr;
+    ASSERT_EQ(source.GetWetGroup()->getDSPHead(&head), FMOD_OK);
+    FMOD::DSP* before = head;
+    MonoBehaviour& behaviour = Make<MonoBehaviour>();
+    behaviour.AssignScriptClass(FilterScriptClass());
+    ASSERT_TRUE(AddComponent(source.GetGameObject(), behaviour));
+    ASSERT_NE(behaviour.GetAudioFilterDSP(), nullptr);
+    EXPECT_EQ(behaviour.GetAudioCustomFilter()->GetSource(), &source);
+    ASSERT_EQ(source.GetWetGroup()->getDSPHead(&head), FMOD_OK);
+    EXPECT_NE(head, before);
+    EXPECT_EQ(head, behaviour.GetAudioFilterDSP()) << "at the head of the source's wet group";
+    source.Stop(true);
+    source.SetAudioClip(nullptr);
+    m_Manager->Update();
+}
+
 // The behaviour whose filter a source plays goes first: the source lets go of the filter, and its
 // later stop and removal touch nothing of it.
 TEST_F(RunningAudioModuleTest, ASourceLetsGoOfThePlayedFilterWhenItsBehaviourGoes)

@@ -12,6 +12,8 @@
 #include "Platform/FMOD/FMODDSP.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TimeManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
@@ -139,8 +141,17 @@ template <typename Transfer> void TransferAudioSourceLayout(AudioSource& source,
     }
 }
 
-IMPLEMENT_OBJECT_CLASS(AudioSource, AudioBehaviour, "Audio", AudioSource::kClassID, kClassFlagsNone)
+IMPLEMENT_OBJECT_CLASS_FULL(AudioSource, AudioBehaviour, "AudioSource", "", "Audio", AudioSource::kClassID,
+                            kClassFlagsNone, (TypeCallbacks{&AudioSource::InitializeClass, nullptr, nullptr}))
 IMPLEMENT_TRANSFER_FIELDS(AudioSource, AudioBehaviour, TransferAudioSourceLayout)
+
+void AudioSource::InitializeClass()
+{
+    GetMessageHandler().SetMessageCallback(
+        GetClassType(), kOnDidAddComponent,
+        [](Object* receiver, int32_t, MessageData&) { static_cast<AudioSource*>(receiver)->ApplyFilters(); },
+        Vorun::Component::GetClassType());
+}
 
 AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode) : AudioBehaviour(label, mode)
 {

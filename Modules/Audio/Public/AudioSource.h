@@ -50,6 +50,8 @@ class AudioSource : public AudioBehaviour
 
     AudioSource(MemLabelId label, ObjectCreationMode mode);
     ~AudioSource() override;
+    // A component added beside a source may bring a script filter: the source's chain takes it.
+    static void InitializeClass();
     DECLARE_TRANSFER_FIELDS();
     template <typename Transfer> friend void TransferAudioSourceLayout(AudioSource& source, Transfer& transfer);
 
