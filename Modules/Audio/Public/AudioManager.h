@@ -108,6 +108,11 @@ class AudioManager : public GlobalGameManager
     // Taken at the next start of the kit.
     void SetVirtualVoiceCount(int count) { m_VirtualVoiceCount = count; }
     int GetRealVoiceCount() const { return m_RealVoiceCount; }
+    // Taken at the next start of the kit.
+    void SetRealVoiceCount(int count) { m_RealVoiceCount = count; }
+    // Sources whose channels are all virtual switch their effects off.
+    bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
+    void SetVirtualizeEffects(bool virtualize) { m_VirtualizeEffects = virtualize; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
     bool IsRunningOnEmulatedOutput() const { return m_EmulatedOutput; }

@@ -782,23 +782,38 @@ void AudioSource::UpdateChannels()
     if (!IsManagerRegistered())
         return;
     RefreshParameterCache();
+    AudioManager* manager = GetAudioManagerPtr();
+    bool pushed = false;
+    bool anyReal = false;
+    const auto push = [&](SoundChannelInstance& channel)
+    {
+        pushed = true;
+        anyReal = PushParameters(channel) || anyReal;
+    };
     if (SoundChannelInstance* channel = m_Channel.Get())
-        PushParameters(*channel);
+        push(*channel);
     else
     {
         m_HasStartDelay = false;
         m_HasEndDelay = false;
-        if (AudioManager* manager = GetAudioManagerPtr())
+        if (manager)
             manager->UnscheduleSource(this);
     }
     m_OneShots.erase(std::remove_if(m_OneShots.begin(), m_OneShots.end(),
                                     [](const SoundChannel& oneShot) { return !IsAlive(oneShot); }),
                      m_OneShots.end());
     for (const SoundChannel& oneShot : m_OneShots)
-        PushParameters(*oneShot.Get());
+        push(*oneShot.Get());
     for (VideoAudioData* track : m_VideoAudioTracks)
         if (SoundChannelInstance* channel = track->m_Channel.Get())
-            PushParameters(*channel);
+            push(*channel);
+    // Effects of a source nobody hears cost mixing time for nothing.
+    const bool virtualized = pushed && !anyReal && manager && manager->GetVirtualizeEffects();
+    if (virtualized != m_EffectsVirtualized)
+    {
+        m_EffectsVirtualized = virtualized;
+        ActivateEffects();
+    }
     CopyMatrices();
 }
 

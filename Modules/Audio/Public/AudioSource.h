@@ -101,6 +101,7 @@ class AudioSource : public AudioBehaviour
     void SetBypassEffects(bool bypass) { m_BypassEffects = bypass; }
     void SetBypassListenerEffects(bool bypass) { m_BypassListenerEffects = bypass; }
     void SetMute(bool mute) { m_Mute = mute; }
+    void SetPriority(int32_t priority) { m_Priority = priority; }
     float GetMinDistance() const { return m_MinDistance; }
     float GetMaxDistance() const { return m_MaxDistance; }
     int32_t GetPriority() const { return m_Priority; }
@@ -156,6 +157,9 @@ class AudioSource : public AudioBehaviour
     // The velocity of the rigid body on the game object, else of the move since the last refresh.
     Vector3f MeasureVelocity(const Vector3f& position) const;
     void ReleaseSpatializer();
+    // The spatializer and the script filters run unless the source's effects are virtualized;
+    // the filters not with BypassEffects either.
+    void ActivateEffects();
     // The spatializer's distance rule, audibility and input gain (with a spatializer DSP).
     void ApplySpatializerGain(float& volume);
     // Both matrices of the cache to the spatializer and ambisonic data.
@@ -224,6 +228,9 @@ class AudioSource : public AudioBehaviour
     uint64_t m_PauseStartClock = 0;
     uint32_t m_StartPosition = 0;
     bool m_PausedByScript = true;
+    // Every channel of the last update was virtual and the manager virtualizes effects: nothing
+    // is heard, so the effects are switched off.
+    bool m_EffectsVirtualized = false;
     bool m_IgnoreListenerPause = false;
     AudioCustomFilter* m_PlayedFilter = nullptr;
     FMOD::DSP* m_SpatializerDSP = nullptr;

@@ -146,14 +146,12 @@ void AudioSource::ApplyFilters()
 {
     if (!m_WetGroup)
         return;
-    std::vector<FMOD::DSP*> filters;
     ForEachScriptBehaviour(*this,
                            [&](MonoBehaviour& behaviour)
                            {
                                FMOD::DSP* dsp = behaviour.GetOrCreateAudioFilterDSP();
                                if (dsp == nullptr || behaviour.GetAudioCustomFilter() == nullptr)
                                    return;
-                               filters.push_back(dsp);
                                if (behaviour.GetAudioCustomFilter() == m_PlayedFilter)
                                    return;
                                behaviour.GetAudioCustomFilter()->SetSource(this);
@@ -170,8 +168,23 @@ void AudioSource::ApplyFilters()
             VORUN_FMOD_CHECK(kAudioSourceGroupsSource, group->addDSP(m_SpatializerDSP, nullptr),
                              "m_dryGroup->addDSP(m_SpatializerDSP, NULL)");
     }
-    for (FMOD::DSP* dsp : filters)
-        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, dsp->setActive(!m_BypassEffects), "dsp->setActive(active)");
+    ActivateEffects();
+}
+
+void AudioSource::ActivateEffects()
+{
+    const bool active = !m_EffectsVirtualized;
+    if (m_SpatializerDSP)
+        VORUN_FMOD_CHECK(kAudioSourceGroupsSource, m_SpatializerDSP->setActive(active),
+                         "m_SpatializerDSP->setActive(active)");
+    ForEachScriptBehaviour(*this,
+                           [&](MonoBehaviour& behaviour)
+                           {
+                               if (FMOD::DSP* dsp = behaviour.GetAudioFilterDSP())
+                                   VORUN_FMOD_CHECK(kAudioSourceGroupsSource,
+                                                    dsp->setActive(active && !m_BypassEffects),
+                                                    "dsp->setActive(active)");
+                           });
 }
 
 void AudioSource::DetachFilter(AudioCustomFilter& filter)

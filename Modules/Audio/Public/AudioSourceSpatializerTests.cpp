@@ -191,6 +191,50 @@ TEST_F(AudioSourceSpatializerTest, AnEffectsDistanceRuleReplacesTheSourcesAttenu
     EXPECT_FLOAT_EQ(ChannelVolume(source), 0.8f * 0.25f);
 }
 
+// With one real voice the less important of two sources goes virtual: while the manager
+// virtualizes effects its spatializer is switched off, and on again once it is heard.
+TEST_F(AudioSourceSpatializerTest, TheEffectsOfASourceWhoseChannelsAreAllVirtualAreSwitchedOff)
+{
+    Audio().SetRealVoiceCount(1);
+    Audio().ReloadSystem();
+    const auto effectActive = [](const AudioSource& source)
+    {
+        bool active = false;
+        EXPECT_EQ(source.GetSpatializerDSP()->getActive(&active), FMOD_OK);
+        return active;
+    };
+    for (const bool virtualize : {true, false})
+    {
+        SCOPED_TRACE(virtualize);
+        Audio().SetVirtualizeEffects(virtualize);
+        AudioSource& heard = PlayingSource(true);
+        AudioSource& unheard = PlayingSource(true);
+        ASSERT_NE(heard.GetSpatializerDSP(), nullptr);
+        ASSERT_NE(unheard.GetSpatializerDSP(), nullptr);
+        const auto settle = [&]
+        {
+            // A mix decides who is virtual; the next update reports it and the sources follow.
+            Frame();
+            Frame();
+            heard.Update();
+            unheard.Update();
+        };
+        heard.SetPriority(0);
+        unheard.SetPriority(200);
+        settle();
+        EXPECT_TRUE(effectActive(heard));
+        EXPECT_EQ(effectActive(unheard), !virtualize);
+        heard.SetPriority(200);
+        unheard.SetPriority(0);
+        settle();
+        EXPECT_EQ(effectActive(heard), !virtualize);
+        EXPECT_TRUE(effectActive(unheard));
+        heard.Stop(true);
+        unheard.Stop(true);
+        Frame();
+    }
+}
+
 // An ambisonic decoder plugin of two parameters.
 AudioEffectParameterDefinition g_DecoderParameters[2] = {
     {"Order", "", nullptr, 1.0f, 3.0f, 1.0f, 1.0f, 1.0f, 0},
