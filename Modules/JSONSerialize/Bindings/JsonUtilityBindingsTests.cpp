@@ -7,22 +7,27 @@
 #include "Managed/EngineApi/core/CoreModuleSmallValues.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
+#include "Modules/IMGUI/Public/IIMGUI.h"
 #include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Bindings/JsonUtilityBindings.h"
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
 #include "Platform/Torvic/ClassLibrary/Corlib.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
+#include "Runtime/Utilities/InterfaceSlots.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Managed::JsonFieldTests
 {
@@ -86,6 +91,30 @@ struct AbstractSample : System::Object
 {
 };
 
+// The style class the test's module interface reports: the first field points at its record.
+struct Style : System::Object
+{
+    void* m_Ptr;
+    int32_t afterDeserializeCalls;
+    // The records belong to the test, which frees them at its end.
+    static inline std::vector<std::unique_ptr<GUIStyle>> s_Records;
+    void Construct()
+    {
+        s_Records.push_back(std::make_unique<GUIStyle>());
+        m_Ptr = s_Records.back().get();
+    }
+    void InternalOnAfterDeserialize() { ++afterDeserializeCalls; }
+};
+
+struct Edges : System::Object
+{
+    uint8_t small;
+    System::Collections::Generic::List_1* list;
+    TorvicArrayOf<int32_t>* values;
+    Style* style;
+    TorvicArrayOf<Style*>* styles;
+};
+
 TORVIC_CLASS(kAssembly, Inner, System::Object, "Json", "Inner", kTorvicSerializableClass)
 {
     Field("id", &Inner::id);
@@ -131,6 +160,21 @@ TORVIC_CLASS(kAssembly, Sample, System::Object, "Json", "Sample", kTorvicSeriali
 TORVIC_CLASS(kAssembly, AbstractSample, System::Object, "Json", "AbstractSample",
              kTorvicSerializableClass | kTorvicTypeAbstract)
 {
+}
+TORVIC_CLASS(kAssembly, Style, System::Object, "Json", "Style", kTorvicTypePublic)
+{
+    Field("m_Ptr", &Style::m_Ptr, kTorvicFieldPrivate);
+    Field("afterDeserializeCalls", &Style::afterDeserializeCalls, kTorvicFieldPrivate);
+    Constructor<&Style::Construct>();
+    Method<&Style::InternalOnAfterDeserialize>("InternalOnAfterDeserialize", kTorvicMethodPrivate);
+}
+TORVIC_CLASS(kAssembly, Edges, System::Object, "Json", "Edges", kTorvicSerializableClass)
+{
+    Field("small", &Edges::small);
+    Field("list", &Edges::list);
+    Field("values", &Edges::values);
+    Field("style", &Edges::style);
+    Field("styles", &Edges::styles);
 }
 } // namespace Managed::JsonFieldTests
 
@@ -372,6 +416,86 @@ TEST_F(JsonUtilityTest, NullFieldsAreWrittenAsTheirEmptyForms)
         EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
     EXPECT_NE(sample->inner, nullptr);
     EXPECT_EQ(sample->values, nullptr);
+}
+
+// With a module interface that reports the test's style class, so style fields have their entry.
+class JsonUtilityEdgeTest : public JsonUtilityTest
+{
+  protected:
+    class StyleIMGUI : public IIMGUI
+    {
+      public:
+        ScriptingClassPtr GetGUIStyleClass() override { return TorvicClassOf<Json::Style>(); }
+    };
+
+    void SetUp() override
+    {
+        SetIIMGUI(&m_IMGUI);
+        JsonUtilityTest::SetUp();
+        // Compiled code declares the field as List<int>; the inflated class exists only once the
+        // runtime runs.
+        ScriptingClassGetFieldByName(TorvicClassOf<Json::Edges>(), "list")->type =
+            ScriptingClassGetType(Managed::System::Collections::Generic::List<int32_t>::Class());
+    }
+    void TearDown() override
+    {
+        JsonUtilityTest::TearDown();
+        SetIIMGUI(nullptr);
+        Json::Style::s_Records.clear();
+    }
+
+    static Json::Edges* ReadEdges(const char* json)
+    {
+        return reinterpret_cast<Json::Edges*>(JsonUtility::FromJson(String(json), TypeOf<Json::Edges>()));
+    }
+
+    StyleIMGUI m_IMGUI;
+};
+
+TEST_F(JsonUtilityEdgeTest, AByteIsAPlainNumberAndANullListBecomesAnEmptyOne)
+{
+    Json::Edges* edges = ReadEdges(R"({"small":true})");
+    ASSERT_NE(edges, nullptr);
+    EXPECT_EQ(edges->small, 0) << "a byte carries no Boolean flag";
+    EXPECT_EQ(ReadEdges(R"({"small":200})")->small, 200);
+    ASSERT_NE(edges->list, nullptr) << "the list is created and stored although its member is absent";
+    EXPECT_EQ(edges->list->_size, 0);
+    EXPECT_EQ(edges->values, nullptr) << "a null array field stays null when its member is absent";
+
+    Json::Edges* listed = ReadEdges(R"({"list":[4,5,6]})");
+    ASSERT_NE(listed->list, nullptr);
+    ASSERT_EQ(listed->list->_size, 3);
+    EXPECT_EQ(ElementAt<int32_t>(listed->list->_items, 2), 6);
+}
+
+TEST_F(JsonUtilityEdgeTest, AStyleReadsOverDefaultsAndThenRereadsItsRecord)
+{
+    Json::Edges* edges = ReadEdges(R"({"style":{"m_FontSize":12},"styles":[{"m_Name":"a"},{}]})");
+    ASSERT_NE(edges, nullptr);
+    ASSERT_NE(edges->style, nullptr);
+    const GUIStyle& style = *static_cast<const GUIStyle*>(edges->style->m_Ptr);
+    EXPECT_EQ(style.m_FontSize, 12);
+    EXPECT_STREQ(style.m_Name.c_str(), "");
+    EXPECT_EQ(style.m_RichText, 1);
+    EXPECT_EQ(style.m_StretchWidth, 1);
+    EXPECT_EQ(style.m_StretchHeight, 0);
+    EXPECT_EQ(style.m_States[3].textColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(style.m_Padding.left, 0);
+    EXPECT_EQ(edges->style->afterDeserializeCalls, 1);
+    ASSERT_EQ(LengthOf(edges->styles), 2u);
+    for (uint32_t index = 0; index < 2; ++index)
+        EXPECT_EQ(TorvicArrayAt(edges->styles, index)->afterDeserializeCalls, 1) << index;
+    EXPECT_STREQ(static_cast<const GUIStyle*>(TorvicArrayAt(edges->styles, 0)->m_Ptr)->m_Name.c_str(), "a");
+
+    // A member read again takes the defaults, not the object's earlier values.
+    Json::Style* before = edges->style;
+    EngineString error;
+    ASSERT_TRUE(DeserializeJsonOverwrite(EngineString(R"({"style":{"m_Name":"b"}})"),
+                                         reinterpret_cast<ScriptingObjectPtr>(edges), error, 0));
+    EXPECT_EQ(edges->style, before);
+    EXPECT_EQ(style.m_FontSize, 0);
+    EXPECT_STREQ(style.m_Name.c_str(), "b");
+    EXPECT_EQ(edges->style->afterDeserializeCalls, 2);
 }
 } // namespace
 

@@ -612,6 +612,8 @@ struct List_1 : Object
     TorvicArray* _items;
     int32_t _size;
     int32_t _version;
+    // List<T>(): an empty element array of the instance's T.
+    void Construct();
     int32_t get_Count() { return _size; }
 };
 // Dictionary<TKey, TValue>: the engine never reads its fields; compiled code works on them.

@@ -429,9 +429,16 @@ TORVIC_CLASS(kTorvicCorlib, HashtableBucket, ValueType, "", "bucket", kTorvicTyp
     Field("hash_coll", &HashtableBucket::hash);
 }
 
+void List_1::Construct()
+{
+    if (!klass->genericArguments.empty())
+        _items = torvic_array_new(klass->genericArguments.front(), 0);
+}
+
 TORVIC_CLASS(kTorvicCorlib, List_1, Object, "System.Collections.Generic", "List`1", kPublicClass)
 {
     SetGenericDefinition();
+    Constructor<&List_1::Construct>();
     Field("_items", &List_1::_items, kTorvicFieldPrivate);
     Field("_size", &List_1::_size, kTorvicFieldPrivate);
     Field("_version", &List_1::_version, kTorvicFieldPrivate);
