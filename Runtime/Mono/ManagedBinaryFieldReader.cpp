@@ -101,7 +101,7 @@ void ReadFixedArray(const ManagedReadStep& step, BinaryStreamRead& transfer, uin
     ManagedArrayValue value = {array, array != nullptr ? static_cast<int32_t>(ScriptingArrayGetLength(array)) : -1};
     const int32_t count = ReadManagedCount<false>(transfer, step.size);
     if (value.count != count)
-        ResizeManagedArrayValue(value, step.klass, count);
+        ResizeManagedArray(value, step.klass, count);
     BlockCachedReader& reader = transfer.GetCachedReader();
     uint8_t* elements = static_cast<uint8_t*>(ScriptingArrayElementPtr(value.array, 0, step.size));
     reader.ReadBytes(elements, step.size * static_cast<size_t>(count));

@@ -103,7 +103,7 @@ template <bool Swapped> struct Kind
             ManagedArrayValue& value = *static_cast<ManagedArrayFrame&>(frame).value;
             const int32_t count = ReadCount<Swapped>(frame, Size);
             if (value.count != count)
-                ResizeManagedArrayValue(value, command.elementClass, count);
+                ResizeManagedArray(value, command.elementClass, count);
             BlockCachedReader& reader = Reader(frame);
             ReadManagedBytes<Swapped>(reader, ScriptingArrayElementPtr(value.array, 0, Size),
                                       Size * static_cast<size_t>(count), SwapUnit);
@@ -181,7 +181,7 @@ template <bool Swapped> struct Kind
         for (int32_t index = 0; index < count; ++index)
             texts.push_back(ReadText(frame));
         Reader(frame).Align4();
-        CopyStringsToManagedArray(texts, *static_cast<ManagedArrayFrame&>(frame).value, command.elementClass);
+        VectorToManagedStringArray(texts, *static_cast<ManagedArrayFrame&>(frame).value, command.elementClass);
     }
 
     static uint32_t Options(const ManagedTransferFrame& frame)
@@ -293,7 +293,7 @@ template <bool Swapped> struct Kind
     {
         ManagedArrayFrame& arrayFrame = static_cast<ManagedArrayFrame&>(frame);
         const int32_t count = ReadCount<Swapped>(frame, NestedElementMinSize(command, frame));
-        ResizeManagedArrayValue(*arrayFrame.value, command.elementClass, count);
+        ResizeManagedArray(*arrayFrame.value, command.elementClass, count);
         RunManagedArrayElementCommands(command, arrayFrame);
     }
 };

@@ -69,7 +69,7 @@ struct BinaryWrite
     static void StringArray(const ManagedTransferCommand&, ManagedTransferFrame& frame)
     {
         dynamic_array<EngineString> texts{MemLabelId(kMemTempAlloc)};
-        CopyManagedArrayToStrings(texts, *static_cast<ManagedArrayFrame&>(frame).value);
+        ManagedStringArrayToVector(texts, *static_cast<ManagedArrayFrame&>(frame).value);
         BlockCachedWriter& writer = Writer(frame);
         writer.Write(static_cast<int32_t>(texts.size()));
         for (const EngineString& text : texts)
@@ -86,7 +86,7 @@ struct BinaryWrite
         {
             ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
             Record record;
-            CopyManagedToNative(command.elementClass, object, record);
+            CopyFromManaged(command.elementClass, object, record);
             record.Transfer(FrameTransfer<BinaryStreamWrite>(frame));
         }
         // Null elements are written as default records.

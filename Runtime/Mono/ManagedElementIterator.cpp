@@ -12,7 +12,7 @@ bool ManagedElementIterator::Next()
 {
     if (m_Value.array == nullptr || m_Index >= m_Value.count)
         return false;
-    m_Target = ManagedArrayElementTarget(m_ElementClass, m_Value, m_Index++);
+    m_Target = PrepareNestedArrayElement(m_ElementClass, m_Value, m_Index++);
     m_Cursor.current = m_First;
     m_Cursor.remaining = m_Cursor.count;
     return true;

@@ -23,7 +23,7 @@ ScriptingObjectPtr ObjectInSlot(ScriptingClassPtr klass, ScriptingObjectPtr& slo
 void MatchManagedArrayCount(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count)
 {
     if (value.array == nullptr || value.count != count)
-        ResizeManagedArrayValue(value, elementClass, count);
+        ResizeManagedArray(value, elementClass, count);
 }
 
 int32_t ListCount(size_t size) { return static_cast<int32_t>(size); }
@@ -39,13 +39,13 @@ template <typename T> T* GetManagedNativeRecord(ScriptingObjectPtr object)
     return static_cast<T*>(ScriptingObjectGetCachedPtr(object));
 }
 
-template <typename T> void CopyManagedToNative(ScriptingClassPtr klass, ScriptingObjectPtr& slot, T& out)
+template <typename T> void CopyFromManaged(ScriptingClassPtr klass, ScriptingObjectPtr& slot, T& out)
 {
     if (const T* record = GetManagedNativeRecord<T>(ObjectInSlot(klass, slot)))
         out = *record;
 }
 
-template <typename T> void CopyNativeToManaged(ScriptingClassPtr klass, const T& value, ScriptingObjectPtr& slot)
+template <typename T> void CopyToManaged(ScriptingClassPtr klass, const T& value, ScriptingObjectPtr& slot)
 {
     if (T* record = GetManagedNativeRecord<T>(ObjectInSlot(klass, slot)))
         *record = value;
@@ -67,7 +67,7 @@ void CopyNativeArrayToManaged(const std::vector<T>& list, ManagedArrayValue& val
     for (size_t index = 0; index < list.size(); ++index)
     {
         ScriptingObjectPtr element = GetScriptingArrayObjectElement(value.array, index);
-        CopyNativeToManaged(elementClass, list[index], element);
+        CopyToManaged(elementClass, list[index], element);
         SetScriptingArrayObjectElement(value.array, index, element);
     }
 }
@@ -76,7 +76,7 @@ template <typename T>
 void StoreReadRecordInField(const ManagedTransferCommand& command, const ManagedTransferTarget& target, const T& record)
 {
     ScriptingObjectPtr object = ManagedObjectAt(target, command.offset);
-    CopyNativeToManaged(command.elementClass, record, object);
+    CopyToManaged(command.elementClass, record, object);
     StoreManagedObjectAt(target, command.offset, object);
     if constexpr (std::is_same_v<T, GUIStyle>)
         InvokeManagedStyleAfterDeserialize(command.elementClass, object);
@@ -93,8 +93,8 @@ void StoreReadRecordsInArray(const std::vector<T>& records, ManagedArrayValue& v
 
 #define VORUN_INSTANTIATE_NATIVE_VALUE_COPY(T)                                                                         \
     template T* GetManagedNativeRecord<T>(ScriptingObjectPtr object);                                                  \
-    template void CopyManagedToNative<T>(ScriptingClassPtr klass, ScriptingObjectPtr & slot, T & out);                 \
-    template void CopyNativeToManaged<T>(ScriptingClassPtr klass, const T& value, ScriptingObjectPtr& slot);           \
+    template void CopyFromManaged<T>(ScriptingClassPtr klass, ScriptingObjectPtr & slot, T & out);                     \
+    template void CopyToManaged<T>(ScriptingClassPtr klass, const T& value, ScriptingObjectPtr& slot);                 \
     template void CopyManagedArrayToNative<T>(std::vector<T> & out, const ManagedArrayValue& value);                   \
     template void CopyNativeArrayToManaged<T>(const std::vector<T>& list, ManagedArrayValue& value,                    \
                                               ScriptingClassPtr elementClass);                                         \
@@ -124,8 +124,8 @@ void CopyIDsToManagedObjectArray(const dynamic_array<InstanceID>& ids, uint32_t 
                                        ResolveManagedObjectReference(ids[index], transferOptions, elementClass));
 }
 
-void CopyStringsToManagedArray(const dynamic_array<EngineString>& strings, ManagedArrayValue& value,
-                               ScriptingClassPtr elementClass)
+void VectorToManagedStringArray(const dynamic_array<EngineString>& strings, ManagedArrayValue& value,
+                                ScriptingClassPtr elementClass)
 {
     MatchManagedArrayCount(value, elementClass, ListCount(strings.size()));
     for (size_t index = 0; index < strings.size(); ++index)
@@ -133,7 +133,7 @@ void CopyStringsToManagedArray(const dynamic_array<EngineString>& strings, Manag
             value.array, index, reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew(strings[index].c_str())));
 }
 
-void CopyManagedArrayToStrings(dynamic_array<EngineString>& out, const ManagedArrayValue& value)
+void ManagedStringArrayToVector(dynamic_array<EngineString>& out, const ManagedArrayValue& value)
 {
     out.clear();
     const size_t count = ValueCount(value);

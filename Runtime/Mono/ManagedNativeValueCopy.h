@@ -17,8 +17,8 @@ template <typename T> T* GetManagedNativeRecord(ScriptingObjectPtr object);
 // For T = AnimationCurve, Gradient, RectOffset, GUIStyle. A null slot first receives a new object
 // of the class with its parameterless constructor run. An object without a record copies
 // nothing.
-template <typename T> void CopyManagedToNative(ScriptingClassPtr klass, ScriptingObjectPtr& slot, T& out);
-template <typename T> void CopyNativeToManaged(ScriptingClassPtr klass, const T& value, ScriptingObjectPtr& slot);
+template <typename T> void CopyFromManaged(ScriptingClassPtr klass, ScriptingObjectPtr& slot, T& out);
+template <typename T> void CopyToManaged(ScriptingClassPtr klass, const T& value, ScriptingObjectPtr& slot);
 
 // The list gets the value's count of records; null elements leave a default record.
 template <typename T> void CopyManagedArrayToNative(std::vector<T>& out, const ManagedArrayValue& value);
@@ -46,7 +46,7 @@ void CopyIDsToManagedObjectArray(const dynamic_array<InstanceID>& ids, uint32_t 
                                  ManagedArrayValue& value, ScriptingClassPtr elementClass);
 
 // Element i becomes a new managed string of text i; the array is replaced when the counts differ.
-void CopyStringsToManagedArray(const dynamic_array<EngineString>& strings, ManagedArrayValue& value,
-                               ScriptingClassPtr elementClass);
+void VectorToManagedStringArray(const dynamic_array<EngineString>& strings, ManagedArrayValue& value,
+                                ScriptingClassPtr elementClass);
 // Null elements become empty texts.
-void CopyManagedArrayToStrings(dynamic_array<EngineString>& out, const ManagedArrayValue& value);
+void ManagedStringArrayToVector(dynamic_array<EngineString>& out, const ManagedArrayValue& value);

@@ -46,7 +46,7 @@ TEST_F(ManagedNativeValueCopyTest, ANullSlotReceivesANewConstructedObjectInBothD
     AnimationCurve curve;
     curve.AddKey(Keyframe(1.0f, 4.0f));
     ScriptingObjectPtr slot = nullptr;
-    CopyNativeToManaged(CurveClass(), curve, slot);
+    CopyToManaged(CurveClass(), curve, slot);
     ASSERT_NE(slot, nullptr);
     ASSERT_NE(GetManagedNativeRecord<AnimationCurve>(slot), nullptr);
     EXPECT_EQ(GetManagedNativeRecord<AnimationCurve>(slot)->GetKeyCount(), 1);
@@ -55,18 +55,18 @@ TEST_F(ManagedNativeValueCopyTest, ANullSlotReceivesANewConstructedObjectInBothD
     const ScriptingObjectPtr same = slot;
     AnimationCurve* const record = GetManagedNativeRecord<AnimationCurve>(slot);
     curve.AddKey(Keyframe(2.0f, 8.0f));
-    CopyNativeToManaged(CurveClass(), curve, slot);
+    CopyToManaged(CurveClass(), curve, slot);
     EXPECT_EQ(slot, same);
     EXPECT_EQ(GetManagedNativeRecord<AnimationCurve>(slot), record);
     EXPECT_EQ(record->GetKeyCount(), 2);
 
     AnimationCurve out;
-    CopyManagedToNative(CurveClass(), slot, out);
+    CopyFromManaged(CurveClass(), slot, out);
     EXPECT_EQ(out.GetKey(1).value, 8.0f);
 
     ScriptingObjectPtr empty = nullptr;
     RectOffset offset{1, 2, 3, 4};
-    CopyManagedToNative(OffsetClass(), empty, offset);
+    CopyFromManaged(OffsetClass(), empty, offset);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(offset.left | offset.right | offset.top | offset.bottom, 0) << "a new offset's record is zero";
     ReleaseNativeRecords({slot, empty});
@@ -76,9 +76,9 @@ TEST_F(ManagedNativeValueCopyTest, AnObjectWithoutARecordCopiesNothing)
 {
     ScriptingObjectPtr bare = ScriptingObjectNew(OffsetClass());
     RectOffset offset{1, 2, 3, 4};
-    CopyManagedToNative(OffsetClass(), bare, offset);
+    CopyFromManaged(OffsetClass(), bare, offset);
     EXPECT_EQ(offset.left, 1);
-    CopyNativeToManaged(OffsetClass(), offset, bare);
+    CopyToManaged(OffsetClass(), offset, bare);
     EXPECT_EQ(GetManagedNativeRecord<RectOffset>(bare), nullptr);
 }
 
@@ -121,14 +121,14 @@ TEST_F(ManagedNativeValueCopyTest, StringsAndInstanceIdsCopyElementByElement)
     texts.push_back(EngineString("one"));
     texts.push_back(EngineString(""));
     ManagedArrayValue value = {nullptr, -1};
-    CopyStringsToManagedArray(texts, value, stringClass);
+    VectorToManagedStringArray(texts, value, stringClass);
     ASSERT_EQ(value.count, 2);
     EXPECT_EQ(std::string(ScriptingStringToCore(reinterpret_cast<ScriptingStringPtr>(ElementOf(value, 0))).c_str()),
               "one");
 
     SetScriptingArrayObjectElement(value.array, 0, nullptr);
     dynamic_array<EngineString> back;
-    CopyManagedArrayToStrings(back, value);
+    ManagedStringArrayToVector(back, value);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_TRUE(back[0].empty()) << "a null element becomes the empty text";
 

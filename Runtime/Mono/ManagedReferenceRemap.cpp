@@ -70,14 +70,14 @@ template <typename Record> struct EngineBackedHandlers
             return;
         ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
         Record record;
-        CopyManagedToNative(command.elementClass, object, record);
+        CopyFromManaged(command.elementClass, object, record);
         if constexpr (kHoldsReferences)
         {
             ReferenceRemapTransfer& transfer = Remap(frame);
             const ScopedRemapFlags flags(transfer, command.metaFlags);
             RemapGUIStyleReferences(record, transfer);
         }
-        CopyNativeToManaged(command.elementClass, record, object);
+        CopyToManaged(command.elementClass, record, object);
         StoreManagedObjectAt(frame.target, command.offset, object);
     }
 

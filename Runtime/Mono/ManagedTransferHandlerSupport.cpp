@@ -122,7 +122,7 @@ void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransf
     RunManagedArrayCommand(command, frame, ManagedArrayCommandMode{!isReading, isReading});
 }
 
-void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count)
+void ResizeManagedArray(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count)
 {
     if (value.array == nullptr || static_cast<int32_t>(ScriptingArrayGetLength(value.array)) != count)
         value.array = ScriptingArrayNew(elementClass, ScriptingClassArrayElementSize(elementClass), count);
@@ -133,7 +133,7 @@ void StoreReadValuesInArray(ManagedArrayValue& value, ScriptingClassPtr elementC
                             size_t valueSize)
 {
     if (value.count != count)
-        ResizeManagedArrayValue(value, elementClass, count);
+        ResizeManagedArray(value, elementClass, count);
     if (count > 0)
         std::memcpy(ScriptingArrayElementPtr(value.array, 0, valueSize), values,
                     valueSize * static_cast<size_t>(count));
@@ -156,7 +156,7 @@ const ManagedTransferCommand* SkipNestedManagedCommands(const ManagedTransferCom
     return first;
 }
 
-ManagedTransferTarget ManagedArrayElementTarget(ScriptingClassPtr elementClass, const ManagedArrayValue& value,
+ManagedTransferTarget PrepareNestedArrayElement(ScriptingClassPtr elementClass, const ManagedArrayValue& value,
                                                 int32_t index)
 {
     if (ScriptingClassIsValueType(elementClass))

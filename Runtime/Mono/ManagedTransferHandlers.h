@@ -221,10 +221,10 @@ void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransf
 void RunManagedArrayCommand(const ManagedTransferCommand& command, ManagedTransferFrame& frame, bool isReading);
 
 // The value's array, replaced by a new zeroed one of the element class when its length differs.
-void ResizeManagedArrayValue(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count);
+void ResizeManagedArray(ManagedArrayValue& value, ScriptingClassPtr elementClass, int32_t count);
 
 // The read kinds, with the values just read for an array of plain values: the array is kept when
-// its length is the count, else replaced (ResizeManagedArrayValue); then the values are copied in.
+// its length is the count, else replaced (ResizeManagedArray); then the values are copied in.
 void StoreReadValuesInArray(ManagedArrayValue& value, ScriptingClassPtr elementClass, const void* values, int32_t count,
                             size_t valueSize);
 // The read kinds, for a fixed-size buffer: the first min(count, capacity) values land in the
@@ -238,7 +238,7 @@ const ManagedTransferCommand* SkipNestedManagedCommands(const ManagedTransferCom
 
 // The target of element index's commands: a value element in place, a reference element whose
 // null slot first receives a new object of the element class (constructor run).
-ManagedTransferTarget ManagedArrayElementTarget(ScriptingClassPtr elementClass, const ManagedArrayValue& value,
+ManagedTransferTarget PrepareNestedArrayElement(ScriptingClassPtr elementClass, const ManagedArrayValue& value,
                                                 int32_t index);
 
 // Runs the element commands after the command once per element of the array value; null

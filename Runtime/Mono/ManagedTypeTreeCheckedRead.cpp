@@ -372,7 +372,7 @@ struct Kind
         ManagedArrayValue& value = ArrayValue(frame);
         const int32_t count = static_cast<int32_t>(texts.size());
         if (value.count != count)
-            ResizeManagedArrayValue(value, command.elementClass, count);
+            ResizeManagedArray(value, command.elementClass, count);
         for (int32_t index = 0; index < count; ++index)
             SetScriptingArrayObjectElement(value.array, index, NewManagedString(texts[index]));
     }
@@ -412,7 +412,7 @@ struct Kind
         ManagedArrayValue& value = ArrayValue(frame);
         const int32_t count = static_cast<int32_t>(ids.size());
         if (value.count != count)
-            ResizeManagedArrayValue(value, command.elementClass, count);
+            ResizeManagedArray(value, command.elementClass, count);
         for (int32_t index = 0; index < count; ++index)
             SetScriptingArrayObjectElement(
                 value.array, index,
@@ -472,12 +472,12 @@ struct Kind
             return;
         reader.StoredCountFits(count, kMaxEmptyElementCount);
         ManagedArrayValue& value = ArrayValue(frame);
-        ResizeManagedArrayValue(value, command.elementClass, count);
+        ResizeManagedArray(value, command.elementClass, count);
         const char* elementType =
             command.elementClass != nullptr ? ScriptingClassGetName(command.elementClass) : kGenericElementType;
         for (int32_t index = 0; index < count; ++index)
             ReadManagedElement(command, frame, first, elementType,
-                               ManagedArrayElementTarget(command.elementClass, value, index));
+                               PrepareNestedArrayElement(command.elementClass, value, index));
         reader.EndArrayTransfer();
     }
 

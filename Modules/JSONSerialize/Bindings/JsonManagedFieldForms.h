@@ -147,7 +147,7 @@ void TransferNestedArrayElements(Transfer& transfer, const ManagedTransferComman
     const char* elementType = TypeNameOf(command.elementClass);
     for (int32_t index = 0; index < value.count; ++index)
     {
-        const ManagedTransferTarget element = ManagedArrayElementTarget(command.elementClass, value, index);
+        const ManagedTransferTarget element = PrepareNestedArrayElement(command.elementClass, value, index);
         if (!transfer.BeginField(kElementName, elementType, 0, nullptr))
             continue;
         ManagedCommandCursor cursor = {first, first, first + command.nestedCount, command.nestedCount,

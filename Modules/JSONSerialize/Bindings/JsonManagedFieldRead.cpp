@@ -130,7 +130,7 @@ struct Kind
             return;
         dynamic_array<EngineString> strings{MemLabelId(kMemTempAlloc)};
         strings.assign(texts.data(), texts.data() + texts.size());
-        CopyStringsToManagedArray(strings, ArrayValue(frame), command.elementClass);
+        VectorToManagedStringArray(strings, ArrayValue(frame), command.elementClass);
     }
 
     static void ReferenceField(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
@@ -185,14 +185,14 @@ struct Kind
         if (node->IsNull())
         {
             if (value.count != 0)
-                ResizeManagedArrayValue(value, command.elementClass, 0);
+                ResizeManagedArray(value, command.elementClass, 0);
             return;
         }
         int32_t count = 0;
         if (!reader.BeginArray(command.name, kArrayType, count, command.metaFlags, 0))
             return;
         if (value.count != count)
-            ResizeManagedArrayValue(value, command.elementClass, count);
+            ResizeManagedArray(value, command.elementClass, count);
         TransferNestedArrayElements(reader, command, frame, first, value);
         reader.EndArray();
     }

@@ -86,7 +86,7 @@ template <typename Record> struct EngineBackedWriteHandlers
     {
         ScriptingObjectPtr object = ManagedObjectAt(frame.target, command.offset);
         Record record;
-        CopyManagedToNative(command.elementClass, object, record);
+        CopyFromManaged(command.elementClass, object, record);
         Writer(frame).Transfer(command.name, record, command.metaFlags);
     }
 
@@ -116,7 +116,7 @@ struct WriteKind
     static void StringArray(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         dynamic_array<EngineString> texts{MemLabelId(kMemTempAlloc)};
-        CopyManagedArrayToStrings(texts, WriteArrayValue(frame));
+        ManagedStringArrayToVector(texts, WriteArrayValue(frame));
         JsonDocumentWrite& writer = Writer(frame);
         WriteJsonArray(writer, command.name, command.metaFlags, static_cast<int32_t>(texts.size()),
                        [&](int32_t index) { writer.Transfer(kElementName, texts[static_cast<size_t>(index)]); });
