@@ -5,12 +5,21 @@
 
 #include <cstring>
 
-ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<EngineString>& strings)
+namespace
+{
+ScriptingClassPtr CommonElementClassOrRaise(ScriptingClassPtr CommonScriptingClasses::*member)
 {
     MonoManager* manager = GetMonoManagerPtr();
-    ScriptingClassPtr stringClass = manager != nullptr ? manager->GetCommonClasses().String : nullptr;
-    if (stringClass == nullptr)
+    ScriptingClassPtr elementClass = manager != nullptr ? manager->GetCommonClasses().*member : nullptr;
+    if (elementClass == nullptr)
         RaiseArgumentException("Cannot unmarshal. No scripting class type for element!");
+    return elementClass;
+}
+} // namespace
+
+ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<EngineString>& strings)
+{
+    ScriptingClassPtr stringClass = CommonElementClassOrRaise(&CommonScriptingClasses::String);
     ScriptingArrayPtr array = ScriptingArrayNew(stringClass, sizeof(ScriptingStringPtr), strings.size());
     for (size_t i = 0; i < strings.size(); ++i)
     {
@@ -18,6 +27,16 @@ ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<EngineString>& 
             array, i,
             reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNewLength(strings[i].c_str(), strings[i].size())));
     }
+    return array;
+}
+
+ScriptingArrayPtr ValuesToScriptingArray(ScriptingClassPtr CommonScriptingClasses::*elementClass, const void* values,
+                                         size_t count, size_t valueSize)
+{
+    ScriptingArrayPtr array =
+        ScriptingArrayNew(CommonElementClassOrRaise(elementClass), static_cast<int32_t>(valueSize), count);
+    if (count != 0)
+        std::memcpy(ScriptingArrayElementPtr(array, 0, valueSize), values, count * valueSize);
     return array;
 }
 

@@ -9,9 +9,17 @@
 #include <cstdint>
 #include <vector>
 
+struct CommonScriptingClasses;
+
 // One managed string per engine string, in order. Without the core library's String class
 // raises System.ArgumentException "Cannot unmarshal. No scripting class type for element!".
 ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<EngineString>& strings);
+
+// A new array of count plain values of valueSize bytes, copied in one block, whose element class
+// is that entry of the script manager's common classes; without it (or without the manager)
+// raises the same System.ArgumentException.
+ScriptingArrayPtr ValuesToScriptingArray(ScriptingClassPtr CommonScriptingClasses::*elementClass, const void* values,
+                                         size_t count, size_t valueSize);
 
 // An owned copy of a managed byte array; a null or empty array gives an empty one.
 dynamic_array<uint8_t> ScriptingByteArrayToDynamicArray(ScriptingArrayPtr array);

@@ -1,11 +1,15 @@
 #include "Runtime/Mono/ScriptingArrayMarshalling.h"
 
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
 
 namespace
 {
@@ -48,12 +52,35 @@ TEST_F(ScriptingArrayMarshallingTest, EngineStringsBecomeAStringArrayInOrder)
     }
 }
 
-TEST_F(ScriptingArrayMarshallingTest, WithoutTheStringClassTheCallRaises)
+TEST_F(ScriptingArrayMarshallingTest, PlainValuesBecomeAnArrayOfTheManagersClassInOneCopy)
 {
-    ScriptingObjectPtr exception = ExceptionRaisedBy([] { StringVectorToScriptingArray({EngineString("x")}); });
-    ASSERT_NE(exception, nullptr);
-    EXPECT_EQ(ManagedExceptionClassName(exception), "System.ArgumentException");
-    EXPECT_EQ(ManagedExceptionMessage(exception), "Cannot unmarshal. No scripting class type for element!");
+    LoadManager();
+    const int32_t values[] = {7, -1, 40000};
+    ScriptingArrayPtr array = ValuesToScriptingArray(&CommonScriptingClasses::Int32, values, 3, sizeof(int32_t));
+    ASSERT_EQ(GetScriptingArraySize(array), 3u);
+    EXPECT_EQ(ScriptingClassGetElementType(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(array))),
+              ScriptingClassGetType(m_Manager->GetCommonClasses().Int32));
+    EXPECT_EQ(std::memcmp(ScriptingArrayElementPtr(array, 0, sizeof(int32_t)), values, sizeof(values)), 0);
+    EXPECT_EQ(GetScriptingArraySize(ValuesToScriptingArray(&CommonScriptingClasses::Int32, nullptr, 0, 4)), 0u);
+}
+
+TEST_F(ScriptingArrayMarshallingTest, WithoutTheElementClassTheCallsRaise)
+{
+    const std::function<void()> calls[] = {
+        [] { StringVectorToScriptingArray({EngineString("x")}); },
+        []
+        {
+            const int32_t value = 1;
+            ValuesToScriptingArray(&CommonScriptingClasses::Int32, &value, 1, sizeof(value));
+        },
+    };
+    for (const std::function<void()>& call : calls)
+    {
+        ScriptingObjectPtr exception = ExceptionRaisedBy(call);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(ManagedExceptionClassName(exception), "System.ArgumentException");
+        EXPECT_EQ(ManagedExceptionMessage(exception), "Cannot unmarshal. No scripting class type for element!");
+    }
 }
 
 TEST_F(ScriptingArrayMarshallingTest, ByteArraysAreCopiedAndValueArraysViewedInPlace)
