@@ -14,10 +14,11 @@ using ManagedGradient = Managed::VorunEngine::Gradient;
 // Two opaque white colour and alpha keys at times 0 and 1, blend mode.
 void GradientInit(ManagedGradient* self) { self->m_Ptr = VORUN_NEW(Gradient, kMemScriptingNativeRuntime)(); }
 
-// The field keeps its value; nothing runs after the finaliser.
+// The field is cleared, so a second clean-up frees nothing.
 void GradientCleanup(ManagedGradient* self)
 {
     DeleteWithLabel(static_cast<Gradient*>(self->m_Ptr), kMemScriptingNativeRuntime);
+    self->m_Ptr = nullptr;
 }
 
 const InternalCallDefinition kGradientCalls[] = {

@@ -10,7 +10,7 @@ namespace
 {
 using ManagedGradient = Managed::VorunEngine::Gradient;
 
-TEST(GradientBindingsTest, TheConstructorMakesTheDefaultGradientAndCleanupKeepsTheField)
+TEST(GradientBindingsTest, TheConstructorMakesTheDefaultGradientAndCleanupFreesItOnce)
 {
     EnsureTestScriptingRuntime();
     RegisterAllInternalCalls();
@@ -24,10 +24,10 @@ TEST(GradientBindingsTest, TheConstructorMakesTheDefaultGradientAndCleanupKeepsT
     EXPECT_EQ(record.m_Keys[0], ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_EQ(record.m_Mode, kGradientModeBlend);
 
-    void* const pointer = gradient->m_Ptr;
     gradient->Cleanup();
-    EXPECT_EQ(gradient->m_Ptr, pointer);
-    // The collector finalises the object later: it must find nothing left to free.
-    gradient->m_Ptr = nullptr;
+    EXPECT_EQ(gradient->m_Ptr, nullptr);
+    // The collector finalises the object later: its clean-up finds nothing left to free.
+    gradient->Cleanup();
+    EXPECT_EQ(gradient->m_Ptr, nullptr);
 }
 } // namespace
