@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mono/ScriptingArrayMarshalling.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -61,12 +63,7 @@ void CopyPropertiesFromMaterial(Obj self, Obj source)
 ScriptingArrayPtr GetShaderKeywords(Obj self)
 {
     const dynamic_array<EngineString> names = Self(self).GetShaderKeywords();
-    ScriptingClassPtr stringClass = ScriptingClassFromName(ScriptingGetCorlib(), "System", "String");
-    ScriptingArrayPtr array = ScriptingArrayNew(stringClass, sizeof(ScriptingStringPtr), names.size());
-    for (size_t i = 0; i < names.size(); ++i)
-        *static_cast<ScriptingStringPtr*>(ScriptingArrayElementPtr(array, i, sizeof(ScriptingStringPtr))) =
-            ScriptingStringNewLength(names[i].c_str(), names[i].size());
-    return array;
+    return StringVectorToScriptingArray(std::vector<EngineString>(names.begin(), names.end()));
 }
 
 void SetShaderKeywords(Obj self, ScriptingArrayPtr names)
