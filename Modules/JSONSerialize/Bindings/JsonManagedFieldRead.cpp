@@ -21,19 +21,17 @@ using namespace JsonManagedFieldForms;
 JsonDocumentRead& Reader(const ManagedTransferFrame& frame) { return FrameTransfer<JsonDocumentRead>(frame); }
 ManagedArrayValue& ArrayValue(ManagedTransferFrame& frame) { return *static_cast<ManagedArrayFrame&>(frame).value; }
 
-// The JSON array of that name into elements, each read by read(elements[i]); false when the
-// member is absent. A member that is no array reads as an empty one ("Unexpected node type.").
+// The JSON array of that name (or of a former name of the field) into elements, each read by
+// read(elements[i]); false when the member is absent. A member that is no array reads as an empty
+// one ("Unexpected node type.").
 template <typename Element, typename ReadElement>
 bool ReadJsonArray(JsonDocumentRead& reader, const char* name, uint32_t metaFlags, std::vector<Element>& elements,
                    const ReadElement& read)
 {
-    const JsonValue* node = JsonDocumentRead::FindMember(reader.GetCurrentNode(), name);
-    if (node == nullptr)
-        return false;
     elements.clear();
     int32_t count = 0;
     if (!reader.BeginArray(name, kVectorType, count, metaFlags, 0))
-        return true;
+        return reader.DidReadLastField();
     elements.resize(static_cast<size_t>(count));
     for (Element& element : elements)
         read(element);
@@ -178,19 +176,11 @@ struct Kind
     {
         const ManagedTransferCommand* first = SkipNestedManagedCommands(command, *frame.cursor);
         JsonDocumentRead& reader = Reader(frame);
-        const JsonValue* node = JsonDocumentRead::FindMember(reader.GetCurrentNode(), command.name);
-        if (node == nullptr)
-            return;
-        ManagedArrayValue& value = ArrayValue(frame);
-        if (node->IsNull())
-        {
-            if (value.count != 0)
-                ResizeManagedArray(value, command.elementClass, 0);
-            return;
-        }
+        // A null member counts no elements, so the array becomes empty.
         int32_t count = 0;
         if (!reader.BeginArray(command.name, kArrayType, count, command.metaFlags, 0))
             return;
+        ManagedArrayValue& value = ArrayValue(frame);
         if (value.count != count)
             ResizeManagedArray(value, command.elementClass, count);
         TransferNestedArrayElements(reader, command, frame, first, value);

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Mono/ManagedFieldTransferTestFixture.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Serialize/Transfer/ConversionTable.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -106,6 +107,14 @@ struct Style : System::Object
     void InternalOnAfterDeserialize() { ++afterDeserializeCalls; }
 };
 
+// Nested, so that former field names of its class apply inside it.
+struct Renamed : System::Object
+{
+    int32_t count;
+    TorvicArrayOf<int32_t>* values;
+    TorvicArrayOf<Inner*>* items;
+};
+
 struct Edges : System::Object
 {
     uint8_t small;
@@ -113,6 +122,7 @@ struct Edges : System::Object
     TorvicArrayOf<int32_t>* values;
     Style* style;
     TorvicArrayOf<Style*>* styles;
+    Renamed* renamed;
 };
 
 TORVIC_CLASS(kAssembly, Inner, System::Object, "Json", "Inner", kTorvicSerializableClass)
@@ -168,6 +178,12 @@ TORVIC_CLASS(kAssembly, Style, System::Object, "Json", "Style", kTorvicTypePubli
     Constructor<&Style::Construct>();
     Method<&Style::InternalOnAfterDeserialize>("InternalOnAfterDeserialize", kTorvicMethodPrivate);
 }
+TORVIC_CLASS(kAssembly, Renamed, System::Object, "Json", "Renamed", kTorvicSerializableClass)
+{
+    Field("count", &Renamed::count);
+    Field("values", &Renamed::values);
+    Field("items", &Renamed::items);
+}
 TORVIC_CLASS(kAssembly, Edges, System::Object, "Json", "Edges", kTorvicSerializableClass)
 {
     Field("small", &Edges::small);
@@ -175,6 +191,7 @@ TORVIC_CLASS(kAssembly, Edges, System::Object, "Json", "Edges", kTorvicSerializa
     Field("values", &Edges::values);
     Field("style", &Edges::style);
     Field("styles", &Edges::styles);
+    Field("renamed", &Edges::renamed);
 }
 } // namespace Managed::JsonFieldTests
 
@@ -466,6 +483,27 @@ TEST_F(JsonUtilityEdgeTest, AByteIsAPlainNumberAndANullListBecomesAnEmptyOne)
     ASSERT_NE(listed->list, nullptr);
     ASSERT_EQ(listed->list->_size, 3);
     EXPECT_EQ(ElementAt<int32_t>(listed->list->_items, 2), 6);
+}
+
+// Arrays are found under a former name of their field as single values are.
+TEST_F(JsonUtilityEdgeTest, ArraysAreReadUnderTheFormerNamesOfTheirFields)
+{
+    RegisterRenamedField("Renamed", "oldCount", "count");
+    RegisterRenamedField("Renamed", "oldValues", "values");
+    RegisterRenamedField("Renamed", "oldItems", "items");
+    Json::Edges* edges = ReadEdges(R"({"renamed":{"oldCount":3,"oldValues":[4,5],"oldItems":[{"id":6},{"id":7}]}})");
+    ASSERT_NE(edges, nullptr);
+    ASSERT_NE(edges->renamed, nullptr);
+    EXPECT_EQ(edges->renamed->count, 3);
+    ASSERT_EQ(LengthOf(edges->renamed->values), 2u);
+    EXPECT_EQ(ElementAt<int32_t>(edges->renamed->values, 1), 5);
+    ASSERT_EQ(LengthOf(edges->renamed->items), 2u);
+    EXPECT_EQ(TorvicArrayAt(edges->renamed->items, 1)->id, 7);
+
+    // The current name wins; outside the renamed class the former names mean nothing.
+    edges = ReadEdges(R"({"renamed":{"values":[1],"oldValues":[4,5]},"oldValues":[9]})");
+    ASSERT_EQ(LengthOf(edges->renamed->values), 1u);
+    EXPECT_EQ(edges->values, nullptr);
 }
 
 TEST_F(JsonUtilityEdgeTest, AStyleReadsOverDefaultsAndThenRereadsItsRecord)
