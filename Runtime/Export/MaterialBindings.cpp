@@ -14,7 +14,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <iterator>
-#include <vector>
 
 namespace
 {
@@ -60,11 +59,7 @@ void CopyPropertiesFromMaterial(Obj self, Obj source)
     material.CopyPropertiesFromMaterial(*native);
 }
 
-ScriptingArrayPtr GetShaderKeywords(Obj self)
-{
-    const dynamic_array<EngineString> names = Self(self).GetShaderKeywords();
-    return StringVectorToScriptingArray(std::vector<EngineString>(names.begin(), names.end()));
-}
+ScriptingArrayPtr GetShaderKeywords(Obj self) { return StringVectorToScriptingArray(Self(self).GetShaderKeywords()); }
 
 void SetShaderKeywords(Obj self, ScriptingArrayPtr names)
 {

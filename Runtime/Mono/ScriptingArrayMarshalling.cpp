@@ -15,19 +15,29 @@ ScriptingClassPtr CommonElementClassOrRaise(ScriptingClassPtr CommonScriptingCla
         RaiseArgumentException("Cannot unmarshal. No scripting class type for element!");
     return elementClass;
 }
-} // namespace
 
-ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<EngineString>& strings)
+ScriptingArrayPtr EngineStringsToScriptingArray(const EngineString* strings, size_t count)
 {
     ScriptingClassPtr stringClass = CommonElementClassOrRaise(&CommonScriptingClasses::String);
-    ScriptingArrayPtr array = ScriptingArrayNew(stringClass, sizeof(ScriptingStringPtr), strings.size());
-    for (size_t i = 0; i < strings.size(); ++i)
+    ScriptingArrayPtr array = ScriptingArrayNew(stringClass, sizeof(ScriptingStringPtr), count);
+    for (size_t i = 0; i < count; ++i)
     {
         SetScriptingArrayObjectElement(
             array, i,
             reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNewLength(strings[i].c_str(), strings[i].size())));
     }
     return array;
+}
+} // namespace
+
+ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<EngineString>& strings)
+{
+    return EngineStringsToScriptingArray(strings.data(), strings.size());
+}
+
+ScriptingArrayPtr StringVectorToScriptingArray(const dynamic_array<EngineString>& strings)
+{
+    return EngineStringsToScriptingArray(strings.data(), strings.size());
 }
 
 ScriptingArrayPtr ValuesToScriptingArray(ScriptingClassPtr CommonScriptingClasses::*elementClass, const void* values,

@@ -14,6 +14,7 @@ struct CommonScriptingClasses;
 // One managed string per engine string, in order. Without the core library's String class
 // raises System.ArgumentException "Cannot unmarshal. No scripting class type for element!".
 ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<EngineString>& strings);
+ScriptingArrayPtr StringVectorToScriptingArray(const dynamic_array<EngineString>& strings);
 
 // A new array of count plain values of valueSize bytes, copied in one block, whose element class
 // is that entry of the script manager's common classes; without it (or without the manager)

@@ -41,14 +41,18 @@ TEST_F(ScriptingArrayMarshallingTest, EngineStringsBecomeAStringArrayInOrder)
 {
     LoadManager();
     const std::vector<EngineString> strings = {EngineString("a"), EngineString(""), EngineString("\xC3\xA9t\xC3\xA9")};
-    ScriptingArrayPtr array = StringVectorToScriptingArray(strings);
-    ASSERT_EQ(GetScriptingArraySize(array), 3u);
-    EXPECT_EQ(ScriptingClassGetElementType(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(array))),
-              ScriptingClassGetType(m_Manager->GetCommonClasses().String));
-    for (size_t i = 0; i < strings.size(); ++i)
+    dynamic_array<EngineString> engineStrings;
+    engineStrings.assign(strings.data(), strings.data() + strings.size());
+    for (ScriptingArrayPtr array : {StringVectorToScriptingArray(strings), StringVectorToScriptingArray(engineStrings)})
     {
-        auto* element = reinterpret_cast<ScriptingStringPtr>(GetScriptingArrayObjectElement(array, i));
-        EXPECT_STREQ(ScriptingStringToCore(element).c_str(), strings[i].c_str()) << i;
+        ASSERT_EQ(GetScriptingArraySize(array), 3u);
+        EXPECT_EQ(ScriptingClassGetElementType(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(array))),
+                  ScriptingClassGetType(m_Manager->GetCommonClasses().String));
+        for (size_t i = 0; i < strings.size(); ++i)
+        {
+            auto* element = reinterpret_cast<ScriptingStringPtr>(GetScriptingArrayObjectElement(array, i));
+            EXPECT_STREQ(ScriptingStringToCore(element).c_str(), strings[i].c_str()) << i;
+        }
     }
 }
 
