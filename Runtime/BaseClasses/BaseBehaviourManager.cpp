@@ -35,7 +35,7 @@ void BaseBehaviourManager::AddToPending(BehaviourListNode& node, int32_t order)
         found = m_Lists.emplace(order, pair).first;
     }
     node.RemoveFromList();
-    node.InsertBefore(*found->second.pendingList);
+    node.AppendTo(*found->second.pendingList);
 }
 
 void BaseBehaviourManager::MergePending()

@@ -1,34 +1,44 @@
 #pragma once
-// One pass over one main list. The cursor takes the list's nodes and hands them back one by one,
-// appending each to the source list before it is called, so the called behaviours may unlink or
-// re-register any node, their own included, without breaking the walk. Lives on the stack.
+// One pass over one list. The cursor walks the nodes where they lie and writes none of them: the
+// list operations keep it in step (BehaviourListWalk), so the called behaviours may unlink or
+// re-register any node, their own included, without breaking the walk. A node appended during the
+// pass lands after those already handed out and before those still waiting, and is not reached.
+// Lives on the stack; passes nest.
 #include "Runtime/BaseClasses/BehaviourListNode.h"
 
 class BehaviourPassCursor
 {
   public:
-    BehaviourPassCursor() { m_Head.LinkToSelf(); }
-    // A pass left early gives the nodes it has not reached back to the source list.
-    ~BehaviourPassCursor();
+    BehaviourPassCursor() = default;
+    ~BehaviourPassCursor() { End(); }
     BehaviourPassCursor(const BehaviourPassCursor&) = delete;
     BehaviourPassCursor& operator=(const BehaviourPassCursor&) = delete;
 
     void Begin(BehaviourListLink& source);
-    // Null once every node has been handed back.
+    // Null once every node has been handed out.
     BehaviourListNode* Next()
     {
-        if (m_Head.IsEmptyList())
+        if (m_Walk.boundary == m_Walk.end)
             return nullptr;
-        BehaviourListNode* node = static_cast<BehaviourListNode*>(m_Head.next);
-        node->RemoveFromList();
-        node->InsertBefore(*m_Source);
-        return node;
+        BehaviourListLink* node = m_Walk.boundary;
+        BehaviourListLink* next = node->next;
+        m_Walk.boundary = next;
+        // The nodes are spread over the behaviours: the one after next and the next behaviour are
+        // fetched while this one runs. `next` arrived during the previous call.
+        if (next != m_Walk.end)
+        {
+            __builtin_prefetch(next->next);
+            __builtin_prefetch(static_cast<BehaviourListNode*>(next)->GetBehaviour());
+        }
+        return static_cast<BehaviourListNode*>(node);
     }
 
   private:
-    BehaviourListLink m_Head;
-    BehaviourListLink* m_Source = nullptr;
+    void End();
+
+    BehaviourListWalk m_Walk;
 };
 
-// Moves every node of `from`, in order, to the end of `to`; `from` is left empty.
+// Moves every node of `from`, in order, to the end of `to` as a pass over `to` sees it; `from` is
+// left empty.
 void SpliceBehaviourList(BehaviourListLink& from, BehaviourListLink& to);

@@ -288,6 +288,19 @@ TEST_F(BehaviourTest, PassStaysCorrectWhileBehavioursChangeInsideIt)
          [](auto&, auto&, auto&, auto&, auto&) { ScriptRunBehaviourUpdate(); },
          {"a", "a", "c", "b", "c"},
          {"a", "b", "c"}},
+        {"disable the next one from a nested pass",
+         "a",
+         [](auto& self, auto&, auto& b, auto&, auto&)
+         {
+             self.onUpdate = [&b](TestBehaviour& nested)
+             {
+                 nested.onUpdate = nullptr;
+                 b.SetEnabled(false);
+             };
+             ScriptRunBehaviourUpdate();
+         },
+         {"a", "a", "c", "c"},
+         {"a", "c"}},
         {"destroy the game object of a later one",
          "a",
          [](auto&, auto&, auto& b, auto&, auto&)

@@ -188,7 +188,7 @@ void RenderManager::AddOnRenderObject(BehaviourListNode& node)
 {
     VORUN_ASSERT_MAIN_THREAD();
     node.RemoveFromList();
-    node.InsertBefore(m_OnRenderObjectList);
+    node.AppendTo(m_OnRenderObjectList);
 }
 
 void RenderManager::InvokeOnRenderObjectCallbacks()
@@ -196,8 +196,8 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
     VORUN_ASSERT_MAIN_THREAD();
     if (g_OnRenderObjectCall == nullptr)
         return;
-    // The cursor gives each node back to the list before its call, so a behaviour may unlink or
-    // re-link itself, or others, while it runs.
+    // The cursor keeps step with the list, so a behaviour may unlink or re-link itself, or others,
+    // while it runs.
     BehaviourPassCursor cursor;
     cursor.Begin(m_OnRenderObjectList);
     while (BehaviourListNode* node = cursor.Next())

@@ -172,6 +172,23 @@ TEST_F(RenderManagerTest, ChangesMadeDuringTheWalkKeepItSound)
     EXPECT_EQ(Walk(), (Names{"a", "late"}));
 }
 
+// A node linked during the walk queues behind the ones already called, ahead of the waiting ones,
+// and is first reached in the next walk.
+TEST_F(RenderManagerTest, NodesLinkedDuringTheWalkQueueBehindTheCalledOnes)
+{
+    RenderObjectTestBehaviour& a = MakeLinked("a");
+    RenderObjectTestBehaviour& b = MakeLinked("b");
+    MakeLinked("c");
+    RenderObjectTestBehaviour& late = Make("late");
+    a.onRenderObject = [&] { GetRenderManager()->AddOnRenderObject(late.renderObjectNode); };
+    // b moves a, already called, behind itself.
+    b.onRenderObject = [&] { GetRenderManager()->AddOnRenderObject(a.renderObjectNode); };
+    EXPECT_EQ(Walk(), (Names{"a", "b", "c"}));
+    a.onRenderObject = nullptr;
+    b.onRenderObject = nullptr;
+    EXPECT_EQ(Walk(), (Names{"late", "b", "a", "c"}));
+}
+
 TEST_F(RenderManagerTest, DestroyingTheManagerDetachesTheLinkedNodes)
 {
     RenderObjectTestBehaviour& a = MakeLinked("a");
