@@ -23,8 +23,15 @@ void Component::CleanupOnMainThread()
     if (m_GameObject == nullptr)
         return;
     GameObject* gameObject = m_GameObject;
-    m_GameObject = nullptr;
+    SetGameObjectInternal(nullptr);
     gameObject->DetachDestroyedComponent(*this);
+}
+
+void Component::SetGameObjectInternal(GameObject* gameObject)
+{
+    m_GameObject = gameObject;
+    // Copies of the game object's active state taken by this component no longer hold.
+    GameObject::AdvanceActiveStateGeneration();
 }
 
 void Component::CheckConsistency()

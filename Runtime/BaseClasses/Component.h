@@ -37,8 +37,8 @@ class Component : public EditorExtension
 
     GameObject* GetGameObjectPtr() const { return m_GameObject; }
     GameObject& GetGameObject() const { return *m_GameObject; }
-    // Only the game object's list operations set it.
-    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+    // Only the game object's list operations and the read set it.
+    void SetGameObjectInternal(GameObject* gameObject);
     bool IsActive() const;
 
     // Marks the game object's instance id (0 when unattached) for the unreferenced-asset collector.

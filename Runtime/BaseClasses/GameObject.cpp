@@ -279,7 +279,7 @@ void GameObject::ReplaceTransform(GameObject& gameObject, Transform& newTransfor
 bool GameObject::ComputeIsActive() const
 {
     bool active = m_IsActive != 0 && !IsPersistent();
-    m_IsActiveCached = active ? 1 : 0;
+    StoreActiveCache(active ? 1 : 0);
     if (!active)
         return false;
     const Transform* transform = QueryTransform();
@@ -287,7 +287,7 @@ bool GameObject::ComputeIsActive() const
     if (parent != nullptr && parent->GetGameObjectPtr() != nullptr)
     {
         active = IsActive(*parent->GetGameObjectPtr());
-        m_IsActiveCached = active ? 1 : 0;
+        StoreActiveCache(active ? 1 : 0);
     }
     return active;
 }
@@ -309,7 +309,7 @@ void GameObject::ActivationWalkStep(int32_t deactivationMode, PostLoadQueue& awa
     else
     {
         const bool wasActive = m_IsActiveCached != 0;
-        m_IsActiveCached = 255;
+        StoreActiveCache(255);
         active = IsActive(*this);
         changed = active != wasActive;
     }
@@ -562,14 +562,14 @@ void GameObject::CopyLayerTagActiveAndName(const GameObject& source, GameObject&
     destination.m_Layer = source.m_Layer;
     destination.SetTag(source.m_Tag);
     destination.m_IsActive = source.m_IsActive;
-    destination.m_IsActiveCached = 255;
+    destination.StoreActiveCache(255);
     destination.m_Name = source.m_Name;
 }
 
 void GameObject::OnCreatedOrLoaded(int32_t mode)
 {
     if (mode == kDidLoadFromDisk)
-        m_IsActiveCached = 255;
+        StoreActiveCache(255);
     UpdateSupportedMessages();
     if (IsActive(*this))
         LinkIntoActiveList();

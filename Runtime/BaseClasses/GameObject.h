@@ -8,6 +8,9 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Utilities/EngineString.h"
 
+#include <atomic>
+#include <cstdint>
+
 class GenerateIDFunctor;
 class MessageIdentifier;
 class PostLoadQueue;
@@ -117,8 +120,13 @@ class GameObject : public EditorExtension
     void SetSelfActiveForLoading(bool active)
     {
         m_IsActive = active ? 1 : 0;
-        m_IsActiveCached = 255;
+        StoreActiveCache(255);
     }
+    // Counts the stores of every game object's cached active state and the moves of components
+    // between game objects: a copy of IsActive that a component took stays true to it while the
+    // count is unchanged. Any thread may move it.
+    static uint64_t GetActiveStateGeneration() { return s_ActiveStateGeneration.load(std::memory_order_relaxed); }
+    static void AdvanceActiveStateGeneration() { s_ActiveStateGeneration.fetch_add(1, std::memory_order_relaxed); }
 
     // Layer and tag.
     uint32_t GetLayer() const { return m_Layer; }
@@ -180,6 +188,11 @@ class GameObject : public EditorExtension
     void RunActivationWalk(int32_t deactivationMode);
     void ActivationWalkStep(int32_t deactivationMode, PostLoadQueue& awakeQueue);
     bool ComputeIsActive() const;
+    void StoreActiveCache(uint8_t value) const
+    {
+        m_IsActiveCached = value;
+        AdvanceActiveStateGeneration();
+    }
     void LinkIntoActiveList();
     void UnlinkFromActiveList();
     void RemoveDuplicateComponents();
@@ -200,4 +213,6 @@ class GameObject : public EditorExtension
     EngineString m_Name;
     ActiveListNode m_ActiveListNode;
     DeliveryFrame* m_Delivery = nullptr;
+
+    static inline std::atomic<uint64_t> s_ActiveStateGeneration{1};
 };

@@ -54,6 +54,14 @@ bool MonoBehaviour::IsInstanceAlive() const
     return instance != nullptr && ScriptingObjectGetCachedPtr(instance) == this;
 }
 
+void MonoBehaviour::CopyGameObjectActive() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    m_ActiveCopy = gameObject != nullptr && gameObject->IsActive();
+    // Read after the state: working it out may itself store caches and move the generation.
+    m_ActiveCopyGeneration = GameObject::GetActiveStateGeneration();
+}
+
 MonoScript* MonoBehaviour::GetScript(bool threaded) const
 {
     Object* object = Object::ResolveForTransfer(m_Script, threaded);

@@ -188,30 +188,39 @@ class MonoBehaviour : public Behaviour
     void SetAudioFilterBypass(bool bypass);
     bool InvokeLogged(ScriptingMethodPtr method);
     bool InvokeLogged(ScriptingObjectPtr instance, ScriptingMethodPtr method);
+    // Asked per call: an earlier call may have deactivated the game object. The copy is taken
+    // again only after some game object's active state or some component's game object changed.
     bool IsGameObjectActive() const
     {
-        const GameObject* gameObject = GetGameObjectPtr();
-        return gameObject != nullptr && gameObject->IsActive();
+        if (m_ActiveCopyGeneration != GameObject::GetActiveStateGeneration()) [[unlikely]]
+            CopyGameObjectActive();
+        return m_ActiveCopy;
     }
+    void CopyGameObjectActive() const;
     static int32_t DelayedStartCallback(Object* object, void* userData);
     // The per-frame call of the method in frame slot Slot (kScriptUpdate, kScriptLateUpdate or
     // kScriptFixedUpdate).
     template <uint32_t Slot> void CallUpdateMethod();
 
-    // What the per-frame dispatch reads, first so they share the lines of the object's header:
+    // What the per-frame dispatch reads, first so they fill the line after the object's header:
     // the method table's slots of Update, LateUpdate and FixedUpdate (copied, as the table is
-    // filled once with its cache and sits elsewhere) and the flags.
+    // filled once with its cache and sits elsewhere), the flags, the copy of the game object's
+    // active state (which sits elsewhere) with the generation it was taken at, and the node the
+    // update pass walks.
     static constexpr uint32_t kFrameMethodCount = 3;
     ScriptingMethodPtr m_FrameMethods[kFrameMethodCount] = {};
     bool m_AwakeDone = false;
     bool m_StartDone = false;
     bool m_UseGUILayout = true;
     bool m_BeingDestroyed = false;
-    const ScriptingMethodPtr* m_Methods = nullptr; // the cache's table while an instance is bound
-    size_t m_MethodCount = 0;
+    mutable bool m_ActiveCopy = false;
+    // 0: never taken; the generation starts above it.
+    mutable uint64_t m_ActiveCopyGeneration = 0;
     BehaviourListNode m_UpdateNode{this};
     BehaviourListNode m_FixedUpdateNode{this};
     BehaviourListNode m_LateUpdateNode{this};
+    const ScriptingMethodPtr* m_Methods = nullptr; // the cache's table while an instance is bound
+    size_t m_MethodCount = 0;
     InstanceID m_Script = kInstanceIDNone;
     MonoScriptCache* m_ScriptCache = nullptr;
     // Owned; destroyed through the audio module.
