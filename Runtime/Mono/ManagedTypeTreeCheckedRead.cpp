@@ -317,8 +317,8 @@ template <typename Record> struct EngineBackedHandlers
     static ManagedEntryHandlers Entry() { return {&Field, &Array, nullptr}; }
 };
 
-// ---- strings, references, callbacks, arrays, nested objects ------------------------------------
-struct Kind
+// ---- strings -----------------------------------------------------------------------------------
+struct CheckedReadStrings
 {
     // With the "string" node current: its "Array" of "char".
     static void ReadStringChars(TypeTreeCheckedRead& reader, EngineString& text)
@@ -376,7 +376,11 @@ struct Kind
         for (int32_t index = 0; index < count; ++index)
             SetScriptingArrayObjectElement(value.array, index, NewManagedString(texts[index]));
     }
+};
 
+// ---- references to engine objects --------------------------------------------------------------
+struct CheckedReadReferences
+{
     // "m_FileID" and "m_PathID", an instance id once the reader has mapped them.
     static bool ReadObjectReference(TypeTreeCheckedRead& reader, const char* name, InstanceID& id)
     {
@@ -418,7 +422,12 @@ struct Kind
                 value.array, index,
                 ManagedReferenceOfClass(ScriptingWrapperForInstanceID(ids[index]), command.elementClass));
     }
+};
 
+// ---- callbacks, arrays, nested objects ---------------------------------------------------------
+// The table-level handlers, the engine-object ones among them.
+struct Kind : CheckedReadReferences
+{
     static void Callback(const ManagedTransferCommand& command, ManagedTransferFrame& frame)
     {
         if (command.isAfterDeserialize == 0 ||
@@ -500,7 +509,7 @@ ManagedKindHandlers MakeTypeTreeCheckedReadHandlers()
     entries[kManagedEntryInt32] = FormHandlers<PrimitiveForm<int32_t>>::Entry();
     entries[kManagedEntryBoolean] = FormHandlers<BooleanForm>::Entry();
     entries[kManagedEntrySingle] = FormHandlers<PrimitiveForm<float>>::Entry();
-    entries[kManagedEntryString] = {&Kind::StringField, &Kind::StringArray, nullptr};
+    entries[kManagedEntryString] = {&CheckedReadStrings::StringField, &CheckedReadStrings::StringArray, nullptr};
     entries[kManagedEntryVector3] = FormHandlers<Vector3Form>::Entry();
     entries[kManagedEntryVector3Int] = FormHandlers<Vector3IntForm>::Entry();
     entries[kManagedEntryVector2] = FormHandlers<Vector2Form>::Entry();

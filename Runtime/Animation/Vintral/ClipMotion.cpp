@@ -126,99 +126,98 @@ float4 HeadingOf(const float4& q)
     return QuatNormalize(float4(0.0f, g.y, 0.0f, g.w));
 }
 
-void EvaluateClipMotion(const ClipMuscleConstant& c, const ClipSampleInput& input, const float* previous,
-                        const float* current, MotionOutput& out, bool human)
+namespace
 {
-    out.Reset();
-    const bool hasMotion = ClipHasMotionCurves(c);
-    if (!hasMotion && !ClipHasRootCurves(c) && !human)
-        return;
-
-    float u1 = 0.0f, k1 = 0.0f, u0 = 0.0f, k0 = 0.0f;
-    const bool backwards = input.time < 0.0f;
-    const float cycleOffset = c.m_CycleOffset + input.cycleOffset;
-    ComputeClipTime(c.m_LoopTime, u1, k1, backwards, input.time, c.m_StartTime, c.m_StopTime, cycleOffset, input.speed);
-    ComputeClipTime(c.m_LoopTime, u0, k0, backwards, input.previousTime, c.m_StartTime, c.m_StopTime, cycleOffset,
-                    input.speed);
-    const bool mirrored = human && (c.m_Mirror != (input.mirror != 0));
-
-    const xform rootP = ClipSlotX(c, previous, kRootSlot);
-    const xform rootC = ClipSlotX(c, current, kRootSlot);
+// The transforms one evaluation works on: the root and the foot goals at the previous and the
+// current sample, and the motion's start, stop, previous and current transforms.
+struct ClipMotionFrames
+{
+    xform rootP, rootC;
     xform leftP, rightP, leftC, rightC;
+    xform start, stop, motionP, motionC;
+};
+
+// The root and (for humanoids) the foot goals; with motion curves, the motion from them.
+void ReadClipMotionFrames(const ClipMuscleConstant& c, const float* previous, const float* current, bool human,
+                          bool hasMotion, ClipMotionFrames& f)
+{
+    f.rootP = ClipSlotX(c, previous, kRootSlot);
+    f.rootC = ClipSlotX(c, current, kRootSlot);
     if (human)
     {
-        leftP = ClipSlotX(c, previous, kLeftFootGoalSlot);
-        rightP = ClipSlotX(c, previous, kRightFootGoalSlot);
-        leftC = ClipSlotX(c, current, kLeftFootGoalSlot);
-        rightC = ClipSlotX(c, current, kRightFootGoalSlot);
+        f.leftP = ClipSlotX(c, previous, kLeftFootGoalSlot);
+        f.rightP = ClipSlotX(c, previous, kRightFootGoalSlot);
+        f.leftC = ClipSlotX(c, current, kLeftFootGoalSlot);
+        f.rightC = ClipSlotX(c, current, kRightFootGoalSlot);
     }
+    if (!hasMotion)
+        return;
+    f.start = ClipSlotStartX(c, kMotionSlot);
+    f.stop = ClipSlotStopX(c, kMotionSlot);
+    f.motionP = ClipSlotX(c, previous, kMotionSlot);
+    f.motionC = ClipSlotX(c, current, kMotionSlot);
+}
 
-    xform start, stop, motionP, motionC;
-    if (hasMotion)
+// Without motion curves the motion is the root's heading: its height taken from the feet when the
+// clip asks, then offset, turned and pinned as the clip's loop options say.
+void DeriveClipMotionFromRoot(const ClipMuscleConstant& c, bool human, ClipMotionFrames& f, MotionOutput& out)
+{
+    f.start = ClipSlotStartX(c, kRootSlot);
+    f.stop = ClipSlotStopX(c, kRootSlot);
+    f.motionP = f.rootP;
+    f.motionC = f.rootC;
+    for (xform* x : {&f.start, &f.stop, &f.motionP, &f.motionC})
+        x->q = HeadingOf(x->q);
+    if (human && c.m_HeightFromFeet)
     {
-        start = ClipSlotStartX(c, kMotionSlot);
-        stop = ClipSlotStopX(c, kMotionSlot);
-        motionP = ClipSlotX(c, previous, kMotionSlot);
-        motionC = ClipSlotX(c, current, kMotionSlot);
+        const xform& leftGoal = c.m_DeltaPose.m_GoalArray[kLeftFootGoal].m_X;
+        const xform& rightGoal = c.m_DeltaPose.m_GoalArray[kRightFootGoal].m_X;
+        f.start.t.y = LowestFootHeight(f.start.t.y, Compose(c.m_StartX, c.m_LeftFootStartX),
+                                       Compose(c.m_StartX, c.m_RightFootStartX));
+        f.stop.t.y = LowestFootHeight(f.stop.t.y, Compose(Compose(c.m_StopX, c.m_LeftFootStartX), Inverse(leftGoal)),
+                                      Compose(Compose(c.m_StopX, c.m_RightFootStartX), Inverse(rightGoal)));
+        f.motionC.t.y = LowestFootHeight(f.motionC.t.y, Compose(f.rootC, f.leftC), Compose(f.rootC, f.rightC));
+        f.motionP.t.y = LowestFootHeight(f.motionP.t.y, Compose(f.rootP, f.leftP), Compose(f.rootP, f.rightP));
     }
-    else
+    float4 offset(0.0f, c.m_Level, 0.0f, 0.0f);
+    if (c.m_KeepOriginalPositionY)
+        offset.y = c.m_Level - f.start.t.y;
+    if (c.m_KeepOriginalPositionXZ)
     {
-        start = ClipSlotStartX(c, kRootSlot);
-        stop = ClipSlotStopX(c, kRootSlot);
-        motionP = rootP;
-        motionC = rootC;
-        for (xform* x : {&start, &stop, &motionP, &motionC})
-            x->q = HeadingOf(x->q);
-        if (human && c.m_HeightFromFeet)
-        {
-            const xform& leftGoal = c.m_DeltaPose.m_GoalArray[kLeftFootGoal].m_X;
-            const xform& rightGoal = c.m_DeltaPose.m_GoalArray[kRightFootGoal].m_X;
-            start.t.y = LowestFootHeight(start.t.y, Compose(c.m_StartX, c.m_LeftFootStartX),
-                                         Compose(c.m_StartX, c.m_RightFootStartX));
-            stop.t.y = LowestFootHeight(stop.t.y, Compose(Compose(c.m_StopX, c.m_LeftFootStartX), Inverse(leftGoal)),
-                                        Compose(Compose(c.m_StopX, c.m_RightFootStartX), Inverse(rightGoal)));
-            motionC.t.y = LowestFootHeight(motionC.t.y, Compose(rootC, leftC), Compose(rootC, rightC));
-            motionP.t.y = LowestFootHeight(motionP.t.y, Compose(rootP, leftP), Compose(rootP, rightP));
-        }
-        float4 offset(0.0f, c.m_Level, 0.0f, 0.0f);
-        if (c.m_KeepOriginalPositionY)
-            offset.y = c.m_Level - start.t.y;
-        if (c.m_KeepOriginalPositionXZ)
-        {
-            offset.x = -start.t.x;
-            offset.z = -start.t.z;
-        }
-        float4 rotation = OffsetRotation(c.m_OrientationOffsetY);
-        if (c.m_KeepOriginalOrientation)
-            rotation = QuatMul(rotation, QuatConj(start.q));
-        ApplyMotionOffset(start, offset, rotation, start, false, false, c.m_LoopBlendPositionXZ);
-        for (xform* x : {&stop, &motionC, &motionP})
-            ApplyMotionOffset(*x, offset, rotation, start, c.m_LoopBlendOrientation, c.m_LoopBlendPositionY,
-                              c.m_LoopBlendPositionXZ);
-        out.feetPivotWeight = c.m_LoopBlendPositionXZ ? 0.0f : 1.0f;
+        offset.x = -f.start.t.x;
+        offset.z = -f.start.t.z;
     }
+    float4 rotation = OffsetRotation(c.m_OrientationOffsetY);
+    if (c.m_KeepOriginalOrientation)
+        rotation = QuatMul(rotation, QuatConj(f.start.q));
+    ApplyMotionOffset(f.start, offset, rotation, f.start, false, false, c.m_LoopBlendPositionXZ);
+    for (xform* x : {&f.stop, &f.motionC, &f.motionP})
+        ApplyMotionOffset(*x, offset, rotation, f.start, c.m_LoopBlendOrientation, c.m_LoopBlendPositionY,
+                          c.m_LoopBlendPositionXZ);
+    out.feetPivotWeight = c.m_LoopBlendPositionXZ ? 0.0f : 1.0f;
+}
 
-    xform bodyC = WithoutScale(InverseCompose(motionC, rootC));
-    xform bodyP = WithoutScale(InverseCompose(motionP, rootP));
+// The body relative to the motion; a blended loop carries it back to where it started by the end
+// of the cycle.
+void ClipBodyRelativeToMotion(const ClipMuscleConstant& c, const ClipMotionFrames& f, float u1, float u0, xform& bodyC,
+                              xform& bodyP)
+{
+    bodyC = WithoutScale(InverseCompose(f.motionC, f.rootC));
+    bodyP = WithoutScale(InverseCompose(f.motionP, f.rootP));
     if (c.m_LoopTime && c.m_LoopBlend)
     {
-        const xform a = WithoutScale(InverseCompose(stop, c.m_StopX));
-        const xform b = WithoutScale(InverseCompose(start, c.m_StartX));
+        const xform a = WithoutScale(InverseCompose(f.stop, c.m_StopX));
+        const xform b = WithoutScale(InverseCompose(f.start, c.m_StartX));
         const xform d = WithoutScale(InverseCompose(a, b));
         bodyC = Compose(bodyC, Part(d, u1));
         bodyP = Compose(bodyP, Part(d, u0));
     }
+}
 
-    xform delta;
-    if (c.m_LoopTime)
-        delta = InverseCompose(motionP, AddClipCycles(motionC, start, stop, SaturatingTruncate(k1 - k0), input.speed));
-    else
-        delta = input.time == input.previousTime ? IdentityXformW1() : InverseCompose(motionP, motionC);
-
-    xform motion = motionC;
-    if (c.m_LoopTime && input.accumulateCycles != 0)
-        motion = AddClipCycles(motionC, start, stop, SaturatingTruncate(k1), 0.0f);
-
+// The delta with its rotation's w made non-negative; without motion curves, the parts the loop
+// options bake into the root are taken out.
+xform CorrectClipMotionDelta(const ClipMuscleConstant& c, const xform& delta, bool hasMotion)
+{
     float4 v = VectorOverW(delta.q);
     xform corrected = delta;
     if (!hasMotion)
@@ -236,26 +235,32 @@ void EvaluateClipMotion(const ClipMuscleConstant& c, const ClipSampleInput& inpu
         }
     }
     corrected.q = QuatNormalize(float4(v.x, v.y, v.z, 1.0f));
+    return corrected;
+}
 
-    out.deltaTime = input.speed == 0.0f
-                        ? 0.0f
-                        : (input.time - input.previousTime) * (c.m_StopTime - c.m_StartTime) / std::fabs(input.speed);
+// The feet relative to the body at the previous and the current sample.
+struct ClipFeet
+{
+    xform leftP, leftC, rightP, rightC;
+};
 
-    xform leftFootP = Compose(bodyP, leftP), leftFootC = Compose(bodyC, leftC);
-    xform rightFootP = Compose(bodyP, rightP), rightFootC = Compose(bodyC, rightC);
-    if (mirrored)
-    {
-        for (xform* x : {&start, &stop, &motion, &bodyC, &bodyP, &corrected})
-            *x = Mirror(*x);
-        const xform left[2] = {leftFootP, leftFootC};
-        leftFootP = FootMirror(rightFootP);
-        leftFootC = FootMirror(rightFootC);
-        rightFootP = FootMirror(left[0]);
-        rightFootC = FootMirror(left[1]);
-    }
+// A mirrored humanoid: the motion reflected and each foot taken from the other side's.
+void MirrorClipMotion(xform& start, xform& stop, xform& motion, xform& bodyC, xform& bodyP, xform& corrected,
+                      ClipFeet& feet)
+{
+    for (xform* x : {&start, &stop, &motion, &bodyC, &bodyP, &corrected})
+        *x = Mirror(*x);
+    const xform left[2] = {feet.leftP, feet.leftC};
+    feet.leftP = FootMirror(feet.rightP);
+    feet.leftC = FootMirror(feet.rightC);
+    feet.rightP = FootMirror(left[0]);
+    feet.rightC = FootMirror(left[1]);
+}
 
-    out.SetVelocities(corrected);
-    out.bodyX = bodyC;
+// The motion relative to the clip's start, or the start and stop themselves.
+void WriteClipMotionTransforms(const ClipSampleInput& input, const xform& start, const xform& stop, const xform& motion,
+                               MotionOutput& out)
+{
     if (input.relativeToStart != 0)
     {
         out.motionX = InverseCompose(start, motion);
@@ -268,17 +273,71 @@ void EvaluateClipMotion(const ClipMuscleConstant& c, const ClipSampleInput& inpu
         out.motionStartX = start;
         out.motionStopX = stop;
     }
-    if (!human)
-        return;
-    out.leftFootX = leftFootC;
-    out.rightFootX = rightFootC;
+}
+
+// A humanoid's feet, and their moves and speeds over the delta when time has passed.
+void WriteClipFeet(const ClipFeet& feet, const xform& corrected, MotionOutput& out)
+{
+    out.leftFootX = feet.leftC;
+    out.rightFootX = feet.rightC;
     if (out.deltaTime == 0.0f)
         return;
-    out.leftFootDeltaX = Compose(InverseCompose(leftFootP, corrected), leftFootC);
-    out.rightFootDeltaX = Compose(InverseCompose(rightFootP, corrected), rightFootC);
+    out.leftFootDeltaX = Compose(InverseCompose(feet.leftP, corrected), feet.leftC);
+    out.rightFootDeltaX = Compose(InverseCompose(feet.rightP, corrected), feet.rightC);
     out.leftFootSpeed = Length3(out.leftFootDeltaX.t) / out.deltaTime;
     out.rightFootSpeed = Length3(out.rightFootDeltaX.t) / out.deltaTime;
     out.leftFootAngularSpeed = AngularSpeed(out.leftFootDeltaX.q, out.deltaTime);
     out.rightFootAngularSpeed = AngularSpeed(out.rightFootDeltaX.q, out.deltaTime);
+}
+} // namespace
+
+void EvaluateClipMotion(const ClipMuscleConstant& c, const ClipSampleInput& input, const float* previous,
+                        const float* current, MotionOutput& out, bool human)
+{
+    out.Reset();
+    const bool hasMotion = ClipHasMotionCurves(c);
+    if (!hasMotion && !ClipHasRootCurves(c) && !human)
+        return;
+
+    float u1 = 0.0f, k1 = 0.0f, u0 = 0.0f, k0 = 0.0f;
+    const bool backwards = input.time < 0.0f;
+    const float cycleOffset = c.m_CycleOffset + input.cycleOffset;
+    ComputeClipTime(c.m_LoopTime, u1, k1, backwards, input.time, c.m_StartTime, c.m_StopTime, cycleOffset, input.speed);
+    ComputeClipTime(c.m_LoopTime, u0, k0, backwards, input.previousTime, c.m_StartTime, c.m_StopTime, cycleOffset,
+                    input.speed);
+    const bool mirrored = human && (c.m_Mirror != (input.mirror != 0));
+
+    ClipMotionFrames f;
+    ReadClipMotionFrames(c, previous, current, human, hasMotion, f);
+    if (!hasMotion)
+        DeriveClipMotionFromRoot(c, human, f, out);
+    xform bodyC, bodyP;
+    ClipBodyRelativeToMotion(c, f, u1, u0, bodyC, bodyP);
+
+    xform delta;
+    if (c.m_LoopTime)
+        delta = InverseCompose(f.motionP,
+                               AddClipCycles(f.motionC, f.start, f.stop, SaturatingTruncate(k1 - k0), input.speed));
+    else
+        delta = input.time == input.previousTime ? IdentityXformW1() : InverseCompose(f.motionP, f.motionC);
+
+    xform motion = f.motionC;
+    if (c.m_LoopTime && input.accumulateCycles != 0)
+        motion = AddClipCycles(f.motionC, f.start, f.stop, SaturatingTruncate(k1), 0.0f);
+    xform corrected = CorrectClipMotionDelta(c, delta, hasMotion);
+
+    out.deltaTime = input.speed == 0.0f
+                        ? 0.0f
+                        : (input.time - input.previousTime) * (c.m_StopTime - c.m_StartTime) / std::fabs(input.speed);
+
+    ClipFeet feet{Compose(bodyP, f.leftP), Compose(bodyC, f.leftC), Compose(bodyP, f.rightP), Compose(bodyC, f.rightC)};
+    if (mirrored)
+        MirrorClipMotion(f.start, f.stop, motion, bodyC, bodyP, corrected, feet);
+
+    out.SetVelocities(corrected);
+    out.bodyX = bodyC;
+    WriteClipMotionTransforms(input, f.start, f.stop, motion, out);
+    if (human)
+        WriteClipFeet(feet, corrected, out);
 }
 } // namespace vintral

@@ -41,6 +41,163 @@ void CubemapError(const char* format, const Camera& camera)
     std::snprintf(message, sizeof(message), format, gameObject != nullptr ? gameObject->GetName() : "");
     ErrorStringObject(message, camera.GetInstanceID());
 }
+// The temporary's colour format and anti-aliasing for the target; false (with the error naming
+// the camera) for a target that cannot be rendered into.
+bool ChooseCubemapTemporaryFormat(const Camera& camera, Cubemap* cubemap, RenderTexture* renderTexture,
+                                  int32_t& colorFormat, int32_t& antiAliasing)
+{
+    if (cubemap != nullptr)
+    {
+        if (!cubemap->IsReadable())
+        {
+            CubemapError("Unable to render to cubemap for camera with name '%s'. Make sure it's marked as 'Readable'.",
+                         camera);
+            return false;
+        }
+        const int32_t stored = int32_t(cubemap->GetTextureFormat());
+        const TextureFormat format = stored == -1 ? kTexFormatARGB32 : TextureFormat(stored);
+        if (!CanReadPixelsIntoFormat(format, int32_t(GetUncheckedRealGfxDevice()->GetRenderer())))
+        {
+            CubemapError("Unsupported texture format while rendering to cubemap for camera with name '%s'. Needs to "
+                         "be RGBA32, ARGB32, RGB24, RGBAFloat or RGBAHalf.",
+                         camera);
+            return false;
+        }
+        colorFormat = GetGfxDevice().GetDefaultRTFormat();
+        return true;
+    }
+    if (renderTexture->GetDimension() != kCubeDimension)
+    {
+        CubemapError("Render texture must be a cubemap for camera with name '%s'", camera);
+        return false;
+    }
+    colorFormat = renderTexture->GetColorFormat();
+    antiAliasing = renderTexture->GetAntiAliasing();
+    return true;
+}
+
+// What the render changes on the camera, taken before and put back after the faces.
+struct CubemapCameraSettings
+{
+    InstanceID target;
+    int32_t path;
+    float fieldOfView;
+    float aspect;
+    bool implicitAspect;
+    int32_t cameraType;
+    bool keepCurrentTarget;
+
+    explicit CubemapCameraSettings(const Camera& camera)
+        : target(camera.m_TargetTexture), path(camera.m_RenderingPath), fieldOfView(camera.m_FieldOfView),
+          aspect(camera.GetAspect()), implicitAspect(camera.IsImplicitAspect()), cameraType(camera.GetCameraType()),
+          keepCurrentTarget(camera.GetKeepCurrentTarget())
+    {
+    }
+
+    void Restore(Camera& camera) const
+    {
+        camera.SetCameraType(cameraType);
+        camera.SetKeepCurrentTarget(keepCurrentTarget);
+        camera.m_RenderingPath = path;
+        camera.ResetWorldToCameraMatrix();
+        camera.m_FieldOfView = fieldOfView;
+        camera.RestoreAspect(aspect, implicitAspect);
+        camera.m_TargetTexture = target;
+    }
+};
+
+// A square 90-degree view rendered forward or deferred, stereo cameras as game cameras that do not
+// keep the current target.
+void SetUpCubemapCamera(Camera& camera)
+{
+    camera.m_FieldOfView = 90.0f;
+    camera.SetAspect(1.0f);
+    const RenderingPath path = camera.CalculateRenderingPath();
+    if (path != kRenderPathForward && path != kRenderPathDeferredShading)
+        camera.m_RenderingPath = kRenderPathForward;
+}
+
+void SetUpCubemapStereoCamera(Camera& camera)
+{
+    if (camera.GetStereoEnabled())
+    {
+        camera.SetCameraType(kCameraTypeGame);
+        camera.SetKeepCurrentTarget(false);
+    }
+}
+
+// One face culled and rendered into the camera's current target, through the render pipeline when
+// one is active.
+void RenderCubemapFaceView(Camera& camera, ShaderPassContext& passContext, CustomCullCallback callback,
+                           void* callbackData)
+{
+    CullResults results;
+    results.customCullCallback = callback;
+    results.customCullData = callbackData;
+    const RenderManagerCalls& calls = RenderManager::GetCalls();
+    const bool pipeline = calls.hasRenderPipeline != nullptr && calls.hasRenderPipeline();
+    if (!pipeline)
+        Camera::CullForStandaloneRender(camera, kInstanceIDNone, "", results);
+    camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
+    constexpr uint32_t kFaceRenderFlags = CameraRender::kRenderEvenIfDisabled | CameraRender::kRenderApplyViewport;
+    if (pipeline)
+        CameraRender::RenderWithPipeline(camera, passContext, kFaceRenderFlags);
+    else
+    {
+        CameraRender::CustomRender(camera, results, passContext, nullptr, kFaceRenderFlags,
+                                   CameraRender::GetDefaultPerformRenderFunction(), nullptr);
+        if (calls.clearIntermediateRenderers != nullptr)
+            calls.clearIntermediateRenderers(camera);
+    }
+}
+
+// The rendered face copied out of the temporary: blitted into the render texture's face, or read
+// into the cube map's face (through a downsampled temporary when supersampled).
+struct CubemapFaceCopy
+{
+    const Camera& camera;
+    ShaderPassContext& passContext;
+    RenderBufferManager& buffers;
+    RenderTexture* temporary;
+    Cubemap* cubemap;
+    RenderTexture* renderTexture;
+    int32_t size;
+    int32_t supersample;
+    int32_t colorFormat;
+    Material* copyMaterial = nullptr;
+
+    void Copy(int32_t face)
+    {
+        if (renderTexture != nullptr)
+        {
+            RenderTexture::SetActive(renderTexture, 0, face, 0, kFaceActivationFlags);
+            if (copyMaterial == nullptr)
+                copyMaterial = GetBlitMaterial(kBlitMaterialCopy);
+            if (copyMaterial != nullptr)
+                ImageFilters::BlitWithMaterial(passContext, temporary, renderTexture, 0, *copyMaterial, -1, 0, face,
+                                               Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        }
+        else if (supersample < 2)
+        {
+            RenderTexture::SetActive(temporary, 0, -1, 0, 0);
+            cubemap->ReadPixels(face, RectInt(0, 0, size, size), 0, 0, 0);
+        }
+        else
+        {
+            RenderTexture* downsampled = buffers.GetTempBufferWithSize(size, size, 0, colorFormat, 0, 0, 1, 0);
+            if (downsampled == nullptr)
+            {
+                CubemapError(kNoTemporary, camera);
+                return;
+            }
+            ImageFilters::Blit(passContext, temporary, downsampled, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f),
+                               true);
+            RenderTexture::SetActive(downsampled, 0, -1, 0, 0);
+            cubemap->ReadPixels(face, RectInt(0, 0, size, size), 0, 0, 0);
+            buffers.ReleaseTempBuffer(downsampled);
+        }
+    }
+};
 } // namespace
 
 Matrix4x4f GetCubemapFaceWorldToCameraMatrix(int32_t face, const Vector3f& position)
@@ -72,35 +229,8 @@ bool CameraRender::RenderToCubemap(Camera& camera, Texture* target, int32_t face
     GfxDevice& device = GetGfxDevice();
     int32_t colorFormat = 0;
     int32_t antiAliasing = 1;
-    if (cubemap != nullptr)
-    {
-        if (!cubemap->IsReadable())
-        {
-            CubemapError("Unable to render to cubemap for camera with name '%s'. Make sure it's marked as 'Readable'.",
-                         camera);
-            return false;
-        }
-        const int32_t stored = int32_t(cubemap->GetTextureFormat());
-        const TextureFormat format = stored == -1 ? kTexFormatARGB32 : TextureFormat(stored);
-        if (!CanReadPixelsIntoFormat(format, int32_t(GetUncheckedRealGfxDevice()->GetRenderer())))
-        {
-            CubemapError("Unsupported texture format while rendering to cubemap for camera with name '%s'. Needs to "
-                         "be RGBA32, ARGB32, RGB24, RGBAFloat or RGBAHalf.",
-                         camera);
-            return false;
-        }
-        colorFormat = device.GetDefaultRTFormat();
-    }
-    else
-    {
-        if (renderTexture->GetDimension() != kCubeDimension)
-        {
-            CubemapError("Render texture must be a cubemap for camera with name '%s'", camera);
-            return false;
-        }
-        colorFormat = renderTexture->GetColorFormat();
-        antiAliasing = renderTexture->GetAntiAliasing();
-    }
+    if (!ChooseCubemapTemporaryFormat(camera, cubemap, renderTexture, colorFormat, antiAliasing))
+        return false;
     if (!GetGraphicsCaps().hasRenderToCubemap)
         return false;
     const bool beganFrame = !device.IsInsideFrame();
@@ -131,34 +261,20 @@ bool CameraRender::RenderToCubemap(Camera& camera, Texture* target, int32_t face
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
     DeviceStateSnapshot snapshot;
     SaveDeviceState(snapshot);
-    const InstanceID savedTarget = camera.m_TargetTexture;
-    const int32_t savedPath = camera.m_RenderingPath;
-    const float savedFov = camera.m_FieldOfView;
-    const float savedAspect = camera.GetAspect();
-    const bool savedImplicitAspect = camera.IsImplicitAspect();
-    const int32_t savedCameraType = camera.GetCameraType();
-    const bool savedKeepCurrentTarget = camera.GetKeepCurrentTarget();
+    const CubemapCameraSettings saved(camera);
     camera.m_TargetTexture = temporary->GetInstanceID();
     {
         CameraStackScope stack(camera);
-        camera.m_FieldOfView = 90.0f;
-        camera.SetAspect(1.0f);
-        const RenderingPath path = camera.CalculateRenderingPath();
-        if (path != kRenderPathForward && path != kRenderPathDeferredShading)
-            camera.m_RenderingPath = kRenderPathForward;
-
+        SetUpCubemapCamera(camera);
         const Vector3f position = camera.GetPosition();
         const bool savedBackface = device.GetUserBackfaceMode();
         device.SetUserBackfaceMode(true);
         if (renderTexture != nullptr)
             EnsureRenderTextureIsCreated(renderTexture);
-        if (camera.GetStereoEnabled())
-        {
-            camera.SetCameraType(kCameraTypeGame);
-            camera.SetKeepCurrentTarget(false);
-        }
+        SetUpCubemapStereoCamera(camera);
 
-        Material* copy = nullptr;
+        CubemapFaceCopy copy{camera,        passContext, buffers,     temporary,  cubemap,
+                             renderTexture, size,        supersample, colorFormat};
         for (int32_t face = 0; face < kCubemapFaceCount; ++face)
         {
             if ((faceMask & (1 << face)) == 0)
@@ -171,65 +287,13 @@ bool CameraRender::RenderToCubemap(Camera& camera, Texture* target, int32_t face
                 device.SetStereoEyeValue(eye == 0 ? 0.0f : 1.0f);
             }
             camera.SetWorldToCameraMatrix(GetCubemapFaceWorldToCameraMatrix(face, position));
-            {
-                CullResults results;
-                results.customCullCallback = callback;
-                results.customCullData = callbackData;
-                const RenderManagerCalls& calls = RenderManager::GetCalls();
-                const bool pipeline = calls.hasRenderPipeline != nullptr && calls.hasRenderPipeline();
-                if (!pipeline)
-                    Camera::CullForStandaloneRender(camera, kInstanceIDNone, "", results);
-                camera.UpdateVelocity(Camera::GetFrameInverseDeltaTime());
-                if (pipeline)
-                    RenderWithPipeline(camera, passContext, kRenderEvenIfDisabled | kRenderApplyViewport);
-                else
-                {
-                    CustomRender(camera, results, passContext, nullptr, kRenderEvenIfDisabled | kRenderApplyViewport,
-                                 GetDefaultPerformRenderFunction(), nullptr);
-                    if (calls.clearIntermediateRenderers != nullptr)
-                        calls.clearIntermediateRenderers(camera);
-                }
-            }
+            RenderCubemapFaceView(camera, passContext, callback, callbackData);
             if (stereoEye)
                 passContext.keywords.Disable(kShaderKeywordStereoCubemapRenderOn);
-
-            if (renderTexture != nullptr)
-            {
-                RenderTexture::SetActive(renderTexture, 0, face, 0, kFaceActivationFlags);
-                if (copy == nullptr)
-                    copy = GetBlitMaterial(kBlitMaterialCopy);
-                if (copy != nullptr)
-                    ImageFilters::BlitWithMaterial(passContext, temporary, renderTexture, 0, *copy, -1, 0, face,
-                                                   Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
-            }
-            else if (supersample < 2)
-            {
-                RenderTexture::SetActive(temporary, 0, -1, 0, 0);
-                cubemap->ReadPixels(face, RectInt(0, 0, size, size), 0, 0, 0);
-            }
-            else
-            {
-                RenderTexture* downsampled = buffers.GetTempBufferWithSize(size, size, 0, colorFormat, 0, 0, 1, 0);
-                if (downsampled == nullptr)
-                {
-                    CubemapError(kNoTemporary, camera);
-                    continue;
-                }
-                ImageFilters::Blit(passContext, temporary, downsampled, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f),
-                                   true);
-                RenderTexture::SetActive(downsampled, 0, -1, 0, 0);
-                cubemap->ReadPixels(face, RectInt(0, 0, size, size), 0, 0, 0);
-                buffers.ReleaseTempBuffer(downsampled);
-            }
+            copy.Copy(face);
         }
 
-        camera.SetCameraType(savedCameraType);
-        camera.SetKeepCurrentTarget(savedKeepCurrentTarget);
-        camera.m_RenderingPath = savedPath;
-        camera.ResetWorldToCameraMatrix();
-        camera.m_FieldOfView = savedFov;
-        camera.RestoreAspect(savedAspect, savedImplicitAspect);
-        camera.m_TargetTexture = savedTarget;
+        saved.Restore(camera);
         RestoreDeviceState(snapshot, passContext);
         device.SetUserBackfaceMode(savedBackface);
         buffers.ReleaseTempBuffer(temporary);

@@ -10,14 +10,19 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 class Material;
+class Shader;
+class ShaderPropertySheet;
+class SharedMaterialData;
 class Texture;
 
 namespace Qarn
 {
 class Pass;
-}
+class SubProgram;
+} // namespace Qarn
 
 // Messages that could repeat every frame are logged once per distinct text.
 void RenderCommandErrorOnce(const std::string& text);
@@ -67,6 +72,25 @@ struct RenderCommandSavedState
     uint8_t executingCommandBuffer = 0;
 };
 
+// One draw command: its record's table indices and matrix, then what they resolve to (the sheet,
+// the entry's node, the material's data and shader, and the passes to apply).
+struct RenderCommandDrawCall
+{
+    int32_t materialIndex = 0;
+    int32_t pass = -1;
+    int32_t subMesh = 0;
+    int32_t sheetIndex = -1;
+    int32_t entryIndex = -1;
+    Matrix4x4f matrix;
+    const ShaderPropertySheet* sheet = nullptr;
+    uint32_t node = 0xFFFFFFFFu;
+    SharedMaterialData* data = nullptr;
+    Shader* shader = nullptr;
+    const std::vector<Qarn::Pass*>* passes = nullptr;
+    int32_t firstPass = 0;
+    int32_t endPass = 0;
+};
+
 class RenderCommandExecutor
 {
   public:
@@ -84,8 +108,28 @@ class RenderCommandExecutor
     // record and tail point into the stream; fields are read with memcpy (a damaged stream may
     // misalign them).
     void ExecuteCommand(int32_t command, const uint8_t* record, const uint8_t* tail, size_t tailCount);
+    // Kinds 11-13, 15-18 and 22: targets, viewport, scissor and clears.
+    void ExecuteTargetCommand(int32_t command, const uint8_t* record);
+    // Kinds 23 and 24.
+    void ExecuteTemporaryTargetCommand(int32_t command, const uint8_t* record);
+    // Kinds 25-28 and 30-33: the context's global properties and keywords.
+    void ExecuteGlobalCommand(int32_t command, const uint8_t* record, const uint8_t* tail, size_t tailCount);
+    // Kinds 34-36: matrices, depth bias and shadow sampling.
+    void ExecuteDeviceStateCommand(int32_t command, const uint8_t* record);
+    // Kinds 37-43 and 45: plug-in events, samples, fences and mip generation.
+    void ExecuteEventCommand(int32_t command, const uint8_t* record);
     // Kinds 0-5.
     void ExecuteDraw(int32_t command, const uint8_t* record);
+    // False when the draw is skipped: an index outside its table, no node, no material or shader,
+    // or a bad pass (logged once).
+    bool ResolveDraw(int32_t command, RenderCommandDrawCall& call);
+    // The world matrix and transform type of the draw; a renderer's node also settles the sub-mesh.
+    void SetDrawTransform(int32_t command, RenderCommandDrawCall& call);
+    // One applied pass: channels are those the pass needs, variants its programs.
+    void DrawPass(int32_t command, const uint8_t* record, const RenderCommandDrawCall& call, int32_t channels,
+                  Qarn::SubProgram* const* variants);
+    void DrawInstancedPass(const RenderCommandDrawCall& call, const ShaderPropertySheet& sheet, int32_t channels,
+                           Qarn::SubProgram* const* variants);
     // Kinds 6-10 and 14.
     void ExecuteCompute(int32_t command, const uint8_t* record, const uint8_t* tail);
     // Kinds 19-21 and 44.

@@ -128,27 +128,27 @@ uint32_t RenderCommandExecutor::FillEntryNode(const RenderCommandDrawEntry& entr
     return index;
 }
 
-void RenderCommandExecutor::ExecuteDraw(int32_t command, const uint8_t* record)
+namespace
 {
-    // Every draw record starts its table indices at the same place within its kind: read the kind's
-    // fields into one form.
-    int32_t materialIndex = 0, pass = -1, subMesh = 0, sheetIndex = -1, entryIndex = -1;
-    Matrix4x4f matrix;
-    matrix.SetIdentity();
+// Every draw record starts its table indices at the same place within its kind: the kind's fields
+// are read into one form.
+void ReadDrawRecordFields(int32_t command, const uint8_t* record, RenderCommandDrawCall& call)
+{
     switch (command)
     {
     case kRenderCommandDrawRenderer:
     {
         const auto r = ReadRenderCommand<RenderCommandDrawRenderer>(record);
-        materialIndex = r.materialIndex, subMesh = r.subMesh, pass = r.pass, entryIndex = r.entryIndex;
+        call.materialIndex = r.materialIndex, call.subMesh = r.subMesh, call.pass = r.pass;
+        call.entryIndex = r.entryIndex;
         break;
     }
     case kRenderCommandDrawMesh:
     {
         const auto r = ReadRenderCommand<RenderCommandDrawMesh>(record);
-        matrix = r.matrix;
-        materialIndex = r.materialIndex, subMesh = r.subMesh, pass = r.pass, sheetIndex = r.sheetIndex;
-        entryIndex = r.entryIndex;
+        call.matrix = r.matrix;
+        call.materialIndex = r.materialIndex, call.subMesh = r.subMesh, call.pass = r.pass;
+        call.sheetIndex = r.sheetIndex, call.entryIndex = r.entryIndex;
         break;
     }
     case kRenderCommandDrawProcedural:
@@ -156,63 +156,35 @@ void RenderCommandExecutor::ExecuteDraw(int32_t command, const uint8_t* record)
     {
         // The two records share their layout up to the sheet index.
         const auto r = ReadRenderCommand<RenderCommandDrawProcedural>(record);
-        matrix = r.matrix;
-        materialIndex = r.materialIndex, pass = r.pass, sheetIndex = r.sheetIndex;
+        call.matrix = r.matrix;
+        call.materialIndex = r.materialIndex, call.pass = r.pass, call.sheetIndex = r.sheetIndex;
         break;
     }
     case kRenderCommandDrawMeshInstanced:
     {
         const auto r = ReadRenderCommand<RenderCommandDrawMeshInstanced>(record);
-        materialIndex = r.materialIndex, subMesh = r.subMesh, pass = r.pass, sheetIndex = r.sheetIndex;
-        entryIndex = r.entryIndex;
+        call.materialIndex = r.materialIndex, call.subMesh = r.subMesh, call.pass = r.pass;
+        call.sheetIndex = r.sheetIndex, call.entryIndex = r.entryIndex;
         break;
     }
     default:
     {
         const auto r = ReadRenderCommand<RenderCommandDrawMeshInstancedIndirect>(record);
-        materialIndex = r.materialIndex, subMesh = r.subMesh, pass = r.pass, sheetIndex = r.sheetIndex;
-        entryIndex = r.entryIndex;
+        call.materialIndex = r.materialIndex, call.subMesh = r.subMesh, call.pass = r.pass;
+        call.sheetIndex = r.sheetIndex, call.entryIndex = r.entryIndex;
         break;
     }
     }
-    if (!CheckIndex(materialIndex, m_Buffer.m_MaterialData.size(), "material", command))
-        return;
-    const ShaderPropertySheet* sheet = nullptr;
-    if (sheetIndex != -1)
-    {
-        if (!CheckIndex(sheetIndex, m_Buffer.m_PropertySheets.size(), "property sheet", command))
-            return;
-        sheet = m_Buffer.m_PropertySheets[size_t(sheetIndex)];
-    }
-    uint32_t node = kNoNode;
-    const bool usesEntry = command != kRenderCommandDrawProcedural && command != kRenderCommandDrawProceduralIndirect;
-    if (usesEntry)
-    {
-        if (!CheckIndex(entryIndex, m_Buffer.m_EntryNodes.size(), "draw entry", command))
-            return;
-        node = m_Buffer.m_EntryNodes[size_t(entryIndex)];
-        if (node == kNoNode)
-            return;
-    }
-    SharedMaterialData* data = m_Buffer.m_MaterialData[size_t(materialIndex)];
-    Shader* shader = m_Buffer.m_Shaders[size_t(materialIndex)];
-    Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (data == nullptr || runtime == nullptr)
-        return;
-    const int32_t active = shader->GetActiveSubShaderIndex();
-    if (active < 0 || size_t(active) >= runtime->m_SubShaders.size())
-        return;
-    const std::vector<Qarn::Pass*>& passes = runtime->m_SubShaders[size_t(active)]->m_Passes;
-    const int32_t passCount = int32_t(passes.size());
-    if (pass != -1 && (pass < 0 || pass >= passCount))
-    {
-        RenderCommandErrorOnce(
-            FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, DrawName(command)).c_str());
-        return;
-    }
-    const int32_t firstPass = pass == -1 ? 0 : pass;
-    const int32_t endPass = pass == -1 ? passCount : pass + 1;
+}
+} // namespace
 
+void RenderCommandExecutor::ExecuteDraw(int32_t command, const uint8_t* record)
+{
+    RenderCommandDrawCall call;
+    call.matrix.SetIdentity();
+    ReadDrawRecordFields(command, record, call);
+    if (!ResolveDraw(command, call))
+        return;
     ScopedKeywords keywords(m_Context);
     if (command == kRenderCommandDrawMeshInstanced)
     {
@@ -221,108 +193,164 @@ void RenderCommandExecutor::ExecuteDraw(int32_t command, const uint8_t* record)
     }
     else if (command == kRenderCommandDrawMeshInstancedIndirect)
         m_Context.keywords.Enable(kShaderKeywordProceduralInstancingOn);
-
-    if (command == kRenderCommandDrawRenderer)
-    {
-        const RenderNode& n = m_Queue.GetNode(node);
-        m_Device.SetWorldMatrixAndType(n.worldMatrix, n.transformType);
-        if (n.staticBatchSubMeshCount != 0 && subMesh >= int32_t(n.staticBatchSubMeshCount))
-            subMesh = int32_t(n.staticBatchSubMeshCount) - 1;
-        subMesh += n.firstSubMesh;
-    }
-    else if (command == kRenderCommandDrawMesh)
-        m_Device.SetWorldMatrixAndType(matrix, TransformTypeOf(matrix));
-    else if (command == kRenderCommandDrawProcedural || command == kRenderCommandDrawProceduralIndirect)
-        m_Device.SetWorldMatrixAndType(matrix, 1);
-
-    for (int32_t p = firstPass; p < endPass; ++p)
+    SetDrawTransform(command, call);
+    for (int32_t p = call.firstPass; p < call.endPass; ++p)
     {
         Qarn::SubProgram* variants[Qarn::kPassStageCount] = {};
         const int32_t channels =
-            ApplyPassWithMaterialKeywords(*data, m_Context, shader, *passes[size_t(p)], p, variants);
-        if (channels == -1)
-            continue;
-        switch (command)
-        {
-        case kRenderCommandDrawRenderer:
-        {
-            const RenderNode& n = m_Queue.GetNode(node);
-            if (n.drawCallback != nullptr)
-                n.drawCallback(m_Queue, node, uint32_t(channels), subMesh);
-            break;
-        }
-        case kRenderCommandDrawMesh:
-            if (sheet != nullptr)
-                m_Device.SetShaderPropertiesShared(*sheet);
-            DrawMeshRenderNode(m_Queue, node, uint32_t(channels), subMesh);
-            break;
-        case kRenderCommandDrawProcedural:
-        {
-            const auto r = ReadRenderCommand<RenderCommandDrawProcedural>(record);
-            if (sheet != nullptr)
-                m_Device.SetShaderPropertiesShared(*sheet);
-            DrawProcedural(m_Device, r.topology, r.vertexCount, r.instanceCount);
-            break;
-        }
-        case kRenderCommandDrawProceduralIndirect:
-        {
-            const auto r = ReadRenderCommand<RenderCommandDrawProceduralIndirect>(record);
-            if (sheet != nullptr)
-                m_Device.SetShaderPropertiesShared(*sheet);
-            DrawProceduralIndirect(m_Device, r.topology, GetRenderCommandGpuBuffer(r.argumentBuffer),
-                                   uint32_t(r.argumentOffset));
-            break;
-        }
-        case kRenderCommandDrawMeshInstanced:
-        {
-            const auto* mesh = static_cast<const MeshRenderingData*>(m_Queue.GetNode(node).customData);
-            MeshDrawBuffers buffers;
-            DrawBuffersRange range;
-            if (sheet == nullptr || mesh == nullptr ||
-                !MeshRenderingData::GetDrawBuffersAndRange(*mesh, uint32_t(channels), uint32_t(subMesh), buffers, range,
-                                                           false))
-                break;
-            const GpuProgramParameters* parameters[kShaderTypeCount] = {};
-            for (int32_t stage = 0; stage < kShaderTypeCount && stage < Qarn::kPassStageCount; ++stage)
-                parameters[stage] = variants[stage] != nullptr ? &variants[stage]->GetParameters() : nullptr;
-            InstancingProps layout;
-            layout.InitFromProgramParameters(parameters);
-            if (layout.GetMaxInstances() == InstancingProps::kNoInstanceLimit)
-                break;
-            InstancedDrawArgument argument{};
-            GfxVertexStream streams[kMaxVertexStreams] = {};
-            argument.streamCount = std::min(ToStreams(buffers, streams), 4);
-            std::copy(streams, streams + argument.streamCount, argument.streams);
-            argument.indexBuffer = buffers.indexBuffer;
-            argument.indexStride = mesh->sharedMeshData != nullptr && mesh->sharedMeshData->indexFormat == 1 ? 4 : 2;
-            argument.declaration = buffers.vertexDeclaration;
-            argument.range.topology = range.topology;
-            argument.range.firstIndexByte = range.firstIndexByte;
-            argument.range.indexCount = range.indexCount;
-            argument.range.baseVertex = int32_t(range.baseVertex);
-            argument.range.firstVertex = range.firstVertex;
-            argument.range.vertexCount = range.vertexCount;
-            DrawInstancedFromSheet(layout, *sheet, InstancedLightProbeData{nullptr, nullptr, nullptr, -1}, argument);
-            break;
-        }
-        default:
-        {
-            const auto r = ReadRenderCommand<RenderCommandDrawMeshInstancedIndirect>(record);
-            const auto* mesh = static_cast<const MeshRenderingData*>(m_Queue.GetNode(node).customData);
-            MeshDrawBuffers buffers;
-            DrawBuffersRange range;
-            if (mesh == nullptr || !MeshRenderingData::GetDrawBuffersAndRange(*mesh, uint32_t(channels),
-                                                                              uint32_t(subMesh), buffers, range, false))
-                break;
-            if (sheet != nullptr)
-                m_Device.SetShaderPropertiesShared(*sheet);
-            GfxVertexStream streams[kMaxVertexStreams] = {};
-            const int32_t streamCount = ToStreams(buffers, streams);
-            m_Device.DrawBuffersIndirect(buffers.indexBuffer, streams, streamCount, range.topology,
-                                         buffers.vertexDeclaration, GetRenderCommandGpuBuffer(r.argumentBuffer),
-                                         uint32_t(r.argumentOffset));
-            break;
-        }
-        }
+            ApplyPassWithMaterialKeywords(*call.data, m_Context, call.shader, *(*call.passes)[size_t(p)], p, variants);
+        if (channels != -1)
+            DrawPass(command, record, call, channels, variants);
     }
+}
+
+bool RenderCommandExecutor::ResolveDraw(int32_t command, RenderCommandDrawCall& call)
+{
+    if (!CheckIndex(call.materialIndex, m_Buffer.m_MaterialData.size(), "material", command))
+        return false;
+    if (call.sheetIndex != -1)
+    {
+        if (!CheckIndex(call.sheetIndex, m_Buffer.m_PropertySheets.size(), "property sheet", command))
+            return false;
+        call.sheet = m_Buffer.m_PropertySheets[size_t(call.sheetIndex)];
+    }
+    const bool usesEntry = command != kRenderCommandDrawProcedural && command != kRenderCommandDrawProceduralIndirect;
+    if (usesEntry)
+    {
+        if (!CheckIndex(call.entryIndex, m_Buffer.m_EntryNodes.size(), "draw entry", command))
+            return false;
+        call.node = m_Buffer.m_EntryNodes[size_t(call.entryIndex)];
+        if (call.node == kNoNode)
+            return false;
+    }
+    call.data = m_Buffer.m_MaterialData[size_t(call.materialIndex)];
+    call.shader = m_Buffer.m_Shaders[size_t(call.materialIndex)];
+    Qarn::RuntimeShader* runtime = call.shader != nullptr ? call.shader->GetRuntimeShader() : nullptr;
+    if (call.data == nullptr || runtime == nullptr)
+        return false;
+    const int32_t active = call.shader->GetActiveSubShaderIndex();
+    if (active < 0 || size_t(active) >= runtime->m_SubShaders.size())
+        return false;
+    call.passes = &runtime->m_SubShaders[size_t(active)]->m_Passes;
+    const int32_t passCount = int32_t(call.passes->size());
+    const int32_t pass = call.pass;
+    if (pass != -1 && (pass < 0 || pass >= passCount))
+    {
+        RenderCommandErrorOnce(
+            FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, DrawName(command)).c_str());
+        return false;
+    }
+    call.firstPass = pass == -1 ? 0 : pass;
+    call.endPass = pass == -1 ? passCount : pass + 1;
+    return true;
+}
+
+void RenderCommandExecutor::SetDrawTransform(int32_t command, RenderCommandDrawCall& call)
+{
+    if (command == kRenderCommandDrawRenderer)
+    {
+        const RenderNode& n = m_Queue.GetNode(call.node);
+        m_Device.SetWorldMatrixAndType(n.worldMatrix, n.transformType);
+        if (n.staticBatchSubMeshCount != 0 && call.subMesh >= int32_t(n.staticBatchSubMeshCount))
+            call.subMesh = int32_t(n.staticBatchSubMeshCount) - 1;
+        call.subMesh += n.firstSubMesh;
+    }
+    else if (command == kRenderCommandDrawMesh)
+        m_Device.SetWorldMatrixAndType(call.matrix, TransformTypeOf(call.matrix));
+    else if (command == kRenderCommandDrawProcedural || command == kRenderCommandDrawProceduralIndirect)
+        m_Device.SetWorldMatrixAndType(call.matrix, 1);
+}
+
+void RenderCommandExecutor::DrawPass(int32_t command, const uint8_t* record, const RenderCommandDrawCall& call,
+                                     int32_t channels, Qarn::SubProgram* const* variants)
+{
+    const uint32_t node = call.node;
+    const ShaderPropertySheet* sheet = call.sheet;
+    const int32_t subMesh = call.subMesh;
+    switch (command)
+    {
+    case kRenderCommandDrawRenderer:
+    {
+        const RenderNode& n = m_Queue.GetNode(node);
+        if (n.drawCallback != nullptr)
+            n.drawCallback(m_Queue, node, uint32_t(channels), subMesh);
+        break;
+    }
+    case kRenderCommandDrawMesh:
+        if (sheet != nullptr)
+            m_Device.SetShaderPropertiesShared(*sheet);
+        DrawMeshRenderNode(m_Queue, node, uint32_t(channels), subMesh);
+        break;
+    case kRenderCommandDrawProcedural:
+    {
+        const auto r = ReadRenderCommand<RenderCommandDrawProcedural>(record);
+        if (sheet != nullptr)
+            m_Device.SetShaderPropertiesShared(*sheet);
+        DrawProcedural(m_Device, r.topology, r.vertexCount, r.instanceCount);
+        break;
+    }
+    case kRenderCommandDrawProceduralIndirect:
+    {
+        const auto r = ReadRenderCommand<RenderCommandDrawProceduralIndirect>(record);
+        if (sheet != nullptr)
+            m_Device.SetShaderPropertiesShared(*sheet);
+        DrawProceduralIndirect(m_Device, r.topology, GetRenderCommandGpuBuffer(r.argumentBuffer),
+                               uint32_t(r.argumentOffset));
+        break;
+    }
+    case kRenderCommandDrawMeshInstanced:
+        if (sheet != nullptr)
+            DrawInstancedPass(call, *sheet, channels, variants);
+        break;
+    default:
+    {
+        const auto r = ReadRenderCommand<RenderCommandDrawMeshInstancedIndirect>(record);
+        const auto* mesh = static_cast<const MeshRenderingData*>(m_Queue.GetNode(node).customData);
+        MeshDrawBuffers buffers;
+        DrawBuffersRange range;
+        if (mesh == nullptr || !MeshRenderingData::GetDrawBuffersAndRange(*mesh, uint32_t(channels), uint32_t(subMesh),
+                                                                          buffers, range, false))
+            break;
+        if (sheet != nullptr)
+            m_Device.SetShaderPropertiesShared(*sheet);
+        GfxVertexStream streams[kMaxVertexStreams] = {};
+        const int32_t streamCount = ToStreams(buffers, streams);
+        m_Device.DrawBuffersIndirect(buffers.indexBuffer, streams, streamCount, range.topology,
+                                     buffers.vertexDeclaration, GetRenderCommandGpuBuffer(r.argumentBuffer),
+                                     uint32_t(r.argumentOffset));
+        break;
+    }
+    }
+}
+
+void RenderCommandExecutor::DrawInstancedPass(const RenderCommandDrawCall& call, const ShaderPropertySheet& sheet,
+                                              int32_t channels, Qarn::SubProgram* const* variants)
+{
+    const auto* mesh = static_cast<const MeshRenderingData*>(m_Queue.GetNode(call.node).customData);
+    MeshDrawBuffers buffers;
+    DrawBuffersRange range;
+    if (mesh == nullptr || !MeshRenderingData::GetDrawBuffersAndRange(*mesh, uint32_t(channels), uint32_t(call.subMesh),
+                                                                      buffers, range, false))
+        return;
+    const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+    for (int32_t stage = 0; stage < kShaderTypeCount && stage < Qarn::kPassStageCount; ++stage)
+        parameters[stage] = variants[stage] != nullptr ? &variants[stage]->GetParameters() : nullptr;
+    InstancingProps layout;
+    layout.InitFromProgramParameters(parameters);
+    if (layout.GetMaxInstances() == InstancingProps::kNoInstanceLimit)
+        return;
+    InstancedDrawArgument argument{};
+    GfxVertexStream streams[kMaxVertexStreams] = {};
+    argument.streamCount = std::min(ToStreams(buffers, streams), 4);
+    std::copy(streams, streams + argument.streamCount, argument.streams);
+    argument.indexBuffer = buffers.indexBuffer;
+    argument.indexStride = mesh->sharedMeshData != nullptr && mesh->sharedMeshData->indexFormat == 1 ? 4 : 2;
+    argument.declaration = buffers.vertexDeclaration;
+    argument.range.topology = range.topology;
+    argument.range.firstIndexByte = range.firstIndexByte;
+    argument.range.indexCount = range.indexCount;
+    argument.range.baseVertex = int32_t(range.baseVertex);
+    argument.range.firstVertex = range.firstVertex;
+    argument.range.vertexCount = range.vertexCount;
+    DrawInstancedFromSheet(layout, sheet, InstancedLightProbeData{nullptr, nullptr, nullptr, -1}, argument);
 }

@@ -215,7 +215,59 @@ void RenderCommandExecutor::Run(uint32_t flags, TempRenderTargetList* tempRTs, i
 void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* record, const uint8_t* tail,
                                            size_t tailCount)
 {
-    ShaderPropertySheet& globals = m_Context.properties;
+    switch (command)
+    {
+    case kRenderCommandDrawRenderer:
+    case kRenderCommandDrawMesh:
+    case kRenderCommandDrawProcedural:
+    case kRenderCommandDrawProceduralIndirect:
+    case kRenderCommandDrawMeshInstanced:
+    case kRenderCommandDrawMeshInstancedIndirect: ExecuteDraw(command, record); return;
+    case kRenderCommandSetComputeValue:
+    case kRenderCommandSetComputeTexture:
+    case kRenderCommandSetComputeBuffer:
+    case kRenderCommandDispatchCompute:
+    case kRenderCommandCopyBufferCounter:
+    case kRenderCommandSetRandomWriteBuffer: ExecuteCompute(command, record, tail); return;
+    case kRenderCommandSetRenderTarget:
+    case kRenderCommandSetRenderTargets:
+    case kRenderCommandSetRandomWriteTexture:
+    case kRenderCommandClearRandomWriteTargets:
+    case kRenderCommandSetViewport:
+    case kRenderCommandEnableScissor:
+    case kRenderCommandDisableScissor:
+    case kRenderCommandClearRenderTarget: ExecuteTargetCommand(command, record); return;
+    case kRenderCommandCopyTexture:
+    case kRenderCommandConvertTexture:
+    case kRenderCommandBlit:
+    case kRenderCommandIssuePluginCustomBlit: ExecuteCopyOrBlit(command, record); return;
+    case kRenderCommandGetTemporaryRT:
+    case kRenderCommandReleaseTemporaryRT: ExecuteTemporaryTargetCommand(command, record); return;
+    case kRenderCommandSetGlobalFloat:
+    case kRenderCommandSetGlobalVector:
+    case kRenderCommandSetGlobalMatrix:
+    case kRenderCommandSetGlobalTexture:
+    case kRenderCommandSetGlobalFloatArray:
+    case kRenderCommandSetGlobalVectorArray:
+    case kRenderCommandSetGlobalMatrixArray:
+    case kRenderCommandSetShaderKeyword: ExecuteGlobalCommand(command, record, tail, tailCount); return;
+    case kRenderCommandSetViewProjectionMatrices:
+    case kRenderCommandSetGlobalDepthBias:
+    case kRenderCommandSetShadowSamplingMode: ExecuteDeviceStateCommand(command, record); return;
+    case kRenderCommandIssuePluginEvent:
+    case kRenderCommandBeginSample:
+    case kRenderCommandEndSample:
+    case kRenderCommandSignalFence:
+    case kRenderCommandWaitOnFence:
+    case kRenderCommandGenerateMips:
+    case kRenderCommandIssuePluginEventAndData:
+    case kRenderCommandIssuePluginTextureUpdate: ExecuteEventCommand(command, record); return;
+    default: return;
+    }
+}
+
+void RenderCommandExecutor::ExecuteTargetCommand(int32_t command, const uint8_t* record)
+{
     switch (command)
     {
     case kRenderCommandSetRenderTarget:
@@ -295,6 +347,15 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
         m_Device.Clear(r.clearFlags, ColorRGBAf(r.color[0], r.color[1], r.color[2], r.color[3]), r.depth, r.stencil);
         return;
     }
+    default: return;
+    }
+}
+
+void RenderCommandExecutor::ExecuteTemporaryTargetCommand(int32_t command, const uint8_t* record)
+{
+    ShaderPropertySheet& globals = m_Context.properties;
+    switch (command)
+    {
     case kRenderCommandGetTemporaryRT:
     {
         auto r = Read<RenderCommandGetTemporaryRT>(record);
@@ -329,6 +390,16 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
         }
         return;
     }
+    default: return;
+    }
+}
+
+void RenderCommandExecutor::ExecuteGlobalCommand(int32_t command, const uint8_t* record, const uint8_t* tail,
+                                                 size_t tailCount)
+{
+    ShaderPropertySheet& globals = m_Context.properties;
+    switch (command)
+    {
     case kRenderCommandSetGlobalFloat:
     {
         const auto r = Read<RenderCommandSetGlobalFloat>(record);
@@ -416,6 +487,14 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
             m_Context.keywords.Disable(r.keyword);
         return;
     }
+    default: return;
+    }
+}
+
+void RenderCommandExecutor::ExecuteDeviceStateCommand(int32_t command, const uint8_t* record)
+{
+    switch (command)
+    {
     case kRenderCommandSetViewProjectionMatrices:
     {
         const auto r = Read<RenderCommandSetViewProjection>(record);
@@ -448,7 +527,14 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
             texture->SetFilterMode(0);
         return;
     }
+    default: return;
+    }
+}
 
+void RenderCommandExecutor::ExecuteEventCommand(int32_t command, const uint8_t* record)
+{
+    switch (command)
+    {
     case kRenderCommandIssuePluginEvent:
     {
         const auto r = Read<RenderCommandPluginEvent>(record);
@@ -499,22 +585,6 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
             m_Device.WaitOnGPUFenceRecord(fence, r.stage);
         return;
     }
-    case kRenderCommandDrawRenderer:
-    case kRenderCommandDrawMesh:
-    case kRenderCommandDrawProcedural:
-    case kRenderCommandDrawProceduralIndirect:
-    case kRenderCommandDrawMeshInstanced:
-    case kRenderCommandDrawMeshInstancedIndirect: ExecuteDraw(command, record); return;
-    case kRenderCommandSetComputeValue:
-    case kRenderCommandSetComputeTexture:
-    case kRenderCommandSetComputeBuffer:
-    case kRenderCommandDispatchCompute:
-    case kRenderCommandCopyBufferCounter:
-    case kRenderCommandSetRandomWriteBuffer: ExecuteCompute(command, record, tail); return;
-    case kRenderCommandCopyTexture:
-    case kRenderCommandConvertTexture:
-    case kRenderCommandBlit:
-    case kRenderCommandIssuePluginCustomBlit: ExecuteCopyOrBlit(command, record); return;
     default: return;
     }
 }

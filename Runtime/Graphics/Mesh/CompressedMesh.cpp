@@ -43,6 +43,182 @@ bool WeightListFits(const dynamic_array<uint32_t>& weights, uint32_t vertexCount
     }
     return slot == 0 && vertices == vertexCount && bones <= boneIndexCount;
 }
+// The index buffer as the stored 16-bit units.
+void DecompressMeshIndices(const PackedIntVector& triangles, SharedMeshData& shared)
+{
+    dynamic_array<uint16_t> units(kMemTempAlloc);
+    units.resize_uninitialized(triangles.m_NumItems);
+    UnpackInts(triangles, units.data());
+    shared.indexBuffer.resize_uninitialized(units.size() * 2);
+    if (!units.empty())
+        std::memcpy(shared.indexBuffer.data(), units.data(), units.size() * 2);
+}
+
+// The channels the stored vectors fill and their formats, from the default formats.
+struct DecompressedMeshLayout
+{
+    uint32_t channels = 0;
+    VertexChannelFormats formats;
+    uint32_t uvDimensions[8] = {};
+    bool floatColors = false;
+};
+
+void ChooseDecompressedMeshLayout(const CompressedMesh& compressed, uint32_t n, DecompressedMeshLayout& layout)
+{
+    std::memcpy(layout.formats, kDefaultVertexChannelFormats, sizeof(layout.formats));
+    if (n > 0)
+        layout.channels |= 1u << kVertexChannelPosition;
+    if (compressed.m_Normals.m_NumItems != 0)
+        layout.channels |= 1u << kVertexChannelNormal;
+    if (compressed.m_UVInfo != 0)
+    {
+        for (int set = 0; set < 8; ++set)
+            layout.uvDimensions[set] = UVSetDimension(compressed.m_UVInfo, set);
+    }
+    else if (compressed.m_UV.m_NumItems != 0)
+    {
+        layout.uvDimensions[0] = 2;
+        if (compressed.m_UV.m_NumItems == 4ull * n)
+            layout.uvDimensions[1] = 2;
+    }
+    for (int set = 0; set < 8; ++set)
+    {
+        if (layout.uvDimensions[set] == 0)
+            continue;
+        layout.channels |= 1u << (kVertexChannelTexCoord0 + set);
+        layout.formats[kVertexChannelTexCoord0 + set] = {kVertexFormatFloat32,
+                                                         static_cast<uint8_t>(layout.uvDimensions[set])};
+    }
+    if (compressed.m_Tangents.m_NumItems != 0)
+        layout.channels |= 1u << kVertexChannelTangent;
+    const PackedFloatVector& colors = compressed.m_FloatColors;
+    layout.floatColors = colors.m_Start < 0 || colors.m_Start + colors.m_Range > 1;
+    if (colors.m_NumItems != 0)
+    {
+        layout.channels |= 1u << kVertexChannelColor;
+        layout.formats[kVertexChannelColor] = {layout.floatColors ? kVertexFormatFloat32 : kVertexFormatColor, 4};
+    }
+}
+
+// Texture coordinate sets in increasing order, each after the previous set's last item.
+void UnpackDecompressedUVs(const PackedFloatVector& uv, const VertexData& data, uint32_t n,
+                           const uint32_t (&uvDimensions)[8])
+{
+    int firstItem = 0;
+    for (int set = 0; set < 8; ++set)
+    {
+        if (uvDimensions[set] == 0)
+            continue;
+        const StrideIterator it = data.MakeStrideIterator(kVertexChannelTexCoord0 + set);
+        if (it.pointer != nullptr)
+            UnpackFloats(uv, reinterpret_cast<float*>(it.pointer), static_cast<int>(uvDimensions[set]),
+                         static_cast<int>(it.stride), firstItem, static_cast<int>(n));
+        firstItem += static_cast<int>(n * uvDimensions[set]);
+    }
+}
+
+// Normals or tangents from their stored (x, y) and signs: z from the unit length, a tangent's w
+// from its second sign. pairs and signs are scratch shared by the channels.
+void UnpackDecompressedDirections(const PackedFloatVector& xy, const PackedIntVector& signVector, int channel,
+                                  const VertexData& data, uint32_t n, dynamic_array<float>& pairs,
+                                  dynamic_array<uint32_t>& signs)
+{
+    const StrideIterator it = data.MakeStrideIterator(channel);
+    if (it.pointer == nullptr || n == 0)
+        return;
+    pairs.resize_uninitialized(2 * static_cast<size_t>(n));
+    UnpackFloats(xy, pairs.data(), 2, 8);
+    signs.resize_uninitialized(signVector.m_NumItems);
+    UnpackInts(signVector, signs.data());
+    const size_t signsPerVertex = channel == kVertexChannelTangent ? 2 : 1;
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        float x = pairs[2 * v], y = pairs[2 * v + 1], z = 0;
+        const float zz = 1 - x * x - y * y;
+        if (zz >= 0)
+            z = std::sqrt(zz);
+        else
+        {
+            const float length = std::sqrt(x * x + y * y);
+            x /= length;
+            y /= length;
+        }
+        if (signs[signsPerVertex * v] == 0)
+            z = -z;
+        float out[4] = {x, y, z, 1};
+        if (signsPerVertex == 2)
+            out[3] = signs[2 * v + 1] != 0 ? 1.0f : -1.0f;
+        std::memcpy(it.pointer + static_cast<size_t>(v) * it.stride, out, 4 * (signsPerVertex == 2 ? 4 : 3));
+    }
+}
+
+// Four floats a vertex, stored as floats or as bytes.
+void UnpackDecompressedColors(const PackedFloatVector& colors, const VertexData& data, uint32_t n, bool floatColors,
+                              dynamic_array<float>& values)
+{
+    const StrideIterator it = data.MakeStrideIterator(kVertexChannelColor);
+    if (colors.m_NumItems == 0 || it.pointer == nullptr)
+        return;
+    values.resize_uninitialized(4 * static_cast<size_t>(n));
+    UnpackFloats(colors, values.data(), 4, 16);
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        uint8_t* out = it.pointer + static_cast<size_t>(v) * it.stride;
+        if (floatColors)
+            std::memcpy(out, values.data() + 4 * v, 16);
+        else
+        {
+            for (int c = 0; c < 4; ++c)
+            {
+                // NaN reads as 0.
+                const float value = values[4 * v + c];
+                out[c] = NormalizedFloatToByte(value);
+            }
+        }
+    }
+}
+
+// The weight list walked with the bone-index list in step: a vertex ends when its weights reach 31
+// or after its third, whose remainder is the fourth slot's weight.
+void UnpackDecompressedBoneWeights(const PackedIntVector& storedWeights, const PackedIntVector& storedBones,
+                                   dynamic_array<BoneWeights4>& skin)
+{
+    dynamic_array<uint32_t> weights(kMemTempAlloc);
+    weights.resize_uninitialized(storedWeights.m_NumItems);
+    UnpackInts(storedWeights, weights.data());
+    dynamic_array<uint32_t> bones(kMemTempAlloc);
+    bones.resize_uninitialized(storedBones.m_NumItems);
+    UnpackInts(storedBones, bones.data());
+    uint32_t v = 0, slot = 0, total = 0, bone = 0;
+    for (uint32_t w : weights)
+    {
+        BoneWeights4& out = skin[v];
+        out.weight[slot] = static_cast<float>(w / 31.0);
+        out.boneIndex[slot] = static_cast<int32_t>(bones[bone++]);
+        total += w;
+        if (total >= 31)
+        {
+            for (uint32_t s = slot + 1; s < 4; ++s)
+            {
+                out.weight[s] = 0;
+                out.boneIndex[s] = 0;
+            }
+        }
+        else if (slot == 2)
+        {
+            out.weight[3] = static_cast<float>((31 - total) / 31.0);
+            out.boneIndex[3] = static_cast<int32_t>(bones[bone++]);
+        }
+        else
+        {
+            ++slot;
+            continue;
+        }
+        ++v;
+        slot = 0;
+        total = 0;
+    }
+}
 } // namespace
 
 bool GetMeshCompressionSettings(int level, MeshCompressionSettings& settings)
@@ -201,161 +377,26 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     const uint32_t n = m_Vertices.m_NumItems / 3;
     mesh.UnshareMeshData();
     SharedMeshData& shared = mesh.Writable();
-    dynamic_array<uint16_t> units(kMemTempAlloc);
-    units.resize_uninitialized(m_Triangles.m_NumItems);
-    UnpackInts(m_Triangles, units.data());
-    shared.indexBuffer.resize_uninitialized(units.size() * 2);
-    if (!units.empty())
-        std::memcpy(shared.indexBuffer.data(), units.data(), units.size() * 2);
-
-    VertexChannelFormats formats;
-    std::memcpy(formats, kDefaultVertexChannelFormats, sizeof(formats));
-    uint32_t channels = 0;
-    if (n > 0)
-        channels |= 1u << kVertexChannelPosition;
-    if (m_Normals.m_NumItems != 0)
-        channels |= 1u << kVertexChannelNormal;
-    uint32_t uvDimensions[8] = {};
-    if (m_UVInfo != 0)
-    {
-        for (int set = 0; set < 8; ++set)
-            uvDimensions[set] = UVSetDimension(m_UVInfo, set);
-    }
-    else if (m_UV.m_NumItems != 0)
-    {
-        uvDimensions[0] = 2;
-        if (m_UV.m_NumItems == 4ull * n)
-            uvDimensions[1] = 2;
-    }
-    for (int set = 0; set < 8; ++set)
-    {
-        if (uvDimensions[set] == 0)
-            continue;
-        channels |= 1u << (kVertexChannelTexCoord0 + set);
-        formats[kVertexChannelTexCoord0 + set] = {kVertexFormatFloat32, static_cast<uint8_t>(uvDimensions[set])};
-    }
-    if (m_Tangents.m_NumItems != 0)
-        channels |= 1u << kVertexChannelTangent;
-    const bool floatColors = m_FloatColors.m_Start < 0 || m_FloatColors.m_Start + m_FloatColors.m_Range > 1;
-    if (m_FloatColors.m_NumItems != 0)
-    {
-        channels |= 1u << kVertexChannelColor;
-        formats[kVertexChannelColor] = {floatColors ? kVertexFormatFloat32 : kVertexFormatColor, 4};
-    }
+    DecompressMeshIndices(m_Triangles, shared);
+    DecompressedMeshLayout layout;
+    ChooseDecompressedMeshLayout(*this, n, layout);
     if (m_Weights.m_NumItems != 0)
         shared.skin.resize_initialized(n, BoneWeights4{});
-    mesh.ResizeVertices(n, channels, channels, formats, mesh.GetStreamsLayout());
+    mesh.ResizeVertices(n, layout.channels, layout.channels, layout.formats, mesh.GetStreamsLayout());
     const VertexData& data = mesh.GetVertexData();
 
-    StrideIterator it = data.MakeStrideIterator(kVertexChannelPosition);
+    const StrideIterator it = data.MakeStrideIterator(kVertexChannelPosition);
     if (it.pointer != nullptr)
         UnpackFloats(m_Vertices, reinterpret_cast<float*>(it.pointer), 3, static_cast<int>(it.stride));
-    int firstItem = 0;
-    for (int set = 0; set < 8; ++set)
-    {
-        if (uvDimensions[set] == 0)
-            continue;
-        it = data.MakeStrideIterator(kVertexChannelTexCoord0 + set);
-        if (it.pointer != nullptr)
-            UnpackFloats(m_UV, reinterpret_cast<float*>(it.pointer), static_cast<int>(uvDimensions[set]),
-                         static_cast<int>(it.stride), firstItem, static_cast<int>(n));
-        firstItem += static_cast<int>(n * uvDimensions[set]);
-    }
+    UnpackDecompressedUVs(m_UV, data, n, layout.uvDimensions);
     dynamic_array<float> pairs(kMemTempAlloc);
     dynamic_array<uint32_t> signs(kMemTempAlloc);
-    auto unpackDirections = [&](const PackedFloatVector& xy, const PackedIntVector& signVector, int channel)
-    {
-        it = data.MakeStrideIterator(channel);
-        if (it.pointer == nullptr || n == 0)
-            return;
-        pairs.resize_uninitialized(2 * static_cast<size_t>(n));
-        UnpackFloats(xy, pairs.data(), 2, 8);
-        signs.resize_uninitialized(signVector.m_NumItems);
-        UnpackInts(signVector, signs.data());
-        const size_t signsPerVertex = channel == kVertexChannelTangent ? 2 : 1;
-        for (uint32_t v = 0; v < n; ++v)
-        {
-            float x = pairs[2 * v], y = pairs[2 * v + 1], z = 0;
-            const float zz = 1 - x * x - y * y;
-            if (zz >= 0)
-                z = std::sqrt(zz);
-            else
-            {
-                const float length = std::sqrt(x * x + y * y);
-                x /= length;
-                y /= length;
-            }
-            if (signs[signsPerVertex * v] == 0)
-                z = -z;
-            float out[4] = {x, y, z, 1};
-            if (signsPerVertex == 2)
-                out[3] = signs[2 * v + 1] != 0 ? 1.0f : -1.0f;
-            std::memcpy(it.pointer + static_cast<size_t>(v) * it.stride, out, 4 * (signsPerVertex == 2 ? 4 : 3));
-        }
-    };
     if (m_Normals.m_NumItems != 0)
-        unpackDirections(m_Normals, m_NormalSigns, kVertexChannelNormal);
+        UnpackDecompressedDirections(m_Normals, m_NormalSigns, kVertexChannelNormal, data, n, pairs, signs);
     if (m_Tangents.m_NumItems != 0)
-        unpackDirections(m_Tangents, m_TangentSigns, kVertexChannelTangent);
-
-    it = data.MakeStrideIterator(kVertexChannelColor);
-    if (m_FloatColors.m_NumItems != 0 && it.pointer != nullptr)
-    {
-        pairs.resize_uninitialized(4 * static_cast<size_t>(n));
-        UnpackFloats(m_FloatColors, pairs.data(), 4, 16);
-        for (uint32_t v = 0; v < n; ++v)
-        {
-            uint8_t* out = it.pointer + static_cast<size_t>(v) * it.stride;
-            if (floatColors)
-                std::memcpy(out, pairs.data() + 4 * v, 16);
-            else
-            {
-                for (int c = 0; c < 4; ++c)
-                {
-                    // NaN reads as 0.
-                    const float value = pairs[4 * v + c];
-                    out[c] = NormalizedFloatToByte(value);
-                }
-            }
-        }
-    }
+        UnpackDecompressedDirections(m_Tangents, m_TangentSigns, kVertexChannelTangent, data, n, pairs, signs);
+    UnpackDecompressedColors(m_FloatColors, data, n, layout.floatColors, pairs);
     if (m_Weights.m_NumItems != 0)
-    {
-        dynamic_array<uint32_t> weights(kMemTempAlloc);
-        weights.resize_uninitialized(m_Weights.m_NumItems);
-        UnpackInts(m_Weights, weights.data());
-        dynamic_array<uint32_t> bones(kMemTempAlloc);
-        bones.resize_uninitialized(m_BoneIndices.m_NumItems);
-        UnpackInts(m_BoneIndices, bones.data());
-        uint32_t v = 0, slot = 0, total = 0, bone = 0;
-        for (uint32_t w : weights)
-        {
-            BoneWeights4& out = shared.skin[v];
-            out.weight[slot] = static_cast<float>(w / 31.0);
-            out.boneIndex[slot] = static_cast<int32_t>(bones[bone++]);
-            total += w;
-            if (total >= 31)
-            {
-                for (uint32_t s = slot + 1; s < 4; ++s)
-                {
-                    out.weight[s] = 0;
-                    out.boneIndex[s] = 0;
-                }
-            }
-            else if (slot == 2)
-            {
-                out.weight[3] = static_cast<float>((31 - total) / 31.0);
-                out.boneIndex[3] = static_cast<int32_t>(bones[bone++]);
-            }
-            else
-            {
-                ++slot;
-                continue;
-            }
-            ++v;
-            slot = 0;
-            total = 0;
-        }
-    }
+        UnpackDecompressedBoneWeights(m_Weights, m_BoneIndices, shared.skin);
     return true;
 }
