@@ -31,7 +31,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -464,7 +463,6 @@ size_t CountClips()
 
 TEST(AudioModule, ClipsFromProvidersAreCreatedOrRefused)
 {
-    SetMainThreadID(CurrentThread::GetID());
     InitializeAudioModule();
     IAudio* audio = GetIAudio();
     ByteProvider provider;

@@ -5,7 +5,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +24,6 @@ class RunningAudioTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
-        SetMainThreadID(CurrentThread::GetID());
         FMOD::HostSettings host;
         host.clock = [this] { return m_Seconds; };
         host.outputFile = m_OutputFile;

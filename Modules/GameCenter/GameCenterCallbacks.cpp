@@ -61,6 +61,8 @@ void InvokeCallback(const char* methodName, ScriptingArguments& arguments)
 
 void QueueCallback(const char* methodName, int32_t value, const char* text)
 {
+    // The kit's threads queue too: the string is a managed object.
+    ScopedScriptingThreadAttach attach(ScriptingDomainGet());
     ScriptingStringPtr string = text != nullptr ? ScriptingStringNew(text) : nullptr;
     PendingCallback record = RecordHolding(methodName, reinterpret_cast<ScriptingObjectPtr>(string));
     record.arguments.AddInt(value);

@@ -34,7 +34,8 @@ extern Mutex s_PendingCallbacksMutex;
 // exception is logged and goes no further.
 void InvokeCallback(const char* methodName, ScriptingArguments& arguments);
 
-// The record's arguments: the value and a new managed string of the text (null stays null).
+// The record's arguments: the value and a new managed string of the text (null stays null),
+// made with this thread attached.
 void QueueCallback(const char* methodName, int32_t value, const char* text);
 // The record takes a strong handle of its own on the handle's target and passes it first; the
 // caller keeps its handle.

@@ -13,6 +13,22 @@
 
 namespace FMOD
 {
+namespace
+{
+thread_local bool t_MixingBlock = false;
+
+// Marks the thread for the length of one block.
+struct MixingBlockMark
+{
+    MixingBlockMark() { t_MixingBlock = true; }
+    ~MixingBlockMark() { t_MixingBlock = false; }
+    MixingBlockMark(const MixingBlockMark&) = delete;
+    MixingBlockMark& operator=(const MixingBlockMark&) = delete;
+};
+} // namespace
+
+bool IsMixingBlock() { return t_MixingBlock; }
+
 bool Mixer::Looping(const Channel& c, uint32_t length)
 {
     return (c.m_Mix.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) && c.m_Mix.loopStart <= c.m_Mix.loopEnd &&
@@ -470,6 +486,7 @@ void Mixer::SendToReverb(const Channel& channel, const float* rendered)
 
 void Mixer::MixBlock(float* out)
 {
+    const MixingBlockMark mark;
     ++m_Stamp;
     if (m_ReverbSend)
     {

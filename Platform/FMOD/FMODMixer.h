@@ -13,6 +13,10 @@ class Channel;
 class DSP;
 class Decoder;
 
+// True on a thread while it mixes a block: the mixer thread, or a caller that mixes on its own
+// thread. The read callbacks of custom units run only then.
+bool IsMixingBlock();
+
 class Mixer
 {
   public:

@@ -9,6 +9,7 @@
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -148,6 +149,7 @@ void AudioManager::OnCreatedOrLoaded(int32_t mode)
 
 void AudioManager::CleanupOnMainThread()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (m_FMODSystem)
     {
         CloseSystem();
@@ -217,6 +219,7 @@ bool AudioManager::IsAudioPaused(bool ignoreListenerPause) const
 
 void AudioManager::SetPause(bool pause)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (pause == m_IsPaused)
         return;
     m_IsPaused = pause;
@@ -225,6 +228,7 @@ void AudioManager::SetPause(bool pause)
 
 void AudioManager::SetApplicationPause(bool pause)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     m_IsPausedByApplication = pause;
     if (!pause && m_EmulatedOutput && m_FMODSystem)
     {
@@ -277,6 +281,7 @@ void AudioManager::FireConfigurationChanged()
 
 void AudioManager::Update()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (!m_FMODSystem)
         return;
     UpdateMixers();
@@ -300,6 +305,7 @@ void AudioManager::Update()
 
 bool AudioManager::SelectOutputDevice(const unsigned char* id)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     static const unsigned char kZero[16] = {};
     if (!m_FMODSystem)
         return false;

@@ -3,17 +3,20 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>
 
 void AudioManager::AddAudioListener(AudioListener* listener)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
         m_Listeners.push_back(listener);
 }
 
 void AudioManager::RemoveAudioListener(AudioListener* listener)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     auto found = std::find(m_Listeners.begin(), m_Listeners.end(), listener);
     if (found != m_Listeners.end())
         m_Listeners.erase(found);
@@ -38,6 +41,7 @@ void AudioManager::UpdateListeners(void (Behaviour::*update)())
 
 void AudioManager::FixedUpdate()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (!m_FMODSystem)
         return;
     UpdateListeners(&Behaviour::FixedUpdate);

@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Platform/FMOD/FMODSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ size_t AudioManager::GetReaderBufferLength() { return kReaderBufferLength; }
 
 bool AudioManager::GetScriptingBuffers()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (m_FilterBuffer.HasTarget())
         return true;
     if (!m_FMODSystem || !ScriptingGetCorlib())
@@ -71,10 +73,15 @@ void AudioManager::DestroyScriptingBuffers()
     m_FilterBufferCapacity = 0;
 }
 
-void AudioManager::AddCustomFilter(AudioCustomFilter* filter) { m_CustomFilters.push_back(filter); }
+void AudioManager::AddCustomFilter(AudioCustomFilter* filter)
+{
+    VORUN_ASSERT_MAIN_THREAD();
+    m_CustomFilters.push_back(filter);
+}
 
 void AudioManager::RemoveCustomFilter(AudioCustomFilter* filter)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     auto found = std::find(m_CustomFilters.begin(), m_CustomFilters.end(), filter);
     if (found != m_CustomFilters.end())
         m_CustomFilters.erase(found);

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODChannel.h"
 #include "Platform/FMOD/FMODSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>
 
@@ -25,12 +26,14 @@ void Erase(std::vector<AudioSource*>& sources, const AudioSource* source)
 
 void AudioManager::AddActiveSource(AudioSource* source)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (!Contains(m_ActiveSources, source))
         m_ActiveSources.push_back(source);
 }
 
 void AudioManager::RemoveSource(AudioSource* source)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     // A source that leaves during the sources' update is not updated after that.
     std::replace(m_UpdatingSources.begin(), m_UpdatingSources.end(), source, static_cast<AudioSource*>(nullptr));
     Erase(m_ActiveSources, source);
@@ -39,6 +42,7 @@ void AudioManager::RemoveSource(AudioSource* source)
 
 void AudioManager::ScheduleSource(AudioSource* source, double time)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     source->SetScheduledTime(time);
     Erase(m_ScheduledSources, source);
     m_ScheduledSources.push_back(source);
@@ -51,7 +55,11 @@ void AudioManager::TrackSourceGroups(AudioSource* source, bool hasGroups)
         m_SourcesWithGroups.push_back(source);
 }
 
-void AudioManager::UnscheduleSource(AudioSource* source) { Erase(m_ScheduledSources, source); }
+void AudioManager::UnscheduleSource(AudioSource* source)
+{
+    VORUN_ASSERT_MAIN_THREAD();
+    Erase(m_ScheduledSources, source);
+}
 
 bool AudioManager::IsSourceActive(const AudioSource* source) const { return Contains(m_ActiveSources, source); }
 

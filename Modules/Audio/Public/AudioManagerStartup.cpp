@@ -14,6 +14,7 @@
 #include "Platform/FMOD/FMODMemory.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -90,6 +91,7 @@ bool AudioManager::StartupFailed(FMOD_RESULT result, const char* step)
 
 bool AudioManager::InitializeSystem(FMOD_OUTPUTTYPE outputType)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (m_DisableAudio)
         return false;
     FMOD_DEBUGLEVEL level = 0;
@@ -343,6 +345,7 @@ void AudioManager::ReleaseGroups()
 
 void AudioManager::CloseSystem()
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (!m_FMODSystem)
         return;
     for (AudioCustomFilter* filter : m_CustomFilters)
@@ -373,6 +376,7 @@ void AudioManager::CloseSystem()
 
 void AudioManager::ReloadSystem(FMOD_OUTPUTTYPE* previousOutputOut)
 {
+    VORUN_ASSERT_MAIN_THREAD();
     if (!m_FMODSystem)
         return;
     if (previousOutputOut)

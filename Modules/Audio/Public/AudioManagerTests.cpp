@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -26,6 +27,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -454,6 +456,44 @@ TEST_F(AudioManagerTest, LowersTheSpeakerModeToTheDrivers)
         m_Manager->CleanupOnMainThread();
         DestroySingleObject(m_Manager);
         m_Manager = nullptr;
+    }
+}
+
+// The manager's main-thread interface refuses a call from another thread.
+using AudioManagerDeathTest = AudioManagerTest;
+
+TEST_F(AudioManagerDeathTest, TheMainThreadInterfaceOffTheMainThreadAborts)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AudioManager& manager = Manager();
+    const std::pair<const char*, void (*)(AudioManager&)> calls[] = {
+        {"InitializeSystem", [](AudioManager& m) { m.InitializeSystem(FMOD_OUTPUTTYPE_NOSOUND); }},
+        {"CloseSystem", [](AudioManager& m) { m.CloseSystem(); }},
+        {"ReloadSystem", [](AudioManager& m) { m.ReloadSystem(); }},
+        {"CleanupOnMainThread", [](AudioManager& m) { m.CleanupOnMainThread(); }},
+        {"SetPause", [](AudioManager& m) { m.SetPause(true); }},
+        {"SetApplicationPause", [](AudioManager& m) { m.SetApplicationPause(true); }},
+        {"Update", [](AudioManager& m) { m.Update(); }},
+        {"FixedUpdate", [](AudioManager& m) { m.FixedUpdate(); }},
+        {"SelectOutputDevice", [](AudioManager& m) { m.SelectOutputDevice(nullptr); }},
+        {"AddActiveSource", [](AudioManager& m) { m.AddActiveSource(nullptr); }},
+        {"RemoveSource", [](AudioManager& m) { m.RemoveSource(nullptr); }},
+        {"ScheduleSource", [](AudioManager& m) { m.ScheduleSource(nullptr, 0.0); }},
+        {"UnscheduleSource", [](AudioManager& m) { m.UnscheduleSource(nullptr); }},
+        {"AddAudioListener", [](AudioManager& m) { m.AddAudioListener(nullptr); }},
+        {"RemoveAudioListener", [](AudioManager& m) { m.RemoveAudioListener(nullptr); }},
+        {"GetScriptingBuffers", [](AudioManager& m) { m.GetScriptingBuffers(); }},
+        {"AddCustomFilter", [](AudioManager& m) { m.AddCustomFilter(nullptr); }},
+        {"RemoveCustomFilter", [](AudioManager& m) { m.RemoveCustomFilter(nullptr); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        void (*const body)(AudioManager&) = call;
+        EXPECT_DEATH(RunOnAnotherThread([&] { body(manager); }),
+                     "AudioManager[A-Za-z]*\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsMainThread\\(\\)\\) failed: "
+                     "called off the main thread")
+            << name;
     }
 }
 } // namespace

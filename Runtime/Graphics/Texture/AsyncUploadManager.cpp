@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture/TexturePixelByteOrder.h"
 #include "Runtime/Graphics/TextureSettings/GLTextureSettings.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -360,6 +361,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
 void AsyncUploadManager::AsyncResourceUpload(GfxDevice& device, int32_t timeSliceMs, int32_t bufferSizeMB,
                                              int32_t stopTextureID)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     const double start = m_Clock();
     const double budget = double(timeSliceMs) / 1000.0;
     ProcessCompletedReads();
@@ -488,6 +490,7 @@ void AsyncUploadManager::WaitForCurrentRead()
 void AsyncUploadManager::SyncAsyncResourceUpload(GfxDevice& device, const AsyncUploadHandle& handle,
                                                  int32_t bufferSizeMB)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     while (!IsCommandDone(handle))
     {
         AsyncResourceUpload(device, 2, bufferSizeMB, handle.command->textureID);

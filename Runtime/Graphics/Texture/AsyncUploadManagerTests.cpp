@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/TextureTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -318,6 +320,29 @@ TEST_F(AsyncUploadManagerTest, CrunchedDataDecrunchesBeforeTheUpload)
 
 // With job workers the conversion and the decrunching run on them; a read whose job has not
 // finished holds its slot, and the next steps upload once it has.
+// The upload steps belong to the thread that owns the device.
+using AsyncUploadManagerDeathTest = AsyncUploadManagerTest;
+
+TEST_F(AsyncUploadManagerDeathTest, StepsOffTheRenderThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, void (*)(AsyncUploadManager&, GfxDevice&)> calls[] = {
+        {"AsyncResourceUpload",
+         [](AsyncUploadManager& manager, GfxDevice& device) { manager.AsyncResourceUpload(device, 1, 1, 0); }},
+        {"SyncAsyncResourceUpload", [](AsyncUploadManager& manager, GfxDevice& device)
+         { manager.SyncAsyncResourceUpload(device, AsyncUploadHandle{}, 1); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        void (*const body)(AsyncUploadManager&, GfxDevice&) = call;
+        EXPECT_DEATH(RunOnAnotherThread([&] { body(*m_Manager, m_Device.Get()); }),
+                     "AsyncUploadManager\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: "
+                     "called off the render thread")
+            << name;
+    }
+}
+
 TEST_F(AsyncUploadManagerTest, ConversionAndDecrunchingRunOnJobWorkers)
 {
     InitializeJobSystem();

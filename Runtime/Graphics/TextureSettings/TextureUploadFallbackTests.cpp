@@ -1,9 +1,12 @@
 #include "Runtime/Graphics/TextureSettings/TextureUploadFallback.h"
 
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -44,4 +47,29 @@ TEST_F(TextureUploadFallbackTest, AFailedDecompressionUploadsZeros)
     ASSERT_EQ(converted.size(), 64u);
     for (uint8_t byte : converted)
         EXPECT_EQ(byte, 0);
+}
+
+// The fallback belongs to the thread that owns the device.
+TEST(TextureUploadFallbackDeathTest, CallsOffTheRenderThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, void (*)()> calls[] = {
+        {"FindUploadFormat", [] { FindUploadFormat(GfxPixelFormat(8), false); }},
+        {"ConvertUploadLevel",
+         []
+         {
+             dynamic_array<uint8_t> converted(kMemTempAlloc);
+             const uint8_t pixels[4] = {};
+             ConvertUploadLevel(GfxPixelFormat(8), GfxPixelFormat(8), pixels, 1, 1, 1, converted);
+         }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        EXPECT_DEATH(
+            RunOnAnotherThread(call),
+            "TextureUploadFallback\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: "
+            "called off the render thread")
+            << name;
+    }
 }

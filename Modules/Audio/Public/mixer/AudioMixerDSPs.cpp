@@ -1,9 +1,15 @@
 #include "Modules/Audio/Public/mixer/AudioMixerDSPs.h"
 
+#include "Platform/FMOD/FMODMixer.h"
+#include "Runtime/Primitives/VorunAssert.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+// The read callbacks run inside a block the kit mixes, on its mixer thread.
+#define VORUN_ASSERT_MIXING_BLOCK() VORUN_ASSERT(FMOD::IsMixingBlock(), "called outside a block the mixer mixes")
 
 namespace
 {
@@ -64,6 +70,7 @@ float DuckGain(const AudioMixerDuckState& state, float envelope)
 
 FMOD_RESULT DuckRead(FMOD_DSP_STATE* dsp, float* in, float* out, unsigned int length, int inchannels, int outchannels)
 {
+    VORUN_ASSERT_MIXING_BLOCK();
     AudioMixerDuckState& state = *StateOf<AudioMixerDuckState>(dsp);
     const int channels = std::min(inchannels, outchannels);
     const float mix = state.parameters[AudioMixerDSPs::kSidechainMix].load(std::memory_order_relaxed);
@@ -126,6 +133,7 @@ void CopyChannels(const float* in, float* out, unsigned int length, int inchanne
 FMOD_RESULT ReceiveRead(FMOD_DSP_STATE* dsp, float* in, float* out, unsigned int length, int inchannels,
                         int outchannels)
 {
+    VORUN_ASSERT_MIXING_BLOCK();
     AudioMixerSideChainState& state = *StateOf<AudioMixerSideChainState>(dsp);
     CopyChannels(in, out, length, inchannels, outchannels);
     const size_t samples = size_t(length) * size_t(outchannels);
@@ -139,6 +147,7 @@ FMOD_RESULT ReceiveRead(FMOD_DSP_STATE* dsp, float* in, float* out, unsigned int
 
 FMOD_RESULT SendRead(FMOD_DSP_STATE* dsp, float* in, float* out, unsigned int length, int inchannels, int outchannels)
 {
+    VORUN_ASSERT_MIXING_BLOCK();
     AudioMixerSendState& state = *StateOf<AudioMixerSendState>(dsp);
     CopyChannels(in, out, length, inchannels, outchannels);
     const float level = state.level->load(std::memory_order_relaxed);
@@ -203,6 +212,7 @@ void Meter(AudioMixerMeter& meter, const float* out, unsigned int length, int ch
 
 FMOD_RESULT FaderRead(FMOD_DSP_STATE* dsp, float* in, float* out, unsigned int length, int inchannels, int outchannels)
 {
+    VORUN_ASSERT_MIXING_BLOCK();
     AudioMixerMeter& meter = *StateOf<AudioMixerMeter>(dsp);
     const uint32_t flags = meter.flags.load(std::memory_order_relaxed);
     const float target = meter.targetGain.load(std::memory_order_relaxed);

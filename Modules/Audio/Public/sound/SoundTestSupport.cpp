@@ -7,7 +7,6 @@
 #include "Platform/FMOD/FMODSampleBank.h"
 #include "Platform/FMOD/FMODSystem.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Primitives/CurrentThread.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -59,7 +58,6 @@ FMOD_RESULT MixProbe::Read(FMOD_DSP_STATE* state, float* in, float* out, unsigne
 
 SoundLayerTest::SoundLayerTest()
 {
-    SetMainThreadID(CurrentThread::GetID());
     FMOD::HostSettings host;
     host.clock = [this] { return m_Seconds; };
     FMOD::SetHostSettings(host);
