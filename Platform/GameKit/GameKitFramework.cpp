@@ -2,7 +2,7 @@
 
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/GameKit/GKPhoto.h"
-#include "Platform/UIKit/ShellClock.h"
+#include "Runtime/Utilities/ScriptedClockSettlers.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,5 @@
 #include "Platform/UIKit/RunLoop.h"
+#include "Runtime/Utilities/ScriptedClockSettlers.h"
 
 #include <gtest/gtest.h>
 

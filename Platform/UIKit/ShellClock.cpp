@@ -1,13 +1,12 @@
 #include "Platform/UIKit/ShellClock.h"
 
+#include "Runtime/Utilities/ScriptedClockSettlers.h"
 #include "Runtime/Utilities/TimeSinceStartup.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -24,39 +23,7 @@ timeval ScriptedWallClock()
     return {static_cast<time_t>(now / 1000000), static_cast<suseconds_t>(now % 1000000)};
 }
 timeval ScriptedBootTime() { return {100, 0}; }
-
-struct Settlers
-{
-    std::mutex mutex;
-    std::vector<void (*)()> list;
-};
-
-Settlers& GetSettlers()
-{
-    static Settlers s_Settlers;
-    return s_Settlers;
-}
-
-void SettleBackgroundWork()
-{
-    Settlers& settlers = GetSettlers();
-    std::vector<void (*)()> list;
-    {
-        std::lock_guard<std::mutex> lock(settlers.mutex);
-        list = settlers.list;
-    }
-    for (void (*settle)() : list)
-        settle();
-}
 } // namespace
-
-void AddScriptedClockSettler(void (*settle)())
-{
-    Settlers& settlers = GetSettlers();
-    std::lock_guard<std::mutex> lock(settlers.mutex);
-    if (std::find(settlers.list.begin(), settlers.list.end(), settle) == settlers.list.end())
-        settlers.list.push_back(settle);
-}
 
 double RealShellClock::Now() const
 {
@@ -93,7 +60,7 @@ void ScriptedShellClock::WaitUntil(double time)
     if (!(time * 1e6 < 9.0e18))
     {
         // A time past the clock's range leaves it at its end.
-        SettleBackgroundWork();
+        SettleScriptedClockWork();
         m_Microseconds = std::max(m_Microseconds.load(), int64_t{9000000000000000000});
         return;
     }
@@ -104,7 +71,7 @@ void ScriptedShellClock::WaitUntil(double time)
         ++target;
     if (target > m_Microseconds.load())
     {
-        SettleBackgroundWork();
+        SettleScriptedClockWork();
         m_Microseconds.store(target);
     }
 }

@@ -25,16 +25,11 @@ class RealShellClock final : public ShellClock
     std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
 };
 
-// Background work whose results reach the main thread: a scripted clock lets what was queued
-// finish before each jump, so those results land at the same scripted time however busy the host
-// is. A settler returns once the work queued before the call is done, and must not wait for the
-// main thread. Any thread; each settler once.
-void AddScriptedClockSettler(void (*settle)());
-
 class ScriptedShellClock final : public ShellClock
 {
   public:
-    // The engine's real time (GetTimeSinceStartup) follows this clock while it is installed.
+    // The engine's real time (GetTimeSinceStartup) follows this clock while it is installed. Before
+    // each jump the background work queued so far settles (Runtime/Utilities/ScriptedClockSettlers.h).
     ScriptedShellClock();
     ~ScriptedShellClock() override;
     ScriptedShellClock(const ScriptedShellClock&) = delete;

@@ -5,7 +5,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/ScriptedClockSettlers.h"
 
+#include <chrono>
 #include <optional>
 
 namespace
@@ -13,6 +15,12 @@ namespace
 PreloadManager* g_PreloadManager = nullptr;
 
 double ElapsedMilliseconds(MachClock now, uint64_t since) { return MachTimeToMilliseconds(now() - since); }
+
+void SettlePreloading()
+{
+    if (g_PreloadManager != nullptr)
+        g_PreloadManager->WaitUntilPerformed();
+}
 } // namespace
 
 PreloadManager::PreloadManager(const PreloadTiming& timing)
@@ -117,8 +125,34 @@ void PreloadManager::PerformNextOperation(bool onLoadingThread)
         m_AwaitedIntegration = operation;
     }
     operation->SetState(PreloadManagerOperation::kPerformed);
+    {
+        std::lock_guard<std::mutex> lock(m_PerformedMutex);
+    }
+    m_Performed.notify_all();
     if (waitForIntegration)
         m_IntegrationSemaphore.WaitForSignal();
+}
+
+bool PreloadManager::IsLoadingThreadSettled()
+{
+    if (!m_Thread.IsRunning())
+        return true;
+    Mutex::AutoLock lock(m_QueueMutex);
+    if (m_AwaitedIntegration != nullptr)
+        return true;
+    if (!m_Waiting.empty())
+        return false;
+    for (PreloadManagerOperation* operation : m_Integrating)
+        if (operation->GetState() == PreloadManagerOperation::kQueued)
+            return false;
+    return true;
+}
+
+void PreloadManager::WaitUntilPerformed()
+{
+    std::unique_lock<std::mutex> lock(m_PerformedMutex);
+    m_Performed.wait_for(lock, std::chrono::duration<double>(kSettleLimitSeconds),
+                         [this] { return IsLoadingThreadSettled(); });
 }
 
 void PreloadManager::FinishOperation(PreloadManagerOperation& operation)
@@ -243,7 +277,11 @@ void PreloadManager::Stop()
 PreloadManager& GetPreloadManager()
 {
     if (g_PreloadManager == nullptr)
+    {
         g_PreloadManager = VORUN_NEW(PreloadManager, kMemManager)();
+        // A scripted session sees each load performed at the same scripted time, however long it took.
+        AddScriptedClockSettler(&SettlePreloading);
+    }
     return *g_PreloadManager;
 }
 

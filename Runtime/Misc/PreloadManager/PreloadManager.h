@@ -10,7 +10,9 @@
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 class PreloadManagerOperation;
 
@@ -59,6 +61,12 @@ class PreloadManager
     // Performs the waiting operation of the highest priority (the first among equals) on the
     // calling thread, which integrates it later itself.
     void PerformNext();
+    // Main thread, before a scripted clock moves: returns once the loading thread has performed
+    // what it can of the queue before the main thread integrates (at once while it is not
+    // running). Gives up after kSettleLimitSeconds of real time, so that a load waiting on the
+    // main thread in some other way cannot stop the clock for good.
+    void WaitUntilPerformed();
+    static constexpr double kSettleLimitSeconds = 10.0;
 
     void SetThreadPriority(int32_t priority) { m_Thread.SetPriority(priority); }
     int32_t GetThreadPriority() const { return m_Thread.GetPriority(); }
@@ -77,6 +85,7 @@ class PreloadManager
     // The loading thread waits after an operation that cannot load ahead until it is integrated.
     void PerformNextOperation(bool onLoadingThread);
     bool HasIntegratingOperation();
+    bool IsLoadingThreadSettled();
     void FinishOperation(PreloadManagerOperation& operation);
 
     Thread m_Thread;
@@ -88,6 +97,9 @@ class PreloadManager
     dynamic_array<PreloadManagerOperation*> m_Integrating;
     // The operation the loading thread waits on until the main thread integrates it.
     PreloadManagerOperation* m_AwaitedIntegration = nullptr;
+    // Told each time the loading thread has performed an operation.
+    std::mutex m_PerformedMutex;
+    std::condition_variable m_Performed;
     PreloadTiming m_Timing;
     // Captured when the thread starts; the thread attaches itself to it.
     ScriptingDomainPtr m_ScriptingDomain = nullptr;

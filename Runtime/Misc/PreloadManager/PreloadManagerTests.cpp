@@ -240,6 +240,28 @@ TEST_F(PreloadManagerTest, AnOperationNotAllowedToActivateBlocksTheLaterOnes)
                                                 "b:completed", "b:released"}));
 }
 
+// Held back from integrating, so the frames only start the thread.
+TEST_F(PreloadManagerTest, ASettleWaitsUntilTheLoadingThreadPerformedWhatItCanAheadOfTheMainThread)
+{
+    RecordingOperation* first = Queue("a");
+    first->allowActivation = false;
+    first->canLoadAhead = false;
+    RecordingOperation* second = Queue("b");
+    second->allowActivation = false;
+    m_Manager.UpdatePreloading();
+    ASSERT_TRUE(m_Manager.IsThreadRunning());
+    m_Manager.WaitUntilPerformed();
+    EXPECT_EQ(first->GetState(), PreloadManagerOperation::kPerformed);
+    EXPECT_EQ(second->GetState(), PreloadManagerOperation::kQueued) << "waits for the first one's integration";
+
+    first->allowActivation = true;
+    m_Manager.UpdatePreloading();
+    m_Manager.WaitUntilPerformed();
+    EXPECT_EQ(second->GetState(), PreloadManagerOperation::kPerformed);
+    const std::vector<std::string> log = Take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b:perform"), 1);
+}
+
 TEST_F(PreloadManagerTest, CompletingEverythingFinishesBlockedOperationsOnTheLoadingThread)
 {
     RecordingOperation* blocked = Queue("a");
