@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -163,6 +165,55 @@ TEST_F(ScriptingClassTableTest, TheCoreTableHas313SlotsThatTheCoreModuleResolves
     EXPECT_STREQ(ScriptingClassGetName(core->ExposedReference), "ExposedReference`1");
     EXPECT_TRUE(ScriptingClassDerivesFrom(core->MonoBehaviour, core->Object));
     EXPECT_EQ(ScriptingFieldGetOffset(ScriptingClassGetFieldByName(core->MonoBehaviour, "m_CachedPtr")), 16);
+}
+
+TEST(CoreScriptingClassTable, ThePlayerLoopClassesTakeOneBlockOfSlotsEachPhaseFollowedByItsSystems)
+{
+    // The phases in slot order with their system counts, and the systems at some offsets.
+    const std::pair<const char*, uint32_t> phases[] = {
+        {"EarlyUpdate", 34},   {"FixedUpdate", 14}, {"Initialization", 5}, {"PostLateUpdate", 41},
+        {"PreLateUpdate", 12}, {"PreUpdate", 9},    {"Update", 3}};
+    const std::pair<uint32_t, const char*> systems[] = {
+        {1, "EarlyUpdate/ClearIntermediateRenderers"},
+        {13, "EarlyUpdate/PollHtcsPlayerConnection"},
+        {34, "EarlyUpdate/XRUpdate"},
+        {36, "FixedUpdate/AudioFixedUpdate"},
+        {51, "Initialization/AsyncUploadTimeSlicedUpdate"},
+        {52, "Initialization/PlayerUpdateTime"},
+        {81, "PostLateUpdate/ScriptRunDelayedDynamicFrameRate"},
+        {94, "PostLateUpdate/UpdateSubstance"},
+        {97, "PostLateUpdate/XRPostPresent"},
+        {108, "PreLateUpdate/ZarvUpdate"},
+        {124, "Update/ScriptRunDelayedDynamicFrameRate"},
+    };
+    const ScriptingClassTableDescriptor& table = GetCoreScriptingClassesDescriptor();
+    uint32_t first = 0;
+    while (first < table.count &&
+           std::strcmp(table.entries[first].nameSpace, "VorunEngine.Experimental.PlayerLoop") != 0)
+        ++first;
+    ASSERT_LE(first + 125, table.count);
+    const ScriptingClassTableEntry* block = table.entries + first;
+
+    uint32_t slot = 0;
+    for (const auto& [phase, count] : phases)
+    {
+        SCOPED_TRACE(phase);
+        EXPECT_STREQ(block[slot].className, phase);
+        const std::string prefix = std::string(phase) + "/";
+        for (uint32_t i = 1; i <= count; ++i)
+            EXPECT_EQ(std::string(block[slot + i].className).rfind(prefix, 0), 0u) << block[slot + i].className;
+        slot += count + 1;
+    }
+    EXPECT_EQ(slot, 125u);
+    for (const auto& [offset, name] : systems)
+        EXPECT_STREQ(block[offset].className, name);
+    for (uint32_t i = 0; i < 125; ++i)
+    {
+        EXPECT_STREQ(block[i].nameSpace, "VorunEngine.Experimental.PlayerLoop");
+        EXPECT_EQ(block[i].methodName, nullptr);
+        EXPECT_TRUE(block[i].required);
+    }
+    EXPECT_STRNE(block[125].nameSpace, "VorunEngine.Experimental.PlayerLoop");
 }
 
 class CoreInvokerTest : public ScriptingClassTableTest

@@ -14,9 +14,22 @@ struct SystemEntry
     ScriptingClassPtr CoreScriptingClasses::*type;
 };
 
-constexpr SystemEntry kSystems[kPlayerLoopSystemCount] = {
-#define VORUN_PLAYER_LOOP_PHASE(phase)
-#define VORUN_PLAYER_LOOP_SYSTEM(phase, system) {#phase "/" #system, &CoreScriptingClasses::phase##_##system},
+// The list's entries with their positions, placed by position below.
+struct ListedSystemEntry
+{
+    uint32_t index;
+    SystemEntry entry;
+};
+struct ListedPhaseType
+{
+    uint32_t position;
+    ScriptingClassPtr CoreScriptingClasses::*type;
+};
+
+constexpr ListedSystemEntry kListedSystems[] = {
+#define VORUN_PLAYER_LOOP_PHASE(phase, position)
+#define VORUN_PLAYER_LOOP_SYSTEM(phase, system, index)                                                                 \
+    {index, {#phase "/" #system, &CoreScriptingClasses::phase##_##system}},
 #define VORUN_PLAYER_LOOP_CLASS(phase, system)
 #include "Runtime/Scripting/PlayerLoopSystems.def"
 #undef VORUN_PLAYER_LOOP_CLASS
@@ -24,15 +37,32 @@ constexpr SystemEntry kSystems[kPlayerLoopSystemCount] = {
 #undef VORUN_PLAYER_LOOP_PHASE
 };
 
-constexpr ScriptingClassPtr CoreScriptingClasses::*kPhaseTypes[kPlayerLoopPhaseCount] = {
-#define VORUN_PLAYER_LOOP_PHASE(phase) &CoreScriptingClasses::phase,
-#define VORUN_PLAYER_LOOP_SYSTEM(phase, system)
+constexpr ListedPhaseType kListedPhaseTypes[] = {
+#define VORUN_PLAYER_LOOP_PHASE(phase, position) {position, &CoreScriptingClasses::phase},
+#define VORUN_PLAYER_LOOP_SYSTEM(phase, system, index)
 #define VORUN_PLAYER_LOOP_CLASS(phase, system)
 #include "Runtime/Scripting/PlayerLoopSystems.def"
 #undef VORUN_PLAYER_LOOP_CLASS
 #undef VORUN_PLAYER_LOOP_SYSTEM
 #undef VORUN_PLAYER_LOOP_PHASE
 };
+
+// In execution order.
+constexpr std::array<SystemEntry, kPlayerLoopSystemCount> kSystems = []
+{
+    std::array<SystemEntry, kPlayerLoopSystemCount> systems{};
+    for (const ListedSystemEntry& listed : kListedSystems)
+        systems[listed.index] = listed.entry;
+    return systems;
+}();
+
+constexpr std::array<ScriptingClassPtr CoreScriptingClasses::*, kPlayerLoopPhaseCount> kPhaseTypes = []
+{
+    std::array<ScriptingClassPtr CoreScriptingClasses::*, kPlayerLoopPhaseCount> types{};
+    for (const ListedPhaseType& listed : kListedPhaseTypes)
+        types[listed.position] = listed.type;
+    return types;
+}();
 } // namespace
 
 PlayerLoopCallbacks& GetPlayerLoopCallbacks() { return g_PlayerLoopCallbacks; }

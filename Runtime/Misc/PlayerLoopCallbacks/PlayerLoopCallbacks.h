@@ -13,19 +13,19 @@
 using PlayerLoopUpdateFunction = void (*)();
 using PlayerLoopDisplayHook = void (*)(int32_t displayIndex);
 
-// Positions of the systems in the record, in execution order (PlayerLoopSystems.def).
+// Positions of the systems in the record, in execution order (the index column of
+// PlayerLoopSystems.def).
 enum PlayerLoopSystemIndex : uint32_t
 {
-#define VORUN_PLAYER_LOOP_PHASE(phase)
-#define VORUN_PLAYER_LOOP_SYSTEM(phase, system) k##phase##system,
+#define VORUN_PLAYER_LOOP_PHASE(phase, position)
+#define VORUN_PLAYER_LOOP_SYSTEM(phase, system, index) k##phase##system = index,
 #define VORUN_PLAYER_LOOP_CLASS(phase, system)
 #include "Runtime/Scripting/PlayerLoopSystems.def"
 #undef VORUN_PLAYER_LOOP_CLASS
 #undef VORUN_PLAYER_LOOP_SYSTEM
 #undef VORUN_PLAYER_LOOP_PHASE
-    kPlayerLoopSystemCount,
+    kPlayerLoopSystemCount = 115,
 };
-static_assert(kPlayerLoopSystemCount == 115);
 
 struct PlayerLoopPhase
 {
@@ -36,15 +36,17 @@ struct PlayerLoopPhase
     uint32_t systemCount;
 };
 
-// The list's phases and run systems in order, for the phase table below.
+// The list's phases and run systems in list order, for the phase table below: a phase with its
+// position in execution order, a system with its index.
 struct PlayerLoopListEntry
 {
     const char* name;
     bool isPhase;
+    uint32_t position;
 };
 inline constexpr PlayerLoopListEntry kPlayerLoopListEntries[] = {
-#define VORUN_PLAYER_LOOP_PHASE(phase) {#phase, true},
-#define VORUN_PLAYER_LOOP_SYSTEM(phase, system) {#system, false},
+#define VORUN_PLAYER_LOOP_PHASE(phase, position) {#phase, true, position},
+#define VORUN_PLAYER_LOOP_SYSTEM(phase, system, index) {#system, false, index},
 #define VORUN_PLAYER_LOOP_CLASS(phase, system)
 #include "Runtime/Scripting/PlayerLoopSystems.def"
 #undef VORUN_PLAYER_LOOP_CLASS
@@ -61,24 +63,55 @@ inline constexpr uint32_t kPlayerLoopPhaseCount = []
 }();
 static_assert(kPlayerLoopPhaseCount == 7);
 
-// The phases in execution order, each with the systems that follow it in the list.
+// The phases in execution order, each over the systems listed after it.
 inline constexpr std::array<PlayerLoopPhase, kPlayerLoopPhaseCount> kPlayerLoopPhases = []
 {
     std::array<PlayerLoopPhase, kPlayerLoopPhaseCount> phases{};
-    uint32_t phase = 0;
-    uint32_t system = 0;
+    PlayerLoopPhase* phase = nullptr;
     for (const PlayerLoopListEntry& entry : kPlayerLoopListEntries)
     {
         if (entry.isPhase)
-            phases[phase++] = {entry.name, system, 0};
+        {
+            phase = &phases[entry.position];
+            *phase = {entry.name, kPlayerLoopSystemCount, 0};
+        }
         else
         {
-            ++phases[phase - 1].systemCount;
-            ++system;
+            phase->firstSystem = entry.position < phase->firstSystem ? entry.position : phase->firstSystem;
+            ++phase->systemCount;
         }
     }
     return phases;
 }();
+
+// Every phase has its own position, the phases cover the systems in turn, and every index names
+// one system of its phase.
+static_assert(
+    []
+    {
+        uint32_t next = 0;
+        for (const PlayerLoopPhase& phase : kPlayerLoopPhases)
+        {
+            if (phase.name == nullptr || phase.firstSystem != next)
+                return false;
+            next += phase.systemCount;
+        }
+        if (next != kPlayerLoopSystemCount)
+            return false;
+        bool listed[kPlayerLoopSystemCount] = {};
+        const PlayerLoopPhase* phase = nullptr;
+        for (const PlayerLoopListEntry& entry : kPlayerLoopListEntries)
+        {
+            if (entry.isPhase)
+                phase = &kPlayerLoopPhases[entry.position];
+            else if (entry.position - phase->firstSystem >= phase->systemCount || listed[entry.position])
+                return false;
+            else
+                listed[entry.position] = true;
+        }
+        return true;
+    }(),
+    "PlayerLoopSystems.def: positions or indices out of step");
 
 struct PlayerLoopCallbacks
 {
