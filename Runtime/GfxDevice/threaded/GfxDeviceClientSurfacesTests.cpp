@@ -166,6 +166,37 @@ TEST_F(GfxDeviceClientSurfacesTest, UsageMarkersFollowClearsAndSwitchesOnlyWhile
     device.GetFrameStats().draw.timingActive = 0;
 }
 
+// A streamed draw of the dynamic vertex buffer marks the bound surfaces drawn to, as an
+// immediate-mode draw does, but only while frame timing runs.
+TEST_F(GfxDeviceClientSurfacesTest, DynamicVertexBufferDrawsMarkTheBoundSurfacesDrawnTo)
+{
+    GfxDeviceClient& device = Create("force-gfx-mt");
+    RenderSurfaceHandle color = Color(8, 8);
+    RenderSurfaceHandle depth = Depth(8, 8);
+    Bind(color.object, nullptr, depth.object);
+    VertexChannelLayout layout{};
+    layout[0].dimension = 3;
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    DynamicVBO& vbo = device.GetCachedDynamicVBO();
+    auto drawThreeVertices = [&]
+    {
+        DynamicVBOChunkHandle handle;
+        ASSERT_TRUE(vbo.AcquireChunk(12, 3, 0, 0, 0, &handle));
+        vbo.ReleaseChunk(handle, 3, 0);
+        vbo.DrawChunk(handle, declaration, nullptr, 0);
+    };
+
+    drawThreeVertices();
+    EXPECT_EQ(Marker(color), 0);
+    EXPECT_EQ(Marker(depth), 0);
+
+    device.GetFrameStats().draw.timingActive = 1;
+    drawThreeVertices();
+    EXPECT_EQ(Marker(color), 2);
+    EXPECT_EQ(Marker(depth), 2);
+    device.GetFrameStats().draw.timingActive = 0;
+}
+
 TEST_F(GfxDeviceClientSurfacesTest, MismatchedColorAndDepthSizesLogAndStillBind)
 {
     GfxDeviceClient& device = Create("force-gfx-mt");

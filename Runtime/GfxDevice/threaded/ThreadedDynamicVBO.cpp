@@ -127,6 +127,7 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, VertexDe
         return real.GetCachedDynamicVBO().DrawChunk(handle, ResolveVertexDeclaration(real, declaration), ranges,
                                                     rangeCount);
     }
+    m_Client.BeforeDrawCall();
     // A job client draws its parent's chunks too: the render thread knows what was released of
     // them, and an unthreaded parent took them straight from the real buffer.
     const bool parents = m_NumberSource != nullptr && std::find(m_TakenChunkIds.begin(), m_TakenChunkIds.end(),
