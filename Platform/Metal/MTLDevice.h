@@ -1,8 +1,7 @@
 #pragma once
 // The Metal device of the stand-in, and the system it stands for. What the system offers is set
-// by tests through MetalSystemConfiguration (device name, feature sets, sample counts, system
-// version, methods missing on older systems, creation failures); the default is a device with
-// feature sets 1 and 4 on system 10.3.
+// by tests through MetalSystemConfiguration (device name, feature sets, sample counts, methods
+// missing on older systems, creation failures); the default is a device with feature sets 1 and 4.
 #include "Platform/Metal/MTLBuffer.h"
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Platform/Metal/MTLDepthStencilState.h"
@@ -19,8 +18,6 @@ struct MetalSystemConfiguration
     std::string deviceName = "Apple A9 GPU";
     std::set<int32_t> featureSets = {0, 1, 2, 3, 4};
     std::set<int32_t> sampleCounts = {1, 2, 4};
-    // major * 10000 + minor * 100 + patch
-    int32_t systemVersion = 100300;
     // "Protocol selector" pairs the system lacks, e.g. "MTLRenderCommandEncoder setDepthClipMode:".
     std::set<std::string> missingMethods = {"MTLRenderCommandEncoder setDepthClipMode:"};
     bool failTextureCreation = false;

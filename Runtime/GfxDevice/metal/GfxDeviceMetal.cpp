@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/SystemInfo.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <algorithm>
 #include <bit>
@@ -82,11 +83,11 @@ void FillMetalFormatWords(GraphicsCaps& caps, const MTLDevice& device, bool feat
 void FillMetalCaps(const MTLDevice& device)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
-    const MetalSystemConfiguration& system = GetMetalSystemConfiguration();
     const bool featureSet1 = device.supportsFeatureSet(1);
     const bool featureSet4 = device.supportsFeatureSet(4);
     const bool featureSet7 = device.supportsFeatureSet(7);
-    const bool iOS10 = system.systemVersion > 99999;
+    const int32_t systemVersion = GetOSVersionNumber();
+    const bool iOS10 = systemVersion > 99999;
     caps.deviceName = EngineString(device.name().c_str());
     caps.deviceVendor = EngineString("Apple");
     caps.deviceVersion = EngineString("Metal");
@@ -105,7 +106,7 @@ void FillMetalCaps(const MTLDevice& device)
     caps.maxRenderTargets = featureSet1 ? 8 : 4;
     caps.maxRandomWriteTargets = 8;
     caps.hasAnisotropicFiltering = caps.hasMipMaxLevel = caps.hasMultisample = caps.hasPerTargetBlend = true;
-    caps.supports32BitIndexBuffer = !NameContains(device.name(), "intel") || system.systemVersion > 101303;
+    caps.supports32BitIndexBuffer = !NameContains(device.name(), "intel") || systemVersion > 101303;
     caps.hasTimerQuery = false;
     caps.maxConstantBufferSize = 65536;
     caps.has3DTextures = caps.hasDepthTextures = caps.hasDepthStencilTextures = true;
@@ -131,7 +132,7 @@ void FillMetalCaps(const MTLDevice& device)
     caps.metal.memorylessMSAA = iOS10 && featureSet7;
     caps.metal.depthMSAAResolve = caps.metal.indirectArguments = featureSet4;
     caps.metal.msaaLeavesResolveOnlyWhenUnbound = !featureSet7 && !featureSet4;
-    caps.metal.swapStencilOnFlippedWinding = system.systemVersion < 80100;
+    caps.metal.swapStencilOnFlippedWinding = systemVersion < 80100;
     caps.metal.hasSetVertexBufferOffset =
         MetalRespondsToSelector("MTLRenderCommandEncoder", "setVertexBufferOffset:atIndex:");
     caps.metal.hasTextureViews =

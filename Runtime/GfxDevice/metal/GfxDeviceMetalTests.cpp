@@ -10,6 +10,7 @@
 #include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
 #include "Runtime/TestSupport/LogCapture.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,10 @@ TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
         EXPECT_EQ(caps.metal.vendorApple, c.apple);
         EXPECT_EQ(caps.metal.vendorIntel, c.intel);
         EXPECT_EQ(caps.metal.vendorNVIDIA, c.nvidia);
+        // The system version is the one the rest of the engine reads.
+        EXPECT_EQ(caps.supports32BitIndexBuffer, !c.intel || GetOSVersionNumber() > 101303);
+        EXPECT_EQ(caps.metal.swapStencilOnFlippedWinding, GetOSVersionNumber() < 80100);
+        EXPECT_EQ(caps.metal.memorylessRenderTextures, GetOSVersionNumber() > 99999);
         EXPECT_TRUE(caps.usesReverseZ);
         EXPECT_TRUE(caps.hasNativeRenderPasses);
         EXPECT_EQ(caps.shaderCapabilityBits, c.featureSets.count(1) ? 0x10ceebu | 0x10u : 0x10ceebu);
