@@ -1,7 +1,8 @@
 #include "Runtime/Misc/PreloadManager/MachTime.h"
 
+#include "Platform/System/PlatformTickClock.h"
+
 #include <atomic>
-#include <time.h>
 
 namespace
 {
@@ -11,17 +12,12 @@ std::atomic<uint32_t> g_TimebaseDenominator{1};
 
 void InitTimebase()
 {
-    // CLOCK_MONOTONIC counts nanoseconds already.
-    g_TimebaseNumerator.store(1, std::memory_order_relaxed);
-    g_TimebaseDenominator.store(1, std::memory_order_relaxed);
+    const Platform::TickTimebase timebase = Platform::GetTickTimebase();
+    g_TimebaseNumerator.store(timebase.numerator, std::memory_order_relaxed);
+    g_TimebaseDenominator.store(timebase.denominator, std::memory_order_relaxed);
 }
 
-uint64_t GetMachTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
-}
+uint64_t GetMachTime() { return Platform::ReadTickClock(); }
 
 uint64_t MachTimeToNanoseconds(uint64_t machTime)
 {

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/PreloadManager/PreloadManager.h"
 
+#include "Platform/System/PlatformTickClock.h"
 #include "Platform/Torvic/TorvicTestEnvironment.h"
+#include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/Misc/PreloadManager/PreloadManagerOperation.h"
 
 #include <gtest/gtest.h>
@@ -329,5 +331,19 @@ TEST_F(PreloadManagerTest, TimingsAreReportedInMilliseconds)
     EXPECT_DOUBLE_EQ(operation->reportedMainThreadMs, 7.0);
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.0f);
     operation->Release();
+}
+
+uint64_t ScriptedTicks() { return 5000000; }
+
+// Mach time is the host's one tick clock, so a scripted clock drives the loading budget too.
+TEST(MachTime, IsTheHostTickClockAndItsTimebase)
+{
+    Platform::SetTickClockSource(&ScriptedTicks);
+    InitTimebase();
+    const uint64_t now = GetMachTime();
+    Platform::SetTickClockSource(nullptr);
+    EXPECT_EQ(now, 5000000u);
+    EXPECT_EQ(MachTimeToNanoseconds(now), Platform::TicksToNanoseconds(now));
+    EXPECT_DOUBLE_EQ(MachTimeToMilliseconds(now), 5.0);
 }
 } // namespace
