@@ -419,17 +419,42 @@ struct GfxFrameScreenStats
     int64_t renderTextureBytes = 0;
 };
 
+// Buffers uploaded and their bytes, of one kind of buffer data.
+struct GfxBufferUploadStats
+{
+    int32_t count = 0;
+    uint64_t bytes = 0;
+};
+
 struct GfxFrameStats
 {
     GfxFrameDrawStats draw{};
     GfxFrameScreenStats screen;
     // Upload counters kept for the device back-ends.
-    uint64_t uploadedBufferBytes = 0;
+    GfxBufferUploadStats vertexBufferUploads;
+    GfxBufferUploadStats indexBufferUploads;
     uint64_t uploadedTextureBytes = 0;
-    int32_t bufferUploads = 0;
     int32_t textureUploads = 0;
     // Copies of the active target into render textures this frame.
     int32_t renderTextureGrabs = 0;
     // Render-target set-ups the device switched to since it started.
     int32_t renderTargetChanges = 0;
+
+    int32_t GetBufferUploadCount() const { return vertexBufferUploads.count + indexBufferUploads.count; }
 };
+
+// The upload of `bytes` into a buffer whose target flags are `flags`: bit 0x1 (vertex data) counts
+// it among the vertex buffers, bit 0x2 (index data) among the index buffers. Shared by the devices.
+inline void AddBufferMemoryStats(GfxFrameStats& stats, uint32_t flags, uint64_t bytes)
+{
+    if ((flags & 0x1) != 0)
+    {
+        ++stats.vertexBufferUploads.count;
+        stats.vertexBufferUploads.bytes += bytes;
+    }
+    if ((flags & 0x2) != 0)
+    {
+        ++stats.indexBufferUploads.count;
+        stats.indexBufferUploads.bytes += bytes;
+    }
+}

@@ -403,7 +403,7 @@ void GfxDeviceMetalBase::PresentFrame()
     stats.setPassCalls = draw.setPassCalls;
     stats.screenWidth = GetFrameStats().screen.width;
     stats.screenHeight = GetFrameStats().screen.height;
-    stats.bufferUploads = GetFrameStats().bufferUploads;
+    stats.bufferUploads = GetFrameStats().GetBufferUploadCount();
     stats.textureUploads = GetFrameStats().textureUploads;
     // The shell presents every screen (each before-present and present step) on this frame's
     // command buffer, then every screen ends its frame.

@@ -43,11 +43,7 @@ DynamicVBO& GfxDeviceMetal::GetDynamicVBO()
 
 void GfxDeviceMetal::CountUpload(const BufferMetal& buffer, uint64_t bytes)
 {
-    if ((buffer.Desc().target & 0x3) != 0)
-    {
-        ++m_Stats.bufferUploads;
-        m_Stats.uploadedBufferBytes += bytes;
-    }
+    AddBufferMemoryStats(m_Stats, buffer.Desc().target, bytes);
 }
 
 GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t)

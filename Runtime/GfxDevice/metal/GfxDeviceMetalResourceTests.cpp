@@ -93,6 +93,27 @@ TEST_F(MetalDevice, WritesOutsideABufferAreRefused)
     device->DeleteBuffer(compute);
 }
 
+// Uploads are counted per kind of buffer data: vertex and index buffers apart, other buffers not.
+TEST_F(MetalDevice, BufferUploadsAreCountedAsVertexOrIndexData)
+{
+    Create();
+    const uint8_t bytes[24] = {};
+    const GfxFrameStats before = device->GetFrameStats();
+    GfxBuffer* vertex = device->CreateBuffer(BufferDesc(24, kGfxBufferTargetVertex), bytes, 0);
+    GfxBuffer* index = device->CreateBuffer(BufferDesc(12, kGfxBufferTargetIndex), bytes, 0);
+    GfxBuffer* compute = device->CreateBuffer(BufferDesc(16, 0x4, 0, 4), bytes, 0);
+    device->UpdateBuffer(index, bytes, 0);
+    const GfxFrameStats& stats = device->GetFrameStats();
+    EXPECT_EQ(stats.vertexBufferUploads.count - before.vertexBufferUploads.count, 1);
+    EXPECT_EQ(stats.vertexBufferUploads.bytes - before.vertexBufferUploads.bytes, 24u);
+    EXPECT_EQ(stats.indexBufferUploads.count - before.indexBufferUploads.count, 2);
+    EXPECT_EQ(stats.indexBufferUploads.bytes - before.indexBufferUploads.bytes, 24u);
+    EXPECT_EQ(stats.GetBufferUploadCount() - before.GetBufferUploadCount(), 3);
+    device->DeleteBuffer(vertex);
+    device->DeleteBuffer(index);
+    device->DeleteBuffer(compute);
+}
+
 TEST_F(MetalDevice, DynamicBuffersSwitchStorageWhileTheGpuMayReadThem)
 {
     Create();

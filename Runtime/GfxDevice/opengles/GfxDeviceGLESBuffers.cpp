@@ -29,11 +29,7 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* in
     VORUN_ASSERT_RENDER_THREAD();
     auto* buffer = VORUN_NEW(BufferGLES, kMemGfxDevice)(desc, initialData);
     if (initialData != nullptr)
-    {
-        GfxFrameStats& stats = GetFrameStats();
-        stats.uploadedBufferBytes += desc.size;
-        ++stats.bufferUploads;
-    }
+        AddBufferMemoryStats(GetFrameStats(), desc.target, desc.size);
     if (buffer->compute != nullptr && desc.bufferID != 0)
         m_ComputeBuffers.emplace(desc.bufferID, buffer);
     LinkDeviceBuffer(*this, *buffer);
@@ -74,9 +70,7 @@ void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t)
     const int64_t size = static_cast<int64_t>(gles->desc.size);
     gles->EnsureStorage(size);
     gles->data->Upload(0, size, data);
-    GfxFrameStats& stats = GetFrameStats();
-    stats.uploadedBufferBytes += gles->desc.size;
-    ++stats.bufferUploads;
+    AddBufferMemoryStats(GetFrameStats(), gles->desc.target, gles->desc.size);
 }
 
 void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
@@ -137,9 +131,7 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
         if (gles->desc.usageMode == 0)
             gles->staging.clear_dealloc();
     }
-    GfxFrameStats& stats = GetFrameStats();
-    stats.uploadedBufferBytes += bytesWritten;
-    ++stats.bufferUploads;
+    AddBufferMemoryStats(GetFrameStats(), gles->desc.target, bytesWritten);
 }
 
 void GfxDeviceGLES::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset)

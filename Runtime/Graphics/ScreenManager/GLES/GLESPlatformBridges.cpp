@@ -131,7 +131,7 @@ void NotifyPresent(const GfxFrameStats& stats)
     record.setPassCalls = draw.setPassCalls;
     record.screenWidth = stats.screen.width;
     record.screenHeight = stats.screen.height;
-    record.bufferUploads = stats.bufferUploads;
+    record.bufferUploads = stats.GetBufferUploadCount();
     record.textureUploads = stats.textureUploads;
     record.colorBytesPerPixel = stats.screen.colorBytesPerPixel;
     record.depthBytesPerPixel = stats.screen.depthBytesPerPixel;
