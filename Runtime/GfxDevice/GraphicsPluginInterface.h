@@ -22,7 +22,7 @@ const GraphicsPluginInterface& GetGraphicsPluginInterface();
 // Adds the table to the registry (start-up, after the registry exists).
 void AddGraphicsPluginInterface();
 
-// The device-event dispatch, sent by a device with its native device object: event 0 (device
-// initialisation) records the renderer code first; then every registered callback hears the
-// event, and then every loaded native plug-in's device-event handler.
-void DispatchGfxDeviceEvent(void* nativeDevice, int32_t rendererCode, int32_t eventType);
+// The device-event dispatch, sent by a device: event 0 (device initialisation) records the
+// renderer code first; then every registered callback hears the event, and then every loaded
+// native plug-in's device-event handler.
+void NotifyGraphicsDeviceEvent(int32_t rendererCode, int32_t eventType);

@@ -201,7 +201,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
     // The objects a command autoreleases on the render thread go when the command ends.
     GfxDeviceWorker::SetCommandPool({&MetalAutoreleasePoolPush, &MetalAutoreleasePoolPop});
-    DispatchGfxDeviceEvent(GetNativeGfxDevice(), kGfxRendererMetal, 0);
+    NotifyGraphicsDeviceEvent(kGfxRendererMetal, 0);
 }
 
 bool GfxDeviceMetalBase::IsPresentAfterDraw() const { return true; }
@@ -216,7 +216,7 @@ int32_t GfxDeviceMetalBase::QueryReservedValue() { return 0; }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
-    DispatchGfxDeviceEvent(GetNativeGfxDevice(), kGfxRendererMetal, 1);
+    NotifyGraphicsDeviceEvent(kGfxRendererMetal, 1);
     ClosePass(false);
     CommitCommandBuffer(0);
     DestroyClearPrograms();

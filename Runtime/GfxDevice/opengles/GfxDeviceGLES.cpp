@@ -122,7 +122,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     GetDefaultVertexBuffer(0, 1, stride);
     GetDefaultVertexBuffer(1, 1, stride);
 
-    DispatchGfxDeviceEvent(GetNativeGfxDevice(), GetRenderer(), 0);
+    NotifyGraphicsDeviceEvent(GetRenderer(), 0);
     return true;
 }
 
@@ -132,7 +132,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         MakeMainContextCurrent();
-        DispatchGfxDeviceEvent(GetNativeGfxDevice(), GetRenderer(), 1);
+        NotifyGraphicsDeviceEvent(GetRenderer(), 1);
         m_Skinning.ReleasePrograms(m_CallLayer, false);
         ReleaseDeviceBuffers();
         for (auto& [id, buffer] : m_ConstantBuffers)
