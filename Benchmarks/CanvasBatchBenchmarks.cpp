@@ -1,8 +1,9 @@
-// A canvas's batch build of 1,000 and 10,000 quads (every tenth with a second material, every
-// other one overlapping its neighbour), from syncing the instructions' matrices to the written
-// buffers, against a plain loop that transforms the same quads and writes their vertices and
-// indices into one buffer. The counter "jobs" is the share of the build's time spent between
-// scheduling the jobs and their completion.
+// A canvas's batch build of 1,000, 10,000 and 100,000 quads (every tenth with a second
+// material, every other one overlapping its neighbour), from syncing the instructions' matrices to
+// the written buffers, against a plain loop that transforms the same quads and writes their
+// vertices and indices into one buffer. The counter "jobs" is the share of the build's time spent
+// from Build to the end of Wait: the jobs' part when it goes through jobs, else the build itself.
+// Builds of 10,000 quads or fewer run on the building thread, 100,000 through jobs.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Modules/UI/Canvas/CanvasBatchOutput.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
@@ -107,7 +108,7 @@ void BM_CanvasBatchBuild(benchmark::State& state)
     state.counters["jobs"] = totalSeconds > 0.0 ? jobSeconds / totalSeconds : 0.0;
     state.counters["batches"] = double(quads.output.GetUsedBatchCount());
 }
-BENCHMARK(BM_CanvasBatchBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CanvasBatchBuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainQuadWrite(benchmark::State& state)
 {
@@ -142,7 +143,7 @@ void BM_PlainQuadWrite(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PlainQuadWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainQuadWrite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

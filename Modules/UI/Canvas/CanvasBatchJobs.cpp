@@ -838,6 +838,12 @@ void WriteRecordsJob(void* data, uint32_t rangeIndex)
     }
 }
 
+void WriteAllRecords(CanvasBatchJobData& job)
+{
+    if (SplitIntoJobRanges(job.writeRanges, int32_t(job.records.size()), 1) == 1)
+        WriteRecordsJob(&job, 0);
+}
+
 void WriteGeometryJob(void* geometryOutput)
 {
     CanvasBatchJobData* job = reinterpret_cast<CanvasGeometryTask*>(geometryOutput)->job;

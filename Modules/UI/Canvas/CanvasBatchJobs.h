@@ -3,7 +3,7 @@
 // combination, depth and sort and batch generation in the job after them; geometry writing in
 // parallel record ranges from the device's geometry job. Job memory only; every step runs after
 // the one before it, on a worker thread, except that a build of one instruction range makes its
-// elements and batches on the building thread.
+// elements and batches on the building thread, and a small build does all of it there.
 #include "Modules/UI/Canvas/CanvasBatchOutput.h"
 #include "Runtime/GfxDevice/GeometryJobOutput.h"
 #include "Runtime/Jobs/JobRange.h"
@@ -104,6 +104,8 @@ void PrepareBatchesJob(void* data);
 void WriteGeometryJob(void* geometryOutput);
 // Writes the records of one of the job data's write ranges.
 void WriteRecordsJob(void* data, uint32_t rangeIndex);
+// Writes every record on the calling thread into the job data's geometry output.
+void WriteAllRecords(CanvasBatchJobData& job);
 
 // 0 when `other` and `element` may share a batch and a depth, else 1.
 int CompareElementsForBatching(const CanvasElement& other, const CanvasElement& element);

@@ -1,8 +1,8 @@
 #pragma once
 // A canvas's prepared geometry: draw runs of batches that share a material, one property sheet
-// per batch, and one vertex and one index buffer holding the whole canvas. Built on job-system
-// workers from the instruction list; the main thread reads or changes the instructions or this
-// output only after WaitForBatches.
+// per batch, and one vertex and one index buffer holding the whole canvas. Built from the
+// instruction list on job-system workers, or on the building thread when small; the main thread
+// reads or changes the instructions or this output only after WaitForBatches.
 #include "Modules/UI/Canvas/CanvasBatchData.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Camera/RendererScene/CanvasBatchIntermediateRenderer.h"
@@ -17,6 +17,8 @@ class ShaderPropertySheet;
 
 namespace UI
 {
+struct CanvasBatchJobData;
+
 struct CanvasDrawRun
 {
     uint8_t nestedCanvas = 0;
@@ -55,8 +57,8 @@ class CanvasBatchOutput
     CanvasBatchOutput(const CanvasBatchOutput&) = delete;
     CanvasBatchOutput& operator=(const CanvasBatchOutput&) = delete;
 
-    // Schedules the jobs that turn `count` instructions into runs, batches and written buffers.
-    // The instructions must stay untouched until Wait. Main thread.
+    // Turns `count` instructions into runs, batches and written buffers: here for a small build,
+    // else through scheduled jobs. The instructions must stay untouched until Wait. Main thread.
     void Build(const CanvasInstruction* instructions, uint32_t count, const CanvasBatchSettings& settings);
     // Keeps the buffers when unshared and large enough, else makes new ones.
     void EnsureGeometryBuffers(uint32_t vertexCount, uint32_t indexCount, uint32_t channelFlags);
@@ -82,6 +84,8 @@ class CanvasBatchOutput
 
   private:
     void EndGeometryJob();
+    // Writes a build's records into the buffers on this thread and frees its job data.
+    void WriteGeometryHere(CanvasBatchJobData& job, const CanvasBatchSettings& settings);
 
     dynamic_array<CanvasDrawRun> m_Runs;
     dynamic_array<CanvasBatch> m_Batches;
