@@ -33,15 +33,7 @@ constexpr uint32_t kMaxInstructionSubMeshes = 8;
 
 struct CanvasInstruction
 {
-    int32_t materials[kMaxInstructionSubMeshes] = {};
-    SubMesh subMeshes[kMaxInstructionSubMeshes] = {};
-    int32_t drawCount = 0;
-    int32_t textureID = 0;
-    int32_t alphaTextureID = 0;
-    Vector4f texelSize{0.0f, 0.0f, 0.0f, 0.0f};
-    // Holds one reference while set.
-    SharedMeshData* mesh = nullptr;
-    int32_t instructionIndex = 0;
+    // What every build reads of every instruction comes first, on as few cache lines as can be.
     Matrix4x4f matrix = IdentityMatrix();
     MinMaxAABB localBounds;
     MinMaxAABB canvasBounds;
@@ -50,12 +42,21 @@ struct CanvasInstruction
     Vector4f rectangles[2] = {Vector4f(0.0f, 0.0f, 0.0f, 0.0f), Vector4f(0.0f, 0.0f, 0.0f, 0.0f)};
     ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
     float alpha = 1.0f;
-    Rectf clipRect{0.0f, 0.0f, 0.0f, 0.0f};
+    // Holds one reference while set.
+    SharedMeshData* mesh = nullptr;
+    int32_t drawCount = 0;
+    int32_t textureID = 0;
+    int32_t instructionIndex = 0;
     uint8_t alphaOnlyTexture = 0;
     uint8_t clipping = 0;
     uint8_t nestedMarker = 0;
     uint8_t flat = 1;
     uint8_t cull = 0;
+    int32_t materials[kMaxInstructionSubMeshes] = {};
+    SubMesh subMeshes[kMaxInstructionSubMeshes] = {};
+    int32_t alphaTextureID = 0;
+    Vector4f texelSize{0.0f, 0.0f, 0.0f, 0.0f};
+    Rectf clipRect{0.0f, 0.0f, 0.0f, 0.0f};
 
     static Matrix4x4f IdentityMatrix()
     {
