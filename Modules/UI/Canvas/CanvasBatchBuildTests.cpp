@@ -191,6 +191,19 @@ TEST_F(CanvasBatchBuildTest, SeventyThousandVerticesGiveTwoBatchesOfOneRun)
     EXPECT_EQ(output.GetBatches()[1].range.vertexCount, 10000u);
     EXPECT_EQ(output.GetBatches()[1].range.baseVertex, 60000);
     EXPECT_EQ(output.GetBatches()[1].range.firstIndexByte, 2 * 6 * big.GetSharedMeshData().subMeshes[0].indexCount);
+    // A build this large goes through jobs; its geometry is written as a small one's is.
+    ASSERT_NE(output.GetGeometryBuffers(), nullptr);
+    const auto& vertices = static_cast<RecordingGfxBuffer*>(output.GetGeometryBuffers()->vertexBuffer)->bytes;
+    const auto& indices = static_cast<RecordingGfxBuffer*>(output.GetGeometryBuffers()->indexBuffer)->bytes;
+    ASSERT_EQ(vertices.size(), 70000u * 24u);
+    float last[3];
+    std::memcpy(last, vertices.data() + 69999 * 24, sizeof(last));
+    EXPECT_EQ(last[0], 121.0f);
+    EXPECT_EQ(last[1], 1.0f);
+    uint16_t secondBatch[3];
+    std::memcpy(secondBatch, indices.data() + output.GetBatches()[1].range.firstIndexByte, sizeof(secondBatch));
+    EXPECT_EQ(secondBatch[0], 0) << "indices count from the batch's base vertex";
+    EXPECT_EQ(secondBatch[2], 2);
 }
 
 // Destroying a canvas renderer waits for the canvas's jobs with the object table locked, so the
