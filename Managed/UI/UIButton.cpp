@@ -69,6 +69,9 @@ void Button::Press()
     if (!Usable(this))
         return;
     UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    // An event a script set to null raises, as in managed code.
+    if (m_OnClick == nullptr)
+        TorvicRaiseNullReference();
     m_OnClick->Invoke();
 }
 

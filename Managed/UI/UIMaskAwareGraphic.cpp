@@ -94,6 +94,9 @@ void MaskAwareGraphic::SetCulled(bool culled)
     renderer->set_cull(culled);
     static constexpr char kMarker[] = "[MaskAwareGraphic] Culled changed";
     UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarker, sizeof(kMarker) - 1), this);
+    // An event a script set to null raises, as in managed code.
+    if (m_CullStateChanged == nullptr)
+        TorvicRaiseNullReference();
     m_CullStateChanged->Invoke(culled);
     TorvicCallVirtual<&Graphic::HandleCullChange>(this);
 }

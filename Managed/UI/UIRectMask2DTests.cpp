@@ -1,9 +1,11 @@
 // Rectangle masks over real objects under an overlay canvas: nested masks intersect, graphics
 // outside or only touching are culled and not rebuilt, a mask does not clip its own object, an
-// overriding canvas cuts the mask off, and a frame without change hands nothing out.
+// overriding canvas cuts the mask off, a frame without change hands nothing out, and a cull event
+// a script set to null raises.
 #include "Managed/UI/UIGraphicTestFixture.h"
 #include "Managed/UI/UIRawImage.h"
 #include "Managed/UI/UIRectMask2D.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
@@ -160,5 +162,23 @@ TEST_F(RectMask2DTest, AFrameWithoutChangeHandsOutNothingAndDisablingUnclips)
     Run();
     EXPECT_FALSE(RendererOf(image).IsClipping()) << "the graphic leaves the disabled mask";
     EXPECT_FALSE(RendererOf(image).GetCull());
+}
+} // namespace
+
+namespace
+{
+TEST_F(RectMask2DTest, ACullEventAScriptSetToNullRaisesANullReferenceWhenTheCullChanges)
+{
+    GameObject& mask = MaskObject("mask", nullptr, Vector2f(0.0f, 0.0f), Vector2f(100.0f, 100.0f));
+    CountingImage* image = Image("image", &mask, Vector2f(0.0f, 0.0f), Vector2f(20.0f, 20.0f));
+    Run();
+    ASSERT_FALSE(RendererOf(image).GetCull());
+    Api::UI::CullStateEvent* event = image->get_cullStateChanged();
+    image->set_cullStateChanged(nullptr);
+    const Api::Rect away{500.0f, 500.0f, 10.0f, 10.0f};
+    EXPECT_EQ(CorlibRaisedClassName([&] { image->CullByRect(away, true); }), "NullReferenceException");
+    EXPECT_TRUE(RendererOf(image).GetCull()) << "the renderer was culled first";
+    EXPECT_EQ(CorlibRaisedClassName([&] { image->CullByRect(away, true); }), "") << "no change of the cull, no event";
+    image->set_cullStateChanged(event);
 }
 } // namespace

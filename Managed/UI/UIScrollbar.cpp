@@ -126,6 +126,9 @@ void Scrollbar::SetValue(float input, bool notify)
     if (!notify)
         return;
     UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    // An event a script set to null raises, as in managed code.
+    if (m_OnValueChanged == nullptr)
+        TorvicRaiseNullReference();
     m_OnValueChanged->Invoke(get_value());
 }
 

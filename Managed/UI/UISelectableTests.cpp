@@ -1,14 +1,20 @@
 // The selectable on real objects: its default colours, the visual state the pointer and selection
 // events lead to and the tint each state shows, the disabled look and the reset on disable, the
-// canvas-group walk, and the neighbour search with its explicit links.
+// canvas-group walk, the neighbour search with its explicit links, and the null reference a
+// control's event a script set to null raises.
+#include "Managed/UI/UIButton.h"
 #include "Managed/UI/UIImage.h"
+#include "Managed/UI/UIScrollbar.h"
 #include "Managed/UI/UISelectableTestFixture.h"
+#include "Managed/UI/UISlider.h"
+#include "Managed/UI/UIToggle.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Mono/MonoManager.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -262,5 +268,65 @@ TEST_F(SelectableTest, ASpriteSwapShowsEachStatesSpriteOnTheTargetImage)
     EXPECT_EQ(image->m_SpriteOverride, nullptr) << "the reset restores the image's own sprite";
     EXPECT_EQ(image->get_shownSprite(), own);
     EXPECT_TRUE(Fades().empty()) << "no tint without the colour transition";
+}
+} // namespace
+
+namespace
+{
+// What a control did when its event was due: the exception raised and whether its own state
+// changed first.
+struct ChangeOutcome
+{
+    std::string raised;
+    bool changed;
+};
+
+TEST_F(SelectableTest, AControlsEventAScriptSetToNullRaisesANullReferenceWhenDue)
+{
+    namespace UI = Managed::VorunEngine::UI;
+    const struct
+    {
+        const char* name;
+        std::function<ChangeOutcome()> run;
+    } cases[] = {
+        {"button click",
+         [&]
+         {
+             auto* button = MakeControl<UI::Button>();
+             button->set_onClick(nullptr);
+             return ChangeOutcome{CorlibRaisedClassName([&] { button->Press(); }), true};
+         }},
+        {"toggle",
+         [&]
+         {
+             auto* toggle = MakeControl<UI::Toggle>();
+             const bool before = toggle->get_isOn();
+             toggle->onValueChanged = nullptr;
+             std::string raised = CorlibRaisedClassName([&] { toggle->set_isOn(!before); });
+             return ChangeOutcome{raised, toggle->get_isOn() != before};
+         }},
+        {"slider",
+         [&]
+         {
+             auto* slider = MakeControl<UI::Slider>();
+             slider->set_onValueChanged(nullptr);
+             std::string raised = CorlibRaisedClassName([&] { slider->set_value(0.5f); });
+             return ChangeOutcome{raised, slider->get_value() == 0.5f};
+         }},
+        {"scrollbar",
+         [&]
+         {
+             auto* scrollbar = MakeControl<UI::Scrollbar>();
+             scrollbar->set_onValueChanged(nullptr);
+             std::string raised = CorlibRaisedClassName([&] { scrollbar->set_value(0.5f); });
+             return ChangeOutcome{raised, scrollbar->get_value() == 0.5f};
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        const ChangeOutcome outcome = c.run();
+        EXPECT_EQ(outcome.raised, "NullReferenceException") << c.name;
+        EXPECT_TRUE(outcome.changed) << c.name << ": the value changed first";
+    }
 }
 } // namespace

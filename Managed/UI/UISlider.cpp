@@ -116,6 +116,9 @@ float Slider::Clamp(float input)
 void Slider::RaiseChanged(float value)
 {
     UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    // An event a script set to null raises, as in managed code.
+    if (m_OnValueChanged == nullptr)
+        TorvicRaiseNullReference();
     m_OnValueChanged->Invoke(value);
 }
 

@@ -52,6 +52,9 @@ void Toggle::SetOn(bool value, bool notify)
     if (!notify)
         return;
     UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    // An event a script set to null raises, as in managed code.
+    if (onValueChanged == nullptr)
+        TorvicRaiseNullReference();
     onValueChanged->Invoke(m_IsOn);
 }
 
