@@ -16,6 +16,7 @@ namespace Managed::Quillo
 namespace
 {
 using VorunEngine::UI::DropdownListParts::ClampIndex;
+using VorunEngine::UI::DropdownListParts::ListedOptions;
 
 bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
 } // namespace
@@ -80,18 +81,21 @@ void QLR_Dropdown::set_options(Options* value)
 
 void QLR_Dropdown::set_selectedIndex(int32_t value)
 {
-    const int32_t count = get_options()->get_Count();
+    const int32_t count = ListedOptions(this)->get_Count();
     if (VorunEngine::Application::get_isPlaying() && (value == m_SelectedIndex || count == 0))
         return;
     m_SelectedIndex = ClampIndex(value, count);
     RefreshCaption();
+    // An event a script set to null raises, as in managed code.
+    if (m_OnSelectionChanged == nullptr)
+        TorvicRaiseNullReference();
     m_OnSelectionChanged->Invoke(m_SelectedIndex);
 }
 
 void QLR_Dropdown::RefreshCaption()
 {
     torvic_class_init(TorvicClassOf<QLR_Dropdown>());
-    Options* options = get_options();
+    Options* options = ListedOptions(this);
     QLR_DropdownOption* option =
         options->get_Count() > 0 ? options->get_Item(ClampIndex(m_SelectedIndex, options->get_Count())) : s_EmptyOption;
     if (Present(m_CaptionLabel))
@@ -108,27 +112,31 @@ void QLR_Dropdown::AddOptions(Options* options)
     if (options == nullptr)
         TorvicRaiseNullReference();
     for (int32_t i = 0; i < options->get_Count(); ++i)
-        get_options()->Add(options->get_Item(i));
+        ListedOptions(this)->Add(options->get_Item(i));
     RefreshCaption();
 }
 
 void QLR_Dropdown::AddOptionTexts(System::Collections::Generic::List<TorvicString*>* texts)
 {
+    if (texts == nullptr)
+        TorvicRaiseNullReference();
     for (int32_t i = 0; i < texts->get_Count(); ++i)
-        get_options()->Add(QLR_DropdownOption::New(texts->get_Item(i), nullptr));
+        ListedOptions(this)->Add(QLR_DropdownOption::New(texts->get_Item(i), nullptr));
     RefreshCaption();
 }
 
 void QLR_Dropdown::AddOptionImages(System::Collections::Generic::List<VorunEngine::Sprite*>* images)
 {
+    if (images == nullptr)
+        TorvicRaiseNullReference();
     for (int32_t i = 0; i < images->get_Count(); ++i)
-        get_options()->Add(QLR_DropdownOption::New(nullptr, images->get_Item(i)));
+        ListedOptions(this)->Add(QLR_DropdownOption::New(nullptr, images->get_Item(i)));
     RefreshCaption();
 }
 
 void QLR_Dropdown::ClearOptions()
 {
-    get_options()->Clear();
+    ListedOptions(this)->Clear();
     RefreshCaption();
 }
 

@@ -1,7 +1,8 @@
 // The rich-text dropdown on real objects under an overlay canvas: a template with a content
 // rectangle holding a toggle item with a rich-text label; the caption, the selected index and its
 // event, opening above everything with named items, picking, closing with its fade and delayed
-// destruction, and opening upwards near the canvas's bottom.
+// destruction, opening upwards near the canvas's bottom, and the null references raised by what
+// a script set to null.
 #include "Managed/EngineApi/core/CoreModulePolledYieldInstruction.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 #include "Managed/Quillo/QLR_Dropdown.h"
@@ -10,12 +11,14 @@
 #include "Managed/UI/UIButton.h"
 #include "Managed/UI/UIGraphicRaycaster.h"
 #include "Managed/UI/UIImage.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -297,5 +300,45 @@ TEST_F(QLR_DropdownTest, AnInvalidTemplateLogsOnceAndKeepsTheListClosed)
             EXPECT_FALSE(listTemplate->get_activeSelf()) << what;
         }
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(QLR_DropdownTest, WhatAScriptSetToNullRaisesANullReferenceOnUse)
+{
+    QLR_Dropdown* dropdown = MakeDropdown({"A", "B", "C"});
+    Managed::Quillo::QLR_DropdownSelectionEvent* event = dropdown->get_onSelectionChanged();
+    dropdown->set_onSelectionChanged(nullptr);
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->set_selectedIndex(1); }), "NullReferenceException");
+    EXPECT_EQ(dropdown->get_selectedIndex(), 1) << "the index changed first";
+    EXPECT_EQ(Utf8Of(m_Caption->get_text()), "B") << "and the caption";
+    dropdown->set_onSelectionChanged(event);
+
+    auto* texts = Managed::System::Collections::Generic::List<TorvicString*>::New();
+    texts->Add(torvic_string_new_utf8("X", 1));
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->AddOptionTexts(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->AddOptionImages(nullptr); }), "NullReferenceException");
+    ASSERT_EQ(dropdown->get_options()->get_Count(), 3) << "a null list adds nothing";
+
+    QLR_Dropdown::Options* options = dropdown->get_options();
+    const struct
+    {
+        const char* what;
+        std::function<void()> use;
+    } uses[] = {
+        {"set to null", [&] { dropdown->set_options(nullptr); }},
+        {"select", [&] { dropdown->set_selectedIndex(2); }},
+        {"add texts", [&] { dropdown->AddOptionTexts(texts); }},
+        {"add options", [&] { dropdown->AddOptions(QLR_Dropdown::Options::New()); }},
+        {"clear", [&] { dropdown->ClearOptions(); }},
+        {"refresh", [&] { dropdown->RefreshCaption(); }},
+        {"open", [&] { Open(dropdown); }},
+    };
+    for (const auto& u : uses)
+        EXPECT_EQ(CorlibRaisedClassName(u.use), "NullReferenceException") << u.what;
+    EXPECT_FALSE(dropdown->get_isExpanded()) << "nothing was opened";
+    dropdown->set_options(options);
+    EXPECT_EQ(Utf8Of(m_Caption->get_text()), "B");
 }
 } // namespace

@@ -29,6 +29,7 @@ template <class T> T* NewObject()
 }
 
 using DropdownListParts::ClampIndex;
+using DropdownListParts::ListedOptions;
 } // namespace
 
 void Dropdown::StaticConstruct()
@@ -84,17 +85,9 @@ void Dropdown::set_options(Options* value)
     RefreshLabel();
 }
 
-Dropdown::Options* Dropdown::ListedOptions()
-{
-    Options* options = get_options();
-    if (options == nullptr)
-        TorvicRaiseNullReference();
-    return options;
-}
-
 void Dropdown::set_value(int32_t value)
 {
-    const int32_t count = ListedOptions()->get_Count();
+    const int32_t count = ListedOptions(this)->get_Count();
     if (Application::get_isPlaying() && (value == m_Value || count == 0))
         return;
     m_Value = ClampIndex(value, count);
@@ -109,7 +102,7 @@ void Dropdown::set_value(int32_t value)
 void Dropdown::RefreshLabel()
 {
     torvic_class_init(TorvicClassOf<Dropdown>());
-    Options* options = ListedOptions();
+    Options* options = ListedOptions(this);
     DropdownOption* option =
         options->get_Count() > 0 ? options->get_Item(ClampIndex(m_Value, options->get_Count())) : s_EmptyOption;
     if (Present(m_LabelText))
@@ -126,7 +119,7 @@ void Dropdown::AppendOptions(Options* options)
     if (options == nullptr)
         TorvicRaiseNullReference();
     for (int32_t i = 0; i < options->get_Count(); ++i)
-        ListedOptions()->Add(options->get_Item(i));
+        ListedOptions(this)->Add(options->get_Item(i));
     RefreshLabel();
 }
 
@@ -135,7 +128,7 @@ void Dropdown::AppendOptionTexts(System::Collections::Generic::List<TorvicString
     if (texts == nullptr)
         TorvicRaiseNullReference();
     for (int32_t i = 0; i < texts->get_Count(); ++i)
-        ListedOptions()->Add(DropdownOption::New(texts->get_Item(i), nullptr));
+        ListedOptions(this)->Add(DropdownOption::New(texts->get_Item(i), nullptr));
     RefreshLabel();
 }
 
@@ -144,13 +137,13 @@ void Dropdown::AppendOptionImages(System::Collections::Generic::List<Sprite*>* i
     if (images == nullptr)
         TorvicRaiseNullReference();
     for (int32_t i = 0; i < images->get_Count(); ++i)
-        ListedOptions()->Add(DropdownOption::New(nullptr, images->get_Item(i)));
+        ListedOptions(this)->Add(DropdownOption::New(nullptr, images->get_Item(i)));
     RefreshLabel();
 }
 
 void Dropdown::RemoveAllOptions()
 {
-    ListedOptions()->Clear();
+    ListedOptions(this)->Clear();
     RefreshLabel();
 }
 

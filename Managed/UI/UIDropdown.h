@@ -59,8 +59,6 @@ struct Dropdown : Selectable
     Image* get_optionImage() { return m_OptionImage; }
     void set_optionImage(Image* value);
     Options* get_options() { return m_Options->m_Options; }
-    // The options to read or change: a list a script set to null raises a null reference.
-    Options* ListedOptions();
     void set_options(Options* value);
     int32_t get_value() { return m_Value; }
     void set_value(int32_t value);

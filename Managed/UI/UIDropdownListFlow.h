@@ -111,8 +111,7 @@ template <class D> void Show(D* d)
     if (rootCanvas == nullptr)
         return;
     // Options a script set to null raise before anything is opened.
-    if (d->get_options() == nullptr)
-        TorvicRaiseNullReference();
+    auto* options = ListedOptions(d);
 
     GameObject* templateObject = d->m_Template->get_gameObject();
     templateObject->SetActive(true);
@@ -135,7 +134,6 @@ template <class D> void Show(D* d)
     auto* items = T::Items(d);
     items->Clear();
     Toggle* previous = nullptr;
-    auto* options = d->get_options();
     for (int32_t i = 0; i < options->get_Count(); ++i)
     {
         Item* item = T::AddItem(d, options->get_Item(i), i, itemTemplate, items);

@@ -19,6 +19,14 @@ inline constexpr int32_t kListSortingOrder = 30000;
 int32_t ClampIndex(int32_t value, int32_t count);
 // The object's component of class T, added when it has none.
 template <class T> T* GetOrAdd(GameObject* object) { return ComponentUtility::GetOrAddComponent<T>(object); }
+// The dropdown's options to read or change: a list a script set to null raises a null reference.
+template <class D> auto* ListedOptions(D* dropdown)
+{
+    auto* options = dropdown->get_options();
+    if (options == nullptr)
+        TorvicRaiseNullReference();
+    return options;
+}
 // Sets the toggle through its notifying setter.
 void SetOn(Toggle* toggle, bool on);
 // Activates the template and finds its item toggle; the first failed check's error is logged
