@@ -27,10 +27,14 @@ void ScrollRect::ListenToBar(Scrollbar* bar, int32_t axis, bool listen)
     callback->m_target = this;
     callback->method = axis == 0 ? TorvicMethodOf<&ScrollRect::OnHorizontalBarMoved>()
                                  : TorvicMethodOf<&ScrollRect::OnVerticalBarMoved>();
+    ScrollbarChangedEvent* changed = bar->get_onValueChanged();
+    // A change event a script set to null raises, as in managed code.
+    if (changed == nullptr)
+        TorvicRaiseNullReference();
     if (listen)
-        bar->get_onValueChanged()->AddListener(callback);
+        changed->AddListener(callback);
     else
-        bar->get_onValueChanged()->RemoveListener(callback);
+        changed->RemoveListener(callback);
 }
 
 void ScrollRect::set_horizontalBar(Scrollbar* value)

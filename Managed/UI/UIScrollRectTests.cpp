@@ -408,3 +408,32 @@ TEST_F(ScrollRectTest, ExpandModeShrinksTheViewportForNeededBars)
     EXPECT_FALSE(horizontal->get_gameObject()->get_activeSelf());
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScrollRectTest, ABarWhoseEventAScriptSetToNullRaisesANullReferenceWhenListenedTo)
+{
+    GameObject& view = *static_cast<GameObject*>(m_Scroll->get_gameObject()->m_CachedPtr);
+    const struct
+    {
+        const char* name;
+        void (Api::UI::ScrollRect::*set)(Api::UI::Scrollbar*);
+    } cases[] = {
+        {"horizontal", &Api::UI::ScrollRect::set_horizontalBar},
+        {"vertical", &Api::UI::ScrollRect::set_verticalBar},
+    };
+    for (const auto& c : cases)
+    {
+        Api::UI::Scrollbar* bar = MakeBar(view, c.set == &Api::UI::ScrollRect::set_verticalBar, 20);
+        Api::UI::ScrollbarChangedEvent* event = bar->get_onValueChanged();
+        bar->set_onValueChanged(nullptr);
+        EXPECT_EQ(CorlibRaisedClassName([&] { (m_Scroll->*c.set)(bar); }), "NullReferenceException") << c.name;
+        bar->set_onValueChanged(event);
+        // The bar was stored before its event was read: taking it away reads the event again.
+        bar->set_onValueChanged(nullptr);
+        EXPECT_EQ(CorlibRaisedClassName([&] { (m_Scroll->*c.set)(nullptr); }), "NullReferenceException") << c.name;
+        bar->set_onValueChanged(event);
+        (m_Scroll->*c.set)(nullptr);
+    }
+}
+} // namespace
