@@ -20,6 +20,15 @@ template <class R> R* NewRecord(EventSystem* system)
     return record;
 }
 
+// The pointer's hovered objects, which a script may have set to null: using them then raises, as
+// managed code does.
+PointerEventInfo::GameObjectList* HoveredOf(PointerEventInfo* info)
+{
+    if (info->hoveredObjects == nullptr)
+        TorvicRaiseNullReference();
+    return info->hoveredObjects;
+}
+
 void SendToEach(PointerEventInfo::GameObjectList* objects, PointerEventInfo* info, ReceiverCallDefinition* call)
 {
     for (int32_t i = 0; i < objects->get_Count(); ++i)
@@ -116,8 +125,8 @@ void InputModuleBase::UpdateHoverTarget(PointerEventInfo* info, GameObject* newT
     ReceiverCallDefinition* exitCall = EventDispatch::get_pointerExitCall();
     if (!Live(newTarget) || !Live(info->hoverTarget))
     {
-        SendToEach(info->hoveredObjects, info, exitCall);
-        info->hoveredObjects->Clear();
+        SendToEach(HoveredOf(info), info, exitCall);
+        HoveredOf(info)->Clear();
         if (!Live(newTarget))
         {
             info->hoverTarget = nullptr;
@@ -136,7 +145,7 @@ void InputModuleBase::UpdateHoverTarget(PointerEventInfo* info, GameObject* newT
                 break;
             GameObject* exited = t->get_gameObject();
             EventDispatch::Execute<IPointerExitReceiver>(exited, info, exitCall);
-            info->hoveredObjects->Remove(exited);
+            HoveredOf(info)->Remove(exited);
         }
     }
     info->hoverTarget = newTarget;
@@ -147,7 +156,7 @@ void InputModuleBase::UpdateHoverTarget(PointerEventInfo* info, GameObject* newT
         if (Object::op_Equality(entered, common))
             break;
         EventDispatch::Execute<IPointerEnterReceiver>(entered, info, enterCall);
-        info->hoveredObjects->Add(entered);
+        HoveredOf(info)->Add(entered);
     }
 }
 

@@ -1,11 +1,12 @@
 // The input module base: move classes, the hover walk to the common ancestor, the reused records
-// and the choice of input source.
+// the choice of input source, and hovered objects a script set to null.
 #include "Managed/UI/UIEvents/InputModuleBase.h"
 
 #include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
 #include "Managed/UI/UIEvents/EventSystem.h"
 #include "Managed/UI/UIEvents/InputTestSupport.h"
 #include "Managed/UI/UIEvents/StandaloneInputModule.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -156,5 +157,35 @@ TEST_F(InputModuleBaseTest, EveryInputModuleRequiresAnEventSystemOnItsObject)
     ASSERT_NE(required, nullptr);
     ASSERT_EQ(TorvicArrayLength(required), 1);
     EXPECT_EQ(TorvicArrayAt(required, 0), Api::TypeOf<Api::UIEvents::EventSystem>());
+}
+} // namespace
+
+namespace
+{
+TEST_F(InputModuleBaseTest, HoveredObjectsAScriptSetToNullRaiseANullReferenceOnTheNextHoverChange)
+{
+    ApiObject* panel = Recorded("panel");
+    ApiObject* button = Recorded("button", panel);
+    const struct
+    {
+        const char* name;
+        ApiObject* before;
+        ApiObject* target;
+    } cases[] = {
+        {"entering", nullptr, button},
+        {"leaving for nothing", button, nullptr},
+        {"moving up to the parent", button, panel},
+    };
+    for (const auto& c : cases)
+    {
+        PointerEventInfo* info = nullptr;
+        m_Module->FindOrCreatePointer(static_cast<int32_t>(&c - cases), info, true);
+        m_Module->UpdateHoverTarget(info, c.before);
+        PointerEventInfo::GameObjectList* hovered = info->hoveredObjects;
+        info->hoveredObjects = nullptr;
+        EXPECT_EQ(CorlibRaisedClassName([&] { m_Module->UpdateHoverTarget(info, c.target); }), "NullReferenceException")
+            << c.name;
+        info->hoveredObjects = hovered;
+    }
 }
 } // namespace
