@@ -1,8 +1,9 @@
 // The grid layout group over real rectangles: column and row totals, cell counts by rule, the
-// first corner, fill order and block alignment.
+// first corner, fill order and block alignment, and a padding a script set to null.
 #include "Managed/UI/UIGridLayoutGroup.h"
 #include "Managed/UI/UILayoutGroupTestFixture.h"
 #include "Managed/UI/UILayoutRebuildPass.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -150,5 +151,22 @@ TEST_F(GridLayoutGroupTest, AStoredFixedCountBelowOnePlacesOneCellPerLine)
             insets += (insets.empty() ? "" : " ") + Number(Inset(*child, 0)) + "," + Number(Inset(*child, 1));
         EXPECT_EQ(insets, c.insets) << c.fixed;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(GridLayoutGroupTest, APaddingAScriptSetToNullRaisesANullReferenceWhenLaidOut)
+{
+    GameObject& object = MakeRect("grid", 250, 500);
+    auto* grid = AddGroup<GridLayoutGroup>(object);
+    MakeRect("cell", 10, 10, &object);
+    Api::RectOffset* padding = grid->get_padding();
+    grid->set_padding(nullptr);
+    EXPECT_EQ(CorlibRaisedClassName([&] { Api::UI::LayoutRebuildPass::RebuildLayoutNow(Rect(object)); }),
+              "NullReferenceException");
+    grid->set_padding(padding);
+    Api::UI::LayoutRebuildPass::RebuildLayoutNow(Rect(object));
+    EXPECT_EQ(grid->GetTotalPreferred(0), 100.0f) << "laid out again once the padding is back";
 }
 } // namespace

@@ -25,6 +25,14 @@ RectOffset* NewOffset()
     offset->Construct();
     return offset;
 }
+
+// The padding, which a script may have set to null: reading it then raises, as managed code does.
+RectOffset* PaddingOf(LayoutGroupBase* group)
+{
+    if (group->m_Padding == nullptr)
+        TorvicRaiseNullReference();
+    return group->m_Padding;
+}
 } // namespace
 
 void LayoutGroupBase::Construct()
@@ -89,12 +97,14 @@ float LayoutGroupBase::GetAnchorFraction(int32_t axis)
 
 float LayoutGroupBase::PaddingSum(int32_t axis)
 {
-    return static_cast<float>(axis == 0 ? m_Padding->get_horizontal() : m_Padding->get_vertical());
+    RectOffset* padding = PaddingOf(this);
+    return static_cast<float>(axis == 0 ? padding->get_horizontal() : padding->get_vertical());
 }
 
 float LayoutGroupBase::PaddingStart(int32_t axis)
 {
-    return static_cast<float>(axis == 0 ? m_Padding->get_left() : m_Padding->get_top());
+    RectOffset* padding = PaddingOf(this);
+    return static_cast<float>(axis == 0 ? padding->get_left() : padding->get_top());
 }
 
 float LayoutGroupBase::OwnSize(int32_t axis)
