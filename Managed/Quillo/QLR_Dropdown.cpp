@@ -17,6 +17,8 @@ namespace
 {
 using VorunEngine::UI::DropdownListParts::ClampIndex;
 using VorunEngine::UI::DropdownListParts::ListedOptions;
+using VorunEngine::UI::DropdownListParts::OptionImage;
+using VorunEngine::UI::DropdownListParts::OptionText;
 
 bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
 } // namespace
@@ -99,10 +101,13 @@ void QLR_Dropdown::RefreshCaption()
     QLR_DropdownOption* option =
         options->get_Count() > 0 ? options->get_Item(ClampIndex(m_SelectedIndex, options->get_Count())) : s_EmptyOption;
     if (Present(m_CaptionLabel))
-        m_CaptionLabel->set_text(option->m_Text != nullptr ? option->m_Text : torvic_string_new_utf8("", 0));
+    {
+        TorvicString* text = OptionText(option);
+        m_CaptionLabel->set_text(text != nullptr ? text : torvic_string_new_utf8("", 0));
+    }
     if (Present(m_CaptionIcon))
     {
-        m_CaptionIcon->set_sprite(option->m_Image);
+        m_CaptionIcon->set_sprite(OptionImage(option));
         m_CaptionIcon->set_enabled(Present(m_CaptionIcon->get_sprite()));
     }
 }

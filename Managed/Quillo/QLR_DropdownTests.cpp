@@ -342,3 +342,18 @@ TEST_F(QLR_DropdownTest, WhatAScriptSetToNullRaisesANullReferenceOnUse)
     EXPECT_EQ(Utf8Of(m_Caption->get_text()), "B");
 }
 } // namespace
+
+namespace
+{
+TEST_F(QLR_DropdownTest, AnOptionAScriptLeftNullRaisesANullReferenceWhenShown)
+{
+    QLR_Dropdown* dropdown = MakeDropdown({"A", "B"});
+    dropdown->get_options()->Add(nullptr);
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->set_selectedIndex(2); }), "NullReferenceException")
+        << "in the caption";
+    EXPECT_EQ(dropdown->get_selectedIndex(), 2) << "the index changed first";
+    EXPECT_EQ(CorlibRaisedClassName([&] { Open(dropdown); }), "NullReferenceException") << "as an item";
+    DestroyLater(dropdown->m_List);
+    DestroyLater(dropdown->m_Blocker);
+}
+} // namespace

@@ -30,6 +30,8 @@ template <class T> T* NewObject()
 
 using DropdownListParts::ClampIndex;
 using DropdownListParts::ListedOptions;
+using DropdownListParts::OptionImage;
+using DropdownListParts::OptionText;
 } // namespace
 
 void Dropdown::StaticConstruct()
@@ -106,10 +108,13 @@ void Dropdown::RefreshLabel()
     DropdownOption* option =
         options->get_Count() > 0 ? options->get_Item(ClampIndex(m_Value, options->get_Count())) : s_EmptyOption;
     if (Present(m_LabelText))
-        m_LabelText->set_text(option->m_Text != nullptr ? option->m_Text : torvic_string_new_utf8("", 0));
+    {
+        TorvicString* text = OptionText(option);
+        m_LabelText->set_text(text != nullptr ? text : torvic_string_new_utf8("", 0));
+    }
     if (Present(m_LabelImage))
     {
-        m_LabelImage->set_sprite(option->m_Image);
+        m_LabelImage->set_sprite(OptionImage(option));
         m_LabelImage->set_enabled(Present(m_LabelImage->get_sprite()));
     }
 }

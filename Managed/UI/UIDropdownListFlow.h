@@ -71,15 +71,15 @@ Item* AddItem(D* d, Option* option, Item* itemTemplate, Items* items)
     Item* item = DropdownListTraits<D>::CreateItem(d, itemTemplate);
     item->m_RectTransform->SetParent(itemTemplate->m_RectTransform->get_parent(), false);
     item->get_gameObject()->SetActive(true);
-    item->get_gameObject()->set_name(
-        DropdownListParts::ItemName(DropdownListTraits<D>::kItemPrefix, items->get_Count(), u": ", option->m_Text));
+    item->get_gameObject()->set_name(DropdownListParts::ItemName(DropdownListTraits<D>::kItemPrefix, items->get_Count(),
+                                                                 u": ", DropdownListParts::OptionText(option)));
     if (item->m_Toggle != nullptr)
         DropdownListParts::SetOn(item->m_Toggle, false);
     if (Present(item->m_Text))
-        item->m_Text->set_text(option->m_Text);
+        item->m_Text->set_text(DropdownListParts::OptionText(option));
     if (Present(item->m_Image))
     {
-        item->m_Image->set_sprite(option->m_Image);
+        item->m_Image->set_sprite(DropdownListParts::OptionImage(option));
         item->m_Image->set_enabled(Present(item->m_Image->get_sprite()));
     }
     items->Add(item);

@@ -27,6 +27,16 @@ template <class D> auto* ListedOptions(D* dropdown)
         TorvicRaiseNullReference();
     return options;
 }
+// An option's text and image, read as managed code reads them: an option a script left null in
+// the list raises a null reference.
+template <class O> O* ReadOption(O* option)
+{
+    if (option == nullptr)
+        TorvicRaiseNullReference();
+    return option;
+}
+template <class O> TorvicString* OptionText(O* option) { return ReadOption(option)->m_Text; }
+template <class O> auto* OptionImage(O* option) { return ReadOption(option)->m_Image; }
 // Sets the toggle through its notifying setter.
 void SetOn(Toggle* toggle, bool on);
 // Activates the template and finds its item toggle; the first failed check's error is logged

@@ -447,3 +447,17 @@ TEST_F(DropdownTest, HoveringARowSelectsItAndACancelOnItClosesTheList)
     EXPECT_TRUE(Values().empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(DropdownTest, AnOptionAScriptLeftNullRaisesANullReferenceWhenShown)
+{
+    Dropdown* dropdown = MakeDropdown(2);
+    dropdown->get_options()->Add(nullptr);
+    EXPECT_EQ(CorlibRaisedClassName([&] { dropdown->set_value(2); }), "NullReferenceException") << "in the label";
+    EXPECT_EQ(dropdown->get_value(), 2) << "the value changed first";
+    EXPECT_EQ(CorlibRaisedClassName([&] { Open(dropdown); }), "NullReferenceException") << "as a row";
+    KeepList(dropdown->openList);
+    KeepList(dropdown->blocker);
+}
+} // namespace
