@@ -284,6 +284,14 @@ struct ChangeOutcome
 TEST_F(SelectableTest, AControlsEventAScriptSetToNullRaisesANullReferenceWhenDue)
 {
     namespace UI = Managed::VorunEngine::UI;
+    // A slider or a scrollbar moved to the middle.
+    auto valueControl = [&]<class T>()
+    {
+        auto* control = MakeControl<T>();
+        control->set_onValueChanged(nullptr);
+        std::string raised = CorlibRaisedClassName([&] { control->set_value(0.5f); });
+        return ChangeOutcome{raised, control->get_value() == 0.5f};
+    };
     const struct
     {
         const char* name;
@@ -305,22 +313,8 @@ TEST_F(SelectableTest, AControlsEventAScriptSetToNullRaisesANullReferenceWhenDue
              std::string raised = CorlibRaisedClassName([&] { toggle->set_isOn(!before); });
              return ChangeOutcome{raised, toggle->get_isOn() != before};
          }},
-        {"slider",
-         [&]
-         {
-             auto* slider = MakeControl<UI::Slider>();
-             slider->set_onValueChanged(nullptr);
-             std::string raised = CorlibRaisedClassName([&] { slider->set_value(0.5f); });
-             return ChangeOutcome{raised, slider->get_value() == 0.5f};
-         }},
-        {"scrollbar",
-         [&]
-         {
-             auto* scrollbar = MakeControl<UI::Scrollbar>();
-             scrollbar->set_onValueChanged(nullptr);
-             std::string raised = CorlibRaisedClassName([&] { scrollbar->set_value(0.5f); });
-             return ChangeOutcome{raised, scrollbar->get_value() == 0.5f};
-         }},
+        {"slider", [&] { return valueControl.template operator()<UI::Slider>(); }},
+        {"scrollbar", [&] { return valueControl.template operator()<UI::Scrollbar>(); }},
     };
     for (const auto& c : cases)
     {
