@@ -295,7 +295,11 @@ int32_t GUI::DoButtonGrid(Rect position, int32_t selected, TorvicArrayOf<GUICont
             if (ContainsPoint(rect, event->get_mousePosition()))
             {
                 GUIUtility::set_mouseUsed(true);
-                TorvicString* tooltip = TorvicArrayAt(contents, i)->get_tooltip();
+                GUIContent* cell = TorvicArrayAt(contents, i);
+                // A null cell a script put in the contents raises, as the managed member access would.
+                if (cell == nullptr)
+                    TorvicRaiseNullReference();
+                TorvicString* tooltip = cell->get_tooltip();
                 if (tooltip != nullptr && tooltip->length != 0)
                     GUIStyle::SetMouseTooltip(tooltip, rect);
             }

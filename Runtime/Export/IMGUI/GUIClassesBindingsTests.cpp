@@ -314,3 +314,39 @@ TEST_F(GUIClassesBindingsTest, AButtonGridAnswersTheClickedIndexAndWarnsWithoutC
     EXPECT_EQ(log.CountMessage(kColumnWarning), 1u) << "no warning without contents";
 }
 } // namespace
+
+namespace
+{
+TEST_F(GUIClassesBindingsTest, ANullCellOfAButtonGridRaisesANullReferenceWhenItsTooltipIsRead)
+{
+    Api::Event::Internal_MakeMasterEventCurrent(0);
+    DisplayGUIState& state = *GetDisplayGUIState(0);
+    Api::GUIStyle* style = MakeStyle();
+    auto* contents = System::Collections::Generic::TorvicNewArrayOf<Api::GUIContent*>(2);
+    TorvicArrayAt(contents, 0) = Api::GUIContent::New(Text("cell"));
+    const Api::Rect position{0.0f, 0.0f, 100.0f, 50.0f};
+    ControlIDList list;
+    const struct
+    {
+        const char* name;
+        float x;
+        const char* raised;
+    } cases[] = {
+        {"over the filled cell", 10.0f, ""},
+        {"over the null cell", 80.0f, "NullReferenceException"},
+    };
+    for (const auto& c : cases)
+    {
+        state.CurrentEvent().type = GUIEvent::kRepaint;
+        state.CurrentEvent().mousePosition = Vector2f(c.x, 10.0f);
+        state.clip.BeginOnGUI(state.CurrentEvent());
+        state.BeginOnGUI(list);
+        EXPECT_EQ(CorlibRaisedClassName(
+                      [&] { Api::GUI::DoButtonGrid(position, -1, contents, 2, style, style, style, style); }),
+                  c.raised)
+            << c.name;
+        state.EndOnGUI();
+        state.clip.EndOnGUI(state.CurrentEvent());
+    }
+}
+} // namespace
