@@ -8,6 +8,18 @@
 
 namespace Managed::VorunEngine::UI
 {
+namespace
+{
+// A member read as managed code reads it: a null one a script added raises a null reference.
+Toggle* MemberAt(ToggleGroup::ToggleList* members, int32_t index)
+{
+    Toggle* member = members->get_Item(index);
+    if (member == nullptr)
+        TorvicRaiseNullReference();
+    return member;
+}
+} // namespace
+
 void ToggleGroup::Construct()
 {
     m_AllowNone = false;
@@ -48,7 +60,7 @@ void ToggleGroup::OnMemberTurnedOn(Toggle* toggle)
     CheckMember(toggle);
     for (int32_t i = 0; i < members->get_Count(); ++i)
     {
-        Toggle* member = members->get_Item(i);
+        Toggle* member = MemberAt(members, i);
         if (!VorunEngine::Object::op_Equality(member, toggle))
             member->SetOn(false, true);
     }
@@ -57,7 +69,7 @@ void ToggleGroup::OnMemberTurnedOn(Toggle* toggle)
 bool ToggleGroup::AnyOn()
 {
     for (int32_t i = 0; i < members->get_Count(); ++i)
-        if (Toggle* member = members->get_Item(i); member->get_isOn())
+        if (Toggle* member = MemberAt(members, i); member->get_isOn())
             return !VorunEngine::Object::op_Equality(member, nullptr);
     return false;
 }
@@ -66,7 +78,7 @@ ToggleGroup::ToggleList* ToggleGroup::OnMembers()
 {
     ToggleList* on = ToggleList::New();
     for (int32_t i = 0; i < members->get_Count(); ++i)
-        if (Toggle* member = members->get_Item(i); member->get_isOn())
+        if (Toggle* member = MemberAt(members, i); member->get_isOn())
             on->Add(member);
     return on;
 }
@@ -76,7 +88,7 @@ void ToggleGroup::TurnAllOff()
     const bool allowNone = m_AllowNone;
     m_AllowNone = true;
     for (int32_t i = 0; i < members->get_Count(); ++i)
-        members->get_Item(i)->SetOn(false, true);
+        MemberAt(members, i)->SetOn(false, true);
     m_AllowNone = allowNone;
 }
 

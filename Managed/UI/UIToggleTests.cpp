@@ -1,6 +1,6 @@
 // Toggles and toggle groups on real objects: the radio rules and the order of the change events,
-// a group that keeps its only toggle on, turning all off, clicks, joining and leaving groups, and
-// the check graphic's alpha fades.
+// a group that keeps its only toggle on, turning all off, clicks, joining and leaving groups,
+// the check graphic's alpha fades, and a null member a script added.
 #include "Managed/UI/UISelectableTestFixture.h"
 #include "Managed/UI/UIToggle.h"
 #include "Managed/UI/UIToggleGroup.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -233,5 +234,29 @@ TEST_F(ToggleTest, AnAnimatedCheckAlphaIsAnsweredWithTheStoredState)
         EXPECT_EQ(Taken(), c.events) << c.alpha;
         EXPECT_TRUE(toggle->get_isOn()) << c.alpha;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ToggleTest, ANullMemberAScriptAddedRaisesANullReferenceWhereTheGroupReadsIt)
+{
+    ToggleGroup* group = MakeGroup(true);
+    Toggle* a = MakeToggle('a', group);
+    group->AddMember(nullptr);
+    const struct
+    {
+        const char* name;
+        std::function<void()> use;
+    } uses[] = {
+        {"any on", [&] { group->AnyOn(); }},
+        {"the members on", [&] { group->OnMembers(); }},
+        {"turning all off", [&] { group->TurnAllOff(); }},
+        {"turning one on", [&] { group->OnMemberTurnedOn(a); }},
+    };
+    for (const auto& u : uses)
+        EXPECT_EQ(CorlibRaisedClassName(u.use), "NullReferenceException") << u.name;
+    group->RemoveMember(nullptr);
+    EXPECT_FALSE(group->AnyOn()) << "without it the group reads its members again";
 }
 } // namespace
