@@ -156,15 +156,25 @@ TEST_F(GridLayoutGroupTest, AStoredFixedCountBelowOnePlacesOneCellPerLine)
 
 namespace
 {
-TEST_F(GridLayoutGroupTest, APaddingAScriptSetToNullRaisesANullReferenceWhenLaidOut)
+TEST_F(GridLayoutGroupTest, APaddingAScriptSetToNullRaisesANullReferenceAtEachStepThatReadsIt)
 {
     GameObject& object = MakeRect("grid", 250, 500);
     auto* grid = AddGroup<GridLayoutGroup>(object);
     MakeRect("cell", 10, 10, &object);
+    Api::UI::LayoutRebuildPass::RebuildLayoutNow(Rect(object));
     Api::RectOffset* padding = grid->get_padding();
     grid->set_padding(nullptr);
-    EXPECT_EQ(CorlibRaisedClassName([&] { Api::UI::LayoutRebuildPass::RebuildLayoutNow(Rect(object)); }),
-              "NullReferenceException");
+    const struct
+    {
+        const char* name;
+        void (GridLayoutGroup::*step)();
+    } steps[] = {
+        {"horizontal sizes", &GridLayoutGroup::ComputeHorizontalSizes},
+        {"vertical sizes", &GridLayoutGroup::ComputeVerticalSizes},
+        {"vertical placing", &GridLayoutGroup::ApplyVerticalLayout},
+    };
+    for (const auto& s : steps)
+        EXPECT_EQ(CorlibRaisedClassName([&] { (grid->*s.step)(); }), "NullReferenceException") << s.name;
     grid->set_padding(padding);
     Api::UI::LayoutRebuildPass::RebuildLayoutNow(Rect(object));
     EXPECT_EQ(grid->GetTotalPreferred(0), 100.0f) << "laid out again once the padding is back";
