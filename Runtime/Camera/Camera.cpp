@@ -30,6 +30,7 @@ constexpr float kMinClipRange = 0.01f;
 
 CameraScreenSizeQuery g_ScreenSizeQuery = nullptr;
 Camera::ImageFilterRestore g_ImageFilterRestore = nullptr;
+Camera::RenderLoopHolderMaker g_RenderLoopHolderMaker = nullptr;
 
 bool MatrixHasObliqueNearPlane(const Matrix4x4f& m) { return m.Get(2, 0) != 0.0f || m.Get(2, 1) != 0.0f; }
 } // namespace
@@ -195,7 +196,27 @@ bool Camera::HasImageFilters() const
     return holder != nullptr && holder->HasImageFilters();
 }
 
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    CameraAttachment* holder = m_Attachments[kCameraRenderLoopSlot];
+    if (holder == nullptr && g_RenderLoopHolderMaker != nullptr)
+    {
+        holder = g_RenderLoopHolderMaker();
+        SetAttachment(kCameraRenderLoopSlot, holder);
+    }
+    if (holder != nullptr)
+        holder->AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    if (CameraAttachment* holder = m_Attachments[kCameraRenderLoopSlot])
+        holder->RemoveImageFilter(filter);
+}
+
 void Camera::SetImageFilterRestore(ImageFilterRestore restore) { g_ImageFilterRestore = restore; }
+
+void Camera::SetRenderLoopHolderMaker(RenderLoopHolderMaker maker) { g_RenderLoopHolderMaker = maker; }
 
 void Camera::AddToManager()
 {

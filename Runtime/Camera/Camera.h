@@ -47,6 +47,8 @@ class CameraAttachment
     virtual void Destroy() = 0;
     // The render-loop holder keeps the camera's image-filter lists.
     virtual bool HasImageFilters() const { return false; }
+    virtual void AddImageFilter(const ImageFilter&) {}
+    virtual void RemoveImageFilter(const ImageFilter&) {}
 
   protected:
     ~CameraAttachment() = default;
@@ -254,10 +256,13 @@ class Camera : public Behaviour, public CameraState
     RenderingPath CalculateRenderingPath() const;
     bool IsDeferred() const;
     // The image filters of the script behaviours on the camera's game object, kept by the render
-    // loops' holder (RenderLoopContext.cpp, which defines the two calls).
+    // loops' holder. Adding a filter to a camera without one makes it with the installed maker;
+    // without a maker the filter is dropped.
     bool HasImageFilters() const;
     void AddImageFilter(const ImageFilter& filter);
     void RemoveImageFilter(const ImageFilter& filter);
+    using RenderLoopHolderMaker = CameraAttachment* (*)();
+    static void SetRenderLoopHolderMaker(RenderLoopHolderMaker maker);
     // Asks every enabled, added script behaviour of the game object to register its filter again;
     // installed by the script image-effect hooks.
     using ImageFilterRestore = void (*)(Camera& camera);

@@ -37,15 +37,9 @@ RenderLoopHolder& RenderLoopHolder::Attach(Camera& camera)
     return *holder;
 }
 
-void Camera::AddImageFilter(const ImageFilter& filter)
+void RenderLoopHolder::InstallAsCameraMaker()
 {
-    RenderLoopHolder::Attach(*this).imageFilters.AddImageFilter(filter);
-}
-
-void Camera::RemoveImageFilter(const ImageFilter& filter)
-{
-    if (RenderLoopHolder* holder = RenderLoopHolder::Of(*this))
-        holder->imageFilters.RemoveImageFilter(filter);
+    Camera::SetRenderLoopHolderMaker([]() -> CameraAttachment* { return Create(); });
 }
 
 void RenderLoopHolder::ReleaseContext(RenderLoopHolder& holder)

@@ -43,6 +43,10 @@ struct RenderLoopHolder final : public CameraAttachment
     static void Destroy(RenderLoopHolder* holder);
     void Destroy() override { Destroy(this); }
     bool HasImageFilters() const override { return !imageFilters.IsEmpty(); }
+    void AddImageFilter(const ImageFilter& filter) override { imageFilters.AddImageFilter(filter); }
+    void RemoveImageFilter(const ImageFilter& filter) override { imageFilters.RemoveImageFilter(filter); }
+    // Lets a camera make its holder when a filter is added before its first render.
+    static void InstallAsCameraMaker();
     // The camera's holder, null before its first render.
     static RenderLoopHolder* Of(const Camera& camera);
     // The camera's holder, made and attached when it has none.

@@ -21,6 +21,7 @@ bool StackNeedsIntermediate()
 
 TEST_F(RenderLoopContextTest, FiltersAddedThroughTheCameraSendItsStackThroughAnIntermediate)
 {
+    RenderLoopHolder::InstallAsCameraMaker();
     Camera& camera = MakeCamera();
     EXPECT_FALSE(camera.HasImageFilters());
     // Removing from a camera that never rendered makes no holder.

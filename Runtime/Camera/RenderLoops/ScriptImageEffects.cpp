@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Graphics/ImageFilters/ImageFilters.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -67,4 +68,5 @@ void InstallScriptImageEffectHooks()
     sink.remove = &RemoveScriptImageEffect;
     SetImageEffectSink(sink);
     Camera::SetImageFilterRestore(&RestoreScriptImageEffects);
+    RenderLoopHolder::InstallAsCameraMaker();
 }
