@@ -2,7 +2,7 @@
 
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/UISceneTestSupport.h"
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 
 #include <sndfile.h>
 

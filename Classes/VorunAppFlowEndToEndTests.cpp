@@ -20,7 +20,7 @@
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/EngineApi/core/CoreModuleTransform.h"
 #include "Platform/FMOD/FMODHost.h"
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Platform/UIKit/UIApplication.h"

@@ -9,7 +9,7 @@
 #include "Managed/EngineApi/audio/AudioModuleSource.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleTime.h"
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 #include "Platform/QuartzCore/GL/PNGFrameWriter.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"

@@ -13,7 +13,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/FMOD/FMODHost.h"
 #include "Platform/FMOD/FMODPanning.h"
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"

@@ -15,7 +15,8 @@ GRAPH_JSON is what cmake/VorunTargetGraph.cmake writes. The check fails when
   - a library compiles a source outside its folder;
   - a library links one whose folder lies in a higher band than its own, or a file of a library
     includes a header of a folder in a higher band than the file's, and no seam allows the pair;
-  - a library of the bands links or includes test code, or LAYERS names a seam nothing uses.
+  - a library of the bands links or includes test code, compiles a source named for tests, or
+    LAYERS names a seam nothing uses.
 
 LAYERS names the bands from the lowest up ('#' starts a comment): a line "band NAME: text" starts
 a band, and the folders on the lines after it belong to it; inside a band the order is free, the
@@ -63,6 +64,8 @@ MEMBER_DEFINITION = re.compile(
 SPLIT = re.compile(r"^(\w+::~?\w+)\s*:\s*(\S.*)$")
 # A folder of test, fuzz or benchmark code: one of its path's folders says so.
 TEST_FOLDER = re.compile(r"(^|/)(Fuzz|Benchmarks?|[^/]*Test[^/]*)(/|$)")
+# A file named for tests: "Test" as a word of its CamelCase name (not "Testing" or "Tester").
+TEST_NAMED = re.compile(r"Test(?![a-z])")
 
 
 class Graph:
@@ -380,6 +383,10 @@ def check_layers(graph, ownership, layers, used):
                     errors.append(f"{name} compiles {path}, outside its folder {home}/")
         if name in tests or home not in layers.rank:
             continue
+        for member in [n for n in graph.types if graph.unit(n) == name]:
+            for path in graph.sources[member]:
+                if os.path.splitext(path)[1] in COMPILED and TEST_NAMED.search(os.path.basename(path)):
+                    errors.append(f"{name} of {home}/ compiles {path}, named for tests; test code goes to a test-support library")
         for link in sorted({graph.unit(l) for l in graph.edges[name]} - {name}):
             there = graph.folder(link)
             if link in tests:

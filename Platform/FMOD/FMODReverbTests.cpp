@@ -1,6 +1,6 @@
 #include "Platform/FMOD/FMODReverb.h"
 
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 
 #include <gtest/gtest.h>
 

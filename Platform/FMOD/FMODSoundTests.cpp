@@ -1,5 +1,5 @@
 #include "Platform/FMOD/FMODSampleBank.h"
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 
 #include <sndfile.h>
 

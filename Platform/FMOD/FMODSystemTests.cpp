@@ -1,4 +1,4 @@
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 
 #include <sndfile.h>
 

@@ -2,7 +2,7 @@
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Platform/FMOD/FMODSampleBank.h"
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 

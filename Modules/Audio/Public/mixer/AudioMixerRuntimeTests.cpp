@@ -1,7 +1,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 
 #include "Modules/Audio/Public/mixer/AudioMixerTestConstant.h"
-#include "Platform/FMOD/FMODTestSupport.h"
+#include "Platform/FMOD/TestSupport/FMODTestSupport.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
