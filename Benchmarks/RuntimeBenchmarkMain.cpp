@@ -1,5 +1,6 @@
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 
+#include "Classes/Services/DeviceQueries.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,8 @@ int RunBenchmarksInRuntime(int argc, char** argv, const RuntimeBenchmarkHooks& h
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    // The shell's answers, as the application installs them at launch.
+    InstallDeviceQuerySource();
     RuntimeInitialize();
     if (hooks.setUp && !hooks.setUp())
     {

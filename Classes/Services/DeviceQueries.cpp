@@ -12,6 +12,7 @@
 #include "Platform/UIKit/Views/UIDevice.h"
 #include "Platform/UIKit/Views/UIIdleTimer.h"
 #include "Platform/UIKit/Views/UIScreen.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -415,4 +416,15 @@ void ResetPreferredLanguageCache()
 {
     g_PreferredLanguage.Forget();
     g_SystemLanguage = -1;
+}
+
+void InstallDeviceQuerySource()
+{
+    static const DeviceQuerySource s_Source{
+        &VorunSystemName,         &VorunSystemVersion,      &VorunDeviceModel,         &VorunDeviceName,
+        &VorunDeviceIdentifier,   &VorunGetCPUCount,        &VorunGetSystemLanguage,   &VorunInternetReachability,
+        &VorunIsIPhone,           &VorunDeviceGeneration,   &VorunLoadedImageNames,    &VorunGetScreenDPI,
+        &VorunIsWideColorDisplay, &VorunIsIdleTimerEnabled, &VorunSetIdleTimerEnabled,
+    };
+    SetDeviceQuerySource(&s_Source);
 }

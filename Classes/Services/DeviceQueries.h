@@ -42,6 +42,10 @@ const char* VorunExecutablePath();
 // Every loaded image but the executable.
 std::vector<std::string> VorunLoadedImageNames();
 
+// Installs these answers as the engine's device query source (SetDeviceQuerySource); at launch,
+// before the engine starts.
+void InstallDeviceQuerySource();
+
 // The tables behind the answers.
 int32_t DeviceGenerationFromModel(const char* model);
 float ScreenDPIFromGeneration(int32_t generation);

@@ -1,5 +1,6 @@
 // Test entry point shared by every test executable: the tests run inside a started runtime, with
 // the arguments left after GoogleTest has taken its own as the engine's command line.
+#include "Classes/Services/DeviceQueries.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
         setenv("TMPDIR", scratch.Path().c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     ParseCommandLineFlags(argc, argv);
+    // The shell's answers, as the application installs them at launch.
+    InstallDeviceQuerySource();
     RuntimeInitialize();
     const int result = RUN_ALL_TESTS();
     RuntimeCleanup();

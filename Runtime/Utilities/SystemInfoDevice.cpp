@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/SystemInfoDevice.h"
 
-#include "Classes/Services/DeviceQueries.h"
 #include "Platform/System/PlatformSystemInfo.h"
+#include "Platform/System/PlatformSystemThread.h"
 #include "Runtime/Utilities/FormatString.h"
 
 #include <algorithm>
@@ -19,13 +19,25 @@ const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 
 const DeviceCapabilitySource* g_CapabilitySource = nullptr;
 bool g_TouchPressureSupported = false;
+const DeviceQuerySource* g_QuerySource = nullptr;
 
 bool Ask(bool (*query)()) { return query != nullptr && query(); }
+
+// The installed source's answer to QUERY, or FALLBACK without one.
+template <typename Answer> Answer AskShell(Answer (*DeviceQuerySource::*query)(), Answer fallback)
+{
+    return g_QuerySource != nullptr && g_QuerySource->*query != nullptr ? (g_QuerySource->*query)() : fallback;
+}
+
+const char* AskShellText(const char* (*DeviceQuerySource::*query)()) { return AskShell<const char*>(query, nullptr); }
 } // namespace
+
+void SetDeviceQuerySource(const DeviceQuerySource* source) { g_QuerySource = source; }
 
 EngineString GetOperatingSystem()
 {
-    return FormatString("%s %s", TextOrEmpty(VorunSystemName()), TextOrEmpty(VorunSystemVersion()));
+    return FormatString("%s %s", TextOrEmpty(AskShellText(&DeviceQuerySource::systemName)),
+                        TextOrEmpty(AskShellText(&DeviceQuerySource::systemVersion)));
 }
 
 int32_t OperatingSystemVersionNumberFromText(const char* version)
@@ -58,13 +70,14 @@ int32_t OperatingSystemVersionNumberFromText(const char* version)
 
 int32_t GetOSVersionNumber()
 {
-    static const int32_t s_Number = OperatingSystemVersionNumberFromText(VorunSystemVersion());
+    static const int32_t s_Number =
+        OperatingSystemVersionNumberFromText(AskShellText(&DeviceQuerySource::systemVersion));
     return s_Number;
 }
 
 bool IsARKitLoaded()
 {
-    const std::vector<std::string> images = VorunLoadedImageNames();
+    const std::vector<std::string> images = AskShell(&DeviceQuerySource::loadedImageNames, std::vector<std::string>());
     return std::any_of(images.begin(), images.end(),
                        [](const std::string& name) { return name.find("ARKit") != std::string::npos; });
 }
@@ -76,21 +89,33 @@ EngineString GetProcessorType()
                                                                                              : "UNKNOWN");
 }
 
-int32_t GetProcessorCount() { return VorunGetCPUCount(); }
+int32_t GetProcessorCount()
+{
+    return AskShell(&DeviceQuerySource::processorCount, static_cast<int32_t>(Platform::GetProcessorCount()));
+}
 
 int32_t GetSystemLanguage()
 {
-    static const int32_t s_Language = VorunGetSystemLanguage();
+    static const int32_t s_Language = AskShell(&DeviceQuerySource::systemLanguage, 42);
     return s_Language;
 }
 
-int32_t GetInternetReachability() { return VorunInternetReachability(); }
-bool SupportsVibration() { return VorunIsIPhone(); }
-int32_t GetDeviceGeneration() { return VorunDeviceGeneration(); }
+int32_t GetInternetReachability() { return AskShell(&DeviceQuerySource::internetReachability, 0); }
+bool SupportsVibration() { return AskShell(&DeviceQuerySource::isIPhone, false); }
+int32_t GetDeviceGeneration() { return AskShell(&DeviceQuerySource::deviceGeneration, 0); }
 
-const char* GetDeviceModel() { return VorunDeviceModel(); }
-const char* GetDeviceName() { return VorunDeviceName(); }
-const char* GetDeviceUniqueIdentifier() { return VorunDeviceIdentifier(); }
+const char* GetDeviceModel() { return AskShellText(&DeviceQuerySource::deviceModel); }
+const char* GetDeviceName() { return AskShellText(&DeviceQuerySource::deviceName); }
+const char* GetDeviceUniqueIdentifier() { return AskShellText(&DeviceQuerySource::deviceIdentifier); }
+float GetDeviceScreenDPI() { return AskShell(&DeviceQuerySource::screenDPI, 0.0f); }
+bool IsWideColorDisplay() { return AskShell(&DeviceQuerySource::isWideColorDisplay, false); }
+bool IsIdleTimerEnabled() { return AskShell(&DeviceQuerySource::isIdleTimerEnabled, false); }
+
+void SetIdleTimerEnabled(bool enabled)
+{
+    if (g_QuerySource != nullptr && g_QuerySource->setIdleTimerEnabled != nullptr)
+        g_QuerySource->setIdleTimerEnabled(enabled);
+}
 
 void SetDeviceCapabilitySource(const DeviceCapabilitySource* source)
 {

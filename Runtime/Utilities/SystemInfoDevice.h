@@ -5,6 +5,33 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+// The device and system answers only the shell can give, installed at launch before the engine
+// asks (the system version and language are read once). Without a source the texts are null, the
+// numbers 0, the language 42 (unknown), the processor count the host's, and the idle timer is
+// left alone.
+struct DeviceQuerySource
+{
+    const char* (*systemName)();
+    const char* (*systemVersion)();
+    const char* (*deviceModel)();
+    const char* (*deviceName)();
+    const char* (*deviceIdentifier)();
+    int32_t (*processorCount)();
+    int32_t (*systemLanguage)();
+    int32_t (*internetReachability)();
+    bool (*isIPhone)();
+    int32_t (*deviceGeneration)();
+    std::vector<std::string> (*loadedImageNames)();
+    float (*screenDPI)();
+    bool (*isWideColorDisplay)();
+    bool (*isIdleTimerEnabled)();
+    void (*setIdleTimerEnabled)(bool enabled);
+};
+// Null removes the source.
+void SetDeviceQuerySource(const DeviceQuerySource* source);
 
 // "%s %s" of the system name and version.
 EngineString GetOperatingSystem();
@@ -29,6 +56,12 @@ int32_t GetDeviceGeneration();
 const char* GetDeviceModel();
 const char* GetDeviceName();
 const char* GetDeviceUniqueIdentifier();
+// The screen density of the device model; 0 when it is not known.
+float GetDeviceScreenDPI();
+bool IsWideColorDisplay();
+// The system idle timer, which puts the screen to sleep.
+bool IsIdleTimerEnabled();
+void SetIdleTimerEnabled(bool enabled);
 
 // The device capabilities only the shell can answer, installed at launch. The touch-pressure
 // answer is asked once, when the source is installed; the others at each query. Without a

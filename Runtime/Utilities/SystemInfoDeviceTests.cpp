@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -44,4 +45,44 @@ TEST(SystemInfoDeviceTest, TheVersionNumberReadsUpToThreeFields)
         EXPECT_EQ(OperatingSystemVersionNumberFromText(c.text), c.expected) << (c.text != nullptr ? c.text : "null");
 }
 
+bool g_IdleTimerEnabled = false;
+
+TEST(SystemInfoDeviceTest, TheAnswersComeFromTheInstalledSourceAndHaveFallbacksWithoutOne)
+{
+    DeviceQuerySource source{};
+    source.deviceModel = [] { return "iPhone10,3"; };
+    source.processorCount = [] { return int32_t{6}; };
+    source.isIPhone = [] { return true; };
+    source.internetReachability = [] { return int32_t{1}; };
+    source.loadedImageNames = []
+    { return std::vector<std::string>{"/System/Library/Frameworks/ARKit.framework/ARKit"}; };
+    source.screenDPI = [] { return 458.0f; };
+    source.isIdleTimerEnabled = [] { return g_IdleTimerEnabled; };
+    source.setIdleTimerEnabled = [](bool enabled) { g_IdleTimerEnabled = enabled; };
+    SetDeviceQuerySource(&source);
+    EXPECT_STREQ(GetDeviceModel(), "iPhone10,3");
+    EXPECT_EQ(GetProcessorCount(), 6);
+    EXPECT_TRUE(SupportsVibration());
+    EXPECT_EQ(GetInternetReachability(), 1);
+    EXPECT_TRUE(IsARKitLoaded());
+    EXPECT_EQ(GetDeviceScreenDPI(), 458.0f);
+    SetIdleTimerEnabled(true);
+    EXPECT_TRUE(IsIdleTimerEnabled());
+    // A query the source leaves out answers as without a source.
+    EXPECT_EQ(GetDeviceName(), nullptr);
+    EXPECT_FALSE(IsWideColorDisplay());
+
+    SetDeviceQuerySource(nullptr);
+    EXPECT_EQ(GetDeviceModel(), nullptr);
+    EXPECT_GT(GetProcessorCount(), 0);
+    EXPECT_FALSE(SupportsVibration());
+    EXPECT_EQ(GetInternetReachability(), 0);
+    EXPECT_FALSE(IsARKitLoaded());
+    EXPECT_EQ(GetDeviceScreenDPI(), 0.0f);
+    SetIdleTimerEnabled(false);
+    EXPECT_TRUE(g_IdleTimerEnabled);
+    EXPECT_FALSE(IsIdleTimerEnabled());
+    EXPECT_EQ(std::string(GetOperatingSystem().c_str()), " ");
+    InstallDeviceQuerySource();
+}
 } // namespace

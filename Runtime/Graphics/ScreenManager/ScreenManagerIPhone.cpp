@@ -1,9 +1,9 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
-#include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/Keyboard.h"
 #include "Classes/Services/ViewControllerRequests.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 namespace
 {
@@ -66,10 +66,10 @@ Resolution ScreenManagerIPhone::GetCurrentResolutionImpl() const
 int32_t ScreenManagerIPhone::GetWidth() const { return g_Screen.currentWidth; }
 int32_t ScreenManagerIPhone::GetHeight() const { return g_Screen.currentHeight; }
 SafeArea ScreenManagerIPhone::GetSafeArea() const { return g_Screen.safeArea; }
-float ScreenManagerIPhone::GetDPI() const { return VorunGetScreenDPI(); }
+float ScreenManagerIPhone::GetDPI() const { return GetDeviceScreenDPI(); }
 // The sleep timeout is the system idle timer's: -1 while it is disabled.
-int32_t ScreenManagerIPhone::GetSleepTimeout() const { return VorunIsIdleTimerEnabled() ? kIdleTimerSleepTimeout : -1; }
-void ScreenManagerIPhone::SetSleepTimeout(int32_t value) { VorunSetIdleTimerEnabled(value != -1); }
+int32_t ScreenManagerIPhone::GetSleepTimeout() const { return IsIdleTimerEnabled() ? kIdleTimerSleepTimeout : -1; }
+void ScreenManagerIPhone::SetSleepTimeout(int32_t value) { SetIdleTimerEnabled(value != -1); }
 
 void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
 {

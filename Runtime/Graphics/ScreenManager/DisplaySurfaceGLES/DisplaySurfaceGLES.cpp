@@ -1,7 +1,5 @@
 #include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 
-#include "Classes/Services/DeviceQueries.h"
-
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -11,6 +9,7 @@
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <GLES3/gl3.h>
 
@@ -58,7 +57,7 @@ bool AcceptDisplayColorGamut(int32_t gamut)
 {
     if (gamut == kColorGamutSRGB)
         return true;
-    return gamut == kColorGamutDisplayP3 && VorunIsWideColorDisplay() && GetGraphicsCaps().hasWideColor;
+    return gamut == kColorGamutDisplayP3 && IsWideColorDisplay() && GetGraphicsCaps().hasWideColor;
 }
 
 int32_t GetEffectiveColorGamut()
@@ -240,5 +239,5 @@ float VorunScreenScaleForTargetDPI(double nativeScale, float screenDPI)
 
 float VorunScreenScaleForTargetDPI(double nativeScale)
 {
-    return VorunScreenScaleForTargetDPI(nativeScale, VorunGetScreenDPI());
+    return VorunScreenScaleForTargetDPI(nativeScale, GetDeviceScreenDPI());
 }
