@@ -8,7 +8,6 @@
 #include "Classes/KeyboardNotifications.h"
 #include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 #include "Classes/OrientationSupport.h"
-#include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/DisplayManager.h"
 #include "Classes/Services/Keyboard.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
@@ -142,7 +141,6 @@ bool VorunAppController::DidFinishLaunching()
     DisplayManager::Initialize();
     InstallApplicationInfoSource();
     InstallDeviceCapabilitySource();
-    InstallDeviceQuerySource();
     UIDevice::CurrentDevice().generatesDeviceOrientationNotifications = true;
     SetTargetFrameRateChangedCallback(&ShellFrameRateChanged);
     // The start-up debugger waits show the blocking alert; nothing runs beside it.

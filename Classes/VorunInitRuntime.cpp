@@ -2,7 +2,9 @@
 
 #include "Classes/AssetCatalogFileSystemHandler.h"
 #include "Classes/EAGLContextGuard.h"
+#include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
+#include "Classes/Services/RenderingAPI.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/Touches/TouchInput.h"
 #include "Classes/VorunAppController.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreen.h"
@@ -105,6 +108,9 @@ void VorunInitRuntime(int argc, const char* const* argv)
 {
     NSLog("Built from '%s' branch, Version '%s', Build type '%s', Scripting Backend '%s'", kVorunBuildBranch,
           kVorunBuildVersion, kVorunBuildType, kVorunScriptingBackend);
+    // The engine asks the shell about the device from its start-up on.
+    InstallDeviceQuerySource();
+    SetShellRenderingAPIQuery(&VorunSelectedRenderingAPI);
     const int32_t count = argc > 1 ? argc - 1 : 0;
     const char* const* arguments = argc > 1 ? argv + 1 : argv;
     // Read before the engine's file system exists, straight from the host.

@@ -77,7 +77,7 @@ TEST(GLESBarrierTracker, FlushesIssueWhatTheCallAllows)
 class BufferGLESMesaTest : public ::testing::Test
 {
   protected:
-    void Start(int32_t shellAPI = apiOpenGLES3)
+    void Start(int32_t shellAPI = 3)
     {
         ASSERT_TRUE(m_Mesa.Start(kGfxRendererOpenGLES3x, shellAPI));
         m_Mesa.Record();

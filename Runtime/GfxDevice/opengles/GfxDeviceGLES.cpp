@@ -4,7 +4,6 @@
 
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
-#include "Classes/Services/RenderingAPI.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -19,6 +18,7 @@
 namespace
 {
 GLContextLevel g_RequestedContextLevel = kGLContextLevelNone;
+ShellRenderingAPIQuery g_ShellRenderingAPIQuery = nullptr;
 
 GfxDeviceRenderer RendererForLevel(int32_t level)
 {
@@ -64,9 +64,16 @@ GLContextLevel GetRequestedContextLevelGLES(GfxDeviceRenderer renderer, int32_t 
     }
 }
 
+void SetShellRenderingAPIQuery(ShellRenderingAPIQuery query) { g_ShellRenderingAPIQuery = query; }
+
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer)
 {
-    const GLContextLevel level = GetRequestedContextLevelGLES(renderer, VorunSelectedRenderingAPI());
+    return CreateGfxDeviceGLES(renderer, g_ShellRenderingAPIQuery != nullptr ? g_ShellRenderingAPIQuery() : 3);
+}
+
+GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer, int32_t shellRenderingAPI)
+{
+    const GLContextLevel level = GetRequestedContextLevelGLES(renderer, shellRenderingAPI);
     auto* device = VORUN_NEW(GfxDeviceGLES, kMemGfxDevice)(kMemGfxDevice);
     if (!device->Init(level))
     {

@@ -155,3 +155,9 @@ const char* GetContextLevelName(int32_t level);
 GLContextLevel GetRequestedContextLevelGLES(GfxDeviceRenderer renderer, int32_t shellRenderingAPI);
 // Installs CreateGfxDeviceGLES as the device creator of renderers 8, 11 and 17.
 void RegisterGfxDeviceGLES();
+// The rendering API the shell selected at launch (2, 3 or 4), asked each time CreateGfxDeviceGLES
+// makes a device; the shell installs its query at start-up. Without one the device follows API 3.
+using ShellRenderingAPIQuery = int32_t (*)();
+void SetShellRenderingAPIQuery(ShellRenderingAPIQuery query);
+// The device for the renderer when the shell selected SHELLRENDERINGAPI; null when Init fails.
+GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer, int32_t shellRenderingAPI);

@@ -165,18 +165,34 @@ TEST(GfxDeviceGLES, InitFailsWithoutAMasterContextAndNoDeviceIsMade)
     CleanupGraphicsCaps();
 }
 
-TEST(GfxDeviceGLES, CreateRealGfxDeviceMakesTheGLESDeviceForItsRenderers)
+TEST(GfxDeviceGLES, CreateRealGfxDeviceMakesTheGLESDeviceForItsRenderersAtTheShellsRenderingAPI)
 {
     RegisterGfxDeviceGLES();
-    CleanupGraphicsCaps();
-    CreateTextureIdMap();
-    GfxDevice* device = CreateRealGfxDevice(kGfxRendererOpenGLES3x);
-    ASSERT_NE(device, nullptr);
-    EXPECT_NE(dynamic_cast<GfxDeviceGLES*>(device), nullptr);
-    VORUN_DELETE(device, kMemGfxDevice);
+    struct Case
+    {
+        ShellRenderingAPIQuery query;
+        int32_t level;
+    };
+    // Without a query the device follows API 3; with one, the API the shell selected.
+    const Case cases[] = {{nullptr, kGLContextLevelES30},
+                          {[] { return int32_t{2}; }, kGLContextLevelES20},
+                          {[] { return int32_t{3}; }, kGLContextLevelES30}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        SetShellRenderingAPIQuery(c.query);
+        CleanupGraphicsCaps();
+        CreateTextureIdMap();
+        GfxDevice* device = CreateRealGfxDevice(kGfxRendererOpenGLES3x);
+        ASSERT_NE(device, nullptr);
+        ASSERT_NE(dynamic_cast<GfxDeviceGLES*>(device), nullptr);
+        EXPECT_EQ(static_cast<GfxDeviceGLES*>(device)->GetContextLevel(), c.level);
+        VORUN_DELETE(device, kMemGfxDevice);
+        DestroyTextureIdMap();
+    }
+    SetShellRenderingAPIQuery(nullptr);
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
         SetRealGfxDeviceCreator(renderer, nullptr);
-    DestroyTextureIdMap();
     CleanupGraphicsCaps();
 }
 

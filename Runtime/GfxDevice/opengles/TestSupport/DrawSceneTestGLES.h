@@ -23,7 +23,7 @@ class DrawSceneTestGLES : public ::testing::Test
     static constexpr int32_t kVertices = 512;
 
     // The shell API the device starts with; a derived fixture may ask for another level.
-    explicit DrawSceneTestGLES(int32_t shellAPI = apiOpenGLES3) : m_ShellAPI(shellAPI) {}
+    explicit DrawSceneTestGLES(int32_t shellAPI = 3) : m_ShellAPI(shellAPI) {}
 
     void SetUp() override
     {

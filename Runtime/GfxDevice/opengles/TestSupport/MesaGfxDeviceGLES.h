@@ -2,7 +2,6 @@
 // A GfxDeviceGLES made on Mesa by CreateGfxDeviceGLES, with the texture-id map it needs, for tests
 // and benchmarks; the recorder, when started, records every GL call the device makes and forwards
 // it to Mesa. Destroys the device, the map and the capabilities again.
-#include "Classes/Services/RenderingAPI.h"
 #include "Runtime/GfxDevice/DelayedDeletor.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -31,14 +30,13 @@ struct MesaGfxDeviceGLES
     MesaGfxDeviceGLES(const MesaGfxDeviceGLES&) = delete;
     MesaGfxDeviceGLES& operator=(const MesaGfxDeviceGLES&) = delete;
 
-    // False when the device cannot start.
-    bool Start(GfxDeviceRenderer renderer = kGfxRendererOpenGLES3x, int32_t shellAPI = apiOpenGLES3)
+    // False when the device cannot start. SHELLAPI is the rendering API the shell would have
+    // selected (2, 3 or 4).
+    bool Start(GfxDeviceRenderer renderer = kGfxRendererOpenGLES3x, int32_t shellAPI = 3)
     {
         CleanupGraphicsCaps();
         CreateTextureIdMap();
-        VorunSetSelectedRenderingAPI(shellAPI);
-        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(renderer));
-        VorunSetSelectedRenderingAPI(apiOpenGLES3);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(renderer, shellAPI));
         return device != nullptr;
     }
     // Records (and forwards) every GL call from now on.
