@@ -5,6 +5,7 @@
 // DrawBuffers with unchanged state (pipeline hit, unchanged constants, cached bindings) against
 // 10,000 drawIndexedPrimitives called directly on the stand-in's render encoder.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
+#include "Classes/Metal/ShellMetalDeviceHost.h"
 #include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 #include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -165,7 +166,7 @@ bool SetUpDevice()
     CreateTextureIdMap();
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
     display.systemWidth = display.systemHeight = 8;
-    g_Device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
+    g_Device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice(ShellMetalDeviceHost()));
     if (g_Device == nullptr)
         return false;
     RecreateDisplayConnectionSurfaceMTL(display, RenderingSurfaceParams());

@@ -1,5 +1,6 @@
 // Process entry of the player: prepares the process and the runtime, then runs the application
 // with the shell's controller until it terminates.
+#include "Classes/Metal/ShellMetalDeviceHost.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellOutputs.h"
 #include "Classes/ShellProcess.h"
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
     RegisterGfxDeviceGLES();
     // Bundles that list Metal first get the Metal device.
-    InstallMetalGfxDeviceCreator();
+    InstallMetalGfxDeviceCreator(ShellMetalDeviceHost());
     IgnoreBrokenPipeSignal();
     InstallShellStopSignals();
     VorunRegisterFeatures();

@@ -5,6 +5,7 @@
 #include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/RenderingAPI.h"
+#include "Classes/Services/ShellPresent.h"
 #include "Classes/ShellProcess.h"
 #include "Classes/Touches/TouchInput.h"
 #include "Classes/VorunAppController.h"
@@ -21,6 +22,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/PlatformFolders.h"
+#include "Runtime/GfxDevice/FramePresent.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -111,6 +113,7 @@ void VorunInitRuntime(int argc, const char* const* argv)
     // The engine asks the shell about the device from its start-up on.
     InstallDeviceQuerySource();
     SetShellRenderingAPIQuery(&VorunSelectedRenderingAPI);
+    SetFramePresentHook(&ShellPresentFrame);
     const int32_t count = argc > 1 ? argc - 1 : 0;
     const char* const* arguments = argc > 1 ? argv + 1 : argv;
     // Read before the engine's file system exists, straight from the host.

@@ -3,6 +3,7 @@
 // every presented frame reaches the layer. The boot runs in a child process (a death test) that
 // reports on standard error.
 #include "Classes/BundleBootTestSupport.h"
+#include "Classes/Metal/ShellMetalDeviceHost.h"
 #include "Classes/Metal/VorunDisplaySurfaceMTL.h"
 #include "Classes/Services/DisplayManager.h"
 #include "Classes/Services/RenderPluginDelegate.h"
@@ -56,7 +57,7 @@ class SurfaceWitness : public RenderPluginDelegate
     ScopedTemporaryDirectory folder;
     const std::string bundle = WriteProjectBundleOrExit(folder, kMetalFirstProject);
     // The player's start installs the Metal device.
-    InstallMetalGfxDeviceCreator();
+    InstallMetalGfxDeviceCreator(ShellMetalDeviceHost());
     static SurfaceWitness s_Witness;
     const BundleFramesRun run = RunBundleFramesOnGLES(
         bundle, folder / "png", 4, [](VorunAppController& controller) { controller.SetRenderDelegate(&s_Witness); });

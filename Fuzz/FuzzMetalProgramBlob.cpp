@@ -3,6 +3,7 @@
 // is the blob. A made program is then asked for an attachment-remap variant whose key comes from
 // the blob's first eight bytes. Checks: a program always comes back for types 23 and 24 (without
 // functions when the blob holds no usable source), and a compute program only with a kernel.
+#include "Classes/Metal/ShellMetalDeviceHost.h"
 #include "Classes/Services/VorunMetalShell.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     DisplayConnection& display = DisplayManager::Instance().mainDisplay();
     display.systemWidth = 8;
     display.systemHeight = 8;
-    g_Device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
+    g_Device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice(ShellMetalDeviceHost()));
     FUZZ_CHECK(g_Device != nullptr);
     GetGraphicsCaps().metal.tessellation = true;
     return 0;

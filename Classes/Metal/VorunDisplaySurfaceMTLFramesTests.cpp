@@ -159,7 +159,7 @@ TEST_F(MetalSurfaceFrames, EachRequestGivesTheEngineItsHandlesAndRecreationReuse
 TEST_F(MetalSurfaceFrames, TheDevicesPresentPresentsEndsCommitsAndStartsTheNextFrameInThatOrder)
 {
     Create();
-    ShellSetPresentCallback(&WitnessPresent);
+    SetFramePresentHook(&WitnessPresent);
     ResolveWitness resolveWitness;
     SetRenderDelegate(&resolveWitness);
     VorunDisplaySurfaceMTL& surface = MainSurface();
@@ -218,7 +218,7 @@ TEST_F(MetalSurfaceFrames, AResolvedTargetOfTheScreensSizeIsCopiedOntoTheDrawabl
     RenderingSurfaceParams request;
     request.sampleCount = 4;
     RecreateMainMetalSurface(request);
-    ShellSetPresentCallback(&WitnessPresent);
+    SetFramePresentHook(&WitnessPresent);
     VorunDisplaySurfaceMTL& surface = MainSurface();
     EXPECT_EQ(ClearAndPresent(ColorRGBAf(0, 0, 1, 1)), 1);
     // The engine drew into the multisample target: only the copy took the drawable.
@@ -276,7 +276,7 @@ TEST_F(MetalSurfaceFrames, AnOffScreenTargetIsDrawnScaledOntoTheDrawableAndNotAt
     request.renderWidth = 4;
     request.renderHeight = 4;
     RecreateMainMetalSurface(request);
-    ShellSetPresentCallback(&WitnessPresent);
+    SetFramePresentHook(&WitnessPresent);
     VorunDisplaySurfaceMTL& surface = MainSurface();
     EXPECT_EQ(ClearAndPresent(ColorRGBAf(0, 1, 0, 1)), 1);
     const MetalRef<MTLTexture> shown = surface.layer->LastPresentedTexture();

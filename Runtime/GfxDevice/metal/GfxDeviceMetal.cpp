@@ -3,12 +3,13 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalInternalShaders.h"
 
-#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/FramePresent.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalStateCaches.h"
+#include "Runtime/GfxDevice/metal/MetalDeviceHost.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/metal/MetalFrameIndices.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -28,13 +29,14 @@ GfxDeviceMetal* gGfxDeviceMetal = nullptr;
 
 namespace
 {
+MetalDeviceHost g_MetalDeviceHost{};
 
 MetalClass* g_MetalClasses[std::size(kMetalDescriptorClassNames)] = {};
 
 // Looks the descriptor classes up once in the shell's framework bundle.
 void LookUpMetalClasses()
 {
-    MetalFrameworkBundle* bundle = ShellMetalBundle();
+    MetalFrameworkBundle* bundle = g_MetalDeviceHost.frameworkBundle();
     for (size_t i = 0; i < std::size(kMetalDescriptorClassNames); ++i)
         g_MetalClasses[i] = bundle != nullptr ? bundle->classNamed(kMetalDescriptorClassNames[i]) : nullptr;
 }
@@ -257,23 +259,27 @@ GfxDeviceMetal::~GfxDeviceMetal()
 // Restores what a draw for part of the eyes changed (the instancing flag, eye 0's viewport).
 void GfxDeviceMetal::AfterDrawCall() { AfterStereoDraw(); }
 
-GfxDevice* CreateMetalGfxDevice()
+const MetalDeviceHost& GetMetalDeviceHost() { return g_MetalDeviceHost; }
+
+GfxDevice* CreateMetalGfxDevice(const MetalDeviceHost& host)
 {
+    g_MetalDeviceHost = host;
     LookUpMetalClasses();
-    DisplayConnection& display = DisplayManager::Instance().mainDisplay();
-    display.InitRendering();
-    MTLDevice* device = ShellMetalDevice();
+    host.initMainDisplayRendering();
+    MTLDevice* device = host.systemDevice();
     if (device == nullptr)
         return nullptr;
-    PatchMetalCompatibility(device);
+    host.patchCompatibility(device);
     PrintToConsole("Initializing Metal device caps: %s\n", device->name().c_str());
     FillMetalCaps(*device);
     return VORUN_NEW(GfxDeviceMetal, kMemGfxDevice)(device);
 }
 
-void InstallMetalGfxDeviceCreator()
+void InstallMetalGfxDeviceCreator(const MetalDeviceHost& host)
 {
-    SetRealGfxDeviceCreator(kGfxRendererMetal, [](GfxDeviceRenderer) { return CreateMetalGfxDevice(); });
+    g_MetalDeviceHost = host;
+    SetRealGfxDeviceCreator(kGfxRendererMetal,
+                            [](GfxDeviceRenderer) { return CreateMetalGfxDevice(g_MetalDeviceHost); });
 }
 
 // Frames and the command context
@@ -282,7 +288,7 @@ void GfxDeviceMetalBase::EnsureCommandBuffer()
 {
     if (m_Encoder.frameCommandBuffer)
         return;
-    if (MTLCommandQueue* queue = ShellMainDisplayCommandQueue())
+    if (MTLCommandQueue* queue = g_MetalDeviceHost.mainCommandQueue())
         m_Encoder.frameCommandBuffer = queue->commandBuffer();
 }
 
@@ -323,7 +329,7 @@ MTLComputeCommandEncoder* GfxDeviceMetalBase::GetComputeEncoder()
         return m_Encoder.computeEncoder.get();
     if (!m_Encoder.computeCommandBuffer)
     {
-        MTLCommandQueue* queue = ShellMainDisplayCommandQueue();
+        MTLCommandQueue* queue = g_MetalDeviceHost.mainCommandQueue();
         if (queue == nullptr)
             return nullptr;
         m_Encoder.computeCommandBuffer = queue->commandBuffer();
@@ -407,8 +413,8 @@ void GfxDeviceMetalBase::PresentFrame()
     stats.textureUploads = GetFrameStats().textureUploads;
     // The shell presents every screen (each before-present and present step) on this frame's
     // command buffer, then every screen ends its frame.
-    ShellPresentFrame(&stats);
-    ShellEndFrameRendering();
+    SendFramePresent(&stats);
+    g_MetalDeviceHost.endFrameRendering();
     m_FrameSemaphore.Wait();
     if (m_Encoder.frameCommandBuffer)
     {
@@ -424,9 +430,9 @@ void GfxDeviceMetalBase::PresentFrame()
     else
         m_FrameSemaphore.Signal();
     CommitCommandBuffer(0);
-    VorunStartFrameRendering();
+    g_MetalDeviceHost.startFrameRendering();
     // The main screen's engine handles are the next frame's back buffer.
-    StartMetalFrame(ShellMainDisplayEngineColorBuffer(), ShellMainDisplayEngineDepthBuffer());
+    StartMetalFrame(g_MetalDeviceHost.mainEngineColorBuffer(), g_MetalDeviceHost.mainEngineDepthBuffer());
 }
 
 void GfxDeviceMetalBase::RefreshBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -512,7 +518,4 @@ bool GfxDeviceMetalBase::IsShaderActive(int32_t) const
 }
 
 // The main screen's surface is wide colour when the active colour gamut is Display P3 (3).
-int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const
-{
-    return DisplayManager::Instance().mainDisplay().surface.useWideColor != 0 ? 27 : 0;
-}
+int32_t GfxDeviceMetalBase::GetDefaultRTFormat() const { return g_MetalDeviceHost.mainDisplayUsesWideColor() ? 27 : 0; }

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalOperations.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalDeviceHost.h"
 #include "Runtime/GfxDevice/metal/MetalRenderPipelines.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
@@ -361,8 +362,8 @@ extern GfxDeviceMetal* gGfxDeviceMetal;
 
 // Looks up the descriptor classes, takes the shell's device, fills the capabilities and makes the
 // device; null when the shell has no Metal device.
-GfxDevice* CreateMetalGfxDevice();
+GfxDevice* CreateMetalGfxDevice(const MetalDeviceHost& host);
 // A descriptor class looked up at device creation (nil before, or for names not looked up).
 MetalClass* GetMetalClass(const char* name);
 // Installs CreateMetalGfxDevice as the real-device creator of renderer 16.
-void InstallMetalGfxDeviceCreator();
+void InstallMetalGfxDeviceCreator(const MetalDeviceHost& host);

@@ -1,7 +1,6 @@
 // Render targets, render passes, viewport and scissor. Binding targets only records them; the
 // pass opens at the first draw or clear with a descriptor naming every attachment, its load and
 // store actions; it closes when the targets change, for blits and compute, or at presentation.
-#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"

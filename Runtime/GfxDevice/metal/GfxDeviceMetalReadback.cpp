@@ -1,7 +1,6 @@
 // Pixels of the current colour target read back to the CPU (read-pixels, screenshots) or grabbed
 // into a render texture. Reading waits for the GPU: the pass ends, the command buffer is
 // committed and waited for, and a new one is started.
-#include "Classes/Services/VorunMetalShell.h"
 #include "Platform/Metal/MTLBlitCommandEncoder.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -121,7 +120,7 @@ bool GfxDeviceMetalBase::CaptureScreenshot(const RectInt& region, uint8_t* rgba3
 {
     VORUN_ASSERT_RENDER_THREAD();
     // The screen is read from the main display's surfaces, bound as the back buffer.
-    if (ShellMainDisplayEngineColorBuffer() != nullptr)
+    if (GetMetalDeviceHost().mainEngineColorBuffer() != nullptr)
     {
         GfxRenderTargetSetup setup{};
         setup.color[0] = m_BackBufferColor;

@@ -3,9 +3,10 @@
 // through CreateMetalGfxDevice with the main display's surface, a present callback that presents
 // every display as the application controller does, and checks that no Metal validation error
 // was reported.
+#include "Classes/Metal/ShellMetalDeviceHost.h"
 #include "Classes/Metal/VorunDisplaySurfaceMTL.h"
-#include "Classes/Services/ShellPresent.h"
 #include "Classes/Services/VorunMetalShell.h"
+#include "Runtime/GfxDevice/FramePresent.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
@@ -80,18 +81,18 @@ class MetalDevice : public ::testing::Test
     void Create()
     {
         ConsoleCapture console;
-        device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice());
+        device = static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice(ShellMetalDeviceHost()));
         ASSERT_NE(device, nullptr);
         creationText = console.GetText();
         RecreateMainMetalSurface();
-        ShellSetPresentCallback(&PresentMetalDisplays);
+        SetFramePresentHook(&PresentMetalDisplays);
     }
 
     void TearDown() override
     {
         MetalCompletionThread::Resume();
         MetalCompletionThread::WaitIdle();
-        ShellSetPresentCallback(nullptr);
+        SetFramePresentHook(nullptr);
         if (device != nullptr)
         {
             DestroyMainMetalSurfaceHandles();

@@ -1,3 +1,4 @@
+#include "Classes/Metal/ShellMetalDeviceHost.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
@@ -37,7 +38,7 @@ void KeepPresentedStats(const VorunFrameStats* stats) { g_PresentedStats = *stat
 TEST_F(MetalDevice, ThePresentHandsTheShellTheFrameTimingAndTheFramesCounters)
 {
     Create();
-    ShellSetPresentCallback(&KeepPresentedStats);
+    SetFramePresentHook(&KeepPresentedStats);
     FrameTimingRecord& timing = GetFrameTimingRecord();
     const FrameTimingRecord saved = timing;
     for (uint64_t i = 0; i < 8; ++i)
@@ -54,7 +55,7 @@ TEST_F(MetalDevice, ThePresentHandsTheShellTheFrameTimingAndTheFramesCounters)
     frame.textureUploads = 5;
     device->PresentFrame();
     timing = saved;
-    ShellSetPresentCallback(nullptr);
+    SetFramePresentHook(nullptr);
     for (uint64_t i = 0; i < 7; ++i)
         EXPECT_EQ(g_PresentedStats.frameTiming[i], 0x1000 + i) << i;
     const VorunFrameStats& shown = g_PresentedStats;
@@ -144,14 +145,14 @@ TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
 TEST_F(MetalDevice, NoShellDeviceMeansNoMetalDevice)
 {
     GetMetalSystemConfiguration().metalAvailable = false;
-    EXPECT_EQ(CreateMetalGfxDevice(), nullptr);
+    EXPECT_EQ(CreateMetalGfxDevice(ShellMetalDeviceHost()), nullptr);
 }
 
 TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
 {
     Create();
     g_ShellPresents = 0;
-    ShellSetPresentCallback(&CountShellPresent);
+    SetFramePresentHook(&CountShellPresent);
     CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
     MetalCompletionThread::Hold();
     for (int32_t frame = 0; frame < 4; ++frame)
@@ -185,14 +186,14 @@ TEST_F(MetalDevice, FivePresentsWithTheGpuHeldBlockOnTheFifthUntilOneCompletes)
     // Three drawables can be out at once: the fourth frame found none and presented nothing.
     EXPECT_EQ(layer->PresentCount(), 3);
     EXPECT_EQ(g_ShellPresents.load(), 5);
-    ShellSetPresentCallback(nullptr);
+    SetFramePresentHook(nullptr);
 }
 
 TEST_F(MetalDevice, WithNoDrawableAFrameIsDrawnButNotPresented)
 {
     Create();
     g_ShellPresents = 0;
-    ShellSetPresentCallback(&CountShellPresent);
+    SetFramePresentHook(&CountShellPresent);
     CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
     ASSERT_NE(layer, nullptr);
     layer->SetWithholdDrawables(true);
@@ -210,7 +211,7 @@ TEST_F(MetalDevice, WithNoDrawableAFrameIsDrawnButNotPresented)
     device->PresentFrame();
     MetalCompletionThread::WaitIdle();
     EXPECT_EQ(layer->PresentCount(), 1);
-    ShellSetPresentCallback(nullptr);
+    SetFramePresentHook(nullptr);
 }
 
 TEST_F(MetalDevice, FlushCommitsWithoutWaitingAndAFrameWithoutWorkSignalsAtOnce)
@@ -446,7 +447,7 @@ TEST_F(MetalDevice, ThreeFramesRenderResolveBindRewriteAndPresent)
 {
     Create();
     g_ShellPresents = 0;
-    ShellSetPresentCallback(&CountShellPresent);
+    SetFramePresentHook(&CountShellPresent);
     CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
     RenderSurfaceBase* target = MakeColorSurface(4, 4);
     const std::vector<uint8_t> pixels(4 * 4 * 4, 0x40);
@@ -493,7 +494,7 @@ TEST_F(MetalDevice, ThreeFramesRenderResolveBindRewriteAndPresent)
     EXPECT_EQ(layer->PresentCount(), 3);
     EXPECT_EQ(g_ShellPresents.load(), 3);
     EXPECT_EQ(GetMetalCompletedFrame(), 3);
-    ShellSetPresentCallback(nullptr);
+    SetFramePresentHook(nullptr);
     device->DeleteBuffer(buffer);
     device->DeleteTexture(TextureID(1));
     Destroy(target);

@@ -1,6 +1,7 @@
 // The Metal device behind the threaded client, made by device creation as an interactive run makes
 // it: the worker runs the client's commands on the render thread; operations the client does not
 // stream yet are called while the main thread holds the device.
+#include "Classes/Metal/ShellMetalDeviceHost.h"
 #include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -57,15 +58,15 @@ class ThreadedMetalDevice : public ::testing::Test
         DisplayConnection& display = DisplayManager::Instance().mainDisplay();
         display.systemWidth = 8;
         display.systemHeight = 8;
-        InstallMetalGfxDeviceCreator();
-        ShellSetPresentCallback(&PresentMetalDisplays);
+        InstallMetalGfxDeviceCreator(ShellMetalDeviceHost());
+        SetFramePresentHook(&PresentMetalDisplays);
     }
 
     void TearDown() override
     {
         // The render thread is joined first: it reads the callback when it presents.
         DestroyGfxDevice();
-        ShellSetPresentCallback(nullptr);
+        SetFramePresentHook(nullptr);
         SetRealGfxDeviceCreator(kGfxRendererMetal, nullptr);
         MetalCompletionThread::Resume();
         MetalCompletionThread::WaitIdle();
@@ -96,7 +97,7 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
     ASSERT_TRUE(client->GetWorker()->GetThread()->IsRunning());
     EXPECT_EQ(client->GetRenderer(), kGfxRendererMetal);
     g_ShellPresents = 0;
-    ShellSetPresentCallback(&CountShellPresent);
+    SetFramePresentHook(&CountShellPresent);
     CAMetalLayer* layer = DisplayManager::Instance().mainDisplay().surface.layer.get();
 
     // Resources: a 4-sample target, a texture from data, a dynamic buffer the worker creates.
@@ -168,7 +169,7 @@ TEST_F(ThreadedMetalDevice, ThreeFramesOnTheRenderThreadRenderResolveBindRewrite
     EXPECT_EQ(layer->PresentCount(), 3);
     EXPECT_EQ(g_ShellPresents.load(), 3);
     EXPECT_EQ(GetMetalCompletedFrame(), 3);
-    ShellSetPresentCallback(nullptr);
+    SetFramePresentHook(nullptr);
     client->DeleteTexture(texture);
     client->DestroyRenderSurface(target);
     // The display's handles are the Metal device's own records, not the client's.

@@ -1,6 +1,5 @@
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 
-#include "Classes/Services/VorunMetalShell.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalRenderSurface.h"
@@ -8,7 +7,11 @@
 
 namespace
 {
-MetalFrameworkBundle* FrameworkBundle() { return ShellMetalBundle(); }
+MetalFrameworkBundle* FrameworkBundle()
+{
+    const MetalDeviceHost& host = GetMetalDeviceHost();
+    return host.frameworkBundle != nullptr ? host.frameworkBundle() : nullptr;
+}
 
 MTLDevice* Device() { return gGfxDeviceMetal != nullptr ? gGfxDeviceMetal->GetMetalDevice() : nullptr; }
 
@@ -92,7 +95,7 @@ MTLTexture* AcquirePendingDrawable(RenderSurfaceMetal* surface)
     MTLTexture*& screen = surface->secondary != nullptr ? surface->secondary : surface->texture;
     if (!surface->backBuffer || surface->displaySurface == nullptr)
         return screen;
-    MTLTexture* drawable = VorunAcquireDrawableTexture(surface->displaySurface);
+    MTLTexture* drawable = GetMetalDeviceHost().acquireDrawableTexture(surface->displaySurface);
     if (drawable != nullptr)
         SetRetainedTexture(screen, drawable);
     surface->displaySurface = nullptr;

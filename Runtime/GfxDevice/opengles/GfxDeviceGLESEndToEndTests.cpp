@@ -3,8 +3,8 @@
 // buffer and present; every present reaches the shell's callback and teardown leaves nothing.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
-#include "Classes/Services/ShellPresent.h"
 #include "Runtime/GfxDevice/DelayedDeletor.h"
+#include "Runtime/GfxDevice/FramePresent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -37,7 +37,7 @@ TEST(GfxDeviceGLESEndToEnd, TenFramesRenderWriteAndPresent)
     CleanupGraphicsCaps();
     CreateTextureIdMap();
     g_Presented.clear();
-    ShellSetPresentCallback(&RecordPresent);
+    SetFramePresentHook(&RecordPresent);
 
     GfxDevice* made = CreateRealGfxDevice(kGfxRendererOpenGLES3x);
     ASSERT_NE(made, nullptr);
@@ -98,7 +98,7 @@ TEST(GfxDeviceGLESEndToEnd, TenFramesRenderWriteAndPresent)
         mostFences = std::max(mostFences, DataBufferPoolGLES::Get().GetFenceCount());
         EXPECT_TRUE(gl.CheckErrors("end-to-end frame", "", 0)) << "frame " << frame;
     }
-    ShellSetPresentCallback(nullptr);
+    SetFramePresentHook(nullptr);
 
     ASSERT_EQ(g_Presented.size(), static_cast<size_t>(kFrames));
     for (int32_t frame = 0; frame < kFrames; ++frame)

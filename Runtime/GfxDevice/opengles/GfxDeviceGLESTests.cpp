@@ -2,8 +2,8 @@
 // plug-in boundaries, contexts, lost-context recovery and teardown.
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
-#include "Classes/Services/ShellPresent.h"
 #include "Platform/EGL/EGLContextGL.h"
+#include "Runtime/GfxDevice/FramePresent.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
@@ -210,7 +210,7 @@ class GfxDeviceGLESMesaTest : public ::testing::Test
 TEST_F(GfxDeviceGLESMesaTest, FramesRequestTheBackBufferFenceThePoolAndPresent)
 {
     g_Presented.clear();
-    ShellSetPresentCallback(&RecordPresent);
+    SetFramePresentHook(&RecordPresent);
     m_Mesa.Record();
     const uint32_t frameBefore = DataBufferPoolGLES::Get().GetCurrentFrame();
     Device().BeginFrame();
@@ -225,7 +225,7 @@ TEST_F(GfxDeviceGLESMesaTest, FramesRequestTheBackBufferFenceThePoolAndPresent)
     EXPECT_EQ(DataBufferPoolGLES::Get().GetCurrentFrame(), frameBefore + 1);
     EXPECT_EQ(m_Mesa.driver->CountCalls("glFenceSync"), 1u);
     Device().PresentFrame();
-    ShellSetPresentCallback(nullptr);
+    SetFramePresentHook(nullptr);
     ASSERT_EQ(g_Presented.size(), 1u);
     EXPECT_EQ(g_Presented[0].drawCalls, 7);
 }

@@ -2,6 +2,7 @@
 // them.
 #include "Runtime/Lighting/ProbeVolumes/ProbeVolumeSupport.h"
 
+#include "Classes/Metal/ShellMetalDeviceHost.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalTestFixture.h"
 #include "Runtime/Utilities/BootConfigData.h"
@@ -17,9 +18,9 @@ class ProbeVolumeSupportMetalTest : public MetalDevice
     void SetUp() override
     {
         MetalDevice::SetUp();
-        InstallMetalGfxDeviceCreator();
+        InstallMetalGfxDeviceCreator(ShellMetalDeviceHost());
         GetBootConfigData().Set("force-gfx-direct", "");
-        ShellSetPresentCallback(&PresentMetalDisplays);
+        SetFramePresentHook(&PresentMetalDisplays);
         ASSERT_NE(CreateGfxDevice(4), nullptr);
         RecreateMainMetalSurface();
     }

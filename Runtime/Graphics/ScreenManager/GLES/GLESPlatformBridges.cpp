@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 
-#include "Classes/Services/ShellPresent.h"
 #include "Platform/EGL/EGLContextGL.h"
+#include "Runtime/GfxDevice/FramePresent.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -137,5 +137,5 @@ void NotifyPresent(const GfxFrameStats& stats)
     record.depthBytesPerPixel = stats.screen.depthBytesPerPixel;
     record.frameTimeMicroseconds = Microseconds(draw.frameTime);
     record.renderThreadFrameTimeMicroseconds = Microseconds(draw.renderThreadFrameTime);
-    ShellPresentFrame(&record);
+    SendFramePresent(&record);
 }
