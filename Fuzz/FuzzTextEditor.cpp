@@ -9,6 +9,7 @@
 // arguments. Checks after every operation: the caret and the anchor lie within the text and not on
 // the low half of a pair, the editor's and the field's texts are valid UTF-16, and the field's
 // text is never longer than the maximum. Any managed error is a fault.
+#include "Classes/EngineHooks/ShellScreenHooks.h"
 #include "Classes/Services/Keyboard.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/FuzzUnits.h"
@@ -272,6 +273,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(DiscardConsoleOutput);
     RuntimeInitialize();
+    InstallShellScreenHooks();
     InitializeObjectModel(
         [](TypeRegistry& registry)
         {

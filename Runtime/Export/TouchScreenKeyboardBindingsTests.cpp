@@ -1,3 +1,4 @@
+#include "Classes/EngineHooks/ShellScreenHooks.h"
 #include "Classes/Services/Keyboard.h"
 #include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
 #include "Platform/UIKit/UIKeyboardInput.h"
@@ -23,6 +24,7 @@ class TouchScreenKeyboardBindingsTest : public BindingTest
     void SetUp() override
     {
         BindingTest::SetUp();
+        InstallShellScreenHooks();
         m_Keyboard = ScriptingObjectNew(ManagedKeyboardClass());
     }
     void TearDown() override

@@ -1,6 +1,5 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 
-#include "Classes/Services/Keyboard.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -8,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TimeManager.h"
+#include "Runtime/Graphics/ScreenManager/KeyboardRecord.h"
 #include "Runtime/Misc/AssetBundle/IAssetBundle.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectQueries.h"
 #include "Runtime/SceneManager/PlayerSceneChange.h"
@@ -249,7 +249,7 @@ void LoadSceneOperation::IntegrateSceneObjects()
 void LoadSceneOperation::IntegrateSingle()
 {
     // A text field of the scenes that go loses the on-screen keyboard.
-    VorunKeyboardHide();
+    KeyboardRecord::Hide();
     std::set<InstanceID> kept;
     GetRuntimeSceneManager().CollectDontDestroyOnLoadObjects(kept);
     dynamic_array<InstanceID> marked(kMemTempAlloc);

@@ -1,5 +1,6 @@
 // Scene loading over a data folder written to disk: build settings in the global managers'
 // file, two level files and their shared-assets files, loaded through the preload manager.
+#include "Classes/EngineHooks/ShellScreenHooks.h"
 #include "Classes/Services/Keyboard.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -114,6 +115,7 @@ class SceneLoadingEndToEndTest : public testing::Test
     void SetUp() override
     {
         EnsureTestScriptingRuntime();
+        InstallShellScreenHooks();
         StartBatchDelete();
         CreateAsyncReadManager();
         CreatePersistentManager();

@@ -6,6 +6,7 @@
 // The platform code, the input method's composition string and the font's character test are
 // stand-ins registered before the first call resolves them (ctest runs each test in its own
 // process); a test whose stand-in did not take is skipped.
+#include "Classes/EngineHooks/ShellScreenHooks.h"
 #include "Classes/Services/Keyboard.h"
 #include "Managed/EngineApi/core/CoreModuleInput.h"
 #include "Managed/EngineApi/core/CoreModuleTouchScreenKeyboard.h"
@@ -74,6 +75,7 @@ class GUITextFieldBindingsTest : public GUIBindingTest
     void SetUp() override
     {
         GUIBindingTest::SetUp();
+        InstallShellScreenHooks();
         g_Platform = kThisPlayer;
         torvic_add_internal_call("VorunEngine.Application::get_platform", reinterpret_cast<const void*>(&Platform));
         torvic_add_internal_call("VorunEngine.Font::HasCharacter", reinterpret_cast<const void*>(&HasCharacter));

@@ -1,9 +1,11 @@
 #include "Runtime/Graphics/ScreenManager/KeyboardRecord.h"
 
-#include "Classes/Services/Keyboard.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/ScreenManager/KeyboardView.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Primitives/Mutex.h"
+
+#include <type_traits>
 
 namespace
 {
@@ -11,9 +13,26 @@ namespace
 Mutex g_QueueLock;
 KeyboardRecord* g_QueueHead = nullptr;
 KeyboardRecord* g_QueueTail = nullptr;
+
+// The view's call, or nothing without a view.
+template <typename... Args>
+void TellKeyboardView(void (*KeyboardView::*call)(Args...), std::type_identity_t<Args>... args)
+{
+    const KeyboardView* view = GetKeyboardView();
+    if (view != nullptr && view->*call != nullptr)
+        (view->*call)(args...);
+}
+
+// The view's answer, or FALLBACK without a view.
+template <typename Answer>
+Answer AskKeyboardView(Answer (*KeyboardView::*query)(), std::type_identity_t<Answer> fallback)
+{
+    const KeyboardView* view = GetKeyboardView();
+    return view != nullptr && view->*query != nullptr ? (view->*query)() : fallback;
+}
 } // namespace
 
-KeyboardRecord::~KeyboardRecord() { VorunKeyboardHide(); }
+KeyboardRecord::~KeyboardRecord() { TellKeyboardView(&KeyboardView::hide); }
 
 KeyboardRecord* KeyboardRecord::Create() { return VORUN_NEW(KeyboardRecord, kMemDefault)(); }
 
@@ -66,34 +85,36 @@ void KeyboardRecord::Init(const char* text, int32_t keyboardType, bool autocorre
     m_Secure = secure;
     m_Alert = alert;
     m_CharacterLimit = characterLimit;
-    VorunKeyboardCreate(keyboardType, autocorrection, multiline, secure, alert, text, m_Placeholder.c_str(),
-                        characterLimit);
+    TellKeyboardView(&KeyboardView::create, keyboardType, autocorrection, multiline, secure, alert, text,
+                     m_Placeholder.c_str(), characterLimit);
     SetKeyboardShowPending();
 }
 
-EngineString KeyboardRecord::GetText() const { return EngineString(VorunKeyboardGetText()); }
-void KeyboardRecord::SetText(const char* text) { VorunKeyboardSetText(text); }
-bool KeyboardRecord::IsActive() const { return VorunKeyboardIsActive(); }
+EngineString KeyboardRecord::GetText() const { return EngineString(AskKeyboardView(&KeyboardView::getText, "")); }
+void KeyboardRecord::SetText(const char* text) { TellKeyboardView(&KeyboardView::setText, text); }
+bool KeyboardRecord::IsActive() const { return AskKeyboardView(&KeyboardView::isActive, false); }
 
-void KeyboardRecord::SetActive(bool active)
-{
-    if (active)
-        VorunKeyboardShow();
-    else
-        VorunKeyboardHide();
-}
+void KeyboardRecord::SetActive(bool active) { TellKeyboardView(active ? &KeyboardView::show : &KeyboardView::hide); }
 
-int32_t KeyboardRecord::GetStatus() const { return VorunKeyboardGetStatus(); }
+int32_t KeyboardRecord::GetStatus() const { return AskKeyboardView(&KeyboardView::getStatus, 2); }
 
 void KeyboardRecord::SetCharacterLimit(int32_t limit)
 {
     m_CharacterLimit = limit;
-    VorunKeyboardSetCharacterLimit(limit);
+    TellKeyboardView(&KeyboardView::setCharacterLimit, limit);
 }
 
-void KeyboardRecord::SetInputHidden(bool hidden) { VorunKeyboardSetInputHidden(hidden); }
-bool KeyboardRecord::CanGetSelection() { return VorunKeyboardCanGetSelection(); }
-bool KeyboardRecord::CanSetSelection() { return VorunKeyboardCanSetSelection(); }
-void KeyboardRecord::GetSelection(int32_t* start, int32_t* length) { VorunKeyboardGetSelection(start, length); }
-void KeyboardRecord::SetSelection(int32_t start, int32_t length) { VorunKeyboardSetSelection(start, length); }
-void KeyboardRecord::Hide() { VorunKeyboardHide(); }
+void KeyboardRecord::SetInputHidden(bool hidden) { TellKeyboardView(&KeyboardView::setInputHidden, hidden); }
+bool KeyboardRecord::CanGetSelection() { return AskKeyboardView(&KeyboardView::canGetSelection, false); }
+bool KeyboardRecord::CanSetSelection() { return AskKeyboardView(&KeyboardView::canSetSelection, false); }
+void KeyboardRecord::GetSelection(int32_t* start, int32_t* length)
+{
+    *start = 0;
+    *length = 0;
+    TellKeyboardView(&KeyboardView::getSelection, start, length);
+}
+void KeyboardRecord::SetSelection(int32_t start, int32_t length)
+{
+    TellKeyboardView(&KeyboardView::setSelection, start, length);
+}
+void KeyboardRecord::Hide() { TellKeyboardView(&KeyboardView::hide); }

@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
-#include "Classes/Services/Keyboard.h"
-#include "Classes/Services/ViewControllerRequests.h"
+#include "Runtime/Graphics/ScreenManager/KeyboardView.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Runtime/Utilities/SystemInfoDevice.h"
 
@@ -127,9 +126,12 @@ bool IsOrientationRequestPending() { return g_Screen.orientationRequested; }
 namespace
 {
 void (*g_AllowedOrientationsChanged)() = nullptr;
-}
+ViewControllerNotices g_ViewControllerNotices{};
+} // namespace
 
 void SetAllowedOrientationsChangedCallback(void (*callback)()) { g_AllowedOrientationsChanged = callback; }
+
+void SetViewControllerNotices(const ViewControllerNotices& notices) { g_ViewControllerNotices = notices; }
 
 void ScreenManagerIPhone::SetIsOrientationEnabled(uint32_t mask, bool enabled)
 {
@@ -161,17 +163,21 @@ void VorunProcessPendingShellRequests()
     if (g_Screen.keyboardShowPending)
     {
         g_Screen.keyboardShowPending = false;
-        VorunKeyboardShow();
+        const KeyboardView* view = GetKeyboardView();
+        if (view != nullptr && view->show != nullptr)
+            view->show();
     }
     if (g_Screen.hideHomeButtonChangePending)
     {
         g_Screen.hideHomeButtonChangePending = false;
-        VorunNotifyHideHomeButtonChange();
+        if (g_ViewControllerNotices.hideHomeButtonChanged != nullptr)
+            g_ViewControllerNotices.hideHomeButtonChanged();
     }
     if (g_Screen.deferSystemGesturesChangePending)
     {
         g_Screen.deferSystemGesturesChangePending = false;
-        VorunNotifyDeferSystemGesturesChange();
+        if (g_ViewControllerNotices.deferSystemGesturesChanged != nullptr)
+            g_ViewControllerNotices.deferSystemGesturesChanged();
     }
 }
 

@@ -45,6 +45,14 @@ int32_t GetRequestedOrientation();
 bool IsOrientationRequestPending();
 // The shell's function run after the allowed auto-rotation orientations changed; null for none.
 void SetAllowedOrientationsChangedCallback(void (*callback)());
+// The shell's view controllers, told by VorunProcessPendingShellRequests that the home-indicator
+// preference or the system-gesture deferral changed; installed at start-up, a null call is skipped.
+struct ViewControllerNotices
+{
+    void (*hideHomeButtonChanged)();
+    void (*deferSystemGesturesChanged)();
+};
+void SetViewControllerNotices(const ViewControllerNotices& notices);
 // The last requested orientation was auto-rotation (5).
 bool VorunIsAutorotating();
 // The screen manager allows auto-rotation to the orientation (1-4).

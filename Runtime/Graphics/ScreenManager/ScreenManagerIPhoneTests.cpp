@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
+#include "Classes/EngineHooks/ShellScreenHooks.h"
 #include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/ViewControllerRequests.h"
 #include "Runtime/TestSupport/ConsoleCapture.h"
@@ -98,6 +99,7 @@ class RecordingReceiver final : public ViewControllerRequestReceiver
 
 TEST_F(ScreenManagerIPhoneTest, ScriptOverridesAreHeldAndEachSetReachesTheControllersOnceAtTheNextFrame)
 {
+    InstallShellScreenHooks();
     RecordingReceiver receiver;
     SetViewControllerRequestReceiver(&receiver);
     EXPECT_FALSE(GetHideHomeButtonOverride().has_value());
