@@ -202,6 +202,21 @@ CASES = {
             "LAYERS: the split Widget::Gone is not found; remove it",
         ],
     ),
+    "the engine reaching into the shell is named, a seam still allows it, and the shell may use itself": (
+        {"Runtime/A/A.cpp": ["Classes/Services/S.h"], "Runtime/B/B.cpp": ["Classes/Services/S.h"],
+         "Classes/Services/S.cpp": [], "Classes/C.cpp": ["Classes/Services/S.h"],
+         "LAYERS": LAYERS(("Runtime/A", "Runtime/B"), ("Classes/Services", "Classes"),
+                          seams=[("Runtime/B", "Classes/Services", "not yet an interface")])},
+        {"A": library("Runtime/A", "A.cpp", links=["S"]), "B": library("Runtime/B", "B.cpp", links=["S"]),
+         "S": library("Classes/Services", "S.cpp"), "C": library("Classes", "C.cpp", links=["S"])},
+        1,
+        [
+            "A of Runtime/A/ links S of the shell's Classes/Services/; the engine asks an interface of its own "
+            "band, which the shell fills at start-up",
+            "Runtime/A/A.cpp: includes Classes/Services/S.h of the shell's Classes/Services/; the engine asks an "
+            "interface of its own band, which the shell fills at start-up",
+        ],
+    ),
     "a tree without LAYERS": (
         {"a/A.cpp": []},
         {"A": library("a", "A.cpp")},

@@ -15,6 +15,8 @@ GRAPH_JSON is what cmake/VorunTargetGraph.cmake writes. The check fails when
   - a library compiles a source outside its folder;
   - a library links one whose folder lies in a higher band than its own, or a file of a library
     includes a header of a folder in a higher band than the file's, and no seam allows the pair;
+    a link or include from outside the shell's folder (Classes/) into it is named as such: the
+    engine asks interfaces of its own bands, which the shell fills at start-up;
   - a library of the bands links or includes test code, compiles a source named for tests, or
     LAYERS names a seam nothing uses.
 
@@ -64,6 +66,8 @@ MEMBER_DEFINITION = re.compile(
 SPLIT = re.compile(r"^(\w+::~?\w+)\s*:\s*(\S.*)$")
 # A folder of test, fuzz or benchmark code: one of its path's folders says so.
 TEST_FOLDER = re.compile(r"(^|/)(Fuzz|Benchmarks?|[^/]*Test[^/]*)(/|$)")
+# The application shell: the top of the engine's bands, which nothing below it reaches but by a seam.
+SHELL = "Classes"
 # A file named for tests: "Test" as a word of its CamelCase name (not "Testing" or "Tester").
 TEST_NAMED = re.compile(r"Test(?![a-z])")
 
@@ -346,6 +350,12 @@ class Layers:
     def band_of(self, folder):
         return self.bands[self.rank[folder]]
 
+    @staticmethod
+    def into_shell(lower, upper):
+        """Whether LOWER, a folder outside the shell, uses UPPER, one of the shell's."""
+        top = lambda folder: folder.split("/", 1)[0]
+        return top(upper) == SHELL and top(lower) != SHELL
+
     def unused_seams(self, used):
         return [f"LAYERS: the seam {a} -> {b} is not used; remove it" for a, b in self.seams if (a, b) not in used]
 
@@ -392,6 +402,12 @@ def check_layers(graph, ownership, layers, used):
             if link in tests:
                 errors.append(f"{name} of {home}/ links {link}, test code outside the bands")
             elif link in libraries and there in layers.rank and layers.upward(home, there, used):
+                if layers.into_shell(home, there):
+                    errors.append(
+                        f"{name} of {home}/ links {link} of the shell's {there}/; the engine asks an "
+                        f"interface of its own band, which the shell fills at start-up"
+                    )
+                    continue
                 errors.append(
                     f"{name} of {home}/ links {link} of {there}/, a higher band in LAYERS "
                     f"({layers.band_of(there)} above {layers.band_of(home)})"
@@ -427,6 +443,11 @@ def check_layer_includes(graph, ownership, layers, used):
                 continue
             if there in layers.outside:
                 errors.add(f"{path}: includes {header} of {there}/, test code outside the bands")
+            elif layers.upward(here, there, used) and layers.into_shell(here, there):
+                errors.add(
+                    f"{path}: includes {header} of the shell's {there}/; the engine asks an interface "
+                    f"of its own band, which the shell fills at start-up"
+                )
             elif layers.upward(here, there, used):
                 errors.add(
                     f"{path}: includes {header} of {there}/, a higher band than {here}/ in LAYERS "
