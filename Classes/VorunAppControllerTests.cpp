@@ -56,6 +56,8 @@ TEST(VorunAppControllerSelection, TheFirstCandidateThatCanBeMadeIsSelected)
         ResetShellMetalObjects();
         ResetMetalSystemConfiguration();
     }
+    // The tests after this one start from the shell's default.
+    VorunSetSelectedRenderingAPI(apiOpenGLES3);
 }
 
 TEST(VorunAppControllerCallbacks, ALocalNotificationIsPostedAndTheWindowTurnsAsItsRootSays)
