@@ -3,6 +3,7 @@
 #include "Classes/AssetCatalogFileSystemHandler.h"
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/EngineHooks/ShellScreenHooks.h"
+#include "Classes/EngineHooks/ShellScriptHooks.h"
 #include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/RenderingAPI.h"
@@ -116,6 +117,7 @@ void VorunInitRuntime(int argc, const char* const* argv)
     SetShellRenderingAPIQuery(&VorunSelectedRenderingAPI);
     SetFramePresentHook(&ShellPresentFrame);
     InstallShellScreenHooks();
+    InstallShellScriptHooks();
     const int32_t count = argc > 1 ? argc - 1 : 0;
     const char* const* arguments = argc > 1 ? argv + 1 : argv;
     // Read before the engine's file system exists, straight from the host.

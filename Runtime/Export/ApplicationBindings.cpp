@@ -1,8 +1,8 @@
 // The native side of the managed VorunEngine.Application: play state, platform, well-known
 // folders, URL opening, frame rate, language, reachability and the managed log callback. Main
 // thread, except the script log listener, which runs on whatever thread logs.
-#include "Classes/Services/VorunOpenURL.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Export/ScriptShellCalls.h"
 #include "Runtime/Files/WellKnownFolders.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -30,7 +30,11 @@ ScriptingStringPtr GetStreamingAssetsPathString() { return NewString(GetStreamin
 ScriptingStringPtr GetPersistentDataPathString() { return NewString(GetPersistentDataPath()); }
 
 // A null URL opens nothing.
-void OpenURL(ScriptingStringPtr url) { VorunOpenURL(ScriptingStringArgument(url).ToUTF8OrNull()); }
+void OpenURL(ScriptingStringPtr url)
+{
+    if (GetScriptShellCalls().openURL != nullptr)
+        GetScriptShellCalls().openURL(ScriptingStringArgument(url).ToUTF8OrNull());
+}
 
 // Hands every log entry to Application.CallLogCallback, on threads attached to the runtime
 // while the script manager exists.

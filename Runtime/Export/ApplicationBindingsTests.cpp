@@ -1,3 +1,4 @@
+#include "Classes/EngineHooks/ShellScriptHooks.h"
 #include "Classes/Services/VorunOpenURL.h"
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Misc/PlayerLoop/PlayerLoop.h"
@@ -42,6 +43,7 @@ TEST_F(ApplicationBindingsTest, ThePlayerIsPlayingOutsideTheEditorOnItsPlatform)
 TEST_F(ApplicationBindingsTest, AURLGoesToThePlatformAsUTF8AndANullOneOpensNothing)
 {
     auto openURL = Icall<void(ScriptingStringPtr)>("VorunEngine.Application::OpenURL(System.String)");
+    InstallShellScriptHooks();
     g_OpenedURLs.clear();
     SetOpenURLHandler(&RecordURL);
     openURL(ScriptingStringNew("https://example.org/caf\xC3\xA9"));

@@ -1,11 +1,12 @@
 // The native side of the managed VorunEngine.UnhandledExceptionHandler: an exception that no
 // script caught ends the process on the main thread, after its texts are kept for the crash
 // report. Other threads return at once.
-#include "Classes/Services/CrashReport.h"
+#include "Runtime/Export/ScriptShellCalls.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
+#include <cstdlib>
 #include <iterator>
 
 namespace
@@ -17,8 +18,10 @@ void NativeUnhandledExceptionHandler(ScriptingStringPtr type, ScriptingStringPtr
     ScriptingStringArgument typeText(type);
     ScriptingStringArgument messageText(message);
     ScriptingStringArgument stackTraceText(stackTrace);
-    RecordUnhandledManagedException(typeText.ToUTF8().c_str(), messageText.ToUTF8().c_str(),
-                                    stackTraceText.ToUTF8().c_str());
+    if (GetScriptShellCalls().recordUnhandledException != nullptr)
+        GetScriptShellCalls().recordUnhandledException(typeText.ToUTF8().c_str(), messageText.ToUTF8().c_str(),
+                                                       stackTraceText.ToUTF8().c_str());
+    std::abort();
 }
 
 const InternalCallDefinition kUnhandledExceptionHandlerCalls[] = {

@@ -1,3 +1,4 @@
+#include "Classes/EngineHooks/ShellScriptHooks.h"
 #include "Classes/Services/CrashReport.h"
 #include "Classes/Services/VorunCrashNow.h"
 #include "Runtime/Export/BindingTestFixture.h"
@@ -27,6 +28,7 @@ class UnhandledExceptionHandlerBindingsTest : public BindingTest
     void SetUp() override
     {
         BindingTest::SetUp();
+        InstallShellScriptHooks();
         g_FatalCalls = 0;
         SetVorunFatalHook(&EndProcess);
     }

@@ -1,14 +1,23 @@
 // The native side of the managed VorunEngine.iOS.NotificationHelper: frees the native records of
 // local and remote notifications (null is accepted). Main thread.
-#include "Classes/Services/NotificationRecords.h"
+#include "Runtime/Export/ScriptShellCalls.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <iterator>
 
 namespace
 {
-void DestroyLocal(void* record) { DestroyLocalNotificationRecord(static_cast<LocalNotificationRecord*>(record)); }
-void DestroyRemote(void* record) { DestroyRemoteNotificationRecord(static_cast<RemoteNotificationRecord*>(record)); }
+void DestroyLocal(void* record)
+{
+    if (GetScriptShellCalls().destroyLocalNotification != nullptr)
+        GetScriptShellCalls().destroyLocalNotification(record);
+}
+
+void DestroyRemote(void* record)
+{
+    if (GetScriptShellCalls().destroyRemoteNotification != nullptr)
+        GetScriptShellCalls().destroyRemoteNotification(record);
+}
 
 const InternalCallDefinition kNotificationHelperCalls[] = {
     {"VorunEngine.iOS.NotificationHelper::DestroyLocal", reinterpret_cast<const void*>(&DestroyLocal)},

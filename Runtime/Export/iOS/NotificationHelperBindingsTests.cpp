@@ -1,3 +1,4 @@
+#include "Classes/EngineHooks/ShellScriptHooks.h"
 #include "Classes/Services/NotificationRecords.h"
 #include "Runtime/Export/BindingTestFixture.h"
 
@@ -12,6 +13,7 @@ void CountRelease(void*) { ++g_Released; }
 
 TEST_F(NotificationHelperBindingsTest, RecordsAreFreedWithTheirPlatformObjectAndNullIsAccepted)
 {
+    InstallShellScriptHooks();
     auto destroyLocal = Icall<void(void*)>("VorunEngine.iOS.NotificationHelper::DestroyLocal(System.IntPtr)");
     auto destroyRemote = Icall<void(void*)>("VorunEngine.iOS.NotificationHelper::DestroyRemote(System.IntPtr)");
     destroyLocal(nullptr);
