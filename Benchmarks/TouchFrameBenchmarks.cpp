@@ -86,6 +86,7 @@ int main(int argc, char** argv)
     return RunBenchmarksInRuntime(argc, argv,
                                   {[]
                                    {
+                                       InstallTouchSource();
                                        g_Manager = StartInputManagerForBenchmarks();
                                        SetManagerPtrInContext(kInputManager, g_Manager);
                                        g_View = new UIView(CGRectMake(0, 0, 320, 480));

@@ -118,6 +118,7 @@ void VorunInitRuntime(int argc, const char* const* argv)
     SetFramePresentHook(&ShellPresentFrame);
     InstallShellScreenHooks();
     InstallShellScriptHooks();
+    InstallTouchSource();
     const int32_t count = argc > 1 ? argc - 1 : 0;
     const char* const* arguments = argc > 1 ? argv + 1 : argv;
     // Read before the engine's file system exists, straight from the host.

@@ -1,5 +1,7 @@
 #include "Classes/Touches/TouchInput.h"
 
+#include "Runtime/Input/TouchSource.h"
+
 #include "Classes/Services/DeviceQueries.h"
 #include "Classes/Touches/AccelerationEvents.h"
 #include "Classes/Touches/ShellEngineView.h"
@@ -343,3 +345,9 @@ void SetPreciseStylusInput(bool enabled) { g_PreciseStylusInput = enabled; }
 uint32_t GetInputFrame() { return Tables().inputFrame; }
 int32_t GetTrackCount() { return Tables().trackCount; }
 void ResetTouchCapabilities() { g_Capabilities = TouchCapabilities(); }
+
+void InstallTouchSource()
+{
+    static const TouchSource s_Source{&GetTouchCount, &CountActiveTouches, &GetTouch, &VorunIsMousePresent};
+    SetTouchSource(&s_Source);
+}

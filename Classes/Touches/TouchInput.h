@@ -6,47 +6,11 @@
 // since the last frame, and an Ended or Canceled touch in exactly one frame. Locations are engine
 // screen pixels, origin at the bottom left. Main thread; no locks.
 #include "Platform/UIKit/Views/UITouch.h"
+#include "Runtime/Input/Touch.h"
 
 #include <cstdint>
 
-// TouchPhase: 0 Began, 1 Moved, 2 Stationary, 3 Ended, 4 Canceled (3 and 4 are finished).
-inline constexpr int32_t kTouchBegan = 0;
-inline constexpr int32_t kTouchMoved = 1;
-inline constexpr int32_t kTouchStationary = 2;
-inline constexpr int32_t kTouchEnded = 3;
-inline constexpr int32_t kTouchCanceled = 4;
 inline constexpr int32_t kMaxTrackedTouches = 128;
-
-struct TouchVector
-{
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
-// The managed VorunEngine.Touch, copied to scripts as one block.
-struct Touch
-{
-    int32_t slotId = 0;
-    TouchVector position;
-    // As the location view reports it: points, origin at the top left.
-    TouchVector viewPosition;
-    TouchVector moveDelta;
-    float elapsed = 0.0f;
-    int32_t tapCount = 0;
-    int32_t phase = kTouchCanceled;
-    // 0 direct, 1 indirect, 2 stylus.
-    int32_t type = 0;
-    float pressure = 1.0f;
-    float maxPressure = 1.0f;
-    float radius = 0.0f;
-    float radiusTolerance = 0.0f;
-    float altitudeAngle = 0.0f;
-    float azimuthAngle = 0.0f;
-};
-static_assert(sizeof(Touch) == 68);
-
-// Bytes of the managed VorunEngine.Touch record that GetTouch copies.
-inline constexpr uint32_t kManagedTouchSize = sizeof(Touch);
 
 // One system callback: the changed touches and every touch of the event (null when the event
 // has none), the phase taken from each touch.
@@ -84,3 +48,7 @@ uint32_t GetInputFrame();
 int32_t GetTrackCount();
 // Test support: the capabilities are asked again on next use.
 void ResetTouchCapabilities();
+
+// Installs the frame's touches and the mouse answer as the engine's touch source
+// (SetTouchSource); at start-up.
+void InstallTouchSource();

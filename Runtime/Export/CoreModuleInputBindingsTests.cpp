@@ -45,6 +45,7 @@ class CoreModuleInputBindingsTest : public BindingTest
     void SetUp() override
     {
         BindingTest::SetUp();
+        InstallTouchSource();
         m_Input = &Make<InputManager>();
         SetManagerPtrInContext(kInputManager, m_Input);
         ResetScreenManagerIPhoneState();

@@ -1,8 +1,9 @@
 // The native side of the managed VorunEngine.Input: keys, mouse buttons, axes, the mouse and the
 // text composition of the input manager, and the shell's touches. Key codes are 1 to 669 (0 answers false), mouse
 // buttons 0 to 6 (key codes 323 to 329); other values raise System.ArgumentException. Main thread.
-#include "Classes/Touches/TouchInput.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/Touch.h"
+#include "Runtime/Input/TouchSource.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
@@ -95,7 +96,7 @@ void GetMouseScrollDelta(Vector2f* delta)
     *delta = ReadInput([](const InputManager& input) { return input.GetMouseScrollDelta(); }, Vector2f(0.0f, 0.0f));
 }
 // The phone has no mouse.
-bool GetMousePresent() { return VorunIsMousePresent(); }
+bool GetMousePresent() { return IsInputMousePresent(); }
 void SetSimulateMouseWithTouches(bool value)
 {
     WriteInput([value](InputManager& input) { input.SetSimulateMouseWithTouches(value); });
@@ -104,10 +105,10 @@ bool GetTouchSupported() { return true; }
 
 void GetTouchAt(int32_t index, void* touch)
 {
-    if (index < 0 || index >= GetTouchCount())
+    if (index < 0 || index >= GetInputTouchCount())
         RaiseArgumentException("Index out of bounds.");
     unsigned char record[kManagedTouchSize];
-    if (!GetTouch(index, record))
+    if (!GetInputTouch(index, record))
         RaiseEngineException("Internal error.");
     std::memcpy(touch, record, sizeof(record));
 }
@@ -155,7 +156,7 @@ const InternalCallDefinition kInputCalls[] = {
     INPUT_CALL("get_mousePresent", GetMousePresent),
     INPUT_CALL("set_simulateMouseWithTouches", SetSimulateMouseWithTouches),
     INPUT_CALL("INTERNAL_CALL_GetTouch", GetTouchAt),
-    INPUT_CALL("get_touchCount", GetTouchCount),
+    INPUT_CALL("get_touchCount", GetInputTouchCount),
     INPUT_CALL("get_touchSupported", GetTouchSupported),
     INPUT_CALL("get_imeCompositionMode", GetIMECompositionMode),
     INPUT_CALL("set_imeCompositionMode", SetIMECompositionMode),

@@ -1,10 +1,11 @@
 // The touch-to-mouse emulation of the input manager: the shell's frame touches become the mouse
 // state and the GUI's mouse events.
-#include "Classes/Touches/TouchInput.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputKeyNames.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/Touch.h"
+#include "Runtime/Input/TouchSource.h"
 
 #include <algorithm>
 #include <limits>
@@ -35,7 +36,7 @@ GUIEvent MakeMouseEvent(const InputManager& input, int32_t displayIndex, int32_t
     event.clickCount = 1;
     Touch touch;
     for (int32_t i = 0; i < down; ++i)
-        if (GetTouch(i, &touch))
+        if (GetInputTouch(i, &touch))
             event.clickCount = std::max(event.clickCount, touch.tapCount);
     return event;
 }
@@ -60,7 +61,7 @@ void QueueButtonEvent(const InputManager& input, int32_t displayIndex, int32_t d
 
 void InputManager::SimulateMouseWithTouches(int32_t displayIndex)
 {
-    const int32_t down = CountActiveTouches();
+    const int32_t down = CountInputActiveTouches();
     bool pressed[kEmulatedButtons];
     for (int32_t b = 0; b < kEmulatedButtons; ++b)
     {
@@ -74,19 +75,19 @@ void InputManager::SimulateMouseWithTouches(int32_t displayIndex)
     }
     g_Emulation.previousDown = down;
 
-    const int32_t count = GetTouchCount();
+    const int32_t count = GetInputTouchCount();
     Vector2f sum(0.0f, 0.0f);
     Touch touch;
     for (int32_t i = 0; i < count; ++i)
     {
-        if (!GetTouch(i, &touch))
+        if (!GetInputTouch(i, &touch))
             continue;
         if (touch.phase == kTouchCanceled)
         {
             sum = Vector2f(kFarAway, kFarAway);
             break;
         }
-        if (touch.type == UITouchTypeIndirect)
+        if (touch.type == kTouchTypeIndirect)
             continue;
         sum.x += touch.position.x;
         sum.y += touch.position.y;

@@ -26,6 +26,7 @@ class MouseEmulationTest : public testing::Test
         ResetScreenManagerIPhoneState();
         SetCurrentResolution(100, 100);
         SetShellEngineView(&m_View);
+        InstallTouchSource();
         m_View.multipleTouchEnabled = true;
         ResetInputQueues();
         ResetMouseEmulationState();
