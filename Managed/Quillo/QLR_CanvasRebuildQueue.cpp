@@ -11,7 +11,7 @@ namespace Managed::Quillo
 {
 namespace
 {
-int32_t IdOf(QLR_CanvasRebuildQueue::Element* element)
+int32_t CanvasElementIdOf(QLR_CanvasRebuildQueue::Element* element)
 {
     if (element == nullptr || !torvic_class_is_subclass_of(element->klass, TorvicClassOf<VorunEngine::Object>(), false))
         TorvicRaiseNullReference();
@@ -43,15 +43,18 @@ QLR_CanvasRebuildQueue* QLR_CanvasRebuildQueue::get_instance()
 
 bool QLR_CanvasRebuildQueue::RegisterForLayoutRebuild(Element* element)
 {
-    return QuilloQueueOnce(get_instance(), true, element, IdOf(element));
+    return QuilloQueueOnce(get_instance(), true, element, CanvasElementIdOf(element));
 }
 
 bool QLR_CanvasRebuildQueue::RegisterForGraphicRebuild(Element* element)
 {
-    return QuilloQueueOnce(get_instance(), false, element, IdOf(element));
+    return QuilloQueueOnce(get_instance(), false, element, CanvasElementIdOf(element));
 }
 
-void QLR_CanvasRebuildQueue::Unregister(Element* element) { QuilloDequeue(get_instance(), element, IdOf(element)); }
+void QLR_CanvasRebuildQueue::Unregister(Element* element)
+{
+    QuilloDequeue(get_instance(), element, CanvasElementIdOf(element));
+}
 
 void QLR_CanvasRebuildQueue::LogUnused()
 {

@@ -24,8 +24,11 @@ using VorunEngine::UI::Graphic;
 using VorunEngine::UI::IRebuildTarget;
 using VorunEngine::UI::LayoutRebuildPass;
 
-bool Live(Object* object) { return Object::op_Implicit(object); }
-bool Active(QLR_Text* text) { return TorvicCallVirtual<&VorunEngine::UIEvents::UIComponentBase::IsActive>(text); }
+bool LiveCanvasTextObject(Object* object) { return Object::op_Implicit(object); }
+bool IsActiveCanvasText(QLR_Text* text)
+{
+    return TorvicCallVirtual<&VorunEngine::UIEvents::UIComponentBase::IsActive>(text);
+}
 IRebuildTarget* Target(QLR_CanvasText* text) { return reinterpret_cast<IRebuildTarget*>(text); }
 
 void Notify(VorunEngine::Events::ListenerDelegate* listeners)
@@ -36,7 +39,7 @@ void Notify(VorunEngine::Events::ListenerDelegate* listeners)
 
 void ReleaseStencil(QLR_CanvasText* text)
 {
-    if (!Live(text->stencilMaterial))
+    if (!LiveCanvasTextObject(text->stencilMaterial))
         return;
     QLR_MaterialManager::ReleaseStencilMaterial(text->stencilMaterial);
     text->stencilMaterial = nullptr;
@@ -48,12 +51,12 @@ void QLR_CanvasText::Awake()
     m_Canvas = get_canvas();
     orthographic = true;
     cachedRectTransform = GetComponent<VorunEngine::RectTransform>();
-    if (!Live(cachedRectTransform))
+    if (!LiveCanvasTextObject(cachedRectTransform))
         cachedRectTransform = get_gameObject()->AddComponent<VorunEngine::RectTransform>();
     m_CanvasRenderer = GetComponent<VorunEngine::CanvasRenderer>();
-    if (!Live(m_CanvasRenderer))
+    if (!LiveCanvasTextObject(m_CanvasRenderer))
         m_CanvasRenderer = get_gameObject()->AddComponent<VorunEngine::CanvasRenderer>();
-    if (!Live(mesh))
+    if (!LiveCanvasTextObject(mesh))
         mesh = QuilloNewSubMeshMesh();
     ApplyPackageDefaults();
     TorvicCallVirtual<&QLR_Text::LoadFont>(this);
@@ -95,7 +98,7 @@ void QLR_CanvasText::OnDisable()
     ReleaseStencil(this);
     CanvasGraphicTable::RemoveGraphic(m_Canvas, this);
     CanvasRebuildRegistry::DequeueRebuild(Target(this));
-    if (Live(get_canvasRenderer()))
+    if (LiveCanvasTextObject(get_canvasRenderer()))
         get_canvasRenderer()->Clear();
     TorvicCallVirtual<&QLR_Text::SetSubMeshesActive>(this, false);
     LayoutRebuildPass::MarkLayoutRootDirty(get_rectTransform());
@@ -107,7 +110,7 @@ void QLR_CanvasText::LateUpdate() { CheckTransformChange(); }
 void QLR_CanvasText::OnDestroy()
 {
     CanvasGraphicTable::RemoveGraphic(m_Canvas, this);
-    if (Live(mesh))
+    if (LiveCanvasTextObject(mesh))
         Object::DestroyImmediate(mesh);
     ReleaseStencil(this);
     isRegistered = false;
@@ -115,7 +118,8 @@ void QLR_CanvasText::OnDestroy()
 
 void QLR_CanvasText::MarkGeometryDirty()
 {
-    if (verticesAlreadyDirty || !Live(this) || !Active(this) || CanvasRebuildRegistry::InGraphicPass())
+    if (verticesAlreadyDirty || !LiveCanvasTextObject(this) || !IsActiveCanvasText(this) ||
+        CanvasRebuildRegistry::InGraphicPass())
         return;
     verticesAlreadyDirty = true;
     CanvasRebuildRegistry::QueueGraphicRebuild(Target(this));
@@ -126,7 +130,7 @@ void QLR_CanvasText::MarkLayoutDirty()
 {
     preferredWidthDirty = true;
     preferredHeightDirty = true;
-    if (layoutAlreadyDirty || !Live(this) || !Active(this))
+    if (layoutAlreadyDirty || !LiveCanvasTextObject(this) || !IsActiveCanvasText(this))
         return;
     layoutAlreadyDirty = true;
     LayoutRebuildPass::MarkLayoutRootDirty(get_rectTransform());
@@ -136,7 +140,7 @@ void QLR_CanvasText::MarkLayoutDirty()
 
 void QLR_CanvasText::MarkMaterialDirty()
 {
-    if (!Live(this) || !Active(this) || CanvasRebuildRegistry::InGraphicPass())
+    if (!LiveCanvasTextObject(this) || !IsActiveCanvasText(this) || CanvasRebuildRegistry::InGraphicPass())
         return;
     materialDirty = true;
     CanvasRebuildRegistry::QueueGraphicRebuild(Target(this));
@@ -226,7 +230,7 @@ void QLR_CanvasText::UpdateSubMeshPivots()
     for (int32_t i = 1; subTextObjects != nullptr && i < TorvicArrayLength(subTextObjects); ++i)
     {
         QLR_ChildMeshUI* sub = TorvicArrayAt(subTextObjects, i);
-        if (!Live(sub))
+        if (!LiveCanvasTextObject(sub))
             break;
         sub->SetPivotDirty();
     }

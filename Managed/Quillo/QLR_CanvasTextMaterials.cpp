@@ -19,7 +19,7 @@ namespace
 using VorunEngine::Object;
 using VorunEngine::Vector4;
 
-bool Live(Object* object) { return Object::op_Implicit(object); }
+bool LiveMaterialObject(Object* object) { return Object::op_Implicit(object); }
 
 } // namespace
 
@@ -38,7 +38,7 @@ VorunEngine::Material* QLR_CanvasText::ModifyRenderMaterial(Material* baseMateri
     if (stencilDepth <= 0)
         return baseMaterial;
     Material* stencil = QLR_MaterialManager::AcquireStencilMaterial(baseMaterial, stencilDepth);
-    if (Live(stencilMaterial))
+    if (LiveMaterialObject(stencilMaterial))
         QLR_MaterialManager::ReleaseStencilMaterial(stencilMaterial);
     stencilMaterial = stencil;
     return stencil;
@@ -46,12 +46,12 @@ VorunEngine::Material* QLR_CanvasText::ModifyRenderMaterial(Material* baseMateri
 
 void QLR_CanvasText::ApplyMaterial()
 {
-    if (!Live(sharedMaterial))
+    if (!LiveMaterialObject(sharedMaterial))
         return;
-    if (!Live(m_CanvasRenderer))
+    if (!LiveMaterialObject(m_CanvasRenderer))
         m_CanvasRenderer = GetComponent<VorunEngine::CanvasRenderer>();
     VorunEngine::CanvasRenderer* renderer = m_CanvasRenderer;
-    if (!Live(renderer))
+    if (!LiveMaterialObject(renderer))
         return;
     renderer->set_materialCount(1);
     renderer->SetMaterial(TorvicCallVirtual<&VorunEngine::UI::Graphic::get_renderMaterial>(this), 0);
@@ -81,7 +81,7 @@ void QLR_CanvasText::OnCrossFadeColor(Color target, float duration, bool ignoreT
 {
     const int32_t count = textInfo == nullptr ? 0 : textInfo->materialCount;
     for (int32_t i = 1; i < count && subTextObjects != nullptr && i < TorvicArrayLength(subTextObjects); ++i)
-        if (QLR_ChildMeshUI* sub = TorvicArrayAt(subTextObjects, i); Live(sub))
+        if (QLR_ChildMeshUI* sub = TorvicArrayAt(subTextObjects, i); LiveMaterialObject(sub))
             TorvicCallVirtual<static_cast<void (VorunEngine::UI::Graphic::*)(Color, float, bool, bool)>(
                 &VorunEngine::UI::Graphic::FadeColor)>(sub, target, duration, ignoreTimeScale, useAlpha);
 }
@@ -90,7 +90,7 @@ void QLR_CanvasText::OnCrossFadeAlpha(float alpha, float duration, bool ignoreTi
 {
     const int32_t count = textInfo == nullptr ? 0 : textInfo->materialCount;
     for (int32_t i = 1; i < count && subTextObjects != nullptr && i < TorvicArrayLength(subTextObjects); ++i)
-        if (QLR_ChildMeshUI* sub = TorvicArrayAt(subTextObjects, i); Live(sub))
+        if (QLR_ChildMeshUI* sub = TorvicArrayAt(subTextObjects, i); LiveMaterialObject(sub))
             TorvicCallVirtual<&VorunEngine::UI::Graphic::FadeAlpha>(sub, alpha, duration, ignoreTimeScale);
 }
 } // namespace Managed::Quillo

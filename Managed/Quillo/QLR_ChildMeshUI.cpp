@@ -15,7 +15,7 @@ namespace
 using VorunEngine::Object;
 using VorunEngine::UI::Graphic;
 using VorunEngine::UI::MaskAwareGraphic;
-bool Live(Object* object) { return Object::op_Implicit(object); }
+bool LiveUIObject(Object* object) { return Object::op_Implicit(object); }
 bool ActiveNow(Graphic* graphic)
 {
     return TorvicCallVirtual<&VorunEngine::UIEvents::UIComponentBase::IsActive>(graphic);
@@ -44,7 +44,7 @@ QLR_ChildMeshUI* QLR_ChildMeshUI::AddChildMeshUI(QLR_Text* owner, MaterialRefere
 
     auto* subMesh = child->AddComponent<QLR_ChildMeshUI>();
     // The engine refused the component (it names the reason in the log).
-    if (!Live(subMesh))
+    if (!LiveUIObject(subMesh))
         TorvicRaiseNullReference();
     subMesh->get_canvasRenderer();
     subMesh->textComponent = owner;
@@ -60,7 +60,7 @@ QLR_ChildMeshUI* QLR_ChildMeshUI::AddChildMeshUI(QLR_Text* owner, MaterialRefere
 
 VorunEngine::Mesh* QLR_ChildMeshUI::get_mesh()
 {
-    if (!Live(mesh))
+    if (!LiveUIObject(mesh))
         mesh = QuilloNewSubMeshMesh();
     return mesh;
 }
@@ -202,7 +202,7 @@ void QLR_ChildMeshUI::OnDisable()
 
 void QLR_ChildMeshUI::OnDestroy()
 {
-    if (Live(mesh))
+    if (LiveUIObject(mesh))
         Object::DestroyImmediate(mesh);
     if (stencilMaterial != nullptr)
         QLR_MaterialManager::ReleaseStencilMaterial(stencilMaterial);

@@ -15,7 +15,14 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Color;
+using VorunEngine::ComponentMenuAttribute;
+using VorunEngine::Event;
+using VorunEngine::RectTransform;
+using VorunEngine::ScriptableObject;
+using VorunEngine::SerializeField;
+using VorunEngine::Time;
+using VorunEngine::TouchScreenKeyboardType;
 using VorunEngine::UI::CanvasRebuildRegistry;
 using VorunEngine::UI::IRebuildTarget;
 
@@ -80,7 +87,7 @@ void QLR_InputField::set_viewport(RectTransform* value) { m_Viewport = value; }
 
 void QLR_InputField::set_textLabel(QLR_Text* value) { m_TextLabel = value; }
 
-void QLR_InputField::set_hint(UI::Graphic* value) { m_Hint = value; }
+void QLR_InputField::set_hint(VorunEngine::UI::Graphic* value) { m_Hint = value; }
 
 void QLR_InputField::set_wheelSensitivity(float value)
 {
@@ -119,7 +126,7 @@ void QLR_InputField::set_lineMode(LineMode value)
     MakeCustomUnless({ContentKind::Plain, ContentKind::AutoCorrected});
 }
 
-bool QLR_InputField::get_hidesNativeInput() { return UI::NativeInputHidden(m_HideNativeInput); }
+bool QLR_InputField::get_hidesNativeInput() { return VorunEngine::UI::NativeInputHidden(m_HideNativeInput); }
 
 void QLR_InputField::set_characterRule(CharacterRule value)
 {
@@ -333,9 +340,9 @@ void QLR_InputField::ShowCaretNow()
     StartBlink();
 }
 
-using TextEventBase = TorvicInstanceBase<Events::VorunEventOf<TorvicGenericParameter<0>*>, TorvicString*>;
+using TextEventBase = TorvicInstanceBase<VorunEngine::Events::VorunEventOf<TorvicGenericParameter<0>*>, TorvicString*>;
 using SelectionEventBase =
-    TorvicInstanceBase<Events::VorunEventOf<TorvicGenericParameter<0>*, int32_t, int32_t>, TorvicString*>;
+    TorvicInstanceBase<VorunEngine::Events::VorunEventOf<TorvicGenericParameter<0>*, int32_t, int32_t>, TorvicString*>;
 
 TORVIC_CLASS(kQuilloAssembly, QLR_InputFieldContentKind, System::Enum, "", "ContentKind",
              kTorvicTypeNestedPublic | kTorvicTypeSealed)
@@ -423,7 +430,7 @@ TORVIC_CLASS(kQuilloAssembly, QLR_InputFieldCharacterFilterHandler, System::Mult
     Method<&QLR_InputFieldCharacterFilterHandler::Invoke>("Invoke", kTorvicMethodPublic | kTorvicMethodVirtual);
 }
 
-TORVIC_CLASS(kQuilloAssembly, QLR_InputField, UI::Selectable, "Quillo", "QLR_InputField", kQuilloClass)
+TORVIC_CLASS(kQuilloAssembly, QLR_InputField, VorunEngine::UI::Selectable, "Quillo", "QLR_InputField", kQuilloClass)
 {
     using T = QLR_InputField;
     Attribute<ComponentMenuAttribute>(
@@ -432,13 +439,13 @@ TORVIC_CLASS(kQuilloAssembly, QLR_InputField, UI::Selectable, "Quillo", "QLR_Inp
             static constexpr char kMenu[] = "UI/Quillar - Input Field";
             attribute->Construct(torvic_string_new_utf8(kMenu, sizeof(kMenu) - 1), 11);
         });
-    Implements<UIEvents::IBeginDragReceiver>();
-    Implements<UIEvents::IDragReceiver>();
-    Implements<UIEvents::IEndDragReceiver>();
-    Implements<UIEvents::IPointerClickReceiver>();
-    Implements<UIEvents::IScrollReceiver>();
-    Implements<UIEvents::ISelectedUpdateReceiver>();
-    Implements<UIEvents::ISubmitReceiver>();
+    Implements<VorunEngine::UIEvents::IBeginDragReceiver>();
+    Implements<VorunEngine::UIEvents::IDragReceiver>();
+    Implements<VorunEngine::UIEvents::IEndDragReceiver>();
+    Implements<VorunEngine::UIEvents::IPointerClickReceiver>();
+    Implements<VorunEngine::UIEvents::IScrollReceiver>();
+    Implements<VorunEngine::UIEvents::ISelectedUpdateReceiver>();
+    Implements<VorunEngine::UIEvents::ISubmitReceiver>();
     Implements<IRebuildTarget>();
     auto serialized = [](TorvicMemberAttributes member) { return member.Attribute<SerializeField>(); };
     constexpr uint32_t kStored = kTorvicFieldPrivate;

@@ -9,7 +9,7 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Time;
 
 void QLR_InputField::StartBlink()
 {

@@ -13,8 +13,16 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
-using UI::VertexHelper;
+using VorunEngine::Color;
+using VorunEngine::Color32;
+using VorunEngine::Input;
+using VorunEngine::Mesh;
+using VorunEngine::Rect;
+using VorunEngine::RectTransform;
+using VorunEngine::Screen;
+using VorunEngine::UIVertex;
+using VorunEngine::Vector4;
+using VorunEngine::UI::VertexHelper;
 
 namespace
 {
@@ -28,9 +36,9 @@ UIVertex PlainVertex(Color tint)
 }
 } // namespace
 
-void QLR_InputField::Rebuild(UI::RebuildStage stage)
+void QLR_InputField::Rebuild(VorunEngine::UI::RebuildStage stage)
 {
-    if (stage == UI::RebuildStage::LateBeforeRender)
+    if (stage == VorunEngine::UI::RebuildStage::LateBeforeRender)
         UpdateCaretGeometry();
 }
 
@@ -58,7 +66,7 @@ void QLR_InputField::CreateCaretVertices()
 void QLR_InputField::UpdateCaretGeometry()
 {
     // Where the keyboard shows its own text box, that box shows the caret.
-    if (!UI::NativeInputHidden(m_HideNativeInput))
+    if (!VorunEngine::UI::NativeInputHidden(m_HideNativeInput))
         return;
     if (Object::op_Equality(m_CaretRenderer, nullptr))
         return;
@@ -239,7 +247,7 @@ void QLR_InputField::FitCaretInViewport(Vector2 start, float height, bool visibl
     m_ForceViewportFit = false;
 }
 
-void QLR_InputField::HandleScroll(UIEvents::PointerEventInfo* info)
+void QLR_InputField::HandleScroll(VorunEngine::UIEvents::PointerEventInfo* info)
 {
     if (m_TextLabel == nullptr || m_Viewport == nullptr)
         return;

@@ -13,7 +13,8 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Input;
+using VorunEngine::TouchScreenKeyboard;
 
 namespace
 {

@@ -15,14 +15,22 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Application;
+using VorunEngine::CanvasRenderer;
+using VorunEngine::GameObject;
+using VorunEngine::IMECompositionMode;
+using VorunEngine::Input;
+using VorunEngine::Object;
+using VorunEngine::RectTransform;
+using VorunEngine::Texture2D;
+using VorunEngine::Vector3;
 
 namespace
 {
 constexpr IMECompositionMode kImeAuto = static_cast<IMECompositionMode>(0);
 constexpr IMECompositionMode kImeOn = static_cast<IMECompositionMode>(1);
 
-bool Present(Object* o) { return !Object::op_Equality(o, nullptr); }
+bool PresentObject(Object* o) { return !Object::op_Equality(o, nullptr); }
 } // namespace
 
 void QLR_InputField::RaiseFocusGained()
@@ -37,10 +45,10 @@ void QLR_InputField::RaiseFocusLost()
         m_OnFocusLost->Invoke(m_Content);
 }
 
-Events::ListenerDelegate* QLR_InputField::LabelListener(const TorvicMethod* method)
+VorunEngine::Events::ListenerDelegate* QLR_InputField::LabelListener(const TorvicMethod* method)
 {
-    auto* callback =
-        reinterpret_cast<Events::ListenerDelegate*>(torvic_object_new(TorvicClassOf<Events::ListenerDelegate>()));
+    auto* callback = reinterpret_cast<VorunEngine::Events::ListenerDelegate*>(
+        torvic_object_new(TorvicClassOf<VorunEngine::Events::ListenerDelegate>()));
     if (callback == nullptr)
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
     callback->m_target = this;
@@ -54,7 +62,7 @@ void QLR_InputField::ListenToLabel(bool listen)
     for (const TorvicMethod* method :
          {TorvicMethodOf<&QLR_InputField::MarkCaretDirty>(), TorvicMethodOf<&QLR_InputField::CopyLabelPlacement>()})
     {
-        Events::ListenerDelegate* callback = LabelListener(method);
+        VorunEngine::Events::ListenerDelegate* callback = LabelListener(method);
         if (listen)
             m_TextLabel->AddGeometryDirtyListener(callback);
         else
@@ -75,7 +83,7 @@ System::MulticastDelegate* QLR_InputField::LabelTextListener()
 
 void QLR_InputField::MakeCaretObject()
 {
-    GameObject* caret = UI::MakeCaretObject(this, m_TextLabel->get_transform());
+    GameObject* caret = VorunEngine::UI::MakeCaretObject(this, m_TextLabel->get_transform());
     auto* graphic = caret->AddComponent<QLR_CaretGraphic>();
     // The caret neither catches pointer events nor draws anything but the field's mesh.
     graphic->set_acceptsRaycasts(false);
@@ -90,10 +98,11 @@ void QLR_InputField::OnEnable()
     Selectable::OnEnable();
     if (m_Content == nullptr)
         m_Content = torvic_string_empty();
-    if (Application::get_isPlaying() && !Present(m_CaretRenderer) && m_TextLabel != nullptr)
+    if (Application::get_isPlaying() && !PresentObject(m_CaretRenderer) && m_TextLabel != nullptr)
         MakeCaretObject();
-    if (Present(m_CaretRenderer))
-        m_CaretRenderer->SetMaterial(UI::Graphic::get_sharedDefaultMaterial(), Texture2D::get_whiteTexture());
+    if (PresentObject(m_CaretRenderer))
+        m_CaretRenderer->SetMaterial(VorunEngine::UI::Graphic::get_sharedDefaultMaterial(),
+                                     Texture2D::get_whiteTexture());
     if (m_TextLabel != nullptr)
     {
         ListenToLabel(true);
@@ -101,7 +110,7 @@ void QLR_InputField::OnEnable()
         m_TextLabel->set_ignoreRectMaskCulling(true);
         const Vector3 rest = m_TextLabel->get_rectTransform()->get_localPosition();
         m_LabelRestPosition = {rest.x, rest.y};
-        UI::Scrollbar* bar = m_ScrollBar;
+        VorunEngine::UI::Scrollbar* bar = m_ScrollBar;
         m_ScrollBar = nullptr;
         set_scrollBar(bar);
         RefreshLabel();
@@ -116,12 +125,12 @@ void QLR_InputField::OnDisable()
     if (m_TextLabel != nullptr)
     {
         ListenToLabel(false);
-        UI::Scrollbar* bar = m_ScrollBar;
+        VorunEngine::UI::Scrollbar* bar = m_ScrollBar;
         set_scrollBar(nullptr);
         m_ScrollBar = bar;
     }
-    UI::CanvasRebuildRegistry::DequeueRebuild(reinterpret_cast<UI::IRebuildTarget*>(this));
-    if (Present(m_CaretRenderer))
+    VorunEngine::UI::CanvasRebuildRegistry::DequeueRebuild(reinterpret_cast<VorunEngine::UI::IRebuildTarget*>(this));
+    if (PresentObject(m_CaretRenderer))
         m_CaretRenderer->Clear();
     if (m_CaretMesh != nullptr)
         Object::DestroyImmediate(m_CaretMesh);
@@ -144,8 +153,8 @@ void QLR_InputField::Activate()
 
 void QLR_InputField::ActivateNow()
 {
-    UIEvents::EventSystem* system = UIEvents::EventSystem::get_current();
-    if (!Present(system))
+    VorunEngine::UIEvents::EventSystem* system = VorunEngine::UIEvents::EventSystem::get_current();
+    if (!PresentObject(system))
         return;
     if (system->get_selectedObject() != get_gameObject())
         system->SelectObject(get_gameObject());
@@ -190,7 +199,7 @@ void QLR_InputField::Deactivate()
         {
             m_StringAnchor = m_StringFocus = m_CharAnchor = m_CharFocus = 0;
             m_TextLabel->get_rectTransform()->set_localPosition({m_LabelRestPosition.x, m_LabelRestPosition.y, 0.0f});
-            if (Present(m_CaretRect))
+            if (PresentObject(m_CaretRect))
                 m_CaretRect->set_localPosition({0.0f, 0.0f, 0.0f});
         }
         RaiseEditEnd();
@@ -201,21 +210,21 @@ void QLR_InputField::Deactivate()
     m_ScrollbarDirty = true;
 }
 
-void QLR_InputField::HandleSelect(UIEvents::EventInfoBase* info)
+void QLR_InputField::HandleSelect(VorunEngine::UIEvents::EventInfoBase* info)
 {
     Selectable::HandleSelect(info);
     RaiseFocusGained();
     Activate();
 }
 
-void QLR_InputField::HandleDeselect(UIEvents::EventInfoBase* info)
+void QLR_InputField::HandleDeselect(VorunEngine::UIEvents::EventInfoBase* info)
 {
     Deactivate();
     Selectable::HandleDeselect(info);
     RaiseFocusLost();
 }
 
-void QLR_InputField::HandleSubmit(UIEvents::EventInfoBase* info)
+void QLR_InputField::HandleSubmit(VorunEngine::UIEvents::EventInfoBase* info)
 {
     if (!IsActive() || !AcceptsInteraction())
         return;
@@ -224,34 +233,34 @@ void QLR_InputField::HandleSubmit(UIEvents::EventInfoBase* info)
     RaiseSubmitText();
 }
 
-void QLR_InputField::HandlePointerClick(UIEvents::PointerEventInfo* info)
+void QLR_InputField::HandlePointerClick(VorunEngine::UIEvents::PointerEventInfo* info)
 {
-    if (info->button == UIEvents::PointerButton::Left)
+    if (info->button == VorunEngine::UIEvents::PointerButton::Left)
         Activate();
 }
 
-void QLR_InputField::ApplyStateTransition(UI::VisualState state, bool instant)
+void QLR_InputField::ApplyStateTransition(VorunEngine::UI::VisualState state, bool instant)
 {
     if (m_PressTransitionDone)
-        state = UI::VisualState::Highlighted;
-    else if (state == UI::VisualState::Pressed)
+        state = VorunEngine::UI::VisualState::Highlighted;
+    else if (state == VorunEngine::UI::VisualState::Pressed)
         m_PressTransitionDone = true;
     Selectable::ApplyStateTransition(state, instant);
 }
 
-bool QLR_InputField::CanDrag(UIEvents::PointerEventInfo* info)
+bool QLR_InputField::CanDrag(VorunEngine::UIEvents::PointerEventInfo* info)
 {
-    return IsActive() && AcceptsInteraction() && info->button == UIEvents::PointerButton::Left &&
+    return IsActive() && AcceptsInteraction() && info->button == VorunEngine::UIEvents::PointerButton::Left &&
            m_TextLabel != nullptr && m_Keyboard == nullptr;
 }
 
-void QLR_InputField::HandleBeginDrag(UIEvents::PointerEventInfo* info)
+void QLR_InputField::HandleBeginDrag(VorunEngine::UIEvents::PointerEventInfo* info)
 {
     if (CanDrag(info))
         m_Dragging = true;
 }
 
-void QLR_InputField::HandleEndDrag(UIEvents::PointerEventInfo* info)
+void QLR_InputField::HandleEndDrag(VorunEngine::UIEvents::PointerEventInfo* info)
 {
     if (CanDrag(info))
         m_Dragging = false;

@@ -12,7 +12,11 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Application;
+using VorunEngine::Event;
+using VorunEngine::GUIUtility;
+using VorunEngine::Input;
+using VorunEngine::TouchScreenKeyboard;
 
 namespace
 {
@@ -140,7 +144,7 @@ int32_t QLR_InputField::HandleKey(Event* e)
     return 0;
 }
 
-void QLR_InputField::HandleSelectedUpdate(UIEvents::EventInfoBase* info)
+void QLR_InputField::HandleSelectedUpdate(VorunEngine::UIEvents::EventInfoBase* info)
 {
     if (!m_Editing)
         return;
@@ -159,7 +163,7 @@ void QLR_InputField::HandleSelectedUpdate(UIEvents::EventInfoBase* info)
             }
             consumed = true;
         }
-        if (UI::IsSelectAllCommand(m_PendingEvent))
+        if (VorunEngine::UI::IsSelectAllCommand(m_PendingEvent))
         {
             SelectAllText();
             consumed = true;

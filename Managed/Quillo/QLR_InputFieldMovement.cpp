@@ -10,7 +10,7 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Application;
 
 QLR_TextInfo* QLR_InputField::LaidOutText()
 {

@@ -16,27 +16,36 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Input;
+using VorunEngine::KeyCode;
+using VorunEngine::Rect;
+using VorunEngine::RectTransformUtility;
+using VorunEngine::Time;
+using VorunEngine::Vector3;
+using VorunEngine::WaitForSeconds;
 
 namespace
 {
 constexpr float kMultiLineDragRepeat = 0.1f;
 constexpr float kSingleLineDragRepeat = 0.05f;
 
-Vector3 ScreenPoint(UIEvents::PointerEventInfo* info) { return {info->position.x, info->position.y, 0.0f}; }
+Vector3 ScreenPoint(VorunEngine::UIEvents::PointerEventInfo* info)
+{
+    return {info->position.x, info->position.y, 0.0f};
+}
 } // namespace
 
-int32_t QLR_InputField::StringIndexAtPointer(UIEvents::PointerEventInfo* info, QLR_CaretSide& side)
+int32_t QLR_InputField::StringIndexAtPointer(VorunEngine::UIEvents::PointerEventInfo* info, QLR_CaretSide& side)
 {
     const int32_t i = QLR_TextQueries::CaretIndexAt(m_TextLabel, ScreenPoint(info), info->get_pressCamera(), side);
     return StringIndexFromChar(i) + (side == QLR_CaretSide::Right ? 1 : 0);
 }
 
-void QLR_InputField::HandlePointerDown(UIEvents::PointerEventInfo* info)
+void QLR_InputField::HandlePointerDown(VorunEngine::UIEvents::PointerEventInfo* info)
 {
     if (!CanDrag(info))
         return;
-    UIEvents::EventSystem* system = UIEvents::EventSystem::get_current();
+    VorunEngine::UIEvents::EventSystem* system = VorunEngine::UIEvents::EventSystem::get_current();
     if (!Object::op_Equality(system, nullptr))
         system->SelectObject(get_gameObject(), info);
     const bool wasEditing = m_Editing;
@@ -57,7 +66,7 @@ void QLR_InputField::HandlePointerDown(UIEvents::PointerEventInfo* info)
     info->Use();
 }
 
-void QLR_InputField::PlaceCaretAtPointer(UIEvents::PointerEventInfo* info, bool shift, bool doubleClick)
+void QLR_InputField::PlaceCaretAtPointer(VorunEngine::UIEvents::PointerEventInfo* info, bool shift, bool doubleClick)
 {
     QLR_CaretSide side = QLR_CaretSide::Left;
     const int32_t s = StringIndexAtPointer(info, side);
@@ -95,7 +104,7 @@ void QLR_InputField::PlaceCaretAtPointer(UIEvents::PointerEventInfo* info, bool 
     ClampCharIndex(m_CharFocus);
 }
 
-void QLR_InputField::HandleDrag(UIEvents::PointerEventInfo* info)
+void QLR_InputField::HandleDrag(VorunEngine::UIEvents::PointerEventInfo* info)
 {
     if (!CanDrag(info))
         return;
@@ -113,7 +122,7 @@ void QLR_InputField::HandleDrag(UIEvents::PointerEventInfo* info)
     info->Use();
 }
 
-void QLR_InputField::StepTowardPointer(UIEvents::PointerEventInfo* info)
+void QLR_InputField::StepTowardPointer(VorunEngine::UIEvents::PointerEventInfo* info)
 {
     Vector2 local{0.0f, 0.0f};
     RectTransformUtility::ScreenPointToLocalPointInRectangle(m_Viewport, info->position, info->get_pressCamera(),
@@ -137,7 +146,7 @@ void QLR_InputField::StepTowardPointer(UIEvents::PointerEventInfo* info)
 }
 
 QLR_InputFieldOutsideDragRoutine* QLR_InputFieldOutsideDragRoutine::New(QLR_InputField* owner,
-                                                                        UIEvents::PointerEventInfo* info)
+                                                                        VorunEngine::UIEvents::PointerEventInfo* info)
 {
     auto* routine = reinterpret_cast<QLR_InputFieldOutsideDragRoutine*>(
         torvic_object_new(TorvicClassOf<QLR_InputFieldOutsideDragRoutine>()));

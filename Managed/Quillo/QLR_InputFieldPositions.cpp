@@ -10,7 +10,7 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Input;
 
 int32_t QLR_InputField::CompositionLength()
 {
@@ -75,7 +75,7 @@ int32_t QLR_InputField::StringIndexFromChar(int32_t charPosition)
 
 namespace
 {
-bool IsSeparator(char16_t c)
+bool IsSeparatorChar(char16_t c)
 {
     TorvicArrayOf<char16_t>* separators = QLR_InputField::s_WordSeparators;
     for (int32_t i = 0; separators != nullptr && i < TorvicArrayLength(separators); ++i)
@@ -92,7 +92,7 @@ int32_t QLR_InputField::NextWordStart()
     if (from < 0 || from >= TextLength())
         return TextLength();
     for (int32_t i = from; i < TextLength(); ++i)
-        if (IsSeparator(text[static_cast<size_t>(i)]))
+        if (IsSeparatorChar(text[static_cast<size_t>(i)]))
             return i + 1;
     return TextLength();
 }
@@ -104,7 +104,7 @@ int32_t QLR_InputField::PreviousWordStart()
     if (from < 0)
         return 0;
     for (int32_t i = from; i >= 0; --i)
-        if (IsSeparator(text[static_cast<size_t>(i)]))
+        if (IsSeparatorChar(text[static_cast<size_t>(i)]))
             return i + 1;
     return 0;
 }

@@ -9,21 +9,24 @@
 
 namespace Managed::Quillo
 {
-using namespace VorunEngine;
+using VorunEngine::Bounds;
+using VorunEngine::Rect;
+using VorunEngine::RectTransform;
+using VorunEngine::Vector2;
 
 namespace
 {
 float ViewportHeight(RectTransform* viewport) { return viewport->get_rect().height; }
 } // namespace
 
-void QLR_InputField::set_scrollBar(UI::Scrollbar* value)
+void QLR_InputField::set_scrollBar(VorunEngine::UI::Scrollbar* value)
 {
-    auto listener = [this](UI::Scrollbar* bar, bool add)
+    auto listener = [this](VorunEngine::UI::Scrollbar* bar, bool add)
     {
         if (bar == nullptr)
             return;
-        auto* callback = reinterpret_cast<Events::ListenerDelegateOf<float>*>(
-            torvic_object_new(TorvicClassOf<Events::ListenerDelegateOf<float>>()));
+        auto* callback = reinterpret_cast<VorunEngine::Events::ListenerDelegateOf<float>*>(
+            torvic_object_new(TorvicClassOf<VorunEngine::Events::ListenerDelegateOf<float>>()));
         if (callback == nullptr)
             TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
         callback->m_target = this;
@@ -71,7 +74,7 @@ void QLR_InputField::CopyLabelPlacement()
 {
     if (m_TextLabel == nullptr || m_CaretRect == nullptr)
         return;
-    UI::MatchRectPlacement(m_CaretRect, m_TextLabel->get_rectTransform());
+    VorunEngine::UI::MatchRectPlacement(m_CaretRect, m_TextLabel->get_rectTransform());
 }
 
 Vector2 QLR_InputField::ScrollbarRange(float preferredHeight, float viewportHeight, float anchoredY)

@@ -9,16 +9,16 @@ namespace Managed::Quillo
 {
 namespace
 {
-using Definition = QLR_TagStack<TorvicGenericParameter<0>*>;
+using TagStackDefinition = QLR_TagStack<TorvicGenericParameter<0>*>;
 
 // The members of the definition (reference-type items) and of each value-type instance.
 template <class Builder> void DescribeTagStack(Builder& b)
 {
     using S = typename Builder::Self;
-    if constexpr (std::is_same_v<S, Definition>)
+    if constexpr (std::is_same_v<S, TagStackDefinition>)
         b.SetGenericDefinition();
     else
-        b.template GenericInstance<Definition, std::remove_cvref_t<decltype(S::defaultItem)>>();
+        b.template GenericInstance<TagStackDefinition, std::remove_cvref_t<decltype(S::defaultItem)>>();
     b.Field("items", &S::items);
     b.Field("index", &S::index);
     b.Field("capacity", &S::capacity);
@@ -35,7 +35,7 @@ template <class Builder> void DescribeTagStack(Builder& b)
 }
 } // namespace
 
-TORVIC_CLASS(kQuilloAssembly, Definition, System::ValueType, "Quillo", "QLR_TagStack`1", kQuilloValueType)
+TORVIC_CLASS(kQuilloAssembly, TagStackDefinition, System::ValueType, "Quillo", "QLR_TagStack`1", kQuilloValueType)
 {
     DescribeTagStack(*this);
 }

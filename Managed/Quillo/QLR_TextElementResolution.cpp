@@ -60,7 +60,7 @@ void MakeRoomFor(VorunEngine::Material* material, TorvicArrayOf<MaterialReferenc
 }
 
 // The material copy constructor's copy.
-VorunEngine::Material* CopyOf(VorunEngine::Material* source)
+VorunEngine::Material* CopyOfMaterial(VorunEngine::Material* source)
 {
     auto* copy = reinterpret_cast<VorunEngine::Material*>(torvic_object_new(TorvicClassOf<VorunEngine::Material>()));
     if (copy == nullptr)
@@ -218,7 +218,8 @@ void RecordGlyphElement(QLR_Text& text, QLR_CharacterInfo& record, int32_t code,
     if (code != 0x200B && !System::Char::IsWhiteSpace(static_cast<char16_t>(code)))
     {
         if (TorvicArrayAt(text.materialReferences, text.currentMaterialIndex).referenceCount >= kEntryCharacters)
-            text.currentMaterialIndex = text.AddFontMaterial(CopyOf(text.currentMaterial), text.currentFontAsset);
+            text.currentMaterialIndex =
+                text.AddFontMaterial(CopyOfMaterial(text.currentMaterial), text.currentFontAsset);
         ++TorvicArrayAt(text.materialReferences, text.currentMaterialIndex).referenceCount;
     }
     record.material = text.currentMaterial;

@@ -26,7 +26,7 @@ using Props = QLR_ShaderProperties;
 constexpr int32_t kLowLine = 0x5F;
 constexpr int32_t kEllipsis = 0x2026;
 
-std::string NameOf(Object* object)
+std::string FontSetupNameOf(Object* object)
 {
     TorvicString* name = object == nullptr ? nullptr : object->get_name();
     if (name == nullptr)
@@ -52,7 +52,7 @@ bool ResolveDefaultFont(QLR_Text* text)
     text->fontAsset = font;
     if (Object::op_Equality(font, nullptr))
     {
-        Warn("No font asset is assigned to the text on \"" + NameOf(text->get_gameObject()) +
+        Warn("No font asset is assigned to the text on \"" + FontSetupNameOf(text->get_gameObject()) +
                  "\" and no default font asset was found.",
              text);
         return false;
@@ -135,8 +135,8 @@ void QLR_CanvasText::LoadFont()
             if (!Object::op_Equality(fontAsset->material, nullptr))
                 sharedMaterial = fontAsset->material;
             else
-                Warn("The font asset \"" + NameOf(fontAsset) + "\" assigned to the text on \"" +
-                         NameOf(get_gameObject()) + "\" has no material.",
+                Warn("The font asset \"" + FontSetupNameOf(fontAsset) + "\" assigned to the text on \"" +
+                         FontSetupNameOf(get_gameObject()) + "\" has no material.",
                      this);
         }
     }

@@ -15,8 +15,11 @@ namespace Managed::Quillo
 {
 namespace
 {
-bool IsWhiteSpace(int32_t code) { return code >= 0 && code <= 0xFFFF && System::Char::IsWhiteSpace(char16_t(code)); }
-bool IsSeparator(int32_t code) { return code >= 0 && code <= 0xFFFF && System::Char::IsSeparator(char16_t(code)); }
+bool IsGenerationWhiteSpace(int32_t code)
+{
+    return code >= 0 && code <= 0xFFFF && System::Char::IsWhiteSpace(char16_t(code));
+}
+bool IsSeparatorCode(int32_t code) { return code >= 0 && code <= 0xFFFF && System::Char::IsSeparator(char16_t(code)); }
 } // namespace
 
 void RunGenerationPass(QLR_Text* text, const GenerationVariant& variant)
@@ -137,7 +140,7 @@ PassStep GenerationPass::LayOutElement(int32_t code)
         t.xAdvance -= (t.characterSpacingTag + m_ElementScale * (m_BoldSpacingFactor * m_Element->xAdvance +
                                                                  t.characterSpacing + regularSpacing)) *
                       w;
-        if (code == 0x200B || IsWhiteSpace(code))
+        if (code == 0x200B || IsGenerationWhiteSpace(code))
             t.xAdvance -= m_ElementScale * t.wordSpacing;
     }
     m_MonoOffset = 0.0f;
@@ -152,7 +155,7 @@ PassStep GenerationPass::LayOutElement(int32_t code)
 
     record.isVisible = false;
     const bool visiblePath = code == 0x09 || code == 0xA0 || code == 0x2007 || t.textElementType == 1 ||
-                             (code != 0x200B && !IsWhiteSpace(code));
+                             (code != 0x200B && !IsGenerationWhiteSpace(code));
     if (visiblePath)
     {
         record.isVisible = true;
@@ -170,7 +173,7 @@ PassStep GenerationPass::LayOutElement(int32_t code)
         }
         StoreQuad(code);
     }
-    else if (code == 0x0A || (IsSeparator(code) && code != 0xAD && code != 0x200B && code != 0x2060))
+    else if (code == 0x0A || (IsSeparatorCode(code) && code != 0xAD && code != 0x200B && code != 0x2060))
     {
         ++Line(t.lineNumber).spaceCount;
         ++Info().spaceCount;

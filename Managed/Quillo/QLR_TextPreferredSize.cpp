@@ -32,22 +32,22 @@ namespace
 using VorunEngine::Vector2;
 
 constexpr float kNoLineHeight = -32767.0f;
-constexpr int32_t kJustified = 8;
-constexpr int32_t kJustifiedAll = 16;
+constexpr int32_t kJustifiedAlignment = 8;
+constexpr int32_t kJustifiedAllAlignment = 16;
 constexpr int32_t kIterationLimit = 21;
 constexpr int32_t kGlyph = 0;
 constexpr int32_t kSprite = 1;
 
-bool Has(int32_t style, QLR_StyleFlags flag) { return (style & static_cast<int32_t>(flag)) != 0; }
+bool HasStyle(int32_t style, QLR_StyleFlags flag) { return (style & static_cast<int32_t>(flag)) != 0; }
 bool IsUnit(int32_t code) { return code >= 0 && code <= 0xFFFF; }
-bool IsWhiteSpace(int32_t code) { return IsUnit(code) && System::Char::IsWhiteSpace(char16_t(code)); }
+bool IsWhiteSpaceCode(int32_t code) { return IsUnit(code) && System::Char::IsWhiteSpace(char16_t(code)); }
 
-bool Contains(QLR_SettingsLineBreakingTable::CharacterSet* set, int32_t code)
+bool ContainsCode(QLR_SettingsLineBreakingTable::CharacterSet* set, int32_t code)
 {
     return set != nullptr && set->ContainsKey(code);
 }
 
-int32_t KerningKey(int32_t first, int32_t second)
+int32_t KerningPairKey(int32_t first, int32_t second)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(first) + (static_cast<uint32_t>(second) << 16u));
 }
@@ -258,10 +258,10 @@ float PreferredSizeRun::KerningAdvance(int32_t code, int32_t k, int32_t last)
     if (lookup == nullptr)
         return advance;
     QLR_KerningPair* pair = nullptr;
-    if (k < last && lookup->TryGetValue(KerningKey(code, Record(k + 1).character), pair) && pair != nullptr)
+    if (k < last && lookup->TryGetValue(KerningPairKey(code, Record(k + 1).character), pair) && pair != nullptr)
         advance = pair->m_FirstGlyphAdjustments.xAdvance;
     pair = nullptr;
-    if (k >= 1 && lookup->TryGetValue(KerningKey(Scratch(k - 1).character, code), pair) && pair != nullptr)
+    if (k >= 1 && lookup->TryGetValue(KerningPairKey(Scratch(k - 1).character, code), pair) && pair != nullptr)
         advance += pair->m_SecondGlyphAdjustments.xAdvance;
     return advance;
 }
@@ -276,7 +276,8 @@ float PreferredSizeRun::PlaceVertically(int32_t k, const QLR_FaceInfo& face, flo
     scratch.descender = elementDescender - t.lineOffset;
     t.maxLineAscender = std::max(t.maxLineAscender, elementAscender);
     t.maxLineDescender = std::min(t.maxLineDescender, elementDescender);
-    if (Has(t.currentFontStyle, QLR_StyleFlags::Superscript) || Has(t.currentFontStyle, QLR_StyleFlags::Subscript))
+    if (HasStyle(t.currentFontStyle, QLR_StyleFlags::Superscript) ||
+        HasStyle(t.currentFontStyle, QLR_StyleFlags::Subscript))
     {
         const float lineAscender = t.maxLineAscender;
         const float f = face.scriptScale;
@@ -291,13 +292,13 @@ float PreferredSizeRun::PlaceVertically(int32_t k, const QLR_FaceInfo& face, flo
 
 bool PreferredSizeRun::Overflows(int32_t code, const QLR_TextElement& element, float measuredScale)
 {
-    if (code != 0x09 && t.textElementType != kSprite && (IsWhiteSpace(code) || code == 0x200B))
+    if (code != 0x09 && t.textElementType != kSprite && (IsWhiteSpaceCode(code) || code == 0x200B))
         return false;
     float limit = m_WidthBase - t.marginLeftTag - t.marginRightTag;
     if (t.widthTag != -1.0f)
         limit = std::min(limit, t.widthTag);
     m_ElementRight = t.xAdvance + element.xAdvance * (1.0f - t.widthReduction) * measuredScale;
-    const float tolerance = (t.currentAlignment & (kJustified | kJustifiedAll)) != 0 ? 1.05f : 1.0f;
+    const float tolerance = (t.currentAlignment & (kJustifiedAlignment | kJustifiedAllAlignment)) != 0 ? 1.05f : 1.0f;
     return m_ElementRight > limit * tolerance;
 }
 
@@ -331,7 +332,7 @@ void PreferredSizeRun::Advance(int32_t code, const QLR_TextElement& element, con
         t.xAdvance +=
             w * (t.characterSpacingTag + elementScale * (spacing.kerningAdvance + spacing.bold * element.xAdvance +
                                                          t.characterSpacing + regularSpacing));
-    if (code != 0x09 && (IsWhiteSpace(code) || code == 0x200B))
+    if (code != 0x09 && (IsWhiteSpaceCode(code) || code == 0x200B))
         t.xAdvance += t.wordSpacing * elementScale;
 }
 
@@ -413,7 +414,7 @@ std::optional<MeasureEnd> PreferredSizeRun::MeasureCode()
         t.xAdvance += spacing.monoOffset;
     }
     const bool bold = t.textElementType == kGlyph && !record.isUsingAlternateTypeface &&
-                      Has(t.currentFontStyle | t.fontStyle, QLR_StyleFlags::Bold);
+                      HasStyle(t.currentFontStyle | t.fontStyle, QLR_StyleFlags::Bold);
     if (bold)
         spacing.bold = 1.0f + t.currentFontAsset->m_BoldSpacing * 0.01f;
 
@@ -451,7 +452,7 @@ void PreferredSizeRun::Snapshot()
 
 void PreferredSizeRun::TestWrapPoint(int32_t code)
 {
-    const bool breakClass = IsWhiteSpace(code) || code == 0x2D || code == 0x200B || code == 0xAD;
+    const bool breakClass = IsWhiteSpaceCode(code) || code == 0x2D || code == 0x200B || code == 0xAD;
     const bool held = code == 0xA0 || code == 0x2011 || code == 0x202F || code == 0x2060;
     if (breakClass && !t.noBreakTag && !held)
     {
@@ -467,8 +468,9 @@ void PreferredSizeRun::TestWrapPoint(int32_t code)
         }
         QLR_SettingsLineBreakingTable* rules = QLR_Settings::get_lineBreakingRules();
         const int32_t k = t.characterCount;
-        if (!Contains(rules == nullptr ? nullptr : rules->leadingCharacters, code) && k < t.totalCharacterCount - 1 &&
-            !Contains(rules == nullptr ? nullptr : rules->followingCharacters, Record(k + 1).character))
+        if (!ContainsCode(rules == nullptr ? nullptr : rules->leadingCharacters, code) &&
+            k < t.totalCharacterCount - 1 &&
+            !ContainsCode(rules == nullptr ? nullptr : rules->followingCharacters, Record(k + 1).character))
         {
             Snapshot();
             return;

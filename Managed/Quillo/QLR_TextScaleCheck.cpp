@@ -18,7 +18,7 @@ namespace Managed::Quillo
 namespace
 {
 // Screen-space overlay and screen-space camera canvases.
-constexpr int32_t kOverlayMode = 0;
+constexpr int32_t kOverlayShaderMode = 0;
 constexpr int32_t kCameraMode = 1;
 
 // False when the UI text has no canvas to scale by.
@@ -34,7 +34,7 @@ bool ScaleFactor(QLR_CanvasText* text, float y, float& s)
         return false;
     s = y == 0.0f ? 1.0f : y;
     const int32_t mode = canvas->get_renderMode();
-    if (mode == kOverlayMode)
+    if (mode == kOverlayShaderMode)
         s /= canvas->get_scaleFactor();
     else if (mode == kCameraMode && VorunEngine::Object::op_Equality(canvas->get_worldCamera(), nullptr))
         s = 1.0f;

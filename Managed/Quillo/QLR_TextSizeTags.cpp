@@ -16,9 +16,9 @@ using VorunEngine::Matrix4x4;
 using VorunEngine::Quaternion;
 using VorunEngine::Vector3;
 
-constexpr float kNoNumber = -9999.0f;
+constexpr float kNoSizeNumber = -9999.0f;
 
-QLR_FaceInfo* FaceOf(QLR_FontAsset* font) { return NotNull(NotNull(font)->m_FaceInfo); }
+QLR_FaceInfo* FaceInfoOf(QLR_FontAsset* font) { return NotNull(NotNull(font)->m_FaceInfo); }
 
 float Number(QLR_Text& text)
 {
@@ -30,13 +30,13 @@ float Number(QLR_Text& text)
 float SpacingForm(QLR_Text& text, float n)
 {
     QLR_FontAsset* font = NotNull(text.fontAsset);
-    return n * text.fontScale * FaceOf(font)->tabWidth / static_cast<float>(font->m_TabMultiple);
+    return n * text.fontScale * FaceInfoOf(font)->tabWidth / static_cast<float>(font->m_TabMultiple);
 }
 float WidthForm(const QLR_Text& text, float n) { return n * text.marginWidth / 100.0f; }
 
-void ApplyFontScale(QLR_Text& text)
+void ApplySizeTagFontScale(QLR_Text& text)
 {
-    QLR_FaceInfo* face = FaceOf(text.currentFontAsset);
+    QLR_FaceInfo* face = FaceInfoOf(text.currentFontAsset);
     text.fontScale = text.currentFontSize / face->pointSize * face->scale * (text.orthographic ? 1.0f : 0.1f);
 }
 
@@ -54,7 +54,7 @@ float AnyUnit(QLR_Text& text, float n)
 bool OpenSize(QLR_Text& text)
 {
     const float n = Number(text);
-    if (n == kNoNumber)
+    if (n == kNoSizeNumber)
         return false;
     float v = n;
     if (text.tagUnit == TagUnit::Percent)
@@ -65,7 +65,7 @@ bool OpenSize(QLR_Text& text)
         v = n + text.fontSize;
     text.currentFontSize = v;
     text.sizeStack.Add(v);
-    ApplyFontScale(text);
+    ApplySizeTagFontScale(text);
     return true;
 }
 
@@ -89,7 +89,7 @@ bool OpenAlignment(QLR_Text& text)
 bool OpenWidth(QLR_Text& text)
 {
     const float n = Number(text);
-    if (n == kNoNumber || text.tagUnit == TagUnit::Ems)
+    if (n == kNoSizeNumber || text.tagUnit == TagUnit::Ems)
         return false;
     text.widthTag = text.tagUnit == TagUnit::Percent ? WidthForm(text, n) : n;
     return true;
@@ -99,7 +99,7 @@ bool OpenWidth(QLR_Text& text)
 std::optional<float> Margin(QLR_Text& text)
 {
     const float n = Number(text);
-    if (n == kNoNumber)
+    if (n == kNoSizeNumber)
         return std::nullopt;
     float v = n;
     if (text.tagUnit == TagUnit::Percent)
@@ -112,7 +112,7 @@ std::optional<float> Margin(QLR_Text& text)
 bool OpenIndent(QLR_Text& text)
 {
     const float n = Number(text);
-    if (n == kNoNumber)
+    if (n == kNoSizeNumber)
         return false;
     text.indentTag = AnyUnit(text, n);
     text.indentStack.Add(text.indentTag);
@@ -123,7 +123,7 @@ bool OpenIndent(QLR_Text& text)
 bool OpenLineIndent(QLR_Text& text)
 {
     const float n = Number(text);
-    if (n == kNoNumber)
+    if (n == kNoSizeNumber)
         return false;
     text.lineIndentTag = AnyUnit(text, n);
     text.xAdvance += text.lineIndentTag;
@@ -133,13 +133,13 @@ bool OpenLineIndent(QLR_Text& text)
 bool OpenLineHeight(QLR_Text& text)
 {
     const float n = Number(text);
-    if (n == kNoNumber || n == 0.0f)
+    if (n == kNoSizeNumber || n == 0.0f)
         return false;
     if (text.tagUnit == TagUnit::Pixels)
         text.lineHeightTag = n;
     else
     {
-        const float lineHeight = FaceOf(text.fontAsset)->lineHeight;
+        const float lineHeight = FaceInfoOf(text.fontAsset)->lineHeight;
         text.lineHeightTag = text.tagUnit == TagUnit::Ems ? n * (lineHeight * text.fontScale)
                                                           : text.fontScale * (lineHeight * n / 100.0f);
     }
@@ -150,7 +150,7 @@ bool OpenLineHeight(QLR_Text& text)
 std::optional<float> Spacing(QLR_Text& text)
 {
     const float n = Number(text);
-    if (n == kNoNumber || text.tagUnit == TagUnit::Percent)
+    if (n == kNoSizeNumber || text.tagUnit == TagUnit::Percent)
         return std::nullopt;
     return text.tagUnit == TagUnit::Ems ? SpacingForm(text, n) : n;
 }
@@ -170,16 +170,16 @@ void CloseCharacterSpacing(QLR_Text& text)
 bool OpenVerticalOffset(QLR_Text& text)
 {
     const float n = Number(text);
-    if (n == kNoNumber || text.tagUnit == TagUnit::Percent)
+    if (n == kNoSizeNumber || text.tagUnit == TagUnit::Percent)
         return false;
-    text.baselineOffset = text.tagUnit == TagUnit::Ems ? n * text.fontScale * FaceOf(text.fontAsset)->ascender : n;
+    text.baselineOffset = text.tagUnit == TagUnit::Ems ? n * text.fontScale * FaceInfoOf(text.fontAsset)->ascender : n;
     return true;
 }
 
 bool Transform(QLR_Text& text, bool rotation)
 {
     const float n = Number(text);
-    if (n == kNoNumber)
+    if (n == kNoSizeNumber)
         return false;
     const Vector3 zero{0.0f, 0.0f, 0.0f};
     text.fxMatrix = rotation
@@ -196,7 +196,7 @@ std::optional<bool> ApplySizeTag(QLR_Text& text, int32_t nameHash)
     {
         QUILLO_TAG_CASES("size", "SIZE") : return OpenSize(text);
         QUILLO_TAG_CASES("/size", "/SIZE") : text.currentFontSize = text.sizeStack.Remove();
-        ApplyFontScale(text);
+        ApplySizeTagFontScale(text);
         return true;
         QUILLO_TAG_CASES("align", "ALIGN") : return OpenAlignment(text);
         QUILLO_TAG_CASES("/align", "/ALIGN") : text.currentAlignment = text.alignmentStack.Remove();
@@ -258,7 +258,7 @@ std::optional<bool> ApplySizeTag(QLR_Text& text, int32_t nameHash)
         QUILLO_TAG_CASES("pos", "POS") :
         {
             const float n = Number(text);
-            if (n == kNoNumber)
+            if (n == kNoSizeNumber)
                 return false;
             text.xAdvance = AnyUnit(text, n);
             return true;

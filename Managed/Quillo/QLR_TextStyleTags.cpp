@@ -21,9 +21,9 @@ using VorunEngine::Color;
 
 constexpr int32_t Flag(QLR_StyleFlags flag) { return static_cast<int32_t>(flag); }
 
-TagAttribute& Record(QLR_Text& text, int32_t r) { return TorvicArrayAt(text.tagAttributes, r); }
+TagAttribute& StyleTagRecord(QLR_Text& text, int32_t r) { return TorvicArrayAt(text.tagAttributes, r); }
 
-void Log(const std::string& message)
+void LogStyleTag(const std::string& message)
 {
     VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(torvic_string_new_utf8(message.data(), message.size())));
 }
@@ -51,7 +51,7 @@ bool SetByComponent(const QLR_Text& text, QLR_StyleFlags flag) { return (text.fo
 void OpenDecoration(QLR_Text& text, QLR_StyleFlags flag, Color32& colour, QLR_TagStack<Color32>& stack)
 {
     OpenStyle(text, flag);
-    const TagAttribute& first = Record(text, 1);
+    const TagAttribute& first = StyleTagRecord(text, 1);
     if (first.nameHash == TagNameHash("color") || first.nameHash == TagNameHash("COLOR"))
         colour = LimitedAlpha(text, QLR_Text::HexToColor32(text.tagChars, first.valueStartIndex, first.valueLength));
     else
@@ -94,7 +94,7 @@ void CloseScript(QLR_Text& text, QLR_StyleFlags flag)
 
 bool OpenWeight(QLR_Text& text)
 {
-    const TagAttribute& value = Record(text, 0);
+    const TagAttribute& value = StyleTagRecord(text, 0);
     const float n = QLR_Text::ParseNumber(text.tagChars, value.valueStartIndex, value.valueLength);
     if (n == -9999.0f)
         return false;
@@ -143,7 +143,7 @@ bool OpenColour(QLR_Text& text, int32_t tagLength)
     if ((tagLength == 10 || tagLength == 11 || tagLength == 13 || tagLength == 15) &&
         TorvicArrayAt(text.tagChars, 6) == u'#')
         text.htmlColor = QLR_Text::TagHexToColor32(text.tagChars, tagLength);
-    else if (const std::optional<Color32> named = NamedColour(Record(text, 0).valueHash))
+    else if (const std::optional<Color32> named = NamedColour(StyleTagRecord(text, 0).valueHash))
         text.htmlColor = *named;
     else
         return false;
@@ -153,7 +153,7 @@ bool OpenColour(QLR_Text& text, int32_t tagLength)
 
 bool SetAlpha(QLR_Text& text)
 {
-    if (Record(text, 0).valueLength != 3)
+    if (StyleTagRecord(text, 0).valueLength != 3)
         return false;
     const int32_t high = QLR_TextQueries::HexDigitValue(TorvicArrayAt(text.tagChars, 7));
     text.htmlColor.a =
@@ -182,7 +182,7 @@ void OpenLink(QLR_Text& text, int32_t startIndex)
     const int32_t i = info->linkCount;
     if (info->linkInfo == nullptr || TorvicArrayLength(info->linkInfo) < i + 1)
         QLR_TextInfo::ResizeArray(info->linkInfo, i + 1);
-    const TagAttribute& value = Record(text, 0);
+    const TagAttribute& value = StyleTagRecord(text, 0);
     QLR_LinkInfo& link = TorvicArrayAt(info->linkInfo, i);
     link.textComponent = &text;
     link.hashCode = value.valueHash;
@@ -208,16 +208,17 @@ void OpenAction(QLR_Text& text)
 {
     if (!text.isParsingText)
         return;
-    const int32_t hash = Record(text, 0).valueHash;
+    const int32_t hash = StyleTagRecord(text, 0).valueHash;
     text.actionStack.Add(hash);
-    Log("Action ID: [" + std::to_string(hash) + "] First character index: " + std::to_string(text.characterCount));
+    LogStyleTag("Action ID: [" + std::to_string(hash) +
+                "] First character index: " + std::to_string(text.characterCount));
 }
 
 void CloseAction(QLR_Text& text)
 {
     if (text.isParsingText)
-        Log("Action ID: [" + std::to_string(text.actionStack.CurrentItem()) +
-            "] Last character index: " + std::to_string(text.characterCount - 1));
+        LogStyleTag("Action ID: [" + std::to_string(text.actionStack.CurrentItem()) +
+                    "] Last character index: " + std::to_string(text.characterCount - 1));
     text.actionStack.Remove();
 }
 
@@ -225,24 +226,24 @@ void LogTableWidth(QLR_Text& text, const TagAttribute& width)
 {
     const float n = QLR_Text::ParseNumber(text.tagChars, width.valueStartIndex, width.valueLength);
     const char* unit = text.tagUnit == TagUnit::Ems ? "em" : text.tagUnit == TagUnit::Percent ? "%" : "px";
-    Log("Table width = " + std::to_string(n) + unit);
+    LogStyleTag("Table width = " + std::to_string(n) + unit);
 }
 
 void TableCell(QLR_Text& text)
 {
-    for (int32_t r = 1; r < TorvicArrayLength(text.tagAttributes) && Record(text, r).nameHash != 0; ++r)
+    for (int32_t r = 1; r < TorvicArrayLength(text.tagAttributes) && StyleTagRecord(text, r).nameHash != 0; ++r)
     {
-        const TagAttribute& record = Record(text, r);
+        const TagAttribute& record = StyleTagRecord(text, r);
         if (record.nameHash == TagNameHash("width"))
             LogTableWidth(text, record);
         else if (record.nameHash == TagNameHash("align"))
         {
             switch (record.valueHash)
             {
-            case TagValueHash("left"): Log("TD align=\"left\"."); break;
-            case TagValueHash("right"): Log("TD align=\"right\"."); break;
-            case TagValueHash("center"): Log("TD align=\"center\"."); break;
-            case TagValueHash("justified"): Log("TD align=\"justified\"."); break;
+            case TagValueHash("left"): LogStyleTag("TD align=\"left\"."); break;
+            case TagValueHash("right"): LogStyleTag("TD align=\"right\"."); break;
+            case TagValueHash("center"): LogStyleTag("TD align=\"center\"."); break;
+            case TagValueHash("justified"): LogStyleTag("TD align=\"justified\"."); break;
             default: break;
             }
         }
@@ -283,7 +284,7 @@ std::optional<bool> ApplyStyleTag(QLR_Text& text, int32_t nameHash, int32_t star
         QUILLO_TAG_CASES("mark", "MARK") :
         {
             OpenStyle(text, F::Highlight);
-            const TagAttribute& value = Record(text, 0);
+            const TagAttribute& value = StyleTagRecord(text, 0);
             text.highlightColor =
                 LimitedAlpha(text, QLR_Text::HexToColor32(text.tagChars, value.valueStartIndex, value.valueLength));
             text.highlightColorStack.Add(text.highlightColor);
@@ -343,7 +344,8 @@ std::optional<bool> ApplyStyleTag(QLR_Text& text, int32_t nameHash, int32_t star
         QUILLO_TAG_CASES("/action", "/ACTION") : CloseAction(text);
         return true;
         QUILLO_TAG_CASES("table", "TABLE")
-            : if (Record(text, 1).nameHash == TagNameHash("width")) LogTableWidth(text, Record(text, 1));
+            : if (StyleTagRecord(text, 1).nameHash == TagNameHash("width"))
+                  LogTableWidth(text, StyleTagRecord(text, 1));
         return true;
         QUILLO_TAG_CASES("td", "TD") : TableCell(text);
         return true;

@@ -22,7 +22,7 @@ namespace
 {
 using VorunEngine::Mesh;
 
-bool Has(int32_t flags, QLR_VertexDataFlags flag) { return (flags & static_cast<int32_t>(flag)) != 0; }
+bool HasVertexData(int32_t flags, QLR_VertexDataFlags flag) { return (flags & static_cast<int32_t>(flag)) != 0; }
 
 // The trigger after the variant's own gates: nothing unless a change opened a generation;
 // otherwise the 3D text's masking copy when asked for, padding, conversion when the input
@@ -66,7 +66,7 @@ bool Ready(QLR_Text* text)
 // Copies the selected arrays of every material in use into its mesh; without flags, the tails of
 // the sub-meshes' buffers past their written vertices are zeroed first. Materials without a mesh
 // are skipped.
-template <class Text> void Upload(Text* text, int32_t flags, bool clearTails)
+template <class Text> void UploadTextVertices(Text* text, int32_t flags, bool clearTails)
 {
     QLR_TextInfo* info = text->textInfo;
     if (info == nullptr || info->meshInfo == nullptr)
@@ -80,13 +80,13 @@ template <class Text> void Upload(Text* text, int32_t flags, bool clearTails)
         QLR_MeshInfo& buffers = TorvicArrayAt(info->meshInfo, i);
         if (clearTails && i > 0)
             buffers.ClearUnused();
-        if (Has(flags, QLR_VertexDataFlags::Positions))
+        if (HasVertexData(flags, QLR_VertexDataFlags::Positions))
             mesh->SetVertices(buffers.vertices);
-        if (Has(flags, QLR_VertexDataFlags::Uvs0))
+        if (HasVertexData(flags, QLR_VertexDataFlags::Uvs0))
             mesh->set_uv(buffers.uvs0);
-        if (Has(flags, QLR_VertexDataFlags::Uvs2))
+        if (HasVertexData(flags, QLR_VertexDataFlags::Uvs2))
             mesh->set_uv2(buffers.uvs2);
-        if (Has(flags, QLR_VertexDataFlags::Colors))
+        if (HasVertexData(flags, QLR_VertexDataFlags::Colors))
             mesh->set_colorBytes(buffers.colors32);
         mesh->RecalculateBounds();
         HandToRenderer(text, i, mesh);
@@ -179,15 +179,21 @@ QLR_TextInfo* QLR_CanvasText::LayOutString(TorvicString* source) { return LayOut
 void QLR_WorldText::ReloadFontAsset() { TorvicCallVirtual<&QLR_Text::LoadFont>(this); }
 void QLR_CanvasText::ReloadFontAsset() { TorvicCallVirtual<&QLR_Text::LoadFont>(this); }
 
-void QLR_WorldText::UploadVertexData(int32_t flags) { Upload(this, flags, false); }
-void QLR_WorldText::UploadVertexData() { Upload(this, static_cast<int32_t>(QLR_VertexDataFlags::All), true); }
+void QLR_WorldText::UploadVertexData(int32_t flags) { UploadTextVertices(this, flags, false); }
+void QLR_WorldText::UploadVertexData()
+{
+    UploadTextVertices(this, static_cast<int32_t>(QLR_VertexDataFlags::All), true);
+}
 void QLR_WorldText::UploadGeometry(VorunEngine::Mesh* target, int32_t materialIndex)
 {
     UploadOne(this, target, materialIndex);
 }
 
-void QLR_CanvasText::UploadVertexData(int32_t flags) { Upload(this, flags, false); }
-void QLR_CanvasText::UploadVertexData() { Upload(this, static_cast<int32_t>(QLR_VertexDataFlags::All), true); }
+void QLR_CanvasText::UploadVertexData(int32_t flags) { UploadTextVertices(this, flags, false); }
+void QLR_CanvasText::UploadVertexData()
+{
+    UploadTextVertices(this, static_cast<int32_t>(QLR_VertexDataFlags::All), true);
+}
 void QLR_CanvasText::UploadGeometry(VorunEngine::Mesh* target, int32_t materialIndex)
 {
     UploadOne(this, target, materialIndex);

@@ -56,7 +56,7 @@ Color32 Scaled(Color corner, Color32 colour)
 }
 
 // The four corners of a gradient in vertex order: bottom-left, top-left, top-right, bottom-right.
-template <class Gradient> std::array<Color, 4> Corners(const Gradient& g)
+template <class Gradient> std::array<Color, 4> GradientCorners(const Gradient& g)
 {
     return {g.bottomLeft, g.topLeft, g.topRight, g.bottomRight};
 }
@@ -74,7 +74,7 @@ void StorePositions(QLR_CharacterInfo& r)
     r.vertexBottomRight.position = r.bottomRight;
 }
 
-Vector3 Add(Vector3 a, Vector3 b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3 AddVertex(Vector3 a, Vector3 b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 Sub(Vector3 a, Vector3 b) { return Vector3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // 9 bits of a fraction; truncated as a float so that no value is out of an integer's range.
@@ -101,7 +101,7 @@ void AppendQuad(QLR_TextInfo* info, QLR_CharacterInfo& r, const Vector3* depth)
     }
     for (int32_t k = 0; k < 4; ++k)
     {
-        TorvicArrayAt(m.vertices, v + 4 + k) = Add(corners[k]->position, *depth);
+        TorvicArrayAt(m.vertices, v + 4 + k) = AddVertex(corners[k]->position, *depth);
         TorvicArrayAt(m.uvs0, v + 4 + k) = corners[k]->uv;
         TorvicArrayAt(m.uvs2, v + 4 + k) = corners[k]->uv2;
         TorvicArrayAt(m.colors32, v + 4 + k) = Color32{255, 255, 128, 255};
@@ -120,14 +120,14 @@ void QLR_Text::StoreGlyphVertices(float glyphPadding, float stylePadding, Color3
     const bool colourTagOpen = !colorTagsOverridden && colorStack.index > 1;
     if (useVertexGradient && !colourTagOpen)
     {
-        const auto corners =
-            VorunEngine::Object::op_Implicit(gradientPreset) ? Corners(*gradientPreset) : Corners(vertexGradient);
+        const auto corners = VorunEngine::Object::op_Implicit(gradientPreset) ? GradientCorners(*gradientPreset)
+                                                                              : GradientCorners(vertexGradient);
         for (int32_t k = 0; k < 4; ++k)
             colours[k] = Scaled(corners[k], vertexColor);
     }
     if (VorunEngine::Object::op_Implicit(colorGradientPreset))
     {
-        const auto corners = Corners(*colorGradientPreset);
+        const auto corners = GradientCorners(*colorGradientPreset);
         for (int32_t k = 0; k < 4; ++k)
             colours[k] = Scaled(corners[k], colours[k]);
     }
@@ -168,14 +168,14 @@ void QLR_Text::StoreSpriteVertices(Color32 vertexColor)
     std::array<Color32, 4> colours{s, s, s, s};
     if (useVertexGradient && tintSprite)
     {
-        const auto corners =
-            VorunEngine::Object::op_Implicit(gradientPreset) ? Corners(*gradientPreset) : Corners(vertexGradient);
+        const auto corners = VorunEngine::Object::op_Implicit(gradientPreset) ? GradientCorners(*gradientPreset)
+                                                                              : GradientCorners(vertexGradient);
         for (int32_t k = 0; k < 4; ++k)
             colours[k] = QLR_ValueHelpers::MultiplyColor32(s, Color32::op_Implicit(corners[k]));
     }
     if (VorunEngine::Object::op_Implicit(colorGradientPreset) && tintSprite)
     {
-        const auto corners = Corners(*colorGradientPreset);
+        const auto corners = GradientCorners(*colorGradientPreset);
         for (int32_t k = 0; k < 4; ++k)
             colours[k] = QLR_ValueHelpers::MultiplyColor32(colours[k], Color32::op_Implicit(corners[k]));
     }
@@ -267,18 +267,18 @@ void QLR_Text::DrawUnderline(Vector3 start, Vector3 end, int32_t& index, float s
     const Vector3 S{start.x, yl, start.z};
     const Vector3 E{end.x, yl, end.z};
     const Vector3 positions[12] = {
-        Add(S, down),
-        Add(S, up),
-        Add(Add(S, up), across),
-        Add(Add(S, down), across),
-        Add(Add(S, down), across),
-        Add(Add(S, up), across),
-        Sub(Add(E, up), across),
-        Sub(Add(E, down), across),
-        Sub(Add(E, down), across),
-        Sub(Add(E, up), across),
-        Add(E, up),
-        Add(E, down),
+        AddVertex(S, down),
+        AddVertex(S, up),
+        AddVertex(AddVertex(S, up), across),
+        AddVertex(AddVertex(S, down), across),
+        AddVertex(AddVertex(S, down), across),
+        AddVertex(AddVertex(S, up), across),
+        Sub(AddVertex(E, up), across),
+        Sub(AddVertex(E, down), across),
+        Sub(AddVertex(E, down), across),
+        Sub(AddVertex(E, up), across),
+        AddVertex(E, up),
+        AddVertex(E, down),
     };
 
     const float sp = pad * startScale / s;

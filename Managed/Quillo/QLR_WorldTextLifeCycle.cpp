@@ -22,38 +22,41 @@ using VorunEngine::Object;
 using VorunEngine::Vector4;
 
 constexpr int32_t kHiddenInInspector = 2;
-constexpr float kUnbounded = 32767.0f;
+constexpr float kUnboundedWorldTextSize = 32767.0f;
 
-bool Live(Object* object) { return Object::op_Implicit(object); }
-bool Active(QLR_Text* text) { return TorvicCallVirtual<&VorunEngine::UIEvents::UIComponentBase::IsActive>(text); }
+bool LiveWorldTextObject(Object* object) { return Object::op_Implicit(object); }
+bool IsActiveWorldText(QLR_Text* text)
+{
+    return TorvicCallVirtual<&VorunEngine::UIEvents::UIComponentBase::IsActive>(text);
+}
 
 } // namespace
 
 void QLR_WorldText::Awake()
 {
     meshRenderer = GetComponent<VorunEngine::Renderer>();
-    if (!Live(meshRenderer))
+    if (!LiveWorldTextObject(meshRenderer))
         meshRenderer = get_gameObject()->AddComponent<VorunEngine::MeshRenderer>();
     VorunEngine::CanvasRenderer* renderer = get_canvasRenderer();
-    if (!Live(renderer))
+    if (!LiveWorldTextObject(renderer))
     {
         renderer = get_gameObject()->AddComponent<VorunEngine::CanvasRenderer>();
         m_CanvasRenderer = renderer;
     }
-    if (Live(renderer))
+    if (LiveWorldTextObject(renderer))
         renderer->set_hideFlags(static_cast<VorunEngine::HideFlags>(kHiddenInInspector));
     cachedRectTransform = get_rectTransform();
     cachedTransform = QLR_Text::get_transform();
     meshFilter = GetComponent<VorunEngine::MeshFilter>();
-    if (!Live(meshFilter))
+    if (!LiveWorldTextObject(meshFilter))
         meshFilter = get_gameObject()->AddComponent<VorunEngine::MeshFilter>();
-    if (!Live(mesh))
+    if (!LiveWorldTextObject(mesh))
     {
         mesh = QuilloNewSubMeshMesh();
-        if (Live(meshFilter))
+        if (LiveWorldTextObject(meshFilter))
             meshFilter->set_mesh(mesh);
     }
-    if (Live(meshFilter))
+    if (LiveWorldTextObject(meshFilter))
         meshFilter->set_hideFlags(static_cast<VorunEngine::HideFlags>(kHiddenInInspector));
     ApplyPackageDefaults();
     TorvicCallVirtual<&QLR_Text::LoadFont>(this);
@@ -68,7 +71,7 @@ void QLR_WorldText::OnEnable()
     if (!isAwake)
         return;
     isRegistered = true;
-    if (VorunEngine::MeshFilter* filter = get_meshFilter(); Live(filter))
+    if (VorunEngine::MeshFilter* filter = get_meshFilter(); LiveWorldTextObject(filter))
         filter->set_sharedMesh(get_mesh());
     TorvicCallVirtual<&QLR_Text::SetSubMeshesActive>(this, true);
     TorvicCallVirtual<&QLR_Text::UpdateMarginSize>(this);
@@ -83,7 +86,7 @@ void QLR_WorldText::OnDisable()
     if (!isAwake)
         return;
     QLR_CameraRebuildQueue::Unregister(this);
-    if (VorunEngine::MeshFilter* filter = get_meshFilter(); Live(filter))
+    if (VorunEngine::MeshFilter* filter = get_meshFilter(); LiveWorldTextObject(filter))
         filter->set_sharedMesh(nullptr);
     TorvicCallVirtual<&QLR_Text::SetSubMeshesActive>(this, false);
 }
@@ -92,7 +95,7 @@ void QLR_WorldText::LateUpdate() { CheckTransformChange(); }
 
 void QLR_WorldText::OnDestroy()
 {
-    if (Live(mesh))
+    if (LiveWorldTextObject(mesh))
         Object::DestroyImmediate(mesh);
     isRegistered = false;
     QLR_CameraRebuildQueue::Unregister(this);
@@ -100,7 +103,7 @@ void QLR_WorldText::OnDestroy()
 
 void QLR_WorldText::MarkGeometryDirty()
 {
-    if (verticesAlreadyDirty || !Live(this) || !Active(this))
+    if (verticesAlreadyDirty || !LiveWorldTextObject(this) || !IsActiveWorldText(this))
         return;
     QLR_CameraRebuildQueue::RegisterForGraphicRebuild(this);
     verticesAlreadyDirty = true;
@@ -110,7 +113,7 @@ void QLR_WorldText::MarkLayoutDirty()
 {
     preferredWidthDirty = true;
     preferredHeightDirty = true;
-    if (layoutAlreadyDirty || !Live(this) || !Active(this))
+    if (layoutAlreadyDirty || !LiveWorldTextObject(this) || !IsActiveWorldText(this))
         return;
     layoutAlreadyDirty = true;
     layoutDirty = true;
@@ -128,13 +131,13 @@ void QLR_WorldText::MarkAllDirty()
 
 void QLR_WorldText::ApplyMaterial()
 {
-    if (!Live(sharedMaterial))
+    if (!LiveWorldTextObject(sharedMaterial))
         return;
     VorunEngine::Renderer* renderer = get_meshRenderer();
-    if (!Live(renderer))
+    if (!LiveWorldTextObject(renderer))
         return;
     Material* current = renderer->get_sharedMaterial();
-    if (Live(current) && current->GetInstanceID() == sharedMaterial->GetInstanceID())
+    if (LiveWorldTextObject(current) && current->GetInstanceID() == sharedMaterial->GetInstanceID())
         return;
     renderer->set_sharedMaterial(sharedMaterial);
 }
@@ -152,24 +155,24 @@ void QLR_WorldText::set_autoSizeContainer(bool value)
 
 VorunEngine::Renderer* QLR_WorldText::get_meshRenderer()
 {
-    if (!Live(meshRenderer))
+    if (!LiveWorldTextObject(meshRenderer))
         meshRenderer = GetComponent<VorunEngine::Renderer>();
     return meshRenderer;
 }
 
 VorunEngine::MeshFilter* QLR_WorldText::get_meshFilter()
 {
-    if (!Live(meshFilter))
+    if (!LiveWorldTextObject(meshFilter))
         meshFilter = GetComponent<VorunEngine::MeshFilter>();
     return meshFilter;
 }
 
 VorunEngine::Mesh* QLR_WorldText::get_mesh()
 {
-    if (!Live(mesh))
+    if (!LiveWorldTextObject(mesh))
     {
         mesh = QuilloNewSubMeshMesh();
-        if (VorunEngine::MeshFilter* filter = get_meshFilter(); Live(filter))
+        if (VorunEngine::MeshFilter* filter = get_meshFilter(); LiveWorldTextObject(filter))
             filter->set_mesh(mesh);
     }
     return mesh;
@@ -186,8 +189,8 @@ void QLR_WorldText::ComputeHorizontalSizes()
     minWidth = 0.0f;
     if (autoSize)
         fontSize = maxFontSize;
-    marginWidth = kUnbounded;
-    marginHeight = kUnbounded;
+    marginWidth = kUnboundedWorldTextSize;
+    marginHeight = kUnboundedWorldTextSize;
     if (parseRequired || isTruncated)
         ConvertInput();
     TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(this);
@@ -212,7 +215,7 @@ void QLR_WorldText::ComputeVerticalSizes()
         savedAutoSize = true;
         autoSize = false;
     }
-    marginHeight = kUnbounded;
+    marginHeight = kUnboundedWorldTextSize;
     TorvicCallVirtual<&QLR_Text::GenerateTextGeometry>(this);
     autoSize = savedAutoSize;
     renderFlags = 255;
@@ -243,14 +246,14 @@ void QLR_WorldText::OnRectTransformDimensionsChange()
 
 void QLR_WorldText::SetMeshFiltersActive(bool state)
 {
-    if (Live(meshFilter))
+    if (LiveWorldTextObject(meshFilter))
         meshFilter->set_sharedMesh(state ? mesh : nullptr);
     for (int32_t i = 1; subTextObjects != nullptr && i < TorvicArrayLength(subTextObjects); ++i)
     {
         QLR_ChildMesh* sub = TorvicArrayAt(subTextObjects, i);
-        if (!Live(sub))
+        if (!LiveWorldTextObject(sub))
             break;
-        if (Live(sub->meshFilter))
+        if (LiveWorldTextObject(sub->meshFilter))
             sub->meshFilter->set_sharedMesh(state ? sub->get_mesh() : nullptr);
     }
 }
@@ -260,7 +263,7 @@ void QLR_WorldText::DestroySubMeshObjects()
     for (int32_t i = 1; subTextObjects != nullptr && i < TorvicArrayLength(subTextObjects); ++i)
     {
         QLR_ChildMesh* sub = TorvicArrayAt(subTextObjects, i);
-        if (!Live(sub))
+        if (!LiveWorldTextObject(sub))
             break;
         const std::string message = "Destroying the sub-mesh object " + std::to_string(i) + ".";
         VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(QuilloText(message.c_str())));
