@@ -10,7 +10,7 @@ namespace Managed::Quillo
 {
 namespace
 {
-using namespace VorunEngine::UI::ControlParts;
+namespace ControlParts = VorunEngine::UI::ControlParts;
 using UIFactory = VorunEngine::UI::StandardControlFactory;
 
 // Middle left in the package's alignment numbering.
@@ -21,7 +21,7 @@ void InitStatics() { torvic_class_init(TorvicClassOf<QLR_ControlFactory>()); }
 
 QLR_Text* AddDefaultText(VorunEngine::GameObject* object)
 {
-    QLR_Text* text = AddGraphic<QLR_CanvasText>(object);
+    QLR_Text* text = ControlParts::AddGraphic<QLR_CanvasText>(object);
     QLR_ControlFactory::ApplyDefaultTextValues(text);
     return text;
 }
@@ -81,25 +81,26 @@ VorunEngine::GameObject* QLR_ControlFactory::CreateScrollbar(Resources resources
 VorunEngine::GameObject* QLR_ControlFactory::CreateDropdown(Resources resources)
 {
     InitStatics();
-    const VorunEngine::UI::DropdownFrame f = UIFactory::MakeDropdownFrame(resources.ForUI(), Named("Dropdown"));
+    const VorunEngine::UI::DropdownFrame f =
+        UIFactory::MakeDropdownFrame(resources.ForUI(), ControlParts::Named("Dropdown"));
     QLR_Text* itemLabel = AddDefaultText(f.rowLabel);
     itemLabel->set_alignment(kMiddleLeft);
     UIFactory::DressDropdownFrame(resources.ForUI(), f);
     QLR_Text* label = AddDefaultText(f.label);
     label->set_alignment(kMiddleLeft);
 
-    VorunEngine::UI::Image* frame = AddTintedImage(f.root, resources.standard, s_ControlColor);
+    VorunEngine::UI::Image* frame = ControlParts::AddTintedImage(f.root, resources.standard, s_ControlColor);
     auto* dropdown = f.root->AddComponent<QLR_Dropdown>();
     dropdown->set_stateGraphic(frame);
     ApplyDefaultTransitionColors(dropdown);
-    dropdown->set_template(RectOf(f.listTemplate));
+    dropdown->set_template(ControlParts::RectOf(f.listTemplate));
     dropdown->set_captionLabel(label);
     dropdown->set_itemLabel(itemLabel);
 
     const char* const options[] = {"Option A", "Option B", "Option C"};
-    itemLabel->set_text(Named(options[0]));
+    itemLabel->set_text(ControlParts::Named(options[0]));
     for (const char* option : options)
-        dropdown->get_options()->Add(QLR_DropdownOption::New(Named(option), nullptr));
+        dropdown->get_options()->Add(QLR_DropdownOption::New(ControlParts::Named(option), nullptr));
     dropdown->RefreshCaption();
     UIFactory::PlaceDropdownFrame(f);
     return f.root;

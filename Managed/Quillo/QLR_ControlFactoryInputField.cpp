@@ -10,13 +10,13 @@ namespace Managed::Quillo
 {
 namespace
 {
-using namespace VorunEngine::UI::ControlParts;
+namespace ControlParts = VorunEngine::UI::ControlParts;
 
 constexpr int32_t kItalic = 2;
 
 QLR_Text* AddUnwrappedText(VorunEngine::GameObject* object)
 {
-    QLR_Text* text = AddGraphic<QLR_CanvasText>(object);
+    QLR_Text* text = ControlParts::AddGraphic<QLR_CanvasText>(object);
     text->set_wordWrapping(false);
     text->set_extraPadding(true);
     return text;
@@ -26,27 +26,27 @@ QLR_Text* AddUnwrappedText(VorunEngine::GameObject* object)
 VorunEngine::GameObject* QLR_ControlFactory::CreateInputField(Resources resources)
 {
     torvic_class_init(TorvicClassOf<QLR_ControlFactory>());
-    GameObject* root = CreateRoot(Named("Input Field"), s_TallControlSize);
-    GameObject* area = CreateChild(Named("Text Area"), root);
-    GameObject* hintObject = CreateChild(Named("Placeholder"), area);
-    GameObject* labelObject = CreateChild(Named("Text"), area);
+    GameObject* root = CreateRoot(ControlParts::Named("Input Field"), s_TallControlSize);
+    GameObject* area = CreateChild(ControlParts::Named("Text Area"), root);
+    GameObject* hintObject = CreateChild(ControlParts::Named("Placeholder"), area);
+    GameObject* labelObject = CreateChild(ControlParts::Named("Text"), area);
 
-    AddTintedImage(root, resources.inputField, s_ControlColor);
+    ControlParts::AddTintedImage(root, resources.inputField, s_ControlColor);
     auto* field = root->AddComponent<QLR_InputField>();
     ApplyDefaultTransitionColors(field);
 
     // The text area is the field's viewport: it clips what scrolls out of it.
     area->AddComponent<VorunEngine::UI::RectMask2D>();
-    Stretch(RectOf(area));
-    SetOffsets(RectOf(area), {10.0f, 6.0f}, {-10.0f, -7.0f});
+    ControlParts::Stretch(ControlParts::RectOf(area));
+    ControlParts::SetOffsets(ControlParts::RectOf(area), {10.0f, 6.0f}, {-10.0f, -7.0f});
 
     QLR_Text* label = AddUnwrappedText(labelObject);
-    label->set_text(Named(""));
+    label->set_text(ControlParts::Named(""));
     label->set_richText(true);
     ApplyDefaultTextValues(label);
 
     QLR_Text* hint = AddUnwrappedText(hintObject);
-    hint->set_text(Named("Enter text..."));
+    hint->set_text(ControlParts::Named("Enter text..."));
     hint->set_fontSize(14.0f);
     hint->set_fontStyle(kItalic);
     VorunEngine::Color faded = label->get_color();
@@ -55,11 +55,11 @@ VorunEngine::GameObject* QLR_ControlFactory::CreateInputField(Resources resource
 
     for (GameObject* part : {labelObject, hintObject})
     {
-        Stretch(RectOf(part));
-        SetOffsets(RectOf(part), {0.0f, 0.0f}, {0.0f, 0.0f});
+        ControlParts::Stretch(ControlParts::RectOf(part));
+        ControlParts::SetOffsets(ControlParts::RectOf(part), {0.0f, 0.0f}, {0.0f, 0.0f});
     }
 
-    field->set_viewport(RectOf(area));
+    field->set_viewport(ControlParts::RectOf(area));
     field->set_textLabel(label);
     field->set_hint(hint);
     field->set_fontAsset(label->get_font());

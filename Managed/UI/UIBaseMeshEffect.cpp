@@ -7,8 +7,8 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-using ModifyWholeMesh = void (BaseMeshEffect::*)(Mesh*);
-using ModifyVertices = void (BaseMeshEffect::*)(VertexHelper*);
+using EffectModifyWholeMesh = void (BaseMeshEffect::*)(Mesh*);
+using EffectModifyVertices = void (BaseMeshEffect::*)(VertexHelper*);
 } // namespace
 
 Graphic* BaseMeshEffect::get_graphic()
@@ -32,7 +32,7 @@ void BaseMeshEffect::ModifyMesh(Mesh* mesh)
     vh->Construct(mesh);
     try
     {
-        TorvicCallVirtual<static_cast<ModifyVertices>(&BaseMeshEffect::ModifyMesh)>(this, vh);
+        TorvicCallVirtual<static_cast<EffectModifyVertices>(&BaseMeshEffect::ModifyMesh)>(this, vh);
         vh->WriteToMesh(mesh);
     }
     catch (const TorvicManagedException&)
@@ -54,8 +54,8 @@ TORVIC_CLASS(kUIAssembly, BaseMeshEffect, UIEvents::UIComponentBase, "VorunEngin
     Field("m_Graphic", &BaseMeshEffect::m_Graphic, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Constructor<&BaseMeshEffect::Construct>();
     Method<&BaseMeshEffect::get_graphic>("get_graphic", kTorvicMethodFamily);
-    Virtual<static_cast<ModifyWholeMesh>(&BaseMeshEffect::ModifyMesh)>("ModifyMesh");
-    Abstract<static_cast<ModifyVertices>(&BaseMeshEffect::ModifyMesh)>("ModifyMesh");
+    Virtual<static_cast<EffectModifyWholeMesh>(&BaseMeshEffect::ModifyMesh)>("ModifyMesh");
+    Abstract<static_cast<EffectModifyVertices>(&BaseMeshEffect::ModifyMesh)>("ModifyMesh");
     Virtual<&BaseMeshEffect::OnEnable>("OnEnable", kTorvicMethodFamily);
     Virtual<&BaseMeshEffect::OnDisable>("OnDisable", kTorvicMethodFamily);
     Virtual<&BaseMeshEffect::OnDidApplyAnimationProperties>("OnDidApplyAnimationProperties", kTorvicMethodFamily);
@@ -66,7 +66,7 @@ TORVIC_CLASS(kUIAssembly, BaseVertexEffect, UIEvents::UIComponentBase, "VorunEng
              kUIClass | kTorvicTypeAbstract)
 {
     Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{"Use BaseMeshEffect instead", true});
-    Abstract<&BaseVertexEffect::ModifyVertices>("ModifyVertices")
+    Abstract<&BaseVertexEffect::ModifyVertices>("EffectModifyVertices")
         .Attribute<System::ObsoleteAttribute>(
             System::ObsoleteAttribute::Notice{"Use BaseMeshEffect.ModifyMeshes instead", true});
 }

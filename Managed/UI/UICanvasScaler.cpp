@@ -17,7 +17,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-constexpr int32_t kWorldSpace = 2;
+constexpr int32_t kScalerWorldSpace = 2;
 constexpr float kTinyResolution = 0.00001f;
 
 float UnitsPerInch(PhysicalUnit unit)
@@ -110,7 +110,7 @@ void CanvasScaler::UpdateScale()
 {
     if (Object::op_Equality(m_Canvas, nullptr) || !m_Canvas->get_isRootCanvas())
         return;
-    if (m_Canvas->get_renderMode() == kWorldSpace)
+    if (m_Canvas->get_renderMode() == kScalerWorldSpace)
     {
         TorvicCallVirtual<&CanvasScaler::ApplyWorldSpace>(this);
         return;

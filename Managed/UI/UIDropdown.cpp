@@ -9,6 +9,7 @@
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIDropdownListParts.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -16,9 +17,8 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-constexpr char kMarkerName[] = "Dropdown.value";
-
-bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
+constexpr char kDropdownMarkerName[] = "Dropdown.value";
+using ObjectChecks::Present;
 
 template <class T> T* NewObject()
 {
@@ -94,7 +94,7 @@ void Dropdown::set_value(int32_t value)
         return;
     m_Value = ClampIndex(value, count);
     RefreshLabel();
-    UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kDropdownMarkerName, sizeof(kDropdownMarkerName) - 1), this);
     // An event a script set to null raises, as in managed code.
     if (m_OnValueChanged == nullptr)
         TorvicRaiseNullReference();

@@ -10,6 +10,7 @@
 #include "Managed/UI/UIDropdownListParts.h"
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 #include "Managed/UI/UILayoutRebuildPass.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UISelectable.h"
 
 #include <string>
@@ -20,7 +21,7 @@ template <class D> struct DropdownListTraits;
 
 namespace DropdownListFlow
 {
-inline bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
+using ObjectChecks::Present;
 
 inline TorvicString* Utf8(const char* text)
 {

@@ -7,6 +7,7 @@
 #include "Managed/UI/UIGraphicRaycaster.h"
 #include "Managed/UI/UIImage.h"
 #include "Managed/UI/UILayoutRebuildPass.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPooledLists.h"
 
 #include <string>
@@ -15,7 +16,7 @@ namespace Managed::VorunEngine::UI::DropdownListParts
 {
 namespace
 {
-bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
+using ObjectChecks::Present;
 
 TorvicString* Utf8(const char* text)
 {

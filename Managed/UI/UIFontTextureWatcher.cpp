@@ -1,6 +1,7 @@
 #include "Managed/UI/UIFontTextureWatcher.h"
 
 #include "Managed/UI/UIAssembly.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIText.h"
 #include "Platform/Torvic/ClassLibrary/CorlibDelegates.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -9,7 +10,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
+using ObjectChecks::Missing;
 
 // The text's live font, or null; `set` is the font's set when it has one.
 Font* FontAndSetOf(Text* text, FontTextureWatcher::TextSet*& set)

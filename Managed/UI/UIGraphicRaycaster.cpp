@@ -11,6 +11,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UICanvasGraphicTable.h"
 #include "Managed/UI/UIEvents/PointerEventInfo.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPhysicsQueryBinding.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/Math/FloatConversion.h"
@@ -26,10 +27,9 @@ namespace
 constexpr int32_t kScreenSpaceOverlay = 0;
 constexpr int32_t kScreenSpaceCamera = 1;
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
+using ObjectChecks::Live;
 
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
-
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+TorvicString* RaycasterString(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
 // The far-near span along the ray's z, unbounded for a ray across the view.
 float ViewDepthAlong(Camera* camera, Ray ray)
@@ -238,17 +238,17 @@ TORVIC_CLASS(kUIAssembly, GraphicRaycaster, UIEvents::RaycasterBase, "VorunEngin
     Attribute<ComponentDependencyAttribute>([](ComponentDependencyAttribute* attribute)
                                             { attribute->ConstructWithOne(TypeOf<Canvas>()); });
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
-                                      { attribute->Construct(Text("Event/Graphic Raycaster")); });
+                                      { attribute->Construct(RaycasterString("Event/Graphic Raycaster")); });
     Field("m_IgnoreReversed", &GraphicRaycaster::m_IgnoreReversed, kTorvicFieldPrivate)
         .Attribute<SerializeField>()
         .Attribute<Serialization::FormerlySerializedAsAttribute>(
             [](Serialization::FormerlySerializedAsAttribute* attribute)
-            { attribute->Construct(Text("ignoreReversedGraphics")); });
+            { attribute->Construct(RaycasterString("ignoreReversedGraphics")); });
     Field("m_Blocking", &GraphicRaycaster::m_Blocking, kTorvicFieldPrivate)
         .Attribute<SerializeField>()
         .Attribute<Serialization::FormerlySerializedAsAttribute>(
             [](Serialization::FormerlySerializedAsAttribute* attribute)
-            { attribute->Construct(Text("blockingObjects")); });
+            { attribute->Construct(RaycasterString("blockingObjects")); });
     Field("m_BlockerLayerMask", &GraphicRaycaster::m_BlockerLayerMask, kTorvicFieldPrivate).Attribute<SerializeField>();
     Field("m_Canvas", &GraphicRaycaster::m_Canvas, kTorvicFieldPrivate);
     Field("m_GraphicHits", &GraphicRaycaster::m_GraphicHits, kTorvicFieldPrivate);

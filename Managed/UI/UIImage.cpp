@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UILayoutInterfaces.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPropertySetter.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -17,7 +18,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
+using ObjectChecks::Missing;
 
 template <class T> TorvicArrayOf<T>* NewArray(int32_t length)
 {
@@ -441,7 +442,7 @@ bool Image::IsHitValid(Vector2 screenPoint, Camera* eventCamera)
 
 namespace
 {
-using PopulateVertices = void (Image::*)(VertexHelper*);
+using ImagePopulateVertices = void (Image::*)(VertexHelper*);
 using EmitCorners = void (*)(VertexHelper*, Vector2, Vector2, Color32, Vector2, Vector2);
 using EmitPoints = void (*)(VertexHelper*, TorvicArrayOf<Vector3>*, Color32, TorvicArrayOf<Vector3>*);
 } // namespace
@@ -530,7 +531,7 @@ TORVIC_CLASS(kUIAssembly, Image, MaskAwareGraphic, "VorunEngine.UI", "Image", kU
     Virtual<&Image::set_material>("set_material");
     Virtual<&Image::ApplyMaterial>("ApplyMaterial", kTorvicMethodFamily);
     Virtual<&Image::SizeToContent>("SizeToContent");
-    Virtual<static_cast<PopulateVertices>(&Image::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily);
+    Virtual<static_cast<ImagePopulateVertices>(&Image::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily);
     Virtual<&Image::OnBeforeSerialize>("OnBeforeSerialize");
     Virtual<&Image::OnAfterDeserialize>("OnAfterDeserialize");
     Virtual<&Image::ComputeHorizontalSizes>("ComputeHorizontalSizes");

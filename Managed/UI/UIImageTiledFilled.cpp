@@ -2,6 +2,7 @@
 // quads or radial wedges cut from the four static fill corners.
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/UI/UIImage.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <algorithm>
@@ -15,9 +16,9 @@ namespace
 {
 constexpr double kMaxVertices = 65000.0;
 constexpr int32_t kRepeatWrap = 0;
+using ObjectChecks::Missing;
 
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
-Color32 ColorOf(Image* image) { return Color32::op_Implicit(TorvicCallVirtual<&Graphic::get_color>(image)); }
+Color32 ImageColorOf(Image* image) { return Color32::op_Implicit(TorvicCallVirtual<&Graphic::get_color>(image)); }
 
 // A tile count from a float or double; a count that is not finite or not positive is 0, so that axis
 // draws nothing, and a count beyond 64 bits is held at the largest one.
@@ -98,7 +99,7 @@ void Image::BuildTiled(VertexHelper* vh)
     if (!(tileHeight > 0.0f))
         tileHeight = yMax - yMin;
     const bool borders = get_hasBorders();
-    const Color32 color = ColorOf(this);
+    const Color32 color = ImageColorOf(this);
     const Vector2 at{r.x, r.y};
     auto emit = [&](float x0, float y0, float x1, float y1, Vector2 u0, Vector2 u1) {
         EmitQuad(vh, {x0 + at.x, y0 + at.y}, {x1 + at.x, y1 + at.y}, color, u0, u1);
@@ -246,7 +247,7 @@ void Image::BuildFilled(VertexHelper* vh, bool keepAspect)
     const Vector4 uvBounds{tx0, ty0, tx1, ty1};
     SubQuad(s_FillPositions, v, 0.0f, 1.0f, 0.0f, 1.0f);
     SubQuad(s_FillUVs, uvBounds, 0.0f, 1.0f, 0.0f, 1.0f);
-    const Color32 color = ColorOf(this);
+    const Color32 color = ImageColorOf(this);
     if (fraction >= 1.0f || m_FillKind == FillKind::Horizontal || m_FillKind == FillKind::Vertical)
     {
         EmitQuad(vh, s_FillPositions, color, s_FillUVs);

@@ -22,7 +22,7 @@ constexpr char kEditEndedMarker[] = "InputField.onEndEdit";
 constexpr char16_t kAlwaysRemoved = u'\0';
 constexpr char16_t kOneLineRemoved[] = {u'\n', u'\r'};
 
-template <class T> T* NewObject()
+template <class T> T* NewInputFieldObject()
 {
     auto* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
     if (object == nullptr)
@@ -49,10 +49,10 @@ void InputField::Construct()
     m_LineMode = LineMode::OneLine;
     m_CharFilter = CharFilter::None;
     m_MaxLength = 0;
-    auto* ended = NewObject<EditEndedEvent>();
+    auto* ended = NewInputFieldObject<EditEndedEvent>();
     ended->Construct();
     m_OnEditEnded = ended;
-    auto* changed = NewObject<TextChangedEvent>();
+    auto* changed = NewInputFieldObject<TextChangedEvent>();
     changed->Construct();
     m_TextChanged = changed;
     m_CaretTint = {50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
@@ -61,7 +61,7 @@ void InputField::Construct()
     m_BlinkRate = 0.85f;
     m_CaretThickness = 1;
     textBeforeEdit = torvic_string_empty();
-    auto* scratch = NewObject<Event>();
+    auto* scratch = NewInputFieldObject<Event>();
     scratch->Construct();
     eventScratch = scratch;
     ApplyOverflowMode();

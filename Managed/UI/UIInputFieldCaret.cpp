@@ -7,6 +7,7 @@
 #include "Managed/UI/UICaretObject.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UILayoutElement.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIRectPlacement.h"
 #include "Managed/UI/UIVertexHelper.h"
 
@@ -17,7 +18,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
+using ObjectChecks::Present;
 
 using Lines = System::Collections::Generic::List<UILineInfo>;
 using Chars = System::Collections::Generic::List<UICharInfo>;

@@ -5,6 +5,7 @@
 #include "Managed/UI/UICanvasRebuildRegistry.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UINativeInput.h"
+#include "Managed/UI/UIObjectChecks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,8 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-constexpr int32_t kDefaultGeneratorCapacity = 50;
-
-bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
+constexpr int32_t kDisplayGeneratorCapacity = 50;
+using ObjectChecks::Present;
 
 Events::ListenerDelegate* ListenerOf(InputField* field, const TorvicMethod* method)
 {
@@ -102,7 +102,7 @@ void InputField::RefreshDisplay()
             auto* generator = reinterpret_cast<TextGenerator*>(torvic_object_new(TorvicClassOf<TextGenerator>()));
             if (generator == nullptr)
                 TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-            generator->ConstructWithCapacity(kDefaultGeneratorCapacity);
+            generator->ConstructWithCapacity(kDisplayGeneratorCapacity);
             displayGenerator = generator;
         }
         TorvicString* shownString = torvic_string_new_utf16(shown.data(), static_cast<int32_t>(shown.size()));

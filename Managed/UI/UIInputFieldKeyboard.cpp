@@ -6,6 +6,7 @@
 #include "Managed/UI/UIEvents/EventSystem.h"
 #include "Managed/UI/UIEvents/InputModuleBase.h"
 #include "Managed/UI/UIInputField.h"
+#include "Managed/UI/UIObjectChecks.h"
 
 #include <string>
 
@@ -17,9 +18,8 @@ constexpr int32_t kImeOn = 1;
 constexpr int32_t kImeAuto = 0;
 constexpr int32_t kStatusVisible = 0;
 constexpr int32_t kStatusCanceled = 2;
-constexpr char16_t kEndOfText = 3;
-
-bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
+constexpr char16_t kKeyboardEndOfText = 3;
+using ObjectChecks::Present;
 
 } // namespace
 
@@ -149,7 +149,7 @@ void InputField::LateUpdate()
             bool submitted = false;
             for (char16_t ch : source)
             {
-                if (ch == u'\r' || ch == kEndOfText)
+                if (ch == u'\r' || ch == kKeyboardEndOfText)
                     ch = u'\n';
                 if (m_CharValidator != nullptr || m_CharFilter != CharFilter::None)
                     ch = ValidateChar(m_Content, static_cast<int32_t>(built.size()), ch);

@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIEvents/EventSystem.h"
 #include "Managed/UI/UIInputField.h"
+#include "Managed/UI/UIObjectChecks.h"
 
 #include <algorithm>
 
@@ -18,9 +19,9 @@ namespace
 // Real-time waits between drag-outside steps.
 constexpr float kOneLineDragRepeat = 0.05f;
 constexpr float kMultiLineDragRepeat = 0.1f;
-constexpr int32_t kScreenSpaceOverlay = 0;
+constexpr int32_t kPointerScreenSpaceOverlay = 0;
+using ObjectChecks::Present;
 
-bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
 } // namespace
 
 bool InputField::CanDrag(UIEvents::PointerEventInfo* info)
@@ -151,7 +152,7 @@ Vector2 InputField::ScreenToTextSpace(Vector2 screen)
     if (!Present(canvas))
         return screen;
     Transform* view = m_TextView->get_transform();
-    if (canvas->get_renderMode() == kScreenSpaceOverlay)
+    if (canvas->get_renderMode() == kPointerScreenSpaceOverlay)
     {
         const Vector3 local = view->InverseTransformPoint({screen.x, screen.y, 0.0f});
         return {local.x, local.y};

@@ -6,10 +6,10 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-constexpr uint32_t kInterface = kUIClass | kTorvicTypeInterface | kTorvicTypeAbstract;
+constexpr uint32_t kLayoutInterface = kUIClass | kTorvicTypeInterface | kTorvicTypeAbstract;
 } // namespace
 
-TORVIC_CLASS(kUIAssembly, ILayoutSizeSource, void, "VorunEngine.UI", "ILayoutSizeSource", kInterface)
+TORVIC_CLASS(kUIAssembly, ILayoutSizeSource, void, "VorunEngine.UI", "ILayoutSizeSource", kLayoutInterface)
 {
     Abstract<&ILayoutSizeSource::ComputeHorizontalSizes>("ComputeHorizontalSizes");
     Abstract<&ILayoutSizeSource::ComputeVerticalSizes>("ComputeVerticalSizes");
@@ -22,23 +22,23 @@ TORVIC_CLASS(kUIAssembly, ILayoutSizeSource, void, "VorunEngine.UI", "ILayoutSiz
     Abstract<&ILayoutSizeSource::get_sizePriority>("get_sizePriority");
 }
 
-TORVIC_CLASS(kUIAssembly, ILayoutApplier, void, "VorunEngine.UI", "ILayoutApplier", kInterface)
+TORVIC_CLASS(kUIAssembly, ILayoutApplier, void, "VorunEngine.UI", "ILayoutApplier", kLayoutInterface)
 {
     Abstract<&ILayoutApplier::ApplyHorizontalLayout>("ApplyHorizontalLayout");
     Abstract<&ILayoutApplier::ApplyVerticalLayout>("ApplyVerticalLayout");
 }
 
-TORVIC_CLASS(kUIAssembly, ILayoutContainer, void, "VorunEngine.UI", "ILayoutContainer", kInterface)
+TORVIC_CLASS(kUIAssembly, ILayoutContainer, void, "VorunEngine.UI", "ILayoutContainer", kLayoutInterface)
 {
     Implements<ILayoutApplier>();
 }
 
-TORVIC_CLASS(kUIAssembly, ISelfSizingLayout, void, "VorunEngine.UI", "ISelfSizingLayout", kInterface)
+TORVIC_CLASS(kUIAssembly, ISelfSizingLayout, void, "VorunEngine.UI", "ISelfSizingLayout", kLayoutInterface)
 {
     Implements<ILayoutApplier>();
 }
 
-TORVIC_CLASS(kUIAssembly, ILayoutExclusion, void, "VorunEngine.UI", "ILayoutExclusion", kInterface)
+TORVIC_CLASS(kUIAssembly, ILayoutExclusion, void, "VorunEngine.UI", "ILayoutExclusion", kLayoutInterface)
 {
     Abstract<&ILayoutExclusion::get_excludeFromLayout>("get_excludeFromLayout");
 }

@@ -7,8 +7,8 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-using Shared = ListBackedSet<System::Object*>;
-Shared* AsShared(ListBackedSet_1* set) { return static_cast<Shared*>(set); }
+using SharedSet = ListBackedSet<System::Object*>;
+SharedSet* AsShared(ListBackedSet_1* set) { return static_cast<SharedSet*>(set); }
 } // namespace
 
 void ListBackedSet_1::Insert(int32_t, System::Object*)

@@ -15,7 +15,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-template <size_t N> TorvicString* Text(const char (&text)[N]) { return torvic_string_new_utf8(text, N - 1); }
+template <size_t N> TorvicString* MaskString(const char (&text)[N]) { return torvic_string_new_utf8(text, N - 1); }
 
 // The new material is acquired before the old one is released, so a shared copy of unchanged
 // settings stays alive.
@@ -75,8 +75,8 @@ Material* Mask::ModifyRenderMaterial(Material* baseMaterial)
     const int32_t depth = MaskQueries::StencilDepthOf(own, MaskQueries::FindSortingRoot(own));
     if (depth >= kMaxStencilDepth)
     {
-        Debug::LogError(reinterpret_cast<System::Object*>(
-                            Text("Masks are nested deeper than the stencil buffer's 8 bits; this one masks nothing.")),
+        Debug::LogError(reinterpret_cast<System::Object*>(MaskString(
+                            "Masks are nested deeper than the stencil buffer's 8 bits; this one masks nothing.")),
                         get_gameObject());
         return baseMaterial;
     }
@@ -134,7 +134,7 @@ void Mask::OnDisable()
 TORVIC_CLASS(kUIAssembly, Mask, UIEvents::UIComponentBase, "VorunEngine.UI", "Mask", kUIClass)
 {
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
-                                      { attribute->Construct(Text("UI/Mask"), 13); });
+                                      { attribute->Construct(MaskString("UI/Mask"), 13); });
     Attribute<SingleInstanceComponentAttribute>();
     Attribute<EditModeExecutionAttribute>();
     Attribute<ComponentDependencyAttribute>([](ComponentDependencyAttribute* attribute)
@@ -146,7 +146,7 @@ TORVIC_CLASS(kUIAssembly, Mask, UIEvents::UIComponentBase, "VorunEngine.UI", "Ma
         .Attribute<SerializeField>()
         .Attribute<Serialization::FormerlySerializedAsAttribute>(
             [](Serialization::FormerlySerializedAsAttribute* attribute)
-            { attribute->Construct(Text("m_ShowGraphic")); });
+            { attribute->Construct(MaskString("m_ShowGraphic")); });
     Field("m_Graphic", &Mask::m_Graphic, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("maskMaterial", &Mask::maskMaterial, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("popMaterial", &Mask::popMaterial, kTorvicFieldPrivate | kTorvicFieldNotSerialized);

@@ -6,6 +6,7 @@
 #include "Managed/UI/UIGraphicInterfaces.h"
 #include "Managed/UI/UIMask.h"
 #include "Managed/UI/UIMaskQueries.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIRectMask2D.h"
 #include "Managed/UI/UIStencilMaterialCache.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -16,8 +17,11 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
-bool ActiveNow(UIEvents::UIComponentBase* c) { return TorvicCallVirtual<&UIEvents::UIComponentBase::IsActive>(c); }
+using ObjectChecks::Live;
+bool IsActiveComponent(UIEvents::UIComponentBase* c)
+{
+    return TorvicCallVirtual<&UIEvents::UIComponentBase::IsActive>(c);
+}
 
 } // namespace
 
@@ -47,7 +51,7 @@ void MaskAwareGraphic::set_maskable(bool value)
 bool MaskAwareGraphic::HasActiveMask()
 {
     Mask* mask = GetComponent<Mask>();
-    return Live(mask) && ActiveNow(mask);
+    return Live(mask) && IsActiveComponent(mask);
 }
 
 Material* MaskAwareGraphic::ModifyRenderMaterial(Material* baseMaterial)
@@ -109,10 +113,10 @@ void MaskAwareGraphic::RecalculateMask()
 
 void MaskAwareGraphic::RefreshClipOwner()
 {
-    RectMask2D* next = maskableValue && ActiveNow(this)
+    RectMask2D* next = maskableValue && IsActiveComponent(this)
                            ? MaskQueries::FindClipOwner(reinterpret_cast<IRectClippable*>(this))
                            : nullptr;
-    const bool nextActive = Live(next) && ActiveNow(next);
+    const bool nextActive = Live(next) && IsActiveComponent(next);
     if (Live(clipOwner) && (next != clipOwner || !nextActive))
     {
         clipOwner->DetachClippable(reinterpret_cast<IRectClippable*>(this));

@@ -7,10 +7,10 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-constexpr uint32_t kInterface = kUIClass | kTorvicTypeInterface | kTorvicTypeAbstract;
+constexpr uint32_t kMaskInterface = kUIClass | kTorvicTypeInterface | kTorvicTypeAbstract;
 } // namespace
 
-TORVIC_CLASS(kUIAssembly, IRectClippable, void, "VorunEngine.UI", "IRectClippable", kInterface)
+TORVIC_CLASS(kUIAssembly, IRectClippable, void, "VorunEngine.UI", "IRectClippable", kMaskInterface)
 {
     Abstract<&IRectClippable::get_gameObject>("get_gameObject");
     Abstract<&IRectClippable::RecalculateClip>("RecalculateClip");
@@ -19,7 +19,7 @@ TORVIC_CLASS(kUIAssembly, IRectClippable, void, "VorunEngine.UI", "IRectClippabl
     Abstract<&IRectClippable::ApplyClipRect>("ApplyClipRect");
 }
 
-TORVIC_CLASS(kUIAssembly, IMaskTarget, void, "VorunEngine.UI", "IMaskTarget", kInterface)
+TORVIC_CLASS(kUIAssembly, IMaskTarget, void, "VorunEngine.UI", "IMaskTarget", kMaskInterface)
 {
     Abstract<&IMaskTarget::RecalculateMask>("RecalculateMask");
 }

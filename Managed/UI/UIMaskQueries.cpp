@@ -4,6 +4,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIMask.h"
 #include "Managed/UI/UIMaskInterfaces.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPooledLists.h"
 #include "Managed/UI/UIRectMask2D.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -14,8 +15,7 @@ namespace
 {
 using Components = PooledLists<Component*>;
 using ComponentList = System::Collections::Generic::List<Component*>;
-
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
+using ObjectChecks::Live;
 
 // The components of the type on the object (and its active descendants, or its active ancestors
 // nearest first) into the list.

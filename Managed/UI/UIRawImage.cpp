@@ -86,7 +86,7 @@ void RawImage::OnPopulateMesh(VertexHelper* vh)
 
 namespace
 {
-using PopulateVertices = void (RawImage::*)(VertexHelper*);
+using RawImagePopulateVertices = void (RawImage::*)(VertexHelper*);
 } // namespace
 
 TORVIC_CLASS(kUIAssembly, RawImage, MaskAwareGraphic, "VorunEngine.UI", "RawImage", kUIClass)
@@ -106,6 +106,6 @@ TORVIC_CLASS(kUIAssembly, RawImage, MaskAwareGraphic, "VorunEngine.UI", "RawImag
     Method<&RawImage::set_uvRegion>("set_uvRegion");
     Virtual<&RawImage::get_mainTexture>("get_mainTexture");
     Virtual<&RawImage::SizeToContent>("SizeToContent");
-    Virtual<static_cast<PopulateVertices>(&RawImage::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily);
+    Virtual<static_cast<RawImagePopulateVertices>(&RawImage::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily);
 }
 } // namespace Managed::VorunEngine::UI

@@ -7,6 +7,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIMaskAwareGraphic.h"
 #include "Managed/UI/UIMaskQueries.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPooledLists.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -16,7 +17,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
+using ObjectChecks::Live;
 
 Rect SpanOfCorners(TorvicArrayOf<Vector3>* corners)
 {
@@ -25,8 +26,8 @@ Rect SpanOfCorners(TorvicArrayOf<Vector3>* corners)
     return {c0.x, c0.y, c2.x - c0.x, c2.y - c0.y};
 }
 
-constexpr int32_t kScreenSpaceOverlay = 0;
-constexpr int32_t kScreenSpaceCamera = 1;
+constexpr int32_t kMaskScreenSpaceOverlay = 0;
+constexpr int32_t kMaskScreenSpaceCamera = 1;
 } // namespace
 
 void RectCornerClipper::Construct()
@@ -183,7 +184,7 @@ void RectMask2D::PerformClip()
     const Rect clipRect = ClipRectMath::IntersectClipRects(enclosingMasks, validRect);
     bool inView = true;
     const int32_t mode = canvas->get_rootCanvas()->get_renderMode();
-    if (mode == kScreenSpaceOverlay || mode == kScreenSpaceCamera)
+    if (mode == kMaskScreenSpaceOverlay || mode == kMaskScreenSpaceCamera)
         inView = ClipRectMath::Overlaps(clipRect, rectInRootCanvas());
     const bool changed = clipRect.x != lastClipRect.x || clipRect.y != lastClipRect.y ||
                          clipRect.width != lastClipRect.width || clipRect.height != lastClipRect.height;

@@ -22,7 +22,7 @@ namespace Managed::VorunEngine::UI
 namespace
 {
 constexpr float kFloatMax = 3.4028235e38f;
-constexpr char kMarkerName[] = "ScrollRect.value";
+constexpr char kScrollRectMarkerName[] = "ScrollRect.value";
 
 bool IsLeftButton(UIEvents::PointerEventInfo* info) { return info->button == UIEvents::PointerButton::Left; }
 
@@ -357,7 +357,8 @@ void ScrollRect::AdvanceFrame(float dt)
         Vector2::op_Inequality(m_Content->get_anchoredPosition(), m_LastContentPosition))
     {
         SyncBars(offset);
-        UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+        UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kScrollRectMarkerName, sizeof(kScrollRectMarkerName) - 1),
+                                       this);
         // An event a script set to null raises, as in managed code.
         if (m_OnValueChanged == nullptr)
             TorvicRaiseNullReference();

@@ -3,6 +3,7 @@
 #include "Managed/EngineApi/core/CoreModuleApplication.h"
 #include "Managed/EngineApi/core/CoreModuleMathf.h"
 #include "Managed/UI/UILayoutRebuildPass.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIScrollRect.h"
 
 #include <cmath>
@@ -11,7 +12,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Present(VorunEngine::Object* o) { return !VorunEngine::Object::op_Equality(o, nullptr); }
+using ObjectChecks::Present;
 
 float Along(Vector2 v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 } // namespace

@@ -9,6 +9,7 @@
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIAxisStep.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPropertySetter.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
@@ -17,19 +18,19 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
-bool Usable(Scrollbar* bar)
+using ObjectChecks::Missing;
+bool UsableScrollbar(Scrollbar* bar)
 {
     return TorvicCallVirtual<&UIEvents::UIComponentBase::IsActive>(bar) &&
            TorvicCallVirtual<&Selectable::AcceptsInteraction>(bar);
 }
-float& AxisOf(Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float& ScrollbarAxisOf(Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 
-constexpr char kMarkerName[] = "Scrollbar.value";
+constexpr char kScrollbarMarkerName[] = "Scrollbar.value";
 // The four anchor coordinates of a rectangle transform.
 constexpr int32_t kDrivenAnchors = 0xF00;
 
-template <class T> T* NewObject()
+template <class T> T* NewScrollbarObject()
 {
     auto* object = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
     if (object == nullptr)
@@ -40,7 +41,7 @@ template <class T> T* NewObject()
 
 ScrollbarRepeatRoutine* ScrollbarRepeatRoutine::New(Scrollbar* owner, UIEvents::PointerEventInfo* pointer)
 {
-    auto* routine = NewObject<ScrollbarRepeatRoutine>();
+    auto* routine = NewScrollbarObject<ScrollbarRepeatRoutine>();
     routine->bar = owner;
     routine->info = pointer;
     return routine;
@@ -57,7 +58,7 @@ bool ScrollbarRepeatRoutine::MoveNext()
         return false;
     }
     bar->PageTowards(info);
-    auto* wait = NewObject<WaitForEndOfFrame>();
+    auto* wait = NewScrollbarObject<WaitForEndOfFrame>();
     wait->Construct();
     current = wait;
     state = 1;
@@ -71,7 +72,7 @@ void Scrollbar::Construct()
     m_Direction = ScrollbarDirection::LeftToRight;
     m_Size = 0.2f;
     m_Steps = 0;
-    auto* changed = NewObject<ScrollbarChangedEvent>();
+    auto* changed = NewScrollbarObject<ScrollbarChangedEvent>();
     changed->Construct();
     m_OnValueChanged = changed;
     dragOffset = Vector2{0.0f, 0.0f};
@@ -125,7 +126,8 @@ void Scrollbar::SetValue(float input, bool notify)
     PlaceGraphics();
     if (!notify)
         return;
-    UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kScrollbarMarkerName, sizeof(kScrollbarMarkerName) - 1),
+                                   this);
     // An event a script set to null raises, as in managed code.
     if (m_OnValueChanged == nullptr)
         TorvicRaiseNullReference();
@@ -164,13 +166,13 @@ void Scrollbar::PlaceGraphics()
     Vector2 anchorMax{1.0f, 1.0f};
     if (get_isReversed())
     {
-        AxisOf(anchorMin, axis) = 1.0f - movement - m_Size;
-        AxisOf(anchorMax, axis) = 1.0f - movement;
+        ScrollbarAxisOf(anchorMin, axis) = 1.0f - movement - m_Size;
+        ScrollbarAxisOf(anchorMax, axis) = 1.0f - movement;
     }
     else
     {
-        AxisOf(anchorMin, axis) = movement;
-        AxisOf(anchorMax, axis) = movement + m_Size;
+        ScrollbarAxisOf(anchorMin, axis) = movement;
+        ScrollbarAxisOf(anchorMax, axis) = movement + m_Size;
     }
     m_Handle->set_anchorMin(anchorMin);
     m_Handle->set_anchorMax(anchorMax);
@@ -178,7 +180,7 @@ void Scrollbar::PlaceGraphics()
 
 bool Scrollbar::CanDrag(UIEvents::PointerEventInfo* info)
 {
-    return Usable(this) && info->button == UIEvents::PointerButton::Left;
+    return UsableScrollbar(this) && info->button == UIEvents::PointerButton::Left;
 }
 
 void Scrollbar::DragTo(UIEvents::PointerEventInfo* info)

@@ -5,6 +5,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/EventSystem.h"
 #include "Managed/UI/UIFormerName.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPropertySetter.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -12,7 +13,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
+using ObjectChecks::Missing;
 bool Active(Selectable* s) { return TorvicCallVirtual<&UIEvents::UIComponentBase::IsActive>(s); }
 bool Accepts(Selectable* s) { return TorvicCallVirtual<&Selectable::AcceptsInteraction>(s); }
 bool Empty(TorvicString* s) { return s == nullptr || s->length == 0; }

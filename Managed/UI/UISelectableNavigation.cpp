@@ -1,6 +1,7 @@
 // Selectable: passing the selection to a neighbour, by explicit link or by a search over the
 // enabled selectables scored by closeness to the direction and distance.
 #include "Managed/UI/UIEvents/AxisEventInfo.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UISelectable.h"
 
 #include <limits>
@@ -9,7 +10,7 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
+using ObjectChecks::Missing;
 
 // The rectangle transform of a transform, or null.
 RectTransform* RectOf(Transform* transform)

@@ -8,6 +8,7 @@
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIAxisStep.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPropertySetter.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -15,18 +16,18 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
-bool Usable(Slider* slider)
+using ObjectChecks::Missing;
+bool UsableSlider(Slider* slider)
 {
     return TorvicCallVirtual<&UIEvents::UIComponentBase::IsActive>(slider) &&
            TorvicCallVirtual<&Selectable::AcceptsInteraction>(slider);
 }
-float& AxisOf(Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float& SliderAxisOf(Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 float SizeAlong(const Rect& r, int32_t axis) { return axis == 0 ? r.width : r.height; }
 
-constexpr char kMarkerName[] = "Slider.value";
+constexpr char kSliderMarkerName[] = "Slider.value";
 // The four anchor coordinates of a rectangle transform.
-constexpr int32_t kDrivenAnchors = 0xF00;
+constexpr int32_t kSliderDrivenAnchors = 0xF00;
 
 // The parent's rectangle transform; null without one.
 RectTransform* ParentRectOf(Transform* transform, RectTransform* kept)
@@ -115,7 +116,7 @@ float Slider::Clamp(float input)
 
 void Slider::RaiseChanged(float value)
 {
-    UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kSliderMarkerName, sizeof(kSliderMarkerName) - 1), this);
     // An event a script set to null raises, as in managed code.
     if (m_OnValueChanged == nullptr)
         TorvicRaiseNullReference();
@@ -177,26 +178,26 @@ void Slider::PlaceGraphics()
     const float fraction = get_fraction();
     if (!Missing(fillArea))
     {
-        tracker.Add(this, m_Fill, kDrivenAnchors);
+        tracker.Add(this, m_Fill, kSliderDrivenAnchors);
         Vector2 anchorMin{0.0f, 0.0f};
         Vector2 anchorMax{1.0f, 1.0f};
         if (!Missing(fillImage) && fillImage->get_kind() == ImageKind::Filled)
             fillImage->set_fillFraction(fraction);
         else if (get_isReversed())
-            AxisOf(anchorMin, axis) = 1.0f - fraction;
+            SliderAxisOf(anchorMin, axis) = 1.0f - fraction;
         else
-            AxisOf(anchorMax, axis) = fraction;
+            SliderAxisOf(anchorMax, axis) = fraction;
         m_Fill->set_anchorMin(anchorMin);
         m_Fill->set_anchorMax(anchorMax);
     }
     if (!Missing(handleArea))
     {
-        tracker.Add(this, m_Handle, kDrivenAnchors);
+        tracker.Add(this, m_Handle, kSliderDrivenAnchors);
         const float at = get_isReversed() ? 1.0f - fraction : fraction;
         Vector2 anchorMin{0.0f, 0.0f};
         Vector2 anchorMax{1.0f, 1.0f};
-        AxisOf(anchorMin, axis) = at;
-        AxisOf(anchorMax, axis) = at;
+        SliderAxisOf(anchorMin, axis) = at;
+        SliderAxisOf(anchorMax, axis) = at;
         m_Handle->set_anchorMin(anchorMin);
         m_Handle->set_anchorMax(anchorMax);
     }
@@ -204,7 +205,7 @@ void Slider::PlaceGraphics()
 
 bool Slider::CanDrag(UIEvents::PointerEventInfo* info)
 {
-    return Usable(this) && info->button == UIEvents::PointerButton::Left;
+    return UsableSlider(this) && info->button == UIEvents::PointerButton::Left;
 }
 
 void Slider::DragTo(UIEvents::PointerEventInfo* info, Camera* camera)
@@ -220,7 +221,7 @@ void Slider::DragTo(UIEvents::PointerEventInfo* info, Camera* camera)
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, info->position, camera, local))
         return;
     local = Vector2{local.x - rect.x - dragOffset.x, local.y - rect.y - dragOffset.y};
-    const float t = Mathf::Clamp01(AxisOf(local, axis) / SizeAlong(rect, axis));
+    const float t = Mathf::Clamp01(SliderAxisOf(local, axis) / SizeAlong(rect, axis));
     set_fraction(get_isReversed() ? 1.0f - t : t);
 }
 
@@ -287,13 +288,13 @@ void Slider::OnDidApplyAnimationProperties()
         {
             Vector2 anchorMin = m_Fill->get_anchorMin();
             Vector2 anchorMax = m_Fill->get_anchorMax();
-            old = get_isReversed() ? 1.0f - AxisOf(anchorMin, axis) : AxisOf(anchorMax, axis);
+            old = get_isReversed() ? 1.0f - SliderAxisOf(anchorMin, axis) : SliderAxisOf(anchorMax, axis);
         }
     }
     else if (!Missing(handleArea))
     {
         Vector2 anchorMin = m_Handle->get_anchorMin();
-        old = get_isReversed() ? 1.0f - AxisOf(anchorMin, axis) : AxisOf(anchorMin, axis);
+        old = get_isReversed() ? 1.0f - SliderAxisOf(anchorMin, axis) : SliderAxisOf(anchorMin, axis);
     }
     PlaceGraphics();
     if (old != get_fraction())

@@ -23,11 +23,9 @@ namespace
 {
 using Factory = StandardControlFactory;
 
-using namespace ControlParts;
-
 Text* AddDefaultText(GameObject* object, TorvicString* content)
 {
-    auto* text = AddGraphic<Text>(object);
+    auto* text = ControlParts::AddGraphic<Text>(object);
     if (content != nullptr)
         text->set_text(content);
     Factory::ApplyTextDefaults(text);
@@ -109,78 +107,78 @@ void StandardControlFactory::ApplyTintDefaults(Selectable* selectable)
 GameObject* StandardControlFactory::MakePanel(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named("Panel"), s_ThickSize);
-    RectTransform* rect = RectOf(root);
-    SetAnchors(rect, {0.0f, 0.0f}, {1.0f, 1.0f});
+    GameObject* root = MakeRoot(ControlParts::Named("Panel"), s_ThickSize);
+    RectTransform* rect = ControlParts::RectOf(root);
+    ControlParts::SetAnchors(rect, {0.0f, 0.0f}, {1.0f, 1.0f});
     rect->set_anchoredPosition({0.0f, 0.0f});
     rect->set_sizeDelta({0.0f, 0.0f});
-    AddTintedImage(root, resources.background, s_PanelTint);
+    ControlParts::AddTintedImage(root, resources.background, s_PanelTint);
     return root;
 }
 
 GameObject* StandardControlFactory::MakeButton(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named(kButtonName), s_ThickSize);
-    GameObject* label = MakeChild(Named(kTextName), root);
-    AddTintedImage(root, resources.standard, s_SelectableTint);
+    GameObject* root = MakeRoot(ControlParts::Named(kButtonName), s_ThickSize);
+    GameObject* label = MakeChild(ControlParts::Named(kTextName), root);
+    ControlParts::AddTintedImage(root, resources.standard, s_SelectableTint);
     ApplyTintDefaults(root->AddComponent<Button>());
-    Text* text = AddDefaultText(label, Named(kButtonName));
+    Text* text = AddDefaultText(label, ControlParts::Named(kButtonName));
     text->set_alignment(TextAnchor::MiddleCenter);
-    Stretch(RectOf(label));
+    ControlParts::Stretch(ControlParts::RectOf(label));
     return root;
 }
 
 GameObject* StandardControlFactory::MakeText(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named(kTextName), s_ThickSize);
-    AddDefaultText(root, Named("New text"));
+    GameObject* root = MakeRoot(ControlParts::Named(kTextName), s_ThickSize);
+    AddDefaultText(root, ControlParts::Named("New text"));
     return root;
 }
 
 GameObject* StandardControlFactory::MakeImage(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named("Picture"), s_PictureSize);
-    AddGraphic<Image>(root);
+    GameObject* root = MakeRoot(ControlParts::Named("Picture"), s_PictureSize);
+    ControlParts::AddGraphic<Image>(root);
     return root;
 }
 
 GameObject* StandardControlFactory::MakeRawImage(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named("Raw Picture"), s_PictureSize);
-    AddGraphic<RawImage>(root);
+    GameObject* root = MakeRoot(ControlParts::Named("Raw Picture"), s_PictureSize);
+    ControlParts::AddGraphic<RawImage>(root);
     return root;
 }
 
 GameObject* StandardControlFactory::MakeSlider(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named("Slider"), s_ThinSize);
-    GameObject* track = MakeChild(Named("Track"), root);
-    GameObject* fillZone = MakeChild(Named("Fill Zone"), root);
-    GameObject* fill = MakeChild(Named("Fill"), fillZone);
-    GameObject* handleZone = MakeChild(Named("Handle Zone"), root);
-    GameObject* handle = MakeChild(Named("Handle"), handleZone);
+    GameObject* root = MakeRoot(ControlParts::Named("Slider"), s_ThinSize);
+    GameObject* track = MakeChild(ControlParts::Named("Track"), root);
+    GameObject* fillZone = MakeChild(ControlParts::Named("Fill Zone"), root);
+    GameObject* fill = MakeChild(ControlParts::Named("Fill"), fillZone);
+    GameObject* handleZone = MakeChild(ControlParts::Named("Handle Zone"), root);
+    GameObject* handle = MakeChild(ControlParts::Named("Handle"), handleZone);
 
-    AddTintedImage(track, resources.background, s_SelectableTint);
-    SetAnchors(RectOf(track), {0.0f, 0.25f}, {1.0f, 0.75f});
-    RectOf(track)->set_sizeDelta({0.0f, 0.0f});
-    SetAnchors(RectOf(fillZone), {0.0f, 0.25f}, {1.0f, 0.75f});
-    RectOf(fillZone)->set_anchoredPosition({-5.0f, 0.0f});
-    RectOf(fillZone)->set_sizeDelta({-20.0f, 0.0f});
-    AddTintedImage(fill, resources.standard, s_SelectableTint);
-    RectOf(fill)->set_sizeDelta({10.0f, 0.0f});
-    RectOf(handleZone)->set_sizeDelta({-20.0f, 0.0f});
-    SetAnchors(RectOf(handleZone), {0.0f, 0.0f}, {1.0f, 1.0f});
-    Image* knob = AddTintedImage(handle, resources.knob, s_SelectableTint, false);
-    RectOf(handle)->set_sizeDelta({20.0f, 0.0f});
+    ControlParts::AddTintedImage(track, resources.background, s_SelectableTint);
+    ControlParts::SetAnchors(ControlParts::RectOf(track), {0.0f, 0.25f}, {1.0f, 0.75f});
+    ControlParts::RectOf(track)->set_sizeDelta({0.0f, 0.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(fillZone), {0.0f, 0.25f}, {1.0f, 0.75f});
+    ControlParts::RectOf(fillZone)->set_anchoredPosition({-5.0f, 0.0f});
+    ControlParts::RectOf(fillZone)->set_sizeDelta({-20.0f, 0.0f});
+    ControlParts::AddTintedImage(fill, resources.standard, s_SelectableTint);
+    ControlParts::RectOf(fill)->set_sizeDelta({10.0f, 0.0f});
+    ControlParts::RectOf(handleZone)->set_sizeDelta({-20.0f, 0.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(handleZone), {0.0f, 0.0f}, {1.0f, 1.0f});
+    Image* knob = ControlParts::AddTintedImage(handle, resources.knob, s_SelectableTint, false);
+    ControlParts::RectOf(handle)->set_sizeDelta({20.0f, 0.0f});
 
     auto* slider = root->AddComponent<Slider>();
-    slider->set_fill(RectOf(fill));
-    slider->set_handle(RectOf(handle));
+    slider->set_fill(ControlParts::RectOf(fill));
+    slider->set_handle(ControlParts::RectOf(handle));
     slider->set_stateGraphic(knob);
     slider->SetDirection(SliderDirection::LeftToRight, false);
     ApplyTintDefaults(slider);
@@ -190,16 +188,16 @@ GameObject* StandardControlFactory::MakeSlider(Resources resources)
 GameObject* StandardControlFactory::MakeScrollbar(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named(kScrollbarName), s_ThinSize);
-    GameObject* slideZone = MakeChild(Named("Slide Zone"), root);
-    GameObject* handle = MakeChild(Named("Handle"), slideZone);
-    AddTintedImage(root, resources.background, s_SelectableTint);
-    Image* handleImage = AddTintedImage(handle, resources.standard, s_SelectableTint);
-    RectOf(slideZone)->set_sizeDelta({-20.0f, -20.0f});
-    SetAnchors(RectOf(slideZone), {0.0f, 0.0f}, {1.0f, 1.0f});
-    RectOf(handle)->set_sizeDelta({20.0f, 20.0f});
+    GameObject* root = MakeRoot(ControlParts::Named(kScrollbarName), s_ThinSize);
+    GameObject* slideZone = MakeChild(ControlParts::Named("Slide Zone"), root);
+    GameObject* handle = MakeChild(ControlParts::Named("Handle"), slideZone);
+    ControlParts::AddTintedImage(root, resources.background, s_SelectableTint);
+    Image* handleImage = ControlParts::AddTintedImage(handle, resources.standard, s_SelectableTint);
+    ControlParts::RectOf(slideZone)->set_sizeDelta({-20.0f, -20.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(slideZone), {0.0f, 0.0f}, {1.0f, 1.0f});
+    ControlParts::RectOf(handle)->set_sizeDelta({20.0f, 20.0f});
     auto* bar = root->AddComponent<Scrollbar>();
-    bar->set_handle(RectOf(handle));
+    bar->set_handle(ControlParts::RectOf(handle));
     bar->set_stateGraphic(handleImage);
     ApplyTintDefaults(bar);
     return root;
@@ -212,8 +210,8 @@ Scrollbar* StandardControlFactory::AddVerticalBar(Resources resources, TorvicStr
     AttachToParent(object, parent);
     auto* bar = object->GetComponent<Scrollbar>();
     bar->SetDirection(ScrollbarDirection::BottomToTop, true);
-    RectTransform* rect = RectOf(object);
-    SetAnchors(rect, {1.0f, 0.0f}, {1.0f, 1.0f});
+    RectTransform* rect = ControlParts::RectOf(object);
+    ControlParts::SetAnchors(rect, {1.0f, 0.0f}, {1.0f, 1.0f});
     rect->set_pivot({1.0f, 1.0f});
     rect->set_sizeDelta({rect->get_sizeDelta().x, 0.0f});
     return bar;
@@ -222,51 +220,51 @@ Scrollbar* StandardControlFactory::AddVerticalBar(Resources resources, TorvicStr
 GameObject* StandardControlFactory::MakeToggle(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named(kToggleName), s_ThinSize);
-    GameObject* box = MakeChild(Named("Track"), root);
-    GameObject* check = MakeChild(Named("Check"), box);
-    GameObject* label = MakeChild(Named("Label"), root);
+    GameObject* root = MakeRoot(ControlParts::Named(kToggleName), s_ThinSize);
+    GameObject* box = MakeChild(ControlParts::Named("Track"), root);
+    GameObject* check = MakeChild(ControlParts::Named("Check"), box);
+    GameObject* label = MakeChild(ControlParts::Named("Label"), root);
     auto* toggle = root->AddComponent<Toggle>();
     toggle->set_isOn(true);
-    Image* boxImage = AddTintedImage(box, resources.standard, s_SelectableTint);
-    Image* checkImage = AddImage(check, resources.checkmark, false);
-    AddDefaultText(label, Named(kToggleName));
+    Image* boxImage = ControlParts::AddTintedImage(box, resources.standard, s_SelectableTint);
+    Image* checkImage = ControlParts::AddImage(check, resources.checkmark, false);
+    AddDefaultText(label, ControlParts::Named(kToggleName));
     toggle->graphic = checkImage;
     toggle->set_stateGraphic(boxImage);
     ApplyTintDefaults(toggle);
 
-    SetAnchors(RectOf(box), {0.0f, 1.0f}, {0.0f, 1.0f});
-    RectOf(box)->set_anchoredPosition({10.0f, -10.0f});
-    RectOf(box)->set_sizeDelta({20.0f, 20.0f});
-    SetAnchors(RectOf(check), {0.5f, 0.5f}, {0.5f, 0.5f});
-    RectOf(check)->set_anchoredPosition({0.0f, 0.0f});
-    RectOf(check)->set_sizeDelta({20.0f, 20.0f});
-    SetAnchors(RectOf(label), {0.0f, 0.0f}, {1.0f, 1.0f});
-    SetOffsets(RectOf(label), {23.0f, 1.0f}, {-5.0f, -2.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(box), {0.0f, 1.0f}, {0.0f, 1.0f});
+    ControlParts::RectOf(box)->set_anchoredPosition({10.0f, -10.0f});
+    ControlParts::RectOf(box)->set_sizeDelta({20.0f, 20.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(check), {0.5f, 0.5f}, {0.5f, 0.5f});
+    ControlParts::RectOf(check)->set_anchoredPosition({0.0f, 0.0f});
+    ControlParts::RectOf(check)->set_sizeDelta({20.0f, 20.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(label), {0.0f, 0.0f}, {1.0f, 1.0f});
+    ControlParts::SetOffsets(ControlParts::RectOf(label), {23.0f, 1.0f}, {-5.0f, -2.0f});
     return root;
 }
 
 GameObject* StandardControlFactory::MakeInputField(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named("Input Field"), s_ThickSize);
-    GameObject* hint = MakeChild(Named("Placeholder"), root);
-    GameObject* entry = MakeChild(Named(kTextName), root);
-    AddTintedImage(root, resources.inputFrame, s_SelectableTint);
+    GameObject* root = MakeRoot(ControlParts::Named("Input Field"), s_ThickSize);
+    GameObject* hint = MakeChild(ControlParts::Named("Placeholder"), root);
+    GameObject* entry = MakeChild(ControlParts::Named(kTextName), root);
+    ControlParts::AddTintedImage(root, resources.inputFrame, s_SelectableTint);
     auto* field = root->AddComponent<InputField>();
     ApplyTintDefaults(field);
-    Text* text = AddDefaultText(entry, Named(""));
+    Text* text = AddDefaultText(entry, ControlParts::Named(""));
     text->set_richText(false);
-    auto* placeholder = AddGraphic<Text>(hint);
-    placeholder->set_text(Named("Enter text..."));
+    auto* placeholder = ControlParts::AddGraphic<Text>(hint);
+    placeholder->set_text(ControlParts::Named("Enter text..."));
     placeholder->set_fontStyle(FontStyle::Italic);
     Color faded = text->get_color();
     faded.a *= 0.5f;
     placeholder->set_color(faded);
     for (GameObject* part : {entry, hint})
     {
-        Stretch(RectOf(part));
-        SetOffsets(RectOf(part), {10.0f, 6.0f}, {-10.0f, -7.0f});
+        ControlParts::Stretch(ControlParts::RectOf(part));
+        ControlParts::SetOffsets(ControlParts::RectOf(part), {10.0f, 6.0f}, {-10.0f, -7.0f});
     }
     field->set_textView(text);
     field->set_placeholderGraphic(placeholder);
@@ -278,33 +276,33 @@ DropdownFrame StandardControlFactory::MakeDropdownFrame(Resources resources, Tor
     InitStatics();
     DropdownFrame f{};
     f.root = MakeRoot(name, s_ThickSize);
-    f.label = MakeChild(Named("Label"), f.root);
-    f.arrow = MakeChild(Named("Arrow"), f.root);
-    f.listTemplate = MakeChild(Named("List Template"), f.root);
-    f.viewport = MakeChild(Named("Viewport"), f.listTemplate);
-    f.content = MakeChild(Named("Content"), f.viewport);
-    f.row = MakeChild(Named("Row"), f.content);
-    f.rowBackground = MakeChild(Named("Row Background"), f.row);
-    f.rowCheck = MakeChild(Named("Row Check"), f.row);
-    f.rowLabel = MakeChild(Named("Row Label"), f.row);
-    f.bar = AddVerticalBar(resources, Named(kScrollbarName), f.listTemplate);
+    f.label = MakeChild(ControlParts::Named("Label"), f.root);
+    f.arrow = MakeChild(ControlParts::Named("Arrow"), f.root);
+    f.listTemplate = MakeChild(ControlParts::Named("List Template"), f.root);
+    f.viewport = MakeChild(ControlParts::Named("Viewport"), f.listTemplate);
+    f.content = MakeChild(ControlParts::Named("Content"), f.viewport);
+    f.row = MakeChild(ControlParts::Named("Row"), f.content);
+    f.rowBackground = MakeChild(ControlParts::Named("Row Background"), f.row);
+    f.rowCheck = MakeChild(ControlParts::Named("Row Check"), f.row);
+    f.rowLabel = MakeChild(ControlParts::Named("Row Label"), f.row);
+    f.bar = AddVerticalBar(resources, ControlParts::Named(kScrollbarName), f.listTemplate);
     return f;
 }
 
 void StandardControlFactory::DressDropdownFrame(Resources resources, const DropdownFrame& f)
 {
-    Image* rowBackgroundImage = AddImage(f.rowBackground, nullptr, false);
+    Image* rowBackgroundImage = ControlParts::AddImage(f.rowBackground, nullptr, false);
     rowBackgroundImage->set_color({245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f});
-    Image* rowCheckImage = AddImage(f.rowCheck, resources.checkmark, false);
+    Image* rowCheckImage = ControlParts::AddImage(f.rowCheck, resources.checkmark, false);
     auto* rowToggle = f.row->AddComponent<Toggle>();
     rowToggle->set_stateGraphic(rowBackgroundImage);
     rowToggle->graphic = rowCheckImage;
     rowToggle->set_isOn(true);
 
-    AddImage(f.listTemplate, resources.standard, true);
+    ControlParts::AddImage(f.listTemplate, resources.standard, true);
     auto* scroll = f.listTemplate->AddComponent<ScrollRect>();
-    scroll->set_content(RectOf(f.content));
-    scroll->set_viewport(RectOf(f.viewport));
+    scroll->set_content(ControlParts::RectOf(f.content));
+    scroll->set_viewport(ControlParts::RectOf(f.viewport));
     scroll->set_horizontal(false);
     scroll->set_boundsMode(ScrollBoundsMode::Clamped);
     scroll->set_verticalBar(f.bar);
@@ -312,61 +310,61 @@ void StandardControlFactory::DressDropdownFrame(Resources resources, const Dropd
     scroll->set_verticalBarGap(-3.0f);
 
     f.viewport->AddComponent<Mask>()->set_drawMaskGraphic(false);
-    AddImage(f.viewport, resources.mask, true);
-    AddImage(f.arrow, resources.dropdown, false);
+    ControlParts::AddImage(f.viewport, resources.mask, true);
+    ControlParts::AddImage(f.arrow, resources.dropdown, false);
 }
 
 void StandardControlFactory::PlaceDropdownFrame(const DropdownFrame& f)
 {
-    SetAnchors(RectOf(f.label), {0.0f, 0.0f}, {1.0f, 1.0f});
-    SetOffsets(RectOf(f.label), {10.0f, 6.0f}, {-25.0f, -7.0f});
-    SetAnchors(RectOf(f.arrow), {1.0f, 0.5f}, {1.0f, 0.5f});
-    RectOf(f.arrow)->set_anchoredPosition({-15.0f, 0.0f});
-    RectOf(f.arrow)->set_sizeDelta({20.0f, 20.0f});
-    RectTransform* templateRect = RectOf(f.listTemplate);
-    SetAnchors(templateRect, {0.0f, 0.0f}, {1.0f, 0.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(f.label), {0.0f, 0.0f}, {1.0f, 1.0f});
+    ControlParts::SetOffsets(ControlParts::RectOf(f.label), {10.0f, 6.0f}, {-25.0f, -7.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(f.arrow), {1.0f, 0.5f}, {1.0f, 0.5f});
+    ControlParts::RectOf(f.arrow)->set_anchoredPosition({-15.0f, 0.0f});
+    ControlParts::RectOf(f.arrow)->set_sizeDelta({20.0f, 20.0f});
+    RectTransform* templateRect = ControlParts::RectOf(f.listTemplate);
+    ControlParts::SetAnchors(templateRect, {0.0f, 0.0f}, {1.0f, 0.0f});
     templateRect->set_pivot({0.5f, 1.0f});
     templateRect->set_anchoredPosition({0.0f, 2.0f});
     templateRect->set_sizeDelta({0.0f, 150.0f});
-    SetAnchors(RectOf(f.viewport), {0.0f, 0.0f}, {1.0f, 1.0f});
-    RectOf(f.viewport)->set_pivot({0.0f, 1.0f});
-    RectOf(f.viewport)->set_sizeDelta({-18.0f, 0.0f});
-    SetAnchors(RectOf(f.content), {0.0f, 1.0f}, {1.0f, 1.0f});
-    RectOf(f.content)->set_pivot({0.5f, 1.0f});
-    RectOf(f.content)->set_anchoredPosition({0.0f, 0.0f});
-    RectOf(f.content)->set_sizeDelta({0.0f, 28.0f});
-    SetAnchors(RectOf(f.row), {0.0f, 0.5f}, {1.0f, 0.5f});
-    RectOf(f.row)->set_sizeDelta({0.0f, 20.0f});
-    Stretch(RectOf(f.rowBackground));
-    SetAnchors(RectOf(f.rowCheck), {0.0f, 0.5f}, {0.0f, 0.5f});
-    RectOf(f.rowCheck)->set_anchoredPosition({10.0f, 0.0f});
-    RectOf(f.rowCheck)->set_sizeDelta({20.0f, 20.0f});
-    SetAnchors(RectOf(f.rowLabel), {0.0f, 0.0f}, {1.0f, 1.0f});
-    SetOffsets(RectOf(f.rowLabel), {20.0f, 1.0f}, {-10.0f, -2.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(f.viewport), {0.0f, 0.0f}, {1.0f, 1.0f});
+    ControlParts::RectOf(f.viewport)->set_pivot({0.0f, 1.0f});
+    ControlParts::RectOf(f.viewport)->set_sizeDelta({-18.0f, 0.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(f.content), {0.0f, 1.0f}, {1.0f, 1.0f});
+    ControlParts::RectOf(f.content)->set_pivot({0.5f, 1.0f});
+    ControlParts::RectOf(f.content)->set_anchoredPosition({0.0f, 0.0f});
+    ControlParts::RectOf(f.content)->set_sizeDelta({0.0f, 28.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(f.row), {0.0f, 0.5f}, {1.0f, 0.5f});
+    ControlParts::RectOf(f.row)->set_sizeDelta({0.0f, 20.0f});
+    ControlParts::Stretch(ControlParts::RectOf(f.rowBackground));
+    ControlParts::SetAnchors(ControlParts::RectOf(f.rowCheck), {0.0f, 0.5f}, {0.0f, 0.5f});
+    ControlParts::RectOf(f.rowCheck)->set_anchoredPosition({10.0f, 0.0f});
+    ControlParts::RectOf(f.rowCheck)->set_sizeDelta({20.0f, 20.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(f.rowLabel), {0.0f, 0.0f}, {1.0f, 1.0f});
+    ControlParts::SetOffsets(ControlParts::RectOf(f.rowLabel), {20.0f, 1.0f}, {-10.0f, -2.0f});
     f.listTemplate->SetActive(false);
 }
 
 GameObject* StandardControlFactory::MakeDropdown(Resources resources)
 {
-    const DropdownFrame f = MakeDropdownFrame(resources, Named("Dropdown"));
+    const DropdownFrame f = MakeDropdownFrame(resources, ControlParts::Named("Dropdown"));
     Text* rowText = AddDefaultText(f.rowLabel, nullptr);
     rowText->set_alignment(TextAnchor::MiddleLeft);
     DressDropdownFrame(resources, f);
     Text* labelText = AddDefaultText(f.label, nullptr);
     labelText->set_alignment(TextAnchor::MiddleLeft);
 
-    Image* frame = AddTintedImage(f.root, resources.standard, s_SelectableTint);
+    Image* frame = ControlParts::AddTintedImage(f.root, resources.standard, s_SelectableTint);
     auto* dropdown = f.root->AddComponent<Dropdown>();
     dropdown->set_stateGraphic(frame);
     ApplyTintDefaults(dropdown);
-    dropdown->set_template(RectOf(f.listTemplate));
+    dropdown->set_template(ControlParts::RectOf(f.listTemplate));
     dropdown->set_labelText(labelText);
     dropdown->set_optionText(rowText);
 
     const char* const options[] = {"Option A", "Option B", "Option C"};
-    rowText->set_text(Named(options[0]));
+    rowText->set_text(ControlParts::Named(options[0]));
     for (const char* option : options)
-        dropdown->get_options()->Add(DropdownOption::New(Named(option), nullptr));
+        dropdown->get_options()->Add(DropdownOption::New(ControlParts::Named(option), nullptr));
     dropdown->RefreshLabel();
     PlaceDropdownFrame(f);
     return f.root;
@@ -375,40 +373,40 @@ GameObject* StandardControlFactory::MakeDropdown(Resources resources)
 GameObject* StandardControlFactory::MakeScrollView(Resources resources)
 {
     InitStatics();
-    GameObject* root = MakeRoot(Named("Scroll View"), {200.0f, 200.0f});
-    GameObject* viewport = MakeChild(Named("Viewport"), root);
-    GameObject* content = MakeChild(Named("Content"), viewport);
+    GameObject* root = MakeRoot(ControlParts::Named("Scroll View"), {200.0f, 200.0f});
+    GameObject* viewport = MakeChild(ControlParts::Named("Viewport"), root);
+    GameObject* content = MakeChild(ControlParts::Named("Content"), viewport);
 
     GameObject* horizontal = MakeScrollbar(resources);
-    horizontal->set_name(Named("Horizontal Bar"));
+    horizontal->set_name(ControlParts::Named("Horizontal Bar"));
     AttachToParent(horizontal, root);
-    RectTransform* horizontalRect = RectOf(horizontal);
-    SetAnchors(horizontalRect, {0.0f, 0.0f}, {1.0f, 0.0f});
+    RectTransform* horizontalRect = ControlParts::RectOf(horizontal);
+    ControlParts::SetAnchors(horizontalRect, {0.0f, 0.0f}, {1.0f, 0.0f});
     horizontalRect->set_pivot({0.0f, 0.0f});
     horizontalRect->set_sizeDelta({0.0f, horizontalRect->get_sizeDelta().y});
 
-    Scrollbar* vertical = AddVerticalBar(resources, Named("Vertical Bar"), root);
+    Scrollbar* vertical = AddVerticalBar(resources, ControlParts::Named("Vertical Bar"), root);
 
-    SetAnchors(RectOf(viewport), {0.0f, 0.0f}, {1.0f, 1.0f});
-    RectOf(viewport)->set_sizeDelta({0.0f, 0.0f});
-    RectOf(viewport)->set_pivot({0.0f, 1.0f});
-    SetAnchors(RectOf(content), {0.0f, 1.0f}, {1.0f, 1.0f});
-    RectOf(content)->set_sizeDelta({0.0f, 300.0f});
-    RectOf(content)->set_pivot({0.0f, 1.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(viewport), {0.0f, 0.0f}, {1.0f, 1.0f});
+    ControlParts::RectOf(viewport)->set_sizeDelta({0.0f, 0.0f});
+    ControlParts::RectOf(viewport)->set_pivot({0.0f, 1.0f});
+    ControlParts::SetAnchors(ControlParts::RectOf(content), {0.0f, 1.0f}, {1.0f, 1.0f});
+    ControlParts::RectOf(content)->set_sizeDelta({0.0f, 300.0f});
+    ControlParts::RectOf(content)->set_pivot({0.0f, 1.0f});
 
     auto* scroll = root->AddComponent<ScrollRect>();
-    scroll->set_content(RectOf(content));
-    scroll->set_viewport(RectOf(viewport));
+    scroll->set_content(ControlParts::RectOf(content));
+    scroll->set_viewport(ControlParts::RectOf(viewport));
     scroll->set_horizontalBar(horizontal->GetComponent<Scrollbar>());
     scroll->set_verticalBar(vertical);
     scroll->set_horizontalBarVisibility(BarVisibility::WhenNeededExpandView);
     scroll->set_verticalBarVisibility(BarVisibility::WhenNeededExpandView);
     scroll->set_horizontalBarGap(-3.0f);
     scroll->set_verticalBarGap(-3.0f);
-    AddTintedImage(root, resources.background, s_PanelTint);
+    ControlParts::AddTintedImage(root, resources.background, s_PanelTint);
 
     viewport->AddComponent<Mask>()->set_drawMaskGraphic(false);
-    AddImage(viewport, resources.mask, true);
+    ControlParts::AddImage(viewport, resources.mask, true);
     return root;
 }
 

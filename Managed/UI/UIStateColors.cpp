@@ -42,7 +42,7 @@ bool StateColors::Equals(System::Object* other)
 
 int32_t StateColors::GetHashCode() { return System::Collections::Generic::TorvicHashCode(*this); }
 
-using EqualsObject = bool (StateColors::*)(System::Object*);
+using StateColorsEqualsObject = bool (StateColors::*)(System::Object*);
 using EqualsColors = bool (StateColors::*)(StateColors);
 
 TORVIC_CLASS(kUIAssembly, StateColors, System::ValueType, "VorunEngine.UI", "StateColors",
@@ -76,7 +76,7 @@ TORVIC_CLASS(kUIAssembly, StateColors, System::ValueType, "VorunEngine.UI", "Sta
     Method<&StateColors::set_fadeDuration>("set_fadeDuration");
     Method<&StateColors::op_Equality>("op_Equality");
     Method<&StateColors::op_Inequality>("op_Inequality");
-    Virtual<static_cast<EqualsObject>(&StateColors::Equals)>("Equals");
+    Virtual<static_cast<StateColorsEqualsObject>(&StateColors::Equals)>("Equals");
     Method<static_cast<EqualsColors>(&StateColors::Equals)>("Equals");
     Virtual<&StateColors::GetHashCode>("GetHashCode");
 }

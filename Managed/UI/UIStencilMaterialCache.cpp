@@ -13,9 +13,12 @@ namespace
 {
 constexpr int32_t kCopyHideFlags = 61;
 
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::char_traits<char>::length(text)); }
+TorvicString* StencilString(const char* text)
+{
+    return torvic_string_new_utf8(text, std::char_traits<char>::length(text));
+}
 
-std::string Utf8(TorvicString* text)
+std::string Utf8Of(TorvicString* text)
 {
     std::string out;
     if (text != nullptr)
@@ -72,11 +75,11 @@ bool StencilMaterialCache::HasStencilProperties(Material* baseMaterial)
 {
     for (const char* property : {kStencilRefProperty, kStencilOpProperty, kStencilCompareProperty,
                                  kStencilReadMaskProperty, kStencilWriteMaskProperty, kColorWriteMaskProperty})
-        if (!baseMaterial->HasProperty(Text(property)))
+        if (!baseMaterial->HasProperty(StencilString(property)))
         {
-            const std::string message = "Material " + Utf8(baseMaterial->get_name()) + " has no stencil property " +
+            const std::string message = "Material " + Utf8Of(baseMaterial->get_name()) + " has no stencil property " +
                                         property + "; it is drawn without stencil masking.";
-            Debug::LogWarning(reinterpret_cast<System::Object*>(Text(message.c_str())), baseMaterial);
+            Debug::LogWarning(reinterpret_cast<System::Object*>(StencilString(message.c_str())), baseMaterial);
             return false;
         }
     return true;
@@ -88,8 +91,8 @@ void StencilMaterialCache::NameCopy(StencilCacheEntry* entry)
         "Stencil copy (ref " + std::to_string(entry->stencilRef) + ", op " + StencilOpName(entry->stencilOp) +
         ", compare " + CompareName(entry->stencilCompare) + ", write mask " + std::to_string(entry->writeMask) +
         ", read mask " + std::to_string(entry->readMask) + ", colour mask " + ColorMaskName(entry->colorMask) +
-        ", alpha clip " + (entry->alphaClip ? "on" : "off") + ") of " + Utf8(entry->baseMaterial->get_name());
-    entry->stencilMaterial->set_name(Text(name.c_str()));
+        ", alpha clip " + (entry->alphaClip ? "on" : "off") + ") of " + Utf8Of(entry->baseMaterial->get_name());
+    entry->stencilMaterial->set_name(StencilString(name.c_str()));
 }
 
 Material* StencilMaterialCache::Acquire(Material* baseMaterial, int32_t stencilRef, int32_t stencilOp,
@@ -127,18 +130,18 @@ Material* StencilMaterialCache::Acquire(Material* baseMaterial, int32_t stencilR
     entry->colorMask = colorMask;
     entry->alphaClip = stencilOp != kStencilKeep && writeMask > 0;
     NameCopy(entry);
-    copy->SetInt(Text(kStencilRefProperty), stencilRef);
-    copy->SetInt(Text(kStencilOpProperty), stencilOp);
-    copy->SetInt(Text(kStencilCompareProperty), stencilCompare);
-    copy->SetInt(Text(kStencilReadMaskProperty), readMask);
-    copy->SetInt(Text(kStencilWriteMaskProperty), writeMask);
-    copy->SetInt(Text(kColorWriteMaskProperty), colorMask);
-    if (copy->HasProperty(Text(kUseAlphaClipProperty)))
-        copy->SetInt(Text(kUseAlphaClipProperty), entry->alphaClip ? 1 : 0);
+    copy->SetInt(StencilString(kStencilRefProperty), stencilRef);
+    copy->SetInt(StencilString(kStencilOpProperty), stencilOp);
+    copy->SetInt(StencilString(kStencilCompareProperty), stencilCompare);
+    copy->SetInt(StencilString(kStencilReadMaskProperty), readMask);
+    copy->SetInt(StencilString(kStencilWriteMaskProperty), writeMask);
+    copy->SetInt(StencilString(kColorWriteMaskProperty), colorMask);
+    if (copy->HasProperty(StencilString(kUseAlphaClipProperty)))
+        copy->SetInt(StencilString(kUseAlphaClipProperty), entry->alphaClip ? 1 : 0);
     if (entry->alphaClip)
-        copy->EnableKeyword(Text(kAlphaClipKeyword));
+        copy->EnableKeyword(StencilString(kAlphaClipKeyword));
     else
-        copy->DisableKeyword(Text(kAlphaClipKeyword));
+        copy->DisableKeyword(StencilString(kAlphaClipKeyword));
     entries->Add(entry);
     return copy;
 }

@@ -8,6 +8,7 @@
 #include "Managed/UI/UICanvasRebuildRegistry.h"
 #include "Managed/UI/UIFontTextureWatcher.h"
 #include "Managed/UI/UILayoutInterfaces.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIPropertySetter.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -15,8 +16,8 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
-bool Empty(TorvicString* s) { return s == nullptr || s->length == 0; }
+using ObjectChecks::Missing;
+bool EmptyText(TorvicString* s) { return s == nullptr || s->length == 0; }
 TorvicString* EmptyString() { return torvic_string_new_utf8("", 0); }
 
 constexpr int32_t kDefaultGeneratorCapacity = 50;
@@ -45,7 +46,7 @@ template <class T> void SetSetting(Text* text, T& field, T value, bool marksLayo
         TorvicCallVirtual<&Graphic::MarkLayoutDirty>(text);
 }
 
-using PopulateVertices = void (Text::*)(VertexHelper*);
+using TextPopulateVertices = void (Text::*)(VertexHelper*);
 } // namespace
 
 void Text::Construct()
@@ -62,7 +63,7 @@ void Text::Construct()
 TextGenerator* Text::get_generator()
 {
     if (m_Generator == nullptr)
-        m_Generator = NewGenerator(Empty(m_Text) ? kDefaultGeneratorCapacity : m_Text->length);
+        m_Generator = NewGenerator(EmptyText(m_Text) ? kDefaultGeneratorCapacity : m_Text->length);
     return m_Generator;
 }
 
@@ -116,9 +117,9 @@ void Text::set_font(Font* value)
 
 void Text::set_text(TorvicString* value)
 {
-    if (Empty(value))
+    if (EmptyText(value))
     {
-        if (Empty(m_Text))
+        if (EmptyText(m_Text))
             return;
         m_Text = EmptyString();
         TorvicCallVirtual<&Graphic::MarkGeometryDirty>(this);
@@ -332,7 +333,7 @@ TORVIC_CLASS(kUIAssembly, Text, MaskAwareGraphic, "VorunEngine.UI", "Text", kUIC
     Virtual<&Text::OnDisable>("OnDisable", kTorvicMethodFamily);
     Method<&Text::OnDestroy>("OnDestroy", kTorvicMethodPrivate);
     Virtual<&Text::RebuildGeometry>("RebuildGeometry", kTorvicMethodFamily);
-    Virtual<static_cast<PopulateVertices>(&Text::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily);
+    Virtual<static_cast<TextPopulateVertices>(&Text::OnPopulateMesh)>("OnPopulateMesh", kTorvicMethodFamily);
     Virtual<&Text::ComputeHorizontalSizes>("ComputeHorizontalSizes");
     Virtual<&Text::ComputeVerticalSizes>("ComputeVerticalSizes");
     Virtual<&Text::get_minWidth>("get_minWidth");

@@ -7,6 +7,7 @@
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIFormerName.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Managed/UI/UIToggleGroup.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -14,10 +15,10 @@ namespace Managed::VorunEngine::UI
 {
 namespace
 {
-bool Missing(VorunEngine::Object* o) { return VorunEngine::Object::op_Equality(o, nullptr); }
-bool Active(Toggle* toggle) { return TorvicCallVirtual<&UIEvents::UIComponentBase::IsActive>(toggle); }
+using ObjectChecks::Missing;
+bool IsActiveToggle(Toggle* toggle) { return TorvicCallVirtual<&UIEvents::UIComponentBase::IsActive>(toggle); }
 
-constexpr char kMarkerName[] = "Toggle.value";
+constexpr char kToggleMarkerName[] = "Toggle.value";
 constexpr float kFadeSeconds = 0.1f;
 } // namespace
 
@@ -43,7 +44,7 @@ void Toggle::SetOn(bool value, bool notify)
     if (value == m_IsOn)
         return;
     m_IsOn = value;
-    if (!Missing(m_Group) && Active(this) && (m_IsOn || (!m_Group->AnyOn() && !m_Group->m_AllowNone)))
+    if (!Missing(m_Group) && IsActiveToggle(this) && (m_IsOn || (!m_Group->AnyOn() && !m_Group->m_AllowNone)))
     {
         m_IsOn = true;
         m_Group->OnMemberTurnedOn(this);
@@ -51,7 +52,7 @@ void Toggle::SetOn(bool value, bool notify)
     ShowState(effect == ToggleEffect::None);
     if (!notify)
         return;
-    UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kMarkerName, sizeof(kMarkerName) - 1), this);
+    UISystemProfilerApi::AddMarker(torvic_string_new_utf8(kToggleMarkerName, sizeof(kToggleMarkerName) - 1), this);
     // An event a script set to null raises, as in managed code.
     if (onValueChanged == nullptr)
         TorvicRaiseNullReference();
@@ -67,9 +68,9 @@ void Toggle::JoinGroup(ToggleGroup* newGroup, bool store)
         m_Group = newGroup;
     if (newGroup == nullptr)
         return;
-    if (Active(this))
+    if (IsActiveToggle(this))
         newGroup->AddMember(this);
-    if (VorunEngine::Object::op_Inequality(newGroup, before) && m_IsOn && Active(this))
+    if (VorunEngine::Object::op_Inequality(newGroup, before) && m_IsOn && IsActiveToggle(this))
         newGroup->OnMemberTurnedOn(this);
 }
 
@@ -82,7 +83,7 @@ void Toggle::ShowState(bool instant)
 
 void Toggle::Flip()
 {
-    if (Active(this) && TorvicCallVirtual<&Selectable::AcceptsInteraction>(this))
+    if (IsActiveToggle(this) && TorvicCallVirtual<&Selectable::AcceptsInteraction>(this))
         set_isOn(!m_IsOn);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Managed/EngineApi/core/CoreModuleDebug.h"
 #include "Managed/UI/UIAssembly.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <string>
@@ -10,11 +11,10 @@ namespace Managed::VorunEngine::UIEvents
 {
 namespace
 {
+using UI::ObjectChecks::Live;
 using Receivers = UI::PooledLists<IUIEventReceiver*>;
 using Components = UI::PooledLists<Component*>;
 using Transforms = UI::PooledLists<Transform*>;
-
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
 
 std::string ClassName(const TorvicClass* klass) { return std::string(klass->namespaze) + "." + klass->name; }
 } // namespace

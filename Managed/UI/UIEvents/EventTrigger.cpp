@@ -12,7 +12,7 @@ namespace Managed::VorunEngine::UIEvents
 {
 namespace
 {
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+TorvicString* TriggerString(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 } // namespace
 
 void TriggerEntry::Construct()
@@ -97,11 +97,12 @@ TORVIC_CLASS(UI::kUIAssembly, TriggerEntry, System::Object, "VorunEngine.UIEvent
 TORVIC_CLASS(UI::kUIAssembly, EventTrigger, MonoBehaviour, "VorunEngine.UIEvents", "EventTrigger", UI::kUIClass)
 {
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
-                                      { attribute->Construct(Text("Event/Event Trigger")); });
+                                      { attribute->Construct(TriggerString("Event/Event Trigger")); });
     Field("m_Entries", &EventTrigger::m_Entries, kTorvicFieldPrivate)
         .Attribute<SerializeField>()
         .Attribute<Serialization::FormerlySerializedAsAttribute>(
-            [](Serialization::FormerlySerializedAsAttribute* attribute) { attribute->Construct(Text("delegates")); });
+            [](Serialization::FormerlySerializedAsAttribute* attribute)
+            { attribute->Construct(TriggerString("delegates")); });
     Constructor<&EventTrigger::Construct>();
     Method<&EventTrigger::get_triggers>("get_triggers");
     Method<&EventTrigger::set_triggers>("set_triggers");

@@ -3,13 +3,14 @@
 #include "Managed/EngineApi/core/CoreModuleAttributeHelper.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/EventDispatch.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed::VorunEngine::UIEvents
 {
 namespace
 {
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
+using UI::ObjectChecks::Live;
 
 template <class R> R* NewRecord(EventSystem* system)
 {

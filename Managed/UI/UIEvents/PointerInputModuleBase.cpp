@@ -4,6 +4,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/EventDispatch.h"
 #include "Managed/UI/UIEvents/UIEventText.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/Torvic/TorvicInternal.h"
 
@@ -13,11 +14,11 @@ namespace Managed::VorunEngine::UIEvents
 {
 namespace
 {
+using UI::ObjectChecks::Live;
 constexpr int32_t kTouchCancelled = 4;
 constexpr int32_t kTouchEnded = 3;
 constexpr int32_t kTouchBegan = 0;
 
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
 } // namespace
 
 void PointerInputModuleBase::Construct()

@@ -3,15 +3,16 @@
 #include "Managed/EngineApi/core/CoreModuleTime.h"
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/EventDispatch.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 namespace Managed::VorunEngine::UIEvents
 {
 namespace
 {
+using UI::ObjectChecks::Live;
 constexpr int32_t kIndirectTouch = 1;
 
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
 } // namespace
 
 void PointerPressCycle::Press(PointerInputModuleBase* module, PointerEventInfo* info, bool touch)

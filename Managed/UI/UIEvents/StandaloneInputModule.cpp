@@ -8,6 +8,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIEvents/EventDispatch.h"
 #include "Managed/UI/UIEvents/PointerPressCycle.h"
+#include "Managed/UI/UIObjectChecks.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include <cstring>
@@ -16,18 +17,18 @@ namespace Managed::VorunEngine::UIEvents
 {
 namespace
 {
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+using UI::ObjectChecks::Live;
+TorvicString* StandaloneString(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
-bool Live(VorunEngine::Object* o) { return VorunEngine::Object::op_Implicit(o); }
 } // namespace
 
 void StandaloneInputModule::Construct()
 {
     PointerInputModuleBase::Construct();
-    m_HorizontalAxisName = Text(kHorizontalAxis);
-    m_VerticalAxisName = Text(kVerticalAxis);
-    m_SubmitButtonName = Text(kSubmitButton);
-    m_CancelButtonName = Text(kCancelButton);
+    m_HorizontalAxisName = StandaloneString(kHorizontalAxis);
+    m_VerticalAxisName = StandaloneString(kVerticalAxis);
+    m_SubmitButtonName = StandaloneString(kSubmitButton);
+    m_CancelButtonName = StandaloneString(kCancelButton);
     m_MovesPerSecond = 10.0f;
     m_RepeatDelaySeconds = 0.5f;
 }
@@ -227,7 +228,7 @@ TORVIC_CLASS(UI::kUIAssembly, StandaloneInputModule, PointerInputModuleBase, "Vo
              "StandaloneInputModule", UI::kUIClass)
 {
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
-                                      { attribute->Construct(Text("Event/Standalone Input Module")); });
+                                      { attribute->Construct(StandaloneString("Event/Standalone Input Module")); });
     Field("m_HorizontalAxisName", &StandaloneInputModule::m_HorizontalAxisName, kTorvicFieldPrivate)
         .Attribute<SerializeField>();
     Field("m_VerticalAxisName", &StandaloneInputModule::m_VerticalAxisName, kTorvicFieldPrivate)
@@ -244,7 +245,7 @@ TORVIC_CLASS(UI::kUIAssembly, StandaloneInputModule, PointerInputModuleBase, "Vo
         .Attribute<SerializeField>()
         .Attribute<Serialization::FormerlySerializedAsAttribute>(
             [](Serialization::FormerlySerializedAsAttribute* attribute)
-            { attribute->Construct(Text("m_AllowActivationOnMobileDevice")); });
+            { attribute->Construct(StandaloneString("m_AllowActivationOnMobileDevice")); });
     Field("m_LastMoveTime", &StandaloneInputModule::m_LastMoveTime, kTorvicFieldPrivate);
     Field("m_LastMove", &StandaloneInputModule::m_LastMove, kTorvicFieldPrivate);
     Field("m_ConsecutiveMoves", &StandaloneInputModule::m_ConsecutiveMoves, kTorvicFieldPrivate);

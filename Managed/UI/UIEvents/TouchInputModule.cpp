@@ -15,7 +15,7 @@ namespace Managed::VorunEngine::UIEvents
 {
 namespace
 {
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+TorvicString* TouchString(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 } // namespace
 
 void TouchInputModule::PollState()
@@ -109,13 +109,13 @@ TORVIC_CLASS(UI::kUIAssembly, TouchInputModule, PointerInputModuleBase, "VorunEn
              UI::kUIClass)
 {
     Attribute<ComponentMenuAttribute>([](ComponentMenuAttribute* attribute)
-                                      { attribute->Construct(Text("Event/Touch Input Module")); });
+                                      { attribute->Construct(TouchString("Event/Touch Input Module")); });
     Attribute<System::ObsoleteAttribute>(System::ObsoleteAttribute::Notice{TouchInputModule::kObsoleteNotice});
     Field("m_ForceActive", &TouchInputModule::m_ForceActive, kTorvicFieldPrivate)
         .Attribute<SerializeField>()
         .Attribute<Serialization::FormerlySerializedAsAttribute>(
             [](Serialization::FormerlySerializedAsAttribute* attribute)
-            { attribute->Construct(Text("m_AllowActivationOnStandalone")); });
+            { attribute->Construct(TouchString("m_AllowActivationOnStandalone")); });
     Field("m_PrevMousePosition", &TouchInputModule::m_PrevMousePosition, kTorvicFieldPrivate);
     Field("m_CurrentMousePosition", &TouchInputModule::m_CurrentMousePosition, kTorvicFieldPrivate);
     Field("m_ActivePointer", &TouchInputModule::m_ActivePointer, kTorvicFieldPrivate);
