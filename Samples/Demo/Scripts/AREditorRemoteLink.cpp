@@ -17,11 +17,14 @@ namespace Managed::VorunEngine::AR
 {
 namespace
 {
-using namespace Networking::PlayerConnection;
+using Networking::PlayerConnection::MessageArgs;
+using Networking::PlayerConnection::MessageListener;
+using Networking::PlayerConnection::PlayerConnection;
+using Networking::PlayerConnection::PlayerIdListener;
 
 System::Guid IdOf(const char* text) { return System::Guid::Parse(ScriptText(text)); }
 
-void Log(const std::string& text) { Debug::Log(reinterpret_cast<System::Object*>(ScriptText(text.c_str()))); }
+void LogRemoteLink(const std::string& text) { Debug::Log(reinterpret_cast<System::Object*>(ScriptText(text.c_str()))); }
 
 template <class Listener, auto Method> Listener* ListenerOn(EditorRemoteLink* link, TorvicClass* klass)
 {
@@ -72,7 +75,7 @@ System::Guid RemoteConfigKinds::get_FaceTrackingConfigKind() { return IdOf("5c8a
 
 void EditorRemoteLink::Start()
 {
-    Log("EditorRemoteLink: waiting for the editor");
+    LogRemoteLink("EditorRemoteLink: waiting for the editor");
     editorId = -1;
     connection = PlayerConnection::get_shared();
     NotNull(connection)
@@ -157,7 +160,7 @@ void EditorRemoteLink::StartFaceSessionFromEditor(System::Object* payload)
 
 void EditorRemoteLink::OnEditorConnected(int32_t playerId)
 {
-    Log("EditorRemoteLink: connected to the editor " + std::to_string(playerId));
+    LogRemoteLink("EditorRemoteLink: connected to the editor " + std::to_string(playerId));
     editorId = playerId;
 }
 

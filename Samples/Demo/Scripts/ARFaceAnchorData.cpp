@@ -15,14 +15,6 @@ using System::Collections::Generic::Dictionary;
 using System::Collections::Generic::TorvicNewArrayOf;
 using System::Runtime::InteropServices::Marshal;
 
-template <class T> T* NewObject()
-{
-    auto* made = reinterpret_cast<T*>(torvic_object_new(TorvicClassOf<T>()));
-    if (made == nullptr)
-        TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
-    return made;
-}
-
 // count elements copied from the native pointer; nothing is read for a count of 0.
 template <class T> TorvicArrayOf<T>* Copied(const T* source, int32_t count)
 {

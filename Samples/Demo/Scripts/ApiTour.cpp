@@ -19,7 +19,20 @@ namespace Managed::Demo
 {
 namespace
 {
-using namespace VorunEngine;
+using VorunEngine::Camera;
+using VorunEngine::Color;
+using VorunEngine::Debug;
+using VorunEngine::GameObject;
+using VorunEngine::Material;
+using VorunEngine::Mesh;
+using VorunEngine::MeshFilter;
+using VorunEngine::MeshRenderer;
+using VorunEngine::MonoBehaviour;
+using VorunEngine::Shader;
+using VorunEngine::Transform;
+using VorunEngine::Vector2;
+using VorunEngine::Vector3;
+using VorunEngine::WaitForSeconds;
 template <class T> using List = System::Collections::Generic::List<T>;
 
 // The marker's quad: 2 units a side, centred on its origin, facing the camera.
@@ -34,7 +47,7 @@ constexpr Color kMarkerColor{1.0f, 128.0f / 255.0f, 0.0f, 1.0f};
 
 TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
-void Log(const EngineString& message) { Debug::Log(reinterpret_cast<System::Object*>(Text(message.c_str()))); }
+void LogTour(const EngineString& message) { Debug::Log(reinterpret_cast<System::Object*>(Text(message.c_str()))); }
 } // namespace
 
 struct ApiTour : MonoBehaviour
@@ -64,7 +77,7 @@ struct WaitThenReportRoutine : System::Object
         case 0:
         {
             state = -1;
-            Log(FormatString("ApiTour: waiting %g s", kWaitSeconds));
+            LogTour(FormatString("ApiTour: waiting %g s", kWaitSeconds));
             auto* wait = reinterpret_cast<WaitForSeconds*>(torvic_object_new(TorvicClassOf<WaitForSeconds>()));
             wait->Construct(kWaitSeconds);
             current = wait;
@@ -73,7 +86,7 @@ struct WaitThenReportRoutine : System::Object
         }
         case 1:
             state = -1;
-            Log(FormatString("ApiTour: waited, %d taps so far", owner->m_Taps));
+            LogTour(FormatString("ApiTour: waited, %d taps so far", owner->m_Taps));
             return false;
         default: return false;
         }
@@ -92,7 +105,7 @@ void ApiTour::Start()
         Debug::LogError(reinterpret_cast<System::Object*>(Text("ApiTour: the marker tagged Tour is missing")));
         return;
     }
-    Log(FormatString("ApiTour: found Marker by name and %d object tagged Tour", TorvicArrayLength(tagged)));
+    LogTour(FormatString("ApiTour: found Marker by name and %d object tagged Tour", TorvicArrayLength(tagged)));
     BuildMarkerMesh(byName);
     m_Marker = byName->get_transform();
     StartCoroutine(WaitThenReport());
@@ -123,8 +136,8 @@ void ApiTour::BuildMarkerMesh(GameObject* marker)
     material->Construct(shader);
     material->SetColor(Text("_Color"), kMarkerColor);
     marker->AddComponent<MeshRenderer>()->set_material(material);
-    Log(FormatString("ApiTour: built a mesh of %d vertices and a material of %s",
-                     TorvicArrayLength(mesh->get_vertices()), kShaderName));
+    LogTour(FormatString("ApiTour: built a mesh of %d vertices and a material of %s",
+                         TorvicArrayLength(mesh->get_vertices()), kShaderName));
 }
 
 // Each touch that begins moves the marker under it, in the marker's plane, and turns it by 45
@@ -140,8 +153,8 @@ void ApiTour::Update()
         m_Marker->Rotate(0.0f, 0.0f, kDegreesPerTap);
         ++m_Taps;
         const Vector3 position = m_Marker->get_position();
-        Log(FormatString("ApiTour: tap %d at %g,%g moves the marker to %.2f,%.2f and turns it to %g degrees", m_Taps,
-                         screen.x, screen.y, position.x, position.y, m_Marker->get_eulerAngles().z));
+        LogTour(FormatString("ApiTour: tap %d at %g,%g moves the marker to %.2f,%.2f and turns it to %g degrees",
+                             m_Taps, screen.x, screen.y, position.x, position.y, m_Marker->get_eulerAngles().z));
     }
 }
 

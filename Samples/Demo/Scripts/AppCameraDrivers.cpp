@@ -10,8 +10,15 @@
 
 namespace Managed::Demo
 {
-using namespace VorunEngine::AR;
 using VorunEngine::Camera;
+using VorunEngine::AR::ARFrameUpdate;
+using VorunEngine::AR::ArSessionInterface;
+using VorunEngine::AR::AttachVideoBackground;
+using VorunEngine::AR::HandlerOn;
+using VorunEngine::AR::MoveVideoBackground;
+using VorunEngine::AR::OrientationTrackingConfig;
+using VorunEngine::AR::VorunARCamera;
+using VorunEngine::AR::WorldAlignment;
 
 void OrientationCameraDriver::Start()
 {

@@ -35,7 +35,7 @@ template <auto F, class Handler> void* NativeEntry(Handler*& slot)
     return Marshal::GetFunctionPointerForDelegate(handler);
 }
 
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+TorvicString* SessionText(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
 Matrix4x4 MatrixOf(const ArMatrix& m)
 {
@@ -230,14 +230,14 @@ void ArSessionInterface::OnNativeSessionFailed(TorvicString* error)
 
 void ArSessionInterface::OnNativeInterrupted()
 {
-    Debug::Log(reinterpret_cast<System::Object*>(Text("AR session was interrupted")));
+    Debug::Log(reinterpret_cast<System::Object*>(SessionText("AR session was interrupted")));
     if (ARSessionCallback* handlers = Current(SessionInterruptedEvent); handlers != nullptr)
         handlers->Invoke();
 }
 
 void ArSessionInterface::OnNativeInterruptionEnded()
 {
-    Debug::Log(reinterpret_cast<System::Object*>(Text("AR session interruption ended")));
+    Debug::Log(reinterpret_cast<System::Object*>(SessionText("AR session interruption ended")));
     if (ARSessionCallback* handlers = Current(SessionInterruptionEndedEvent); handlers != nullptr)
         handlers->Invoke();
 }

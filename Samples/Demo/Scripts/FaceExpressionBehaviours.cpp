@@ -16,13 +16,17 @@
 
 namespace Managed::Demo
 {
-using namespace VorunEngine::AR;
+using VorunEngine::AR::ARFaceAnchorAdded;
+using VorunEngine::AR::ARFaceAnchorUpdated;
+using VorunEngine::AR::FaceAnchorData;
+using VorunEngine::AR::HandlerOn;
+using VorunEngine::AR::SubscribeFaceEvents;
 
 namespace
 {
 constexpr char16_t kShapePrefix[] = u"face_";
 
-std::u16string TextOf(const TorvicString* text)
+std::u16string Utf16Of(const TorvicString* text)
 {
     return text != nullptr ? std::u16string(text->chars, text->chars + text->length) : std::u16string();
 }
@@ -60,7 +64,7 @@ void FaceExpressionMorpher::Update()
     blendShapes->ForEachEntry(
         [&](TorvicString* name, float weight)
         {
-            const int32_t index = mesh->GetBlendShapeIndex(StringOf(kShapePrefix + TextOf(name)));
+            const int32_t index = mesh->GetBlendShapeIndex(StringOf(kShapePrefix + Utf16Of(name)));
             if (index >= 0)
                 skinnedMesh->SetBlendShapeWeight(index, weight * 100.0f);
         });
@@ -92,8 +96,8 @@ void FaceExpressionReadout::OnGUI()
         ->ForEachEntry(
             [&](TorvicString* name, float weight)
             {
-                display += u"[" + TextOf(name) + u": " + WeightText(weight) + u"] ";
-                names += u"\"" + TextOf(name) + u"\", ";
+                display += u"[" + Utf16Of(name) + u": " + WeightText(weight) + u"] ";
+                names += u"\"" + Utf16Of(name) + u"\", ";
                 values += WeightText(weight) + u", ";
             });
     using VorunEngine::GUILayout;

@@ -19,11 +19,14 @@ namespace Managed::Demo
 {
 namespace
 {
-TorvicString* TextOf(const EngineString& text) { return torvic_string_new_utf8(text.c_str(), text.size()); }
+TorvicString* PanelTextOf(const EngineString& text) { return torvic_string_new_utf8(text.c_str(), text.size()); }
 
-void Log(const EngineString& text) { VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(TextOf(text))); }
+void LogPanel(const EngineString& text)
+{
+    VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(PanelTextOf(text)));
+}
 
-std::string Utf8Of(TorvicString* text)
+std::string PanelUtf8Of(TorvicString* text)
 {
     std::string out;
     for (int32_t i = 0; text != nullptr && i < text->length; ++i)
@@ -43,11 +46,11 @@ struct GUILayoutPanel : VorunEngine::MonoBehaviour
         using namespace VorunEngine;
         GUIContent::EnsureInitialized();
         if (m_Text == nullptr)
-            m_Text = TextOf("ab");
+            m_Text = PanelTextOf("ab");
         GUISkin* skin = GUI::get_skin();
-        GUILayout::BeginHorizontalWithStyle(GUIContent::Temp(TextOf("Panel")), skin->m_Frame, nullptr);
-        GUILayout::Label(TextOf(FormatString("%d", m_Taps)), nullptr);
-        const bool tapped = GUILayout::Button(TextOf("Tap"), nullptr);
+        GUILayout::BeginHorizontalWithStyle(GUIContent::Temp(PanelTextOf("Panel")), skin->m_Frame, nullptr);
+        GUILayout::Label(PanelTextOf(FormatString("%d", m_Taps)), nullptr);
+        const bool tapped = GUILayout::Button(PanelTextOf("Tap"), nullptr);
         TorvicString* text = GUILayout::TextField(m_Text, nullptr);
         auto* width = System::Collections::Generic::TorvicNewArrayOf<GUILayoutOption*>(1);
         TorvicArrayAt(width, 0) = GUILayout::Width(40.0f);
@@ -56,12 +59,12 @@ struct GUILayoutPanel : VorunEngine::MonoBehaviour
             GUI::Slider(track, m_Value, 0.0f, 0.0f, 10.0f, skin->m_HSlider, skin->m_HSliderKnob, true, 0);
         GUILayout::EndHorizontal();
         if (tapped)
-            Log(FormatString("GUILayoutPanel: tap %d", ++m_Taps));
-        if (Utf8Of(text) != Utf8Of(m_Text))
-            Log(FormatString("GUILayoutPanel: text %s", Utf8Of(text).c_str()));
+            LogPanel(FormatString("GUILayoutPanel: tap %d", ++m_Taps));
+        if (PanelUtf8Of(text) != PanelUtf8Of(m_Text))
+            LogPanel(FormatString("GUILayoutPanel: text %s", PanelUtf8Of(text).c_str()));
         m_Text = text;
         if (value != m_Value)
-            Log(FormatString("GUILayoutPanel: value %.3f", value));
+            LogPanel(FormatString("GUILayoutPanel: value %.3f", value));
         m_Value = value;
     }
 };

@@ -16,7 +16,10 @@ namespace Managed::Demo
 {
 namespace
 {
-TorvicString* TextOf(const EngineString& text) { return torvic_string_new_utf8(text.c_str(), text.size()); }
+TorvicString* LayoutCounterTextOf(const EngineString& text)
+{
+    return torvic_string_new_utf8(text.c_str(), text.size());
+}
 } // namespace
 
 struct GUILayoutTapCounter : VorunEngine::MonoBehaviour
@@ -29,14 +32,14 @@ struct GUILayoutTapCounter : VorunEngine::MonoBehaviour
         VorunEngine::GUIContent::EnsureInitialized();
         GUILayout::BeginHorizontalWithStyle(VorunEngine::GUIContent::none, VorunEngine::GUI::get_skin()->get_box(),
                                             nullptr);
-        GUILayout::Label(TextOf(FormatString("Count %d", m_Taps)), nullptr);
-        const bool tapped = GUILayout::Button(TextOf("Tap"), nullptr);
+        GUILayout::Label(LayoutCounterTextOf(FormatString("Count %d", m_Taps)), nullptr);
+        const bool tapped = GUILayout::Button(LayoutCounterTextOf("Tap"), nullptr);
         GUILayout::EndHorizontal();
         if (!tapped)
             return;
         ++m_Taps;
-        VorunEngine::Debug::Log(
-            reinterpret_cast<System::Object*>(TextOf(FormatString("GUILayoutTapCounter: tap %d", m_Taps))));
+        VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(
+            LayoutCounterTextOf(FormatString("GUILayoutTapCounter: tap %d", m_Taps))));
     }
 };
 

@@ -14,7 +14,7 @@ namespace Managed::Demo
 {
 namespace
 {
-TorvicString* TextOf(const EngineString& text) { return torvic_string_new_utf8(text.c_str(), text.size()); }
+TorvicString* CounterTextOf(const EngineString& text) { return torvic_string_new_utf8(text.c_str(), text.size()); }
 
 VorunEngine::Rect RectOf(float x, float y, float width, float height)
 {
@@ -31,14 +31,15 @@ struct GUITapCounter : VorunEngine::MonoBehaviour
     void OnGUI()
     {
         using VorunEngine::GUI;
-        GUI::Box(RectOf(10, 20, 140, 150), TextOf("Taps"));
-        GUI::Label(RectOf(20, 50, 120, 30), VorunEngine::GUIContent::Temp(TextOf(FormatString("Count %d", m_Taps))),
+        GUI::Box(RectOf(10, 20, 140, 150), CounterTextOf("Taps"));
+        GUI::Label(RectOf(20, 50, 120, 30),
+                   VorunEngine::GUIContent::Temp(CounterTextOf(FormatString("Count %d", m_Taps))),
                    GUI::get_skin()->get_label());
-        if (!GUI::Button(RectOf(20, 100, 120, 50), TextOf("Tap")))
+        if (!GUI::Button(RectOf(20, 100, 120, 50), CounterTextOf("Tap")))
             return;
         ++m_Taps;
         VorunEngine::Debug::Log(
-            reinterpret_cast<System::Object*>(TextOf(FormatString("GUITapCounter: tap %d", m_Taps))));
+            reinterpret_cast<System::Object*>(CounterTextOf(FormatString("GUITapCounter: tap %d", m_Taps))));
     }
 };
 

@@ -31,7 +31,7 @@ namespace
 constexpr float kSwipeDistance = 150.0f;
 constexpr float kSwipeSpeed = 200.0f;
 
-void Log(const std::string& text)
+void LogStep(const std::string& text)
 {
     VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(ScriptText(text.c_str())));
 }
@@ -171,7 +171,7 @@ void TimedSequenceItem::Update()
     if (cueIndex < TorvicArrayLength(NotNull(cues)) && NotNull(TorvicArrayAt(cues, cueIndex))->time < elapsed)
     {
         AudioCue* cue = TorvicArrayAt(cues, cueIndex);
-        Log(std::string("TimedSequenceItem: cue ") + TorvicStringToUtf8(cue->clipName));
+        LogStep(std::string("TimedSequenceItem: cue ") + TorvicStringToUtf8(cue->clipName));
         NotNull(AudioClipLibrary::Instance)->PlayClip(cue->clipName);
         ++cueIndex;
     }
@@ -194,7 +194,7 @@ void TapStepItem::Awake()
 
 void TapStepItem::Open()
 {
-    Log("TapStepItem: opened");
+    LogStep("TapStepItem: opened");
     active = true;
     get_gameObject()->SetActive(true);
     stepIndex = 0;
@@ -219,7 +219,7 @@ void TapStepItem::Update()
 
 void TapStepItem::OnFirstTap()
 {
-    Log("TapStepItem: first tap");
+    LogStep("TapStepItem: first tap");
     NotNull(continueButton)->SetActive(true);
     PlayPresetOn(TorvicArrayAt(NotNull(captions), 0), kShowPreset, 0.5f, 0.2f);
     PlayPresetOn(tapHint, kHidePreset, 0.5f, 0.0f);
@@ -227,7 +227,7 @@ void TapStepItem::OnFirstTap()
 
 void TapStepItem::Continue()
 {
-    Log("TapStepItem: continue");
+    LogStep("TapStepItem: continue");
     NotNull(continueButton)->SetActive(false);
     if (stepIndex < TorvicArrayLength(NotNull(texts)))
         NextStep();
@@ -239,7 +239,7 @@ void TapStepItem::PlayFirstStepClip() { PlayClip(kFirstStepClip); }
 
 void TapStepItem::NextStep()
 {
-    Log("TapStepItem: step " + std::to_string(stepIndex));
+    LogStep("TapStepItem: step " + std::to_string(stepIndex));
     const int32_t i = stepIndex;
     if (i > 0)
         PlayPresetOn(TorvicArrayAt(NotNull(texts), i - 1), kHidePreset, 0.5f, 0.0f);
@@ -266,7 +266,7 @@ void TapStepItem::NextStep()
 
 void TapStepItem::ShowCaption1()
 {
-    Log("TapStepItem: first step ended");
+    LogStep("TapStepItem: first step ended");
     ShowCaption();
 }
 
@@ -279,7 +279,7 @@ void TapStepItem::ShowCaption()
 
 void TapStepItem::Close()
 {
-    Log("TapStepItem: closed");
+    LogStep("TapStepItem: closed");
     active = false;
     NotNull(continueButton)->SetActive(false);
     PlayPresetOn(tapHint, kHidePreset, 0.0f, 0.0f);

@@ -19,7 +19,10 @@ constexpr char kNoAudioError[] = "ImageSequencePlayer: the audio source or clip 
 // The image is cleared on stop and unload for this target only.
 constexpr int32_t kRawImageTarget = 2;
 
-void LogError(const char* text) { VorunEngine::Debug::LogError(reinterpret_cast<System::Object*>(ScriptText(text))); }
+void LogSequenceError(const char* text)
+{
+    VorunEngine::Debug::LogError(reinterpret_cast<System::Object*>(ScriptText(text)));
+}
 } // namespace
 
 void ImageSequencePlayer::Construct()
@@ -47,7 +50,7 @@ void ImageSequencePlayer::LoadFolder(TorvicString* path, bool play)
         VorunEngine::Resources::LoadAll(path, VorunEngine::TypeOf<Texture2D>()));
     if (found == nullptr || TorvicArrayLength(found) == 0)
     {
-        LogError(kNoFramesError);
+        LogSequenceError(kNoFramesError);
         return;
     }
     frames = found;
@@ -81,7 +84,7 @@ void ImageSequencePlayer::Play(float delay)
     if (loading)
         return;
     if (withAudio && (!VorunEngine::Object::op_Implicit(audioSource) || !VorunEngine::Object::op_Implicit(audioClip)))
-        LogError(kNoAudioError);
+        LogSequenceError(kNoAudioError);
     if (!playing)
     {
         frameIndex = 0;

@@ -28,7 +28,7 @@ namespace
 {
 constexpr char kHiddenTag[] = "HideInModelView";
 
-void Log(const char* text) { VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(ScriptText(text))); }
+void LogFocus(const char* text) { VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(ScriptText(text))); }
 } // namespace
 
 void PanelFocusController::add_changed(System::Action* value) { VorunEngine::CombineIntoDelegateField(changed, value); }
@@ -55,7 +55,7 @@ void PanelFocusController::ResetToStart()
 
 void PanelFocusController::EnterModelView()
 {
-    Log("PanelFocusController: entering the model view");
+    LogFocus("PanelFocusController: entering the model view");
     if (selectedIndex != -1)
         return;
     NotNull(startUi)->SetActive(false);
@@ -108,7 +108,7 @@ void PanelFocusController::OpenWebPanel() { NotNull(webPanel)->Open(); }
 
 void PanelFocusController::OrientModel()
 {
-    Log("PanelFocusController: turning the model to the viewer");
+    LogFocus("PanelFocusController: turning the model to the viewer");
     VorunEngine::Transform* model = NotNull(modelRoot);
     model->LookAt(NotNull(NotNull(VorunEngine::Camera::get_main())->get_transform()));
     const VorunEngine::Vector3 angles = model->get_localEulerAngles();

@@ -19,16 +19,23 @@ namespace Managed::Demo
 {
 namespace
 {
-using namespace VorunEngine;
+using VorunEngine::Camera;
+using VorunEngine::Collision;
+using VorunEngine::Debug;
+using VorunEngine::MonoBehaviour;
+using VorunEngine::Object;
+using VorunEngine::Physics;
+using VorunEngine::Ray;
+using VorunEngine::RaycastHit;
 
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+TorvicString* DropText(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
 // Logs the text with "{0}" replaced by the object's name ("?" for none).
 void LogNamed(const EngineString& format, Object* object)
 {
-    System::Object* name = Object::op_Equality(object, nullptr) ? reinterpret_cast<System::Object*>(Text("?"))
+    System::Object* name = Object::op_Equality(object, nullptr) ? reinterpret_cast<System::Object*>(DropText("?"))
                                                                 : reinterpret_cast<System::Object*>(object->get_name());
-    Debug::Log(reinterpret_cast<System::Object*>(System::StringMethods::Format(Text(format.c_str()), name)));
+    Debug::Log(reinterpret_cast<System::Object*>(System::StringMethods::Format(DropText(format.c_str()), name)));
 }
 
 float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

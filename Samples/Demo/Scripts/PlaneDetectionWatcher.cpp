@@ -11,7 +11,13 @@
 
 namespace Managed::Demo
 {
-using namespace VorunEngine::AR;
+using VorunEngine::AR::ArSessionInterface;
+using VorunEngine::AR::PlaneAnchorManager;
+using VorunEngine::AR::PlaneDetection;
+using VorunEngine::AR::PlaneObjectFactory;
+using VorunEngine::AR::RunOptions;
+using VorunEngine::AR::WorldAlignment;
+using VorunEngine::AR::WorldTrackingConfig;
 
 void PlaneDetectionWatcher::add_PlanesFound(System::Action* value)
 {

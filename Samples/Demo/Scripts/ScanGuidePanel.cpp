@@ -19,7 +19,7 @@ using VorunEngine::AR::ScriptText;
 
 namespace
 {
-void Log(const char* text) { VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(ScriptText(text))); }
+void LogScanGuide(const char* text) { VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(ScriptText(text))); }
 } // namespace
 
 void ScanGuidePanel::Construct() { fadeTime = 0.5f; }
@@ -54,7 +54,7 @@ void ScanGuidePanel::StopListening()
 
 void ScanGuidePanel::OnPlanesFound()
 {
-    Log("ScanGuidePanel: planes found");
+    LogScanGuide("ScanGuidePanel: planes found");
     Play(scanHint, kHidePreset, 0.0f);
     Play(placeHint, kShowPreset, fadeTime);
     NotNull(placer)->placementEnabled = true;
@@ -63,7 +63,7 @@ void ScanGuidePanel::OnPlanesFound()
 
 void ScanGuidePanel::OnPlanesLost()
 {
-    Log("ScanGuidePanel: planes lost");
+    LogScanGuide("ScanGuidePanel: planes lost");
     Play(scanHint, kShowPreset, 1.0f);
     Play(placeHint, kHidePreset, 0.0f);
     NotNull(placer)->placementEnabled = false;
@@ -72,7 +72,7 @@ void ScanGuidePanel::OnPlanesLost()
 
 void ScanGuidePanel::OnPlaceButton()
 {
-    Log("ScanGuidePanel: placing the model");
+    LogScanGuide("ScanGuidePanel: placing the model");
     NotNull(placer)->PlaceAtScreenCentre();
     NotNull(placeButton)->SetActive(false);
     Conclude();

@@ -28,10 +28,10 @@ namespace
 // A plane's estimated extent, a plane without extent, a feature point: the platform's bits.
 constexpr int64_t kResultTypes[] = {16, 8, 1};
 constexpr int32_t kTouchBegan = 0;
-constexpr int32_t kTouchMoved = 1;
+constexpr int32_t kPlacerTouchMoved = 1;
 constexpr int32_t kTouchEnded = 3;
 
-void Log(const std::string& text)
+void LogPlacement(const std::string& text)
 {
     VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(ScriptText(text.c_str())));
 }
@@ -50,7 +50,7 @@ bool SurfacePlacer::TryPlaceAt(double x, double y, int64_t resultTypes)
     if (NotNull(results)->get_Count() == 0)
         return false;
     const VorunEngine::AR::HitResultInfo hit = results->get_Item(0);
-    Log("SurfacePlacer: hit of type " + std::to_string(resultTypes));
+    LogPlacement("SurfacePlacer: hit of type " + std::to_string(resultTypes));
     const bool placed = NotNull(ScanGuidePanel::get_Instance())->placed;
     if (NotNull(VorunEngine::UIEvents::EventSystem::get_current())->IsPointerOverObject() && placed)
         return true;
@@ -83,7 +83,7 @@ void SurfacePlacer::Update()
 {
     if (!active)
     {
-        Log("SurfacePlacer: inactive");
+        LogPlacement("SurfacePlacer: inactive");
         return;
     }
     if (!armed || VorunEngine::Input::get_touchCount() == 0 || target == nullptr)
@@ -97,20 +97,20 @@ void SurfacePlacer::Update()
         if (VorunEngine::Physics::Raycast(camera->ScreenPointToRay(touch.get_position()), hit))
         {
             VorunEngine::Transform* struck = NotNull(hit.get_transform());
-            Log("SurfacePlacer: touched " + TorvicStringToUtf8(struck->get_name()));
+            LogPlacement("SurfacePlacer: touched " + TorvicStringToUtf8(struck->get_name()));
             if (VorunEngine::Object::op_Equality(struck->get_gameObject(), get_gameObject()))
             {
                 dragging = true;
-                Log("SurfacePlacer: dragging " + TorvicStringToUtf8(get_gameObject()->get_name()));
+                LogPlacement("SurfacePlacer: dragging " + TorvicStringToUtf8(get_gameObject()->get_name()));
             }
         }
     }
     else if (phase == kTouchEnded)
     {
         dragging = false;
-        Log("SurfacePlacer: touch ended");
+        LogPlacement("SurfacePlacer: touch ended");
     }
-    if (phase != kTouchBegan && phase != kTouchMoved)
+    if (phase != kTouchBegan && phase != kPlacerTouchMoved)
         return;
     const VorunEngine::Vector2 position = touch.get_position();
     PlaceAtViewportPoint(camera->ScreenToViewportPoint(Vector3{position.x, position.y, 0.0f}));

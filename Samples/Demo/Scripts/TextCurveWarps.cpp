@@ -46,7 +46,7 @@ AnimationCurve* DefaultCurve()
     return NewCurve(keys);
 }
 
-AnimationCurve* Copied(AnimationCurve* source)
+AnimationCurve* CopiedCurve(AnimationCurve* source)
 {
     AnimationCurve* copy = NewCurve(nullptr);
     copy->set_keys(source->get_keys());
@@ -181,7 +181,7 @@ template <class Owner> struct WarpRoutine : TextScriptRoutine
         lastShear = Shear();
         // One private copy for the run, its keys replaced.
         if (lastCurve == nullptr)
-            lastCurve = Copied(Curve());
+            lastCurve = CopiedCurve(Curve());
         else
             lastCurve->set_keys(Curve()->get_keys());
     }
@@ -213,7 +213,7 @@ System::Collections::IEnumerator* TextCurveWarpEffect::WarpText()
 {
     return reinterpret_cast<System::Collections::IEnumerator*>(NewTextScriptRoutine<CurveWarpEffectRoutine>(this));
 }
-AnimationCurve* TextCurveWarpEffect::CopyCurve(AnimationCurve* source) { return Copied(source); }
+AnimationCurve* TextCurveWarpEffect::CopyCurve(AnimationCurve* source) { return CopiedCurve(source); }
 
 void CurveWarpText::Construct()
 {
@@ -226,7 +226,7 @@ System::Collections::IEnumerator* CurveWarpText::WarpLoop()
 {
     return reinterpret_cast<System::Collections::IEnumerator*>(NewTextScriptRoutine<CurveWarpTextRoutine>(this));
 }
-AnimationCurve* CurveWarpText::CopyCurve(AnimationCurve* source) { return Copied(source); }
+AnimationCurve* CurveWarpText::CopyCurve(AnimationCurve* source) { return CopiedCurve(source); }
 
 TORVIC_CLASS(kDemoScriptAssembly, TextCurveWarpEffect, VorunEngine::MonoBehaviour, "Demo", "TextCurveWarpEffect",
              kTorvicTypePublic)

@@ -35,15 +35,15 @@ using VorunEngine::AR::NotNull;
 using VorunEngine::AR::SameText;
 using VorunEngine::AR::ScriptText;
 
-constexpr int32_t kLeftShift = 304;
-constexpr int32_t kRightShift = 303;
+constexpr int32_t kLeftShiftKey = 304;
+constexpr int32_t kRightShiftKey = 303;
 constexpr int32_t kOverlayRenderMode = 0;
 constexpr int32_t kAllVertexData = 255;
 constexpr Color32 kEnlargedTint{255, 255, 192, 255};
 constexpr float kDarken = 0.75f;
 constexpr float kBrighten = 1.33333f;
 
-bool ShiftHeld() { return Input::GetKeyInt(kLeftShift) || Input::GetKeyInt(kRightShift); }
+bool ShiftHeld() { return Input::GetKeyInt(kLeftShiftKey) || Input::GetKeyInt(kRightShiftKey); }
 
 void PaintQuad(TorvicArrayOf<Color32>* colours, int32_t v, Color32 colour)
 {
@@ -56,7 +56,7 @@ void UploadAll(QLR_Text* text)
     TorvicCallVirtual<static_cast<void (QLR_Text::*)(int32_t)>(&QLR_Text::UploadVertexData)>(text, kAllVertexData);
 }
 
-Vector3 Pointer() { return Input::get_mousePosition(); }
+Vector3 PointerPosition() { return Input::get_mousePosition(); }
 
 // The four vertices from `v` of the copy's arrays back into the record's.
 void CopyQuad(const QLR_MeshInfo& src, QLR_MeshInfo& dst, int32_t v)
@@ -95,13 +95,13 @@ void WorldTextHoverHighlighter::HandlePointerExit(VorunEngine::UIEvents::Pointer
 
 void WorldTextHoverHighlighter::LateUpdate()
 {
-    hovering = QLR_TextQueries::PointInRectTransform(NotNull(text)->get_rectTransform(), Pointer(),
+    hovering = QLR_TextQueries::PointInRectTransform(NotNull(text)->get_rectTransform(), PointerPosition(),
                                                      VorunEngine::Camera::get_main());
     if (!hovering)
         return;
     QLR_TextInfo* layout = text->get_textInfo();
 
-    const int32_t ci = QLR_TextQueries::CharacterAt(text, Pointer(), VorunEngine::Camera::get_main(), true);
+    const int32_t ci = QLR_TextQueries::CharacterAt(text, PointerPosition(), VorunEngine::Camera::get_main(), true);
     if (ci != -1 && ci != lastCharacter && ShiftHeld())
     {
         lastCharacter = ci;
@@ -111,7 +111,7 @@ void WorldTextHoverHighlighter::LateUpdate()
         NotNull(record.mesh)->set_colorBytes(record.colors32);
     }
 
-    const int32_t k = QLR_TextQueries::LinkAt(text, Pointer(), viewCamera);
+    const int32_t k = QLR_TextQueries::LinkAt(text, PointerPosition(), viewCamera);
     if (k != lastLink)
         lastLink = -1;
     if (k != -1 && k != lastLink)
@@ -126,7 +126,7 @@ void WorldTextHoverHighlighter::LateUpdate()
         VorunEngine::Debug::Log(reinterpret_cast<System::Object*>(AppText(message)));
     }
 
-    const int32_t w = QLR_TextQueries::WordAt(text, Pointer(), VorunEngine::Camera::get_main());
+    const int32_t w = QLR_TextQueries::WordAt(text, PointerPosition(), VorunEngine::Camera::get_main());
     if (w != -1 && w != lastWord)
     {
         lastWord = w;
@@ -230,7 +230,7 @@ void CanvasTextHoverHighlighter::ScaleWordColours(int32_t w, float factor)
 void CanvasTextHoverHighlighter::ShowLinkPopup(int32_t k)
 {
     Vector3 p{};
-    const Vector3 pointer = Pointer();
+    const Vector3 pointer = PointerPosition();
     VorunEngine::RectTransformUtility::ScreenPointToRectPlanePoint(
         text->get_rectTransform(), VorunEngine::Vector2{pointer.x, pointer.y}, viewCamera, p);
     TorvicString* identifier = TorvicArrayAt(text->get_textInfo()->linkInfo, k).GetId();
@@ -258,7 +258,7 @@ void CanvasTextHoverHighlighter::LateUpdate()
         return;
     }
 
-    const int32_t ci = QLR_TextQueries::CharacterAt(NotNull(text), Pointer(), viewCamera, true);
+    const int32_t ci = QLR_TextQueries::CharacterAt(NotNull(text), PointerPosition(), viewCamera, true);
     if (ci == -1)
     {
         RestoreCharacter(lastCharacter);
@@ -275,7 +275,7 @@ void CanvasTextHoverHighlighter::LateUpdate()
         }
     }
 
-    const int32_t w = QLR_TextQueries::WordAt(text, Pointer(), viewCamera);
+    const int32_t w = QLR_TextQueries::WordAt(text, PointerPosition(), viewCamera);
     if (VorunEngine::Object::op_Implicit(popup) && lastWord != -1 && w != lastWord)
     {
         ScaleWordColours(lastWord, kBrighten);
@@ -287,7 +287,7 @@ void CanvasTextHoverHighlighter::LateUpdate()
         ScaleWordColours(w, kDarken);
     }
 
-    const int32_t k = QLR_TextQueries::LinkAt(text, Pointer(), viewCamera);
+    const int32_t k = QLR_TextQueries::LinkAt(text, PointerPosition(), viewCamera);
     if (k != lastLink)
     {
         NotNull(popup)->get_gameObject()->SetActive(false);

@@ -27,7 +27,7 @@ using VorunEngine::AR::NotNull;
 
 constexpr int32_t kCharacterElement = 0;
 constexpr int32_t kSpriteElement = 1;
-constexpr int32_t kOverlayRenderMode = 0;
+constexpr int32_t kSelectionOverlayRenderMode = 0;
 
 template <class Event> Event* NewEvent()
 {
@@ -104,7 +104,7 @@ void TextSelectionEventSource::Awake()
     {
         canvas = GetComponentInParent<VorunEngine::Canvas>();
         if (canvas != nullptr)
-            eventCamera = canvas->get_renderMode() == kOverlayRenderMode ? nullptr : canvas->get_worldCamera();
+            eventCamera = canvas->get_renderMode() == kSelectionOverlayRenderMode ? nullptr : canvas->get_worldCamera();
     }
     else
         eventCamera = VorunEngine::Camera::get_main();

@@ -44,14 +44,14 @@ template <class T> T* NewManaged()
     return object;
 }
 
-GameObject* NewObject()
+GameObject* NewSpawnObject()
 {
     auto* object = NewManaged<GameObject>();
     object->Construct();
     return object;
 }
 
-GameObject* NewObject(const std::string& name)
+GameObject* NewSpawnObject(const std::string& name)
 {
     auto* object = NewManaged<GameObject>();
     object->Construct(AppText(name.c_str()));
@@ -107,7 +107,7 @@ void FloatingNumberSpawner::Start()
     {
         if (spawnKind == 0)
         {
-            GameObject* object = NewObject();
+            GameObject* object = NewSpawnObject();
             object->get_transform()->set_position(ScatteredAt(0.25f));
             auto* text = object->AddComponent<Quillo::QLR_WorldText>();
             text->set_autoSizeContainer(true);
@@ -121,18 +121,18 @@ void FloatingNumberSpawner::Start()
         }
         else if (spawnKind == 1)
         {
-            GameObject* object = NewObject();
+            GameObject* object = NewSpawnObject();
             object->get_transform()->set_position(ScatteredAt(0.25f));
             AddTextMesh(object, FloatingNumberFont(), TextAnchor::LowerCenter, kSpawnedText);
             AddFloatingNumber(object, 1);
         }
         else if (spawnKind == 2)
         {
-            GameObject* canvasObject = NewObject();
+            GameObject* canvasObject = NewSpawnObject();
             canvasObject->AddComponent<VorunEngine::Canvas>()->set_worldCamera(VorunEngine::Camera::get_main());
             canvasObject->get_transform()->set_localScale(Vector3{0.1f, 0.1f, 0.1f});
             canvasObject->get_transform()->set_position(ScatteredAt(5.0f));
-            auto* text = NewObject()->AddComponent<Quillo::QLR_CanvasText>();
+            auto* text = NewSpawnObject()->AddComponent<Quillo::QLR_CanvasText>();
             text->get_rectTransform()->SetParent(canvasObject->get_transform(), false);
             text->set_color(ColourOf(kYellow));
             text->set_alignment(1026);
@@ -149,7 +149,7 @@ void ScatteredTextSpawner::Start()
 {
     for (int32_t i = 0; i < spawnCount; ++i)
     {
-        GameObject* object = NewObject();
+        GameObject* object = NewSpawnObject();
         object->get_transform()->set_position(ScatteredAt(0.5f));
         if (spawnKind == 0)
         {
@@ -170,7 +170,7 @@ void StackedTextSpawner::Start()
 {
     for (int32_t i = 0; i < spawnCount; ++i)
     {
-        GameObject* object = NewObject();
+        GameObject* object = NewSpawnObject();
         object->get_transform()->set_position(Vector3{0.0f, 0.0f, 0.0f});
         if (spawnKind == 0)
             AddRichText(object, 96.0f, kStackedText)->set_alignment(514);
@@ -205,7 +205,7 @@ void FontSizeLadder::Start()
         if (spawnKind == 0)
         {
             const std::string shown = std::to_string(size);
-            GameObject* row = NewObject(kLadderNamePrefix + shown + kLadderNameSuffix);
+            GameObject* row = NewSpawnObject(kLadderNamePrefix + shown + kLadderNameSuffix);
             if (used > 2.0f * static_cast<float>(half))
                 return;
             row->get_transform()->set_position(Plus(ownTransform->get_position(), Vector3{left, top - used, 0.0f}));

@@ -41,7 +41,7 @@ constexpr float kStepSeconds = 0.1f;
 constexpr float kEmptySeconds = 0.25f;
 constexpr float kColorStepSeconds = 0.05f;
 
-Vector3 Plus(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3 PlusOffset(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 Minus(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vector3 Middle(Vector3 a, Vector3 b) { return {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f}; }
 constexpr Vector3 kOnes{1.0f, 1.0f, 1.0f};
@@ -68,7 +68,7 @@ template <class PositionsOf> void UploadPositions(QLR_Text* text, QLR_TextInfo* 
 void ApplyToQuad(Positions* dst, int32_t v, Matrix4x4 m, Vector3 offset)
 {
     for (int32_t k = 0; k < 4; ++k)
-        TorvicArrayAt(dst, v + k) = Plus(m.MultiplyPoint3x4(TorvicArrayAt(dst, v + k)), offset);
+        TorvicArrayAt(dst, v + k) = PlusOffset(m.MultiplyPoint3x4(TorvicArrayAt(dst, v + k)), offset);
 }
 
 struct EffectRoutine : TextScriptRoutine

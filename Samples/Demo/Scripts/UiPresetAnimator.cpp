@@ -29,7 +29,7 @@ namespace
 // The tween engine's QuadraticInOut.
 constexpr auto kPresetEasing = static_cast<TweenEngine::EaseKind>(4);
 
-template <class T> System::Object* Boxed(T value)
+template <class T> System::Object* BoxedValue(T value)
 {
     return reinterpret_cast<System::Object*>(torvic_value_box(TorvicClassOf<T>(), &value));
 }
@@ -50,9 +50,9 @@ System::Collections::Hashtable* NewTable()
 System::Collections::Hashtable* PresetTable(float duration, float delay)
 {
     System::Collections::Hashtable* table = NewTable();
-    Set(table, "startdelay", Boxed(delay));
-    Set(table, "duration", Boxed(duration));
-    Set(table, "easing", Boxed(kPresetEasing));
+    Set(table, "startdelay", BoxedValue(delay));
+    Set(table, "duration", BoxedValue(duration));
+    Set(table, "easing", BoxedValue(kPresetEasing));
     return table;
 }
 
@@ -61,8 +61,8 @@ template <class T>
 void AnimateWith(VorunEngine::GameObject* target, System::Collections::Hashtable* table, T from, T to,
                  const char* onStep)
 {
-    Set(table, "startvalue", Boxed(from));
-    Set(table, "toward", Boxed(to));
+    Set(table, "startvalue", BoxedValue(from));
+    Set(table, "toward", BoxedValue(to));
     Set(table, "onstep", reinterpret_cast<System::Object*>(ScriptText(onStep)));
     TweenEngine::AnimateValue(target, table);
 }
@@ -123,7 +123,7 @@ float ElementOpacity(VorunEngine::GameObject* element)
 void AnimateFloat(VorunEngine::GameObject* target, float from, float to, float duration, const char* onStep)
 {
     System::Collections::Hashtable* table = NewTable();
-    Set(table, "duration", Boxed(duration));
+    Set(table, "duration", BoxedValue(duration));
     AnimateWith(target, table, from, to, onStep);
 }
 
@@ -177,9 +177,9 @@ void UiPresetAnimator::PlayPreset(TorvicString* presetName, float duration, floa
     }
     const auto axes = [](System::Collections::Hashtable* table, Vector3 value)
     {
-        Set(table, "xaxis", Boxed(value.x));
-        Set(table, "yaxis", Boxed(value.y));
-        Set(table, "zaxis", Boxed(value.z));
+        Set(table, "xaxis", BoxedValue(value.x));
+        Set(table, "yaxis", BoxedValue(value.y));
+        Set(table, "zaxis", BoxedValue(value.z));
         return table;
     };
     if (preset->useRotation)
