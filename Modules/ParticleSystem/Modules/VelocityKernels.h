@@ -135,6 +135,33 @@ inline size_t OrbitalStreamCapacity(const ParticleStore& store)
     return capacity;
 }
 
+// The 125 orbital kernels of a backend, each compiled once, in VelocityKernelsPlain*.cpp (a unit
+// per orbital kind) or VelocityKernelsSSE2.cpp: with Prefix extern, the declarations that keep every other unit from
+// compiling them again; with Prefix empty, their definitions.
+#define VORUN_ORBITAL_VELOCITY_KERNEL(Prefix, Orbital, Offset, Radial)                                                 \
+    Prefix template void OrbitalVelocityKernel<Orbital, Offset, Radial>(                                               \
+        const MinMaxCurve&, const MinMaxCurve&, const MinMaxCurve&, const MinMaxCurve&, const MinMaxCurve&,            \
+        const MinMaxCurve&, const MinMaxCurve&, ParticleStore&, size_t, size_t, const float(&)[3][4],                  \
+        const float(&)[4][4], const float[4]);
+#define VORUN_ORBITAL_VELOCITY_KERNELS_BY_RADIAL(Prefix, Orbital, Offset)                                              \
+    VORUN_ORBITAL_VELOCITY_KERNEL(Prefix, Orbital, Offset, kEvalConstant)                                              \
+    VORUN_ORBITAL_VELOCITY_KERNEL(Prefix, Orbital, Offset, kEvalTwoConstants)                                          \
+    VORUN_ORBITAL_VELOCITY_KERNEL(Prefix, Orbital, Offset, kEvalTwoPolynomials)                                        \
+    VORUN_ORBITAL_VELOCITY_KERNEL(Prefix, Orbital, Offset, kEvalPolynomial)                                            \
+    VORUN_ORBITAL_VELOCITY_KERNEL(Prefix, Orbital, Offset, kEvalGeneric)
+#define VORUN_ORBITAL_VELOCITY_KERNELS_BY_OFFSET(Prefix, Orbital)                                                      \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_RADIAL(Prefix, Orbital, kEvalConstant)                                           \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_RADIAL(Prefix, Orbital, kEvalTwoConstants)                                       \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_RADIAL(Prefix, Orbital, kEvalTwoPolynomials)                                     \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_RADIAL(Prefix, Orbital, kEvalPolynomial)                                         \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_RADIAL(Prefix, Orbital, kEvalGeneric)
+#define VORUN_ORBITAL_VELOCITY_KERNELS(Prefix)                                                                         \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_OFFSET(Prefix, kEvalConstant)                                                    \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_OFFSET(Prefix, kEvalTwoConstants)                                                \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_OFFSET(Prefix, kEvalTwoPolynomials)                                              \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_OFFSET(Prefix, kEvalPolynomial)                                                  \
+    VORUN_ORBITAL_VELOCITY_KERNELS_BY_OFFSET(Prefix, kEvalGeneric)
+
 namespace FloatX4Plain
 {
 #include "Modules/ParticleSystem/Modules/VelocityKernelsLanes.inl"

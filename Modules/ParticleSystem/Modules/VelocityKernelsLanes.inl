@@ -198,6 +198,8 @@ void OrbitalVelocityKernel(const MinMaxCurve& orbitalX, const MinMaxCurve& orbit
     }
 }
 
+VORUN_ORBITAL_VELOCITY_KERNELS(extern)
+
 // Calls f.template operator()<Kind>() for a kind known only at run time.
 template <typename Function> decltype(auto) WithCurveEvalKind(CurveEvalKind kind, Function&& f)
 {

@@ -1,0 +1,8 @@
+// The plain backend's orbital kernels for orbital curves of kind kEvalPolynomial, compiled once for
+// every unit that selects them; each kind compiles apart, so that the five units build side by side.
+#include "Modules/ParticleSystem/Modules/VelocityKernels.h"
+
+namespace FloatX4Plain
+{
+VORUN_ORBITAL_VELOCITY_KERNELS_BY_OFFSET(, kEvalPolynomial)
+} // namespace FloatX4Plain
