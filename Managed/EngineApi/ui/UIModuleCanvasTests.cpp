@@ -49,7 +49,7 @@ TORVIC_CLASS("CanvasTests.dll", RenderListener, System::Object, "CanvasTests", "
 }
 } // namespace Managed::CanvasTests
 
-namespace
+namespace UIModuleCanvasTests
 {
 using namespace Managed::VorunEngine;
 namespace Api = Managed::VorunEngine;
@@ -272,4 +272,4 @@ TEST_F(UIModuleCanvasTest, TheCanvasClassesNameTheirNativeClass)
     for (const auto& [type, nativeName] : cases)
         EXPECT_EQ(CoreModuleValueTests::NativeTypeNameOf(type), nativeName);
 }
-} // namespace
+} // namespace UIModuleCanvasTests
