@@ -25,7 +25,7 @@ using RakNet::DatabaseCell;
 using RakNet::SystemAddress;
 
 // Generous: tests wait for packets, and only a fault lets this run out.
-constexpr uint32_t kPatience = 10000;
+constexpr uint32_t kDirectoryPatience = 10000;
 
 size_t OneAddress(char (*addresses)[MasterServerInterface::kAddressSize], size_t)
 {
@@ -174,7 +174,7 @@ TEST_F(MasterServerInterfaceTest, AServerRegistersItsRecordAndAQueryFindsItInThe
         EXPECT_FALSE(m_Interface->IsRegistered());
         while (directory.m_Removals == 0)
         {
-            ASSERT_TRUE(directory.Peer().WaitForPacket(kPatience)) << "no removal came";
+            ASSERT_TRUE(directory.Peer().WaitForPacket(kDirectoryPatience)) << "no removal came";
             directory.Serve();
         }
         EXPECT_TRUE(directory.m_Rows.empty());
