@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace CertificateHandlerTests
 {
 using namespace WebRequestTest;
 
@@ -80,4 +80,4 @@ TEST(CertificateHandlerTest, TheRequestHandsItsHandlerToEveryTransmissionAndRele
     handler->Release();
     GetVorunWebRequestManager().Shutdown();
 }
-} // namespace
+} // namespace CertificateHandlerTests

@@ -24,11 +24,11 @@ class FileRequest : public VorunWebRequestProto
     VorunWebRequestTransport* CreateTransport() override { return VORUN_NEW(TransportVFS, kMemWebRequest)(); }
 };
 
-struct RequestDeleter
+struct FileRequestDeleter
 {
     void operator()(VorunWebRequestProto* request) const { request->Release(); }
 };
-using RequestPtr = std::unique_ptr<FileRequest, RequestDeleter>;
+using FileRequestPtr = std::unique_ptr<FileRequest, FileRequestDeleter>;
 
 // Accepts only the first `limit` bytes offered in one call.
 class RefusingHandler : public DownloadHandler
@@ -70,7 +70,7 @@ class TransportVFSTest : public testing::Test
     };
     Result Fetch(const std::string& url, VorunWebRequestMethod method = kWebRequestGet)
     {
-        RequestPtr request(FileRequest::Create());
+        FileRequestPtr request(FileRequest::Create());
         EXPECT_EQ(request->SetUrl(url.c_str()), kWebErrorNone);
         EXPECT_EQ(request->SetMethod(method), kWebErrorNone);
         DownloadHandlerBuffer* buffer = DownloadHandlerBuffer::Create();
@@ -128,7 +128,7 @@ TEST_F(TransportVFSTest, AHandlerThatRefusesBytesEndsTheReadWith17EvenOnTheLastB
     for (size_t size : {size_t(500), TransportVFS::kReadBlockSize * 3})
     {
         const std::string path = WriteFile("refused.bin", std::string(size, 'x'));
-        RequestPtr request(FileRequest::Create());
+        FileRequestPtr request(FileRequest::Create());
         ASSERT_EQ(request->SetUrl(("file://" + path).c_str()), kWebErrorNone);
         RefusingHandler* handler = VORUN_NEW(RefusingHandler, kMemWebRequest)();
         ASSERT_EQ(request->SetDownloadHandler(handler), kWebErrorNone);

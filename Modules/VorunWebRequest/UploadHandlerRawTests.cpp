@@ -8,11 +8,11 @@
 
 namespace
 {
-struct HandlerDeleter
+struct RawHandlerDeleter
 {
     void operator()(UploadHandlerRaw* handler) const { handler->Release(); }
 };
-using RawPtr = std::unique_ptr<UploadHandlerRaw, HandlerDeleter>;
+using RawPtr = std::unique_ptr<UploadHandlerRaw, RawHandlerDeleter>;
 
 TEST(UploadHandlerRawTest, ReadDataHandsOutTheBodyInPiecesAndNeverPastTheEnd)
 {

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace VorunWebRequestManagerTests
 {
 using namespace WebRequestTest;
 
@@ -238,4 +238,4 @@ TEST(VorunWebRequestManagerDeathTest, ADeliveryStillUnderWayAtProcessExitFindsTh
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ExitWhileADeliveryIsUnderWay(), testing::ExitedWithCode(0), "");
 }
-} // namespace
+} // namespace VorunWebRequestManagerTests

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace VorunWebRequestProtoTests
 {
 using namespace WebRequestTest;
 
@@ -433,4 +433,4 @@ TEST_F(VorunWebRequestProtoTest, OnTheBackgroundWorkersEachRequestRunsToItsEndAn
         EXPECT_TRUE(log.destroyed);
     }
 }
-} // namespace
+} // namespace VorunWebRequestProtoTests
