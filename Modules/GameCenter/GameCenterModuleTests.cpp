@@ -129,3 +129,5 @@ TEST_F(GameCenterUserImageTest, EachCallBeforeAuthenticationMakesANewPlaceholder
     }
 }
 } // namespace
+
+#undef GC

@@ -48,7 +48,7 @@ TORVIC_CLASS("GameCenterScenarioTests.dll", Listener, System::Object, "GameCente
 }
 } // namespace Managed::GameCenterScenarioTests
 
-namespace
+namespace GameCenterPlatformScenarioTests
 {
 using namespace Managed::VorunEngine::SocialPlatforms;
 using Managed::GameCenterScenarioTests::g_Heard;
@@ -200,4 +200,4 @@ TEST_F(GcPlatformScenarioTest, SignInThenBoardsAchievementsAndTheLeaderboardScre
     EXPECT_EQ(m_Focus, (std::vector<bool>{false, true}));
     EXPECT_EQ(m_Root.GetPresentedViewController(), nullptr);
 }
-} // namespace
+} // namespace GameCenterPlatformScenarioTests

@@ -22,7 +22,7 @@
 
 namespace
 {
-template <class Fn> Fn* Call(const char* signature)
+template <class Fn> Fn* ScreenCall(const char* signature)
 {
     static std::atomic<Fn*> slot{nullptr};
     slot.store(nullptr);
@@ -78,25 +78,26 @@ TEST_F(GcScreensTest, EachScreenIsSetUpAsAskedAndPresentedWithoutFocus)
         const char* category;
         int32_t timeScope;
     } cases[] = {
-        {"achievements", 2, [] { Call<void()>(GC "Internal_ShowAchievementsUI()")(); }, 1, "", "", 1},
-        {"default leaderboard", 2, [] { Call<void()>(GC "Internal_ShowLeaderboardUI()")(); }, 0, "", "", 1},
+        {"achievements", 2, [] { ScreenCall<void()>(GC "Internal_ShowAchievementsUI()")(); }, 1, "", "", 1},
+        {"default leaderboard", 2, [] { ScreenCall<void()>(GC "Internal_ShowLeaderboardUI()")(); }, 0, "", "", 1},
         {"one leaderboard", 2,
          []
          {
-             Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
+             ScreenCall<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
                  ScriptingStringNew("weekly"), 0);
          },
          0, "weekly", "", 0},
         {"a null leaderboard", 2,
-         [] {
-             Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
+         []
+         {
+             ScreenCall<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
                  nullptr, 2);
          },
          0, "", "", 2},
         {"an older system", 1,
          []
          {
-             Call<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
+             ScreenCall<void(ScriptingStringPtr, int32_t)>(GC "ShowSpecificLeaderboardUI(System.String,System.Int32)")(
                  ScriptingStringNew("weekly"), 0);
          },
          0, "", "weekly", 0},
@@ -127,14 +128,14 @@ TEST_F(GcScreensTest, EachScreenIsSetUpAsAskedAndPresentedWithoutFocus)
 TEST_F(GcScreensTest, TheDismissLineClosesTheScreenAndGivesFocusBackOnce)
 {
     UseStore(2);
-    Call<void()>(GC "Internal_ShowLeaderboardUI()")();
-    Call<void()>(GC "Internal_ShowLeaderboardUI()")();
+    ScreenCall<void()>(GC "Internal_ShowLeaderboardUI()")();
+    ScreenCall<void()>(GC "Internal_ShowLeaderboardUI()")();
     ASSERT_NE(Shown(), nullptr);
     RunEvents("0.1 gamekit-dismiss\n0.2 gamekit-dismiss\n1 terminate\n");
     EXPECT_EQ(m_Root.GetPresentedViewController(), nullptr);
     EXPECT_EQ(m_Focus, (std::vector<bool>{false, false, true}));
 
-    Call<void()>(GC "Internal_ShowAchievementsUI()")();
+    ScreenCall<void()>(GC "Internal_ShowAchievementsUI()")();
     ASSERT_NE(Shown(), nullptr);
     EXPECT_EQ(Shown()->viewState(), 1);
     RunEvents("0.1 gamekit-dismiss\n1 terminate\n");
@@ -143,9 +144,11 @@ TEST_F(GcScreensTest, TheDismissLineClosesTheScreenAndGivesFocusBackOnce)
 
 TEST_F(GcScreensTest, WithoutGameKitNothingIsShown)
 {
-    Call<void()>(GC "Internal_ShowAchievementsUI()")();
-    Call<void()>(GC "Internal_ShowLeaderboardUI()")();
+    ScreenCall<void()>(GC "Internal_ShowAchievementsUI()")();
+    ScreenCall<void()>(GC "Internal_ShowLeaderboardUI()")();
     EXPECT_EQ(m_Root.GetPresentedViewController(), nullptr);
     EXPECT_TRUE(m_Focus.empty());
 }
 } // namespace
+
+#undef GC
