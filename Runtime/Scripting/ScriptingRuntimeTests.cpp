@@ -76,7 +76,7 @@ TORVIC_CLASS(kAssembly, Handle, Object, "Tests", "Handle", kTorvicTypePublic)
 }
 } // namespace Managed::ScriptingTests
 
-namespace
+namespace ScriptingRuntimeTests
 {
 using namespace Managed::ScriptingTests;
 
@@ -236,4 +236,4 @@ TEST_F(ScriptingRuntime, RaisedExceptionReachesTheInvokingCaller)
     ASSERT_NE(exception, nullptr);
     EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(exception)), "ArgumentException");
 }
-} // namespace
+} // namespace ScriptingRuntimeTests
