@@ -3,7 +3,7 @@
 // that transfer code gives its fields (stored in type-tree nodes).
 #include <cstdint>
 
-enum TransferOption : uint32_t
+enum TransferOptions : uint32_t
 {
     // Object references are file-local (file index, local id) pairs that are converted.
     kTransferOptionFileData = 0x1,

@@ -2,9 +2,11 @@
 
 #include "Platform/EGL/EGLContextGL.h"
 #include "Runtime/GfxDevice/FramePresent.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -120,6 +122,9 @@ void DestroyBackbufferBlitProgram()
 void NotifyPresent(const GfxFrameStats& stats)
 {
     VorunFrameStats record{};
+    const FrameTimingRecord& timing = GetFrameTimingRecord();
+    std::copy(timing.words, timing.words + 7, record.frameTiming);
+    record.frameTimingFlags = static_cast<int32_t>(timing.words[7]);
     const GfxFrameDrawStats& draw = stats.draw;
     record.triangles = draw.triangles;
     record.vertices = draw.vertices;

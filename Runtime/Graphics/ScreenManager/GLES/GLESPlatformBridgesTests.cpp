@@ -1,6 +1,9 @@
 #include "Runtime/Graphics/ScreenManager/GLES/GLESPlatformBridges.h"
 
 #include "Platform/EGL/EGLContextGL.h"
+#include "Runtime/GfxDevice/FramePresent.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -12,6 +15,34 @@
 namespace
 {
 constexpr uint64_t kNoContext = 0xDEADDEADDEADDEADull;
+
+VorunFrameStats g_PresentedStats{};
+void KeepPresentedStats(const VorunFrameStats* stats) { g_PresentedStats = *stats; }
+
+TEST(GLESPlatformBridges, ThePresentHandsTheShellTheFrameTimingAndTheFramesCounters)
+{
+    FrameTimingRecord& timing = GetFrameTimingRecord();
+    const FrameTimingRecord saved = timing;
+    for (uint64_t i = 0; i < 8; ++i)
+        timing.words[i] = 0x2000 + i;
+    GfxFrameStats frame{};
+    frame.draw.triangles = 12;
+    frame.draw.drawCalls = 3;
+    frame.screen.width = 8;
+    frame.textureUploads = 5;
+    g_PresentedStats = VorunFrameStats{};
+    SetFramePresentHook(&KeepPresentedStats);
+    NotifyPresent(frame);
+    SetFramePresentHook(nullptr);
+    timing = saved;
+    for (uint64_t i = 0; i < 7; ++i)
+        EXPECT_EQ(g_PresentedStats.frameTiming[i], 0x2000 + i) << i;
+    EXPECT_EQ(g_PresentedStats.frameTimingFlags, 0x2007);
+    EXPECT_EQ(g_PresentedStats.triangles, 12u);
+    EXPECT_EQ(g_PresentedStats.drawCalls, 3);
+    EXPECT_EQ(g_PresentedStats.screenWidth, 8);
+    EXPECT_EQ(g_PresentedStats.textureUploads, 5);
+}
 
 // One sequence: the main context is made once per process, so the steps depend on their order.
 TEST(GLESPlatformBridges, MainContextIsMadeOnceAndMovesInAndOutOfCurrent)
