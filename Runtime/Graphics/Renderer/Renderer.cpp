@@ -12,7 +12,7 @@
 #include "Runtime/Camera/RendererScene/LightProbeProxyVolumeLookup.h"
 #include "Runtime/Camera/RendererScene/ProbeAnchorCache.h"
 #include "Runtime/Camera/RendererScene/RendererScene.h"
-#include "Runtime/Geometry/AABBTransform.h"
+#include "Runtime/Geometry/RendererBounds.h"
 #include "Runtime/Graphics/Renderer/LODGroup.h"
 #include "Runtime/Graphics/Renderer/RendererSortingGroup.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
@@ -50,19 +50,17 @@ using RendererCountMap = EngineHashMap<InstanceID, int32_t>;
 RendererCountMap* g_RenderersPerGameObject = nullptr;
 int32_t g_HierarchySystem = -1;
 
-// The renderer's bounds in its game object's local space: its own local bounds, or for one drawn
-// through another transform (a static batch) its world bounds brought back into that space.
+// The renderer's bounds in its game object's local space: its local bounds under its world matrix
+// (which differs from the game object's when drawn through a batch root or a root bone).
 bool GetLocalBoundsOfRenderer(GameObject& gameObject, AABB& bounds)
 {
     Renderer* renderer = gameObject.QueryComponent<Renderer>();
     Transform* transform = gameObject.QueryTransform();
     if (renderer == nullptr || transform == nullptr)
-        return false;
-    if (&renderer->GetRenderingTransform() == transform)
-        bounds = renderer->GetLocalAABB();
-    else
-        TransformAABB(renderer->GetWorldAABB(), transform->GetWorldToLocalMatrix(), bounds);
-    return bounds.GetExtent() != Vector3f(0.0f, 0.0f, 0.0f);
+        return GetRendererBoundsInLocalSpace(nullptr, bounds);
+    const RendererBoundsSource source{renderer->GetLocalAABB(), renderer->GetLocalToWorldMatrix(),
+                                      transform->GetWorldToLocalMatrix()};
+    return GetRendererBoundsInLocalSpace(&source, bounds);
 }
 
 bool DrawsStaticBatch(GameObject& gameObject)

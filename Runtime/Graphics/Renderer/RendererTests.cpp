@@ -289,19 +289,30 @@ TEST_F(RendererTest, TheBoundsHookGivesLocalBoundsInTheGameObjectsSpace)
     renderer.MarkTransformChanged();
     EXPECT_FALSE(GetRendererLocalBounds(*gameObject, bounds)) << "empty bounds";
 
+    // No update callback runs for this renderer type here, so the world data is set directly.
     const AABB local(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.5f, 1.0f, 2.0f));
     renderer.SetLocalBounds(local);
-    renderer.MarkTransformChanged();
+    renderer.SetWorldData(gameObject->QueryTransform()->GetLocalToWorldMatrix(), 0,
+                          AABB(Vector3f(11.0f, 2.0f, 3.0f), local.GetExtent()));
     ASSERT_TRUE(GetRendererLocalBounds(*gameObject, bounds));
     EXPECT_EQ(bounds.GetCenter(), local.GetCenter());
     EXPECT_EQ(bounds.GetExtent(), local.GetExtent());
     EXPECT_FALSE(IsRendererStaticallyBatched(*gameObject));
 
-    // Drawn through a batch root, its world bounds are brought into the game object's space (no
-    // update callback runs for this renderer type here, so the world data is set directly).
+    // Drawn under a world matrix of its own (a root bone), its local bounds are taken through that
+    // matrix into the game object's space.
+    Matrix4x4f boneWorld;
+    boneWorld.SetTranslate(Vector3f(10.0f, 4.0f, 0.0f));
+    renderer.SetWorldData(boneWorld, 0, AABB(Vector3f(11.0f, 6.0f, 3.0f), Vector3f(0.5f, 1.0f, 2.0f)));
+    ASSERT_TRUE(GetRendererLocalBounds(*gameObject, bounds));
+    EXPECT_TRUE(CompareApproximately(bounds.GetCenter(), Vector3f(1.0f, 6.0f, 3.0f), 1e-5f));
+    EXPECT_TRUE(CompareApproximately(bounds.GetExtent(), local.GetExtent(), 1e-5f));
+
+    // Drawn through a batch root, the combined mesh's bounds lie in the root's space.
     GameObject& root = objects.MakeGameObject("root");
     renderer.SetMaterialCount(1);
     renderer.SetStaticBatchInfo(0, 1, root.QueryTransform()->GetInstanceID());
+    renderer.SetLocalBounds(AABB(Vector3f(10.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)));
     renderer.SetWorldData(Matrix4x4f::identity, 0, AABB(Vector3f(10.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)));
     ASSERT_TRUE(GetRendererLocalBounds(*gameObject, bounds));
     EXPECT_TRUE(CompareApproximately(bounds.GetCenter(), Vector3f(0.0f, 0.0f, 0.0f), 1e-5f));
