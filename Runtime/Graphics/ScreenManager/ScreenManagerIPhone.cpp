@@ -112,10 +112,20 @@ int32_t UpdateScreenSizeAndOrientation(uint32_t width, uint32_t height, int32_t 
 
 void SetSafeArea(float x, float y, float width, float height) { g_Screen.safeArea = {x, y, width, height}; }
 
+namespace
+{
+ScreenSizeChangedCallback g_ScreenSizeChanged = nullptr;
+} // namespace
+
+void SetScreenSizeChangedCallback(ScreenSizeChangedCallback callback) { g_ScreenSizeChanged = callback; }
+ScreenSizeChangedCallback GetScreenSizeChangedCallback() { return g_ScreenSizeChanged; }
+
 void SetCurrentResolution(int32_t width, int32_t height)
 {
     g_Screen.currentWidth = width;
     g_Screen.currentHeight = height;
+    if (g_ScreenSizeChanged != nullptr)
+        g_ScreenSizeChanged();
 }
 
 int32_t GetRequestedOrientation()

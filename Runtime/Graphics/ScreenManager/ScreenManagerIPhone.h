@@ -38,8 +38,14 @@ class ScreenManagerIPhone final : public ScreenManager
 // Returns the orientation the view records; 0 (and nothing else changed) for orientation 0.
 int32_t UpdateScreenSizeAndOrientation(uint32_t width, uint32_t height, int32_t orientation);
 void SetSafeArea(float x, float y, float width, float height);
-// The shell, after it recreated the rendering surface: the size the engine reports.
+// The shell, after it recreated the rendering surface: the size the engine reports; then the
+// screen-size callback runs.
 void SetCurrentResolution(int32_t width, int32_t height);
+// Run after the current resolution was set: the engine's graphics start-up installs the cameras'
+// screen-size notification. Null for none.
+using ScreenSizeChangedCallback = void (*)();
+void SetScreenSizeChangedCallback(ScreenSizeChangedCallback callback);
+ScreenSizeChangedCallback GetScreenSizeChangedCallback();
 // The requested orientation while a request is pending, else the current orientation.
 int32_t GetRequestedOrientation();
 bool IsOrientationRequestPending();

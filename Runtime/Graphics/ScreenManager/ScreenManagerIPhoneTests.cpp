@@ -154,4 +154,15 @@ TEST_F(ScreenManagerIPhoneTest, TheCurrentResolutionIsTheSurfaceAtSixtyHertz)
     EXPECT_EQ(current.refreshRate, 60);
     EXPECT_TRUE(GetScreenManager().SetResolutionImmediate(640, 480, 1, 60));
 }
+
+TEST_F(ScreenManagerIPhoneTest, ANewRenderingSizeIsStoredAndThenAnnounced)
+{
+    static int32_t s_AnnouncedWidth = 0;
+    s_AnnouncedWidth = 0;
+    SetScreenSizeChangedCallback([] { s_AnnouncedWidth = GetScreenManager().GetWidth(); });
+    SetCurrentResolution(320, 480);
+    SetScreenSizeChangedCallback(nullptr);
+    EXPECT_EQ(s_AnnouncedWidth, 320);
+    EXPECT_EQ(GetScreenManager().GetHeight(), 480);
+}
 } // namespace

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CameraRendering/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/Skybox.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
 #include "Runtime/Files/AsyncRead/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -200,6 +202,13 @@ void QueryScreenSizeForCameras(int32_t& width, int32_t& height)
     height = screen.GetHeight();
 }
 
+// The shell set a new rendering size: every camera recomputes what depends on the screen size.
+void NotifyCamerasOfScreenSize()
+{
+    if (RenderManager* cameras = GetRenderManager())
+        cameras->OnScreenSizeChanged();
+}
+
 // The current quality level's anti-aliasing, for camera targets.
 int32_t QueryAntiAliasingForCameras()
 {
@@ -240,6 +249,7 @@ bool InitializeEngineGraphics()
     RenderBufferManager::Create();
     CreateAsyncReadbackManager();
     SetCameraScreenSizeQuery(&QueryScreenSizeForCameras);
+    SetScreenSizeChangedCallback(&NotifyCamerasOfScreenSize);
     SetCameraAntiAliasingQuery(&QueryAntiAliasingForCameras);
     SetRenderPipelineAssetQuery(&QueryRenderPipelineAsset);
     // The classes' graphics start-up callbacks, in ascending persistent type id, now that the
@@ -267,6 +277,7 @@ void CleanupEngineGraphics()
     DestroyFrameTimingManager();
     StaticVertexFormat::CleanupAll();
     SetCameraScreenSizeQuery(nullptr);
+    SetScreenSizeChangedCallback(nullptr);
     SetCameraAntiAliasingQuery(nullptr);
     SetRenderPipelineAssetQuery(nullptr);
     g_EngineGraphicsInitialized = false;

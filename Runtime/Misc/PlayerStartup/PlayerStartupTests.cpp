@@ -3,9 +3,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/RenderPipeline/ScriptableRenderPipeline.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -74,6 +76,12 @@ TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOn
     query(width, height);
     EXPECT_EQ(width, GetScreenManager().GetWidth());
     EXPECT_EQ(height, GetScreenManager().GetHeight());
+    // A new rendering size from the shell reaches the cameras; without a render manager the
+    // notice goes nowhere.
+    const ScreenSizeChangedCallback screenSizeChanged = GetScreenSizeChangedCallback();
+    ASSERT_NE(screenSizeChanged, nullptr);
+    ASSERT_EQ(GetRenderManager(), nullptr);
+    screenSizeChanged();
     // The render pipeline is the graphics settings' asset, none before they are loaded.
     const RenderPipelineAssetQuery pipeline = GetRenderPipelineAssetQuery();
     ASSERT_NE(pipeline, nullptr);
@@ -91,6 +99,7 @@ TEST_F(PlayerStartupTest, ADeviceThatMeetsTheRequirementsStartsGraphicsAndGoesOn
     CleanupEngineGraphics();
     EXPECT_EQ(GetGlobalShaderPassContextPtr(), nullptr);
     EXPECT_EQ(GetCameraScreenSizeQuery(), nullptr);
+    EXPECT_EQ(GetScreenSizeChangedCallback(), nullptr);
     EXPECT_EQ(GetRenderPipelineAssetQuery(), nullptr);
 }
 
