@@ -51,14 +51,14 @@ EGLContextAPI ContextAPI(int32_t apiVersion)
                                                     : EGLContextAPI::kOpenGLES3;
 }
 
-BackbufferBlitRecord g_BlitRecord;
+BackBufferBlit g_BlitRecord;
 
 int32_t Microseconds(float seconds) { return static_cast<int32_t>(seconds * 1000000.0f); }
 } // namespace
 
 bool InitializeGLESPlatform(int32_t apiVersion)
 {
-    g_BlitRecord = BackbufferBlitRecord{};
+    g_BlitRecord = BackBufferBlit{};
     const EGLContextAPI api = ContextAPI(apiVersion);
     MainContexts& contexts = GetMainContexts();
     contexts.current = static_cast<int32_t>(api);
@@ -110,13 +110,13 @@ uint64_t GetMainGLESContext()
     return context != nullptr ? context->GetNativeId() : kEGLNoContextId;
 }
 
-BackbufferBlitRecord& GetBackbufferBlitRecord() { return g_BlitRecord; }
+BackBufferBlit& GetBackbufferBlitRecord() { return g_BlitRecord; }
 
 void DestroyBackbufferBlitProgram()
 {
     if (g_BlitRecord.release != nullptr)
         g_BlitRecord.release(g_BlitRecord);
-    g_BlitRecord = BackbufferBlitRecord{};
+    g_BlitRecord = BackBufferBlit{};
 }
 
 void NotifyPresent(const GfxFrameStats& stats)

@@ -35,7 +35,7 @@ uint64_t GetMainGLESContext();
 
 // The GL objects of the device's blit of its back buffer to the screen. The code that builds the
 // record installs `release`, which deletes them.
-struct BackbufferBlitRecord
+struct BackBufferBlit
 {
     uint32_t program = 0;
     uint32_t vertexShader = 0;
@@ -43,9 +43,9 @@ struct BackbufferBlitRecord
     uint32_t vertexBuffer = 0;
     uint32_t indexBuffer = 0;
     bool linearToSRGB = false;
-    void (*release)(BackbufferBlitRecord& record) = nullptr;
+    void (*release)(BackBufferBlit& record) = nullptr;
 };
-BackbufferBlitRecord& GetBackbufferBlitRecord();
+BackBufferBlit& GetBackbufferBlitRecord();
 // Releases the record's GL objects and clears it.
 void DestroyBackbufferBlitProgram();
 

@@ -107,9 +107,9 @@ TEST(GLESPlatformBridges, TheShellsSurfaceContextStandsForTheMainContextOfItsKin
 TEST(GLESPlatformBridges, TheBlitRecordIsReleasedThroughItsOwnRelease)
 {
     static int s_Released = 0;
-    BackbufferBlitRecord& record = GetBackbufferBlitRecord();
+    BackBufferBlit& record = GetBackbufferBlitRecord();
     record.program = 7;
-    record.release = [](BackbufferBlitRecord& released)
+    record.release = [](BackBufferBlit& released)
     {
         EXPECT_EQ(released.program, 7u);
         ++s_Released;
