@@ -10,6 +10,7 @@
 // the low half of a pair, the editor's and the field's texts are valid UTF-16, and the field's
 // text is never longer than the maximum. Any managed error is a fault.
 #include "Classes/EngineHooks/ShellScreenHooks.h"
+#include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/Keyboard.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Fuzz/FuzzUnits.h"
@@ -274,6 +275,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsoleCallback(DiscardConsoleOutput);
     RuntimeInitialize();
     InstallShellScreenHooks();
+    // The clipboard the edits copy to and paste from, as the application installs it.
+    InstallDeviceQuerySource();
     InitializeObjectModel(
         [](TypeRegistry& registry)
         {

@@ -1,5 +1,7 @@
 #include "Classes/Services/DeviceQueries.h"
 
+#include "Classes/Services/Clipboard.h"
+#include "Classes/Services/DisplayManager.h"
 #include "Platform/AdSupport/ASFrameworkBundle.h"
 #include "Platform/AdSupport/ASIdentifierManager.h"
 #include "Platform/System/PlatformExecutablePath.h"
@@ -421,10 +423,11 @@ void ResetPreferredLanguageCache()
 void InstallDeviceQuerySource()
 {
     static const DeviceQuerySource s_Source{
-        &VorunSystemName,         &VorunSystemVersion,      &VorunDeviceModel,         &VorunDeviceName,
-        &VorunDeviceIdentifier,   &VorunGetCPUCount,        &VorunGetSystemLanguage,   &VorunInternetReachability,
-        &VorunIsIPhone,           &VorunDeviceGeneration,   &VorunLoadedImageNames,    &VorunGetScreenDPI,
-        &VorunIsWideColorDisplay, &VorunIsIdleTimerEnabled, &VorunSetIdleTimerEnabled,
+        &VorunSystemName,         &VorunSystemVersion,        &VorunDeviceModel,         &VorunDeviceName,
+        &VorunDeviceIdentifier,   &VorunGetCPUCount,          &VorunGetSystemLanguage,   &VorunInternetReachability,
+        &VorunIsIPhone,           &VorunDeviceGeneration,     &VorunLoadedImageNames,    &VorunGetScreenDPI,
+        &VorunIsWideColorDisplay, &VorunIsIdleTimerEnabled,   &VorunSetIdleTimerEnabled, &VorunGetClipboardText,
+        &VorunSetClipboardText,   &VorunGetDisplaySystemSize, &VorunActivateDisplay,
     };
     SetDeviceQuerySource(&s_Source);
 }

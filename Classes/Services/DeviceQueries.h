@@ -42,8 +42,8 @@ const char* VorunExecutablePath();
 // Every loaded image but the executable.
 std::vector<std::string> VorunLoadedImageNames();
 
-// Installs these answers as the engine's device query source (SetDeviceQuerySource); at launch,
-// before the engine starts.
+// Installs these answers, the clipboard's text and the display manager's screen sizes as the
+// engine's device query source (SetDeviceQuerySource); at launch, before the engine starts.
 void InstallDeviceQuerySource();
 
 // The tables behind the answers.

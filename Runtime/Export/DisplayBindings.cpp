@@ -1,8 +1,8 @@
 // The native side of the managed VorunEngine.Display: the system and rendering extents of the
 // shell's display connection behind a native screen. The player maps no relative mouse
 // positions. Main thread.
-#include "Classes/Services/DisplayManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <iterator>
 
@@ -10,12 +10,12 @@ namespace
 {
 void GetSystemExt(void* nativeScreen, int32_t* width, int32_t* height)
 {
-    VorunGetDisplaySystemSize(nativeScreen, width, height);
+    GetDisplaySystemSize(nativeScreen, width, height);
 }
 
 void GetRenderingExt(void* nativeScreen, int32_t* width, int32_t* height)
 {
-    VorunActivateDisplay(nativeScreen, width, height);
+    ActivateDisplay(nativeScreen, width, height);
 }
 
 int32_t RelativeMouseAt(int32_t, int32_t, int32_t* x, int32_t* y)

@@ -117,6 +117,26 @@ void SetIdleTimerEnabled(bool enabled)
         g_QuerySource->setIdleTimerEnabled(enabled);
 }
 
+std::string GetClipboardText() { return AskShell(&DeviceQuerySource::clipboardText, std::string()); }
+
+void SetClipboardText(const char* text)
+{
+    if (g_QuerySource != nullptr && g_QuerySource->setClipboardText != nullptr)
+        g_QuerySource->setClipboardText(text != nullptr ? text : "");
+}
+
+void GetDisplaySystemSize(const void* screen, int32_t* width, int32_t* height)
+{
+    if (g_QuerySource != nullptr && g_QuerySource->displaySystemSize != nullptr)
+        g_QuerySource->displaySystemSize(screen, width, height);
+}
+
+void ActivateDisplay(const void* screen, int32_t* width, int32_t* height)
+{
+    if (g_QuerySource != nullptr && g_QuerySource->activateDisplay != nullptr)
+        g_QuerySource->activateDisplay(screen, width, height);
+}
+
 void SetDeviceCapabilitySource(const DeviceCapabilitySource* source)
 {
     g_CapabilitySource = source;

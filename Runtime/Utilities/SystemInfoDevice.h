@@ -10,8 +10,8 @@
 
 // The device and system answers only the shell can give, installed at launch before the engine
 // asks (the system version and language are read once). Without a source the texts are null, the
-// numbers 0, the language 42 (unknown), the processor count the host's, and the idle timer is
-// left alone.
+// numbers 0, the language 42 (unknown), the processor count the host's, the idle timer and the
+// clipboard are left alone (which reads as the empty string), and no display size is written.
 struct DeviceQuerySource
 {
     const char* (*systemName)();
@@ -29,6 +29,10 @@ struct DeviceQuerySource
     bool (*isWideColorDisplay)();
     bool (*isIdleTimerEnabled)();
     void (*setIdleTimerEnabled)(bool enabled);
+    std::string (*clipboardText)();
+    void (*setClipboardText)(const char* text);
+    void (*displaySystemSize)(const void* screen, int32_t* width, int32_t* height);
+    void (*activateDisplay)(const void* screen, int32_t* width, int32_t* height);
 };
 // Null removes the source.
 void SetDeviceQuerySource(const DeviceQuerySource* source);
@@ -62,6 +66,14 @@ bool IsWideColorDisplay();
 // The system idle timer, which puts the screen to sleep.
 bool IsIdleTimerEnabled();
 void SetIdleTimerEnabled(bool enabled);
+// The system clipboard's text; null sets the empty string.
+std::string GetClipboardText();
+void SetClipboardText(const char* text);
+// A native screen's system size, and its rendering size once the shell has activated the screen
+// (an external screen gets its view and surface on first use); nothing is written for a null or
+// unknown screen.
+void GetDisplaySystemSize(const void* screen, int32_t* width, int32_t* height);
+void ActivateDisplay(const void* screen, int32_t* width, int32_t* height);
 
 // The device capabilities only the shell can answer, installed at launch. The touch-pressure
 // answer is asked once, when the source is installed; the others at each query. Without a

@@ -46,6 +46,7 @@ TEST(SystemInfoDeviceTest, TheVersionNumberReadsUpToThreeFields)
 }
 
 bool g_IdleTimerEnabled = false;
+std::string g_Clipboard;
 
 TEST(SystemInfoDeviceTest, TheAnswersComeFromTheInstalledSourceAndHaveFallbacksWithoutOne)
 {
@@ -59,6 +60,13 @@ TEST(SystemInfoDeviceTest, TheAnswersComeFromTheInstalledSourceAndHaveFallbacksW
     source.screenDPI = [] { return 458.0f; };
     source.isIdleTimerEnabled = [] { return g_IdleTimerEnabled; };
     source.setIdleTimerEnabled = [](bool enabled) { g_IdleTimerEnabled = enabled; };
+    source.clipboardText = [] { return g_Clipboard; };
+    source.setClipboardText = [](const char* text) { g_Clipboard = text; };
+    source.activateDisplay = [](const void* screen, int32_t* width, int32_t* height)
+    {
+        if (screen == &g_Clipboard)
+            *width = 640, *height = 480;
+    };
     SetDeviceQuerySource(&source);
     EXPECT_STREQ(GetDeviceModel(), "iPhone10,3");
     EXPECT_EQ(GetProcessorCount(), 6);
@@ -68,9 +76,21 @@ TEST(SystemInfoDeviceTest, TheAnswersComeFromTheInstalledSourceAndHaveFallbacksW
     EXPECT_EQ(GetDeviceScreenDPI(), 458.0f);
     SetIdleTimerEnabled(true);
     EXPECT_TRUE(IsIdleTimerEnabled());
+    SetClipboardText("copied");
+    EXPECT_EQ(GetClipboardText(), "copied");
+    SetClipboardText(nullptr);
+    EXPECT_EQ(g_Clipboard, "");
+    int32_t width = -1;
+    int32_t height = -1;
+    ActivateDisplay(&g_Clipboard, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
     // A query the source leaves out answers as without a source.
     EXPECT_EQ(GetDeviceName(), nullptr);
     EXPECT_FALSE(IsWideColorDisplay());
+    width = -1;
+    GetDisplaySystemSize(&g_Clipboard, &width, &height);
+    EXPECT_EQ(width, -1);
 
     SetDeviceQuerySource(nullptr);
     EXPECT_EQ(GetDeviceModel(), nullptr);
@@ -83,6 +103,12 @@ TEST(SystemInfoDeviceTest, TheAnswersComeFromTheInstalledSourceAndHaveFallbacksW
     EXPECT_TRUE(g_IdleTimerEnabled);
     EXPECT_FALSE(IsIdleTimerEnabled());
     EXPECT_EQ(std::string(GetOperatingSystem().c_str()), " ");
+    g_Clipboard = "kept";
+    SetClipboardText("dropped");
+    EXPECT_EQ(g_Clipboard, "kept");
+    EXPECT_EQ(GetClipboardText(), "");
+    ActivateDisplay(&g_Clipboard, &width, &height);
+    EXPECT_EQ(width, -1);
     InstallDeviceQuerySource();
 }
 } // namespace

@@ -1,17 +1,17 @@
 // The engine side of VorunEngine.GUIUtility's copy buffer: the platform clipboard's text as a
 // managed string, and a string (null as the empty one) into it. Main thread.
-#include "Classes/Services/Clipboard.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <iterator>
 
 namespace
 {
-ScriptingStringPtr GetSystemCopyBuffer() { return ScriptingStringNew(VorunGetClipboardText().c_str()); }
+ScriptingStringPtr GetSystemCopyBuffer() { return ScriptingStringNew(GetClipboardText().c_str()); }
 void SetSystemCopyBuffer(ScriptingStringPtr value)
 {
-    VorunSetClipboardText(value != nullptr ? ScriptingStringToCore(value).c_str() : "");
+    SetClipboardText(value != nullptr ? ScriptingStringToCore(value).c_str() : "");
 }
 
 const InternalCallDefinition kCopyBufferCalls[] = {

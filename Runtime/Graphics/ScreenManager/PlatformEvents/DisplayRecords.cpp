@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 
-#include "Classes/Services/DisplayManager.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
+#include "Runtime/Utilities/SystemInfoDevice.h"
 
 #include <algorithm>
 
@@ -55,7 +55,7 @@ DisplayRecord* GetDisplayRecord(int32_t index)
     if (!g_Activated[index])
     {
         g_Activated[index] = true;
-        VorunActivateDisplay(record.handle, &record.width, &record.height);
+        ActivateDisplay(record.handle, &record.width, &record.height);
     }
     return &record;
 }
