@@ -1,5 +1,6 @@
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 
+#include "Classes/Fonts/SystemFonts.h"
 #include "Classes/Services/DeviceQueries.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 
@@ -12,6 +13,7 @@ int RunBenchmarksInRuntime(int argc, char** argv, const RuntimeBenchmarkHooks& h
         return 1;
     // The shell's answers, as the application installs them at launch.
     InstallDeviceQuerySource();
+    InstallSystemFontSource();
     RuntimeInitialize();
     if (hooks.setUp && !hooks.setUp())
     {

@@ -4,6 +4,7 @@
 #include "Classes/EAGLContextGuard.h"
 #include "Classes/EngineHooks/ShellScreenHooks.h"
 #include "Classes/EngineHooks/ShellScriptHooks.h"
+#include "Classes/Fonts/SystemFonts.h"
 #include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/RenderingAPI.h"
@@ -114,6 +115,7 @@ void VorunInitRuntime(int argc, const char* const* argv)
           kVorunBuildVersion, kVorunBuildType, kVorunScriptingBackend);
     // The engine asks the shell about the device from its start-up on.
     InstallDeviceQuerySource();
+    InstallSystemFontSource();
     SetShellRenderingAPIQuery(&VorunSelectedRenderingAPI);
     SetFramePresentHook(&ShellPresentFrame);
     InstallShellScreenHooks();

@@ -4,6 +4,7 @@
 // grid-font layout at version 3), then the font's bytes. Checks: the records' lookup answers
 // every query without reading outside the table, a layout of a short text writes at most a quad
 // per character and the newline and no index at or past the vertices written.
+#include "Classes/Fonts/SystemFonts.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/StoredPair.h"
@@ -72,6 +73,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Faces of dynamic fonts are looked up through fontconfig, which keeps its caches until this.
     std::atexit([] { FcFini(); });
     RuntimeInitialize();
+    // Dynamic fonts find their faces among the host's installed fonts, as in the application.
+    InstallSystemFontSource();
     InitializeObjectModel(
         [](TypeRegistry& registry)
         {

@@ -9,6 +9,7 @@
 // nested, preparation leaves material indices in 0..7 and the stack ends on its bottom entry; the
 // layout writes at most a quad per character and the newline, every index is below the vertices
 // written and no written position is NaN.
+#include "Classes/Fonts/SystemFonts.h"
 #include "Fuzz/FuzzCheck.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextFormat.h"
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleCallback(DiscardConsoleOutput);
     RuntimeInitialize();
+    // Dynamic fonts find their faces among the host's installed fonts, as in the application.
+    InstallSystemFontSource();
     InitializeObjectModel(
         [](TypeRegistry& registry)
         {

@@ -82,3 +82,9 @@ const char* const* VorunFontFallbackList()
         FontFallbackListForLanguage(VorunPreferredLanguage(), s_List);
     return s_List;
 }
+
+void InstallSystemFontSource()
+{
+    static const SystemFontSource s_Source{&VorunFindFont, &VorunFontFallbackList};
+    SetSystemFontSource(&s_Source);
+}

@@ -2,20 +2,9 @@
 // The shell's system fonts for the engine's text rendering: the installed font of a family with
 // the traits asked for, and the ordered list of fallback families, reordered once for a Korean or
 // Chinese preferred language. Main thread.
-#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/SystemFontSource.h"
 
 #include <cstdint>
-
-struct SystemFontInfo
-{
-    EngineString name;
-    EngineString familyName;
-    EngineString styleName;
-    // At most 256 bytes; empty when the font has no file.
-    EngineString path;
-    bool bold = false;
-    bool italic = false;
-};
 
 // The family is mandatory: a font of another family is no match, and no match gives the empty
 // result. `traits` are symbolic traits (1 italic, 2 bold); `bold` adds 2.
@@ -24,3 +13,6 @@ SystemFontInfo VorunFindFont(const char* familyName, bool bold, uint32_t traits)
 const char* const* VorunFontFallbackList();
 // The list for a language tag (null for none).
 const char* const* FontFallbackListForLanguage(const char* language, const char* storage[19]);
+// Installs VorunFindFont and VorunFontFallbackList as the engine's system font source
+// (SetSystemFontSource); at launch, before text is laid out.
+void InstallSystemFontSource();

@@ -71,3 +71,15 @@ TEST(SystemFonts, TheFallbackListFollowsTheLanguage)
     EXPECT_EQ(VorunFontFallbackList(), VorunFontFallbackList()) << "built once";
     EXPECT_EQ(Names(VorunFontFallbackList()).size(), 18u);
 }
+
+TEST(SystemFonts, TheEngineFindsInstalledFontsOnlyThroughTheInstalledSource)
+{
+    SetSystemFontSource(nullptr);
+    EXPECT_STREQ(FindSystemFont("DejaVu Sans", false, 0).path.c_str(), "");
+    EXPECT_EQ(GetSystemFontFallbackList(), nullptr);
+    InstallSystemFontSource();
+    EXPECT_STREQ(FindSystemFont("DejaVu Sans", true, 0).path.c_str(),
+                 VorunFindFont("DejaVu Sans", true, 0).path.c_str());
+    EXPECT_NE(std::string(FindSystemFont("DejaVu Sans", true, 0).path.c_str()), "");
+    EXPECT_EQ(GetSystemFontFallbackList(), VorunFontFallbackList());
+}

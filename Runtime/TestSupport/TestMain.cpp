@@ -1,5 +1,6 @@
 // Test entry point shared by every test executable: the tests run inside a started runtime, with
 // the arguments left after GoogleTest has taken its own as the engine's command line.
+#include "Classes/Fonts/SystemFonts.h"
 #include "Classes/Services/DeviceQueries.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/TestSupport/ScopedTemporaryDirectory.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     ParseCommandLineFlags(argc, argv);
     // The shell's answers, as the application installs them at launch.
     InstallDeviceQuerySource();
+    InstallSystemFontSource();
     RuntimeInitialize();
     const int result = RUN_ALL_TESTS();
     RuntimeCleanup();

@@ -1,11 +1,11 @@
 #include "Modules/TextRendering/Text/FontFaces.h"
 
-#include "Classes/Fonts/SystemFonts.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/FreeTypeLibrary.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Misc/BuiltinResources/BuiltinResourceManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemFontSource.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -77,7 +77,7 @@ FontFileRef FindSystemFontFile(const FontFaceKey& key)
     const auto known = fonts.table.find(key);
     if (known != fonts.table.end())
         return known->second;
-    const SystemFontInfo info = VorunFindFont(key.name.c_str(), (key.style & 1) != 0, (key.style & 2) != 0 ? 1u : 0u);
+    const SystemFontInfo info = FindSystemFont(key.name.c_str(), (key.style & 1) != 0, (key.style & 2) != 0 ? 1u : 0u);
     const FontFileRef missing;
     if (info.path.empty())
     {
@@ -223,7 +223,8 @@ const dynamic_array<EngineString>& DefaultFallbackFontNames()
     for (const char* name : {"Arial", "Arial Unicode MS", "Helvetica Neue", "Microsoft Sans Serif", "Microsoft YaHei",
                              "Gulim", "Malgun Gothic", "MS Gothic", "Nirmala UI"})
         names.push_back(EngineString(name, kMemFont));
-    for (const char* const* platform = VorunFontFallbackList(); platform != nullptr && *platform != nullptr; ++platform)
+    for (const char* const* platform = GetSystemFontFallbackList(); platform != nullptr && *platform != nullptr;
+         ++platform)
         names.push_back(EngineString(*platform, kMemFont));
     names.push_back(EngineString("LastResort", kMemFont));
     return names;
