@@ -418,6 +418,24 @@ TEST_F(ParticleGeometryJobsTest, MaskInteractionsSetTheirStencilStateWithReferen
     EXPECT_EQ(device->CountCalls("SetStencilState"), 0u);
 }
 
+// The states follow the device through a lost context: its reset list forgets them and its
+// set-up list makes them again.
+TEST_F(ParticleGeometryJobsTest, SpriteMaskStencilStatesFollowTheDeviceThroughALostContext)
+{
+    ASSERT_NE(GetSpriteMaskStencilState(1), nullptr);
+    GfxDeviceCallbackLists& lists = GfxDeviceCallbackLists::Get();
+    lists.reset.Invoke();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetSpriteMaskStencilState(i), nullptr) << i;
+    device->ClearCalls();
+    lists.setUp.Invoke();
+    EXPECT_EQ(device->CountCalls("CreateStencilState"), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(GetSpriteMaskStencilState(i), nullptr) << i;
+    ReloadGraphicsResources(0);
+    EXPECT_NE(GetSpriteMaskStencilState(2), nullptr);
+}
+
 TEST_F(ParticleGeometryJobsTest, ANodeFilledFromAnotherFramesDataDrawsNothing)
 {
     const System s = MakeSystem(4);

@@ -277,6 +277,10 @@ void ParticleSystemRenderer::InitializeClass()
         &ScheduleParticleGeometryJobsForCamera);
     callbacks.afterEngineGraphicsInitialized.Register(&CreateSpriteMaskStencilStates);
     callbacks.gfxDeviceEvent.Register(&OnGraphicsDeviceEvent);
+    // A recovered device makes the states again; a lost one takes them with it.
+    GfxDeviceCallbackLists& deviceLists = GfxDeviceCallbackLists::Get();
+    deviceLists.setUp.Register(&CreateSpriteMaskStencilStates);
+    deviceLists.reset.Register(&ClearSpriteMaskStencilStates);
     RegisterRenderNodeBuilder(
         kRendererTypeParticle, [](RenderNodeJobRecord& record) { AddParticleRendererNodes(record, false); },
         [](RenderNodeJobRecord& record) { AddParticleRendererNodes(record, true); });
@@ -297,6 +301,9 @@ void ParticleSystemRenderer::CleanupClass()
     RegisterRenderNodeBuilder(kRendererTypeParticle, nullptr, nullptr);
     callbacks.afterEngineGraphicsInitialized.Unregister(&CreateSpriteMaskStencilStates);
     callbacks.gfxDeviceEvent.Unregister(&OnGraphicsDeviceEvent);
+    GfxDeviceCallbackLists& deviceLists = GfxDeviceCallbackLists::Get();
+    deviceLists.setUp.Unregister(&CreateSpriteMaskStencilStates);
+    deviceLists.reset.Unregister(&ClearSpriteMaskStencilStates);
     ParticleSystemUpdateManager::SetGeometryCpuFenceWait(nullptr);
     SetParticleRendererCalls(ParticleRendererCalls());
     ClearSpriteMaskStencilStates();
