@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/Renderer/ParticleTrailGeometry.h"
+#include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Culling/CameraRenderData.h"
@@ -39,13 +40,14 @@ template <typename Record> struct GeometryBatch
 
 template <typename Record> GeometryBatch<Record>* CreateBatch(uint32_t capacity)
 {
-    const size_t header = (sizeof(GeometryBatch<Record>) + 15) & ~size_t(15);
-    const size_t tasks = (sizeof(DynamicVBOGeometryJobTask) * capacity + 15) & ~size_t(15);
-    auto* block =
-        static_cast<uint8_t*>(VORUN_MALLOC_ALIGNED(kBatchLabel, header + tasks + sizeof(Record) * capacity, 16));
-    auto* batch = reinterpret_cast<GeometryBatch<Record>*>(block);
-    batch->tasks = reinterpret_cast<DynamicVBOGeometryJobTask*>(block + header);
-    batch->records = reinterpret_cast<Record*>(block + header + tasks);
+    GeometryBatch<Record>* batch = nullptr;
+    BatchAllocator allocator;
+    allocator.Add(&batch, BatchAllocator::kAbsoluteLocation, sizeof(GeometryBatch<Record>), 1, 16);
+    allocator.Add(reinterpret_cast<void*>(offsetof(GeometryBatch<Record>, tasks)), 0, sizeof(DynamicVBOGeometryJobTask),
+                  capacity, 16);
+    allocator.Add(reinterpret_cast<void*>(offsetof(GeometryBatch<Record>, records)), 0, sizeof(Record), capacity,
+                  alignof(Record) > 16 ? alignof(Record) : 16);
+    allocator.Commit(kBatchLabel);
     batch->capacity = capacity;
     for (uint32_t i = 0; i < capacity; ++i)
     {

@@ -5,6 +5,8 @@
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSort.h"
+#include "Runtime/Allocator/BatchAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/dynamic_array.h"
 #include "Runtime/Geometry/LineStripGeometry.h"
 
@@ -44,40 +46,47 @@ float SizeOf(float x, float y, float z, bool has3D, bool meshMode)
 
 Vector3f PointOf(const Vector4f& v) { return Vector3f(v.x, v.y, v.z); }
 
-// The working arrays of the line builder, sized once per job for the largest strip.
+// The working arrays of the line builder, sized once per job for the largest strip: one block
+// under the temporary label.
 struct LineArrays
 {
-    dynamic_array<Vector4f> positions{kMemTempAlloc};
-    dynamic_array<float> lengths{kMemTempAlloc};
-    dynamic_array<float> ratios{kMemTempAlloc};
-    dynamic_array<Vector2f> perpendiculars{kMemTempAlloc};
-    dynamic_array<Vector2f> joins{kMemTempAlloc};
-    dynamic_array<Vector3f> points{kMemTempAlloc};
+    Vector4f* positions = nullptr;
+    float* lengths = nullptr;
+    float* ratios = nullptr;
+    Vector2f* perpendiculars = nullptr;
+    Vector2f* joins = nullptr;
+    Vector3f* points = nullptr;
+    void* block = nullptr;
 
     explicit LineArrays(size_t largest)
     {
         const size_t n = std::max<size_t>(largest, 2);
-        positions.resize_uninitialized(n);
-        lengths.resize_uninitialized(n);
-        ratios.resize_uninitialized(n);
-        perpendiculars.resize_uninitialized(n);
-        joins.resize_uninitialized(n);
-        points.resize_uninitialized(n);
+        BatchAllocator allocator;
+        allocator.Add(&positions, BatchAllocator::kAbsoluteLocation, sizeof(Vector4f), n, 16);
+        allocator.Add(&lengths, BatchAllocator::kAbsoluteLocation, sizeof(float), n, alignof(float));
+        allocator.Add(&ratios, BatchAllocator::kAbsoluteLocation, sizeof(float), n, alignof(float));
+        allocator.Add(&perpendiculars, BatchAllocator::kAbsoluteLocation, sizeof(Vector2f), n, alignof(Vector2f));
+        allocator.Add(&joins, BatchAllocator::kAbsoluteLocation, sizeof(Vector2f), n, alignof(Vector2f));
+        allocator.Add(&points, BatchAllocator::kAbsoluteLocation, sizeof(Vector3f), n, alignof(Vector3f));
+        block = allocator.Commit(kMemTempAlloc);
     }
+    ~LineArrays() { FreeWithLabel(block, kMemTempAlloc); }
+    LineArrays(const LineArrays&) = delete;
+    LineArrays& operator=(const LineArrays&) = delete;
 
     LineStripData Prepare(uint64_t m, const Matrix4x4f& camera, float width, float& total)
     {
         LineStripData data{};
-        data.positions = positions.data();
-        data.segmentLengths = lengths.data();
-        data.widthRatios = ratios.data();
-        data.perpendiculars = perpendiculars.data();
-        data.joins = joins.data();
+        data.positions = positions;
+        data.segmentLengths = lengths;
+        data.widthRatios = ratios;
+        data.perpendiculars = perpendiculars;
+        data.joins = joins;
         data.count = m;
         data.alignment = kLineAlignmentView;
         data.closed = 0;
         float totals[4];
-        CalculateLineStripData(data, totals, camera, points.data(), width);
+        CalculateLineStripData(data, totals, camera, points, width);
         total = totals[0];
         return data;
     }
