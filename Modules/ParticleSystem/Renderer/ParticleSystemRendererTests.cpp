@@ -843,7 +843,7 @@ TEST_F(ParticleSystemRendererTest, PreparingTheSceneCompletesTheSystemsJobsFirst
 {
     ModuleRegistry& registry = GetModuleRegistry();
     const size_t tables = registry.classTables.size();
-    RegisterParticleSystemModule();
+    RegisterParticleModule();
     registry.initialize.Invoke();
     GameObject& gameObject = objects.MakeGameObject("pending");
     ParticleSystem& system = objects.Add<ParticleSystem>(gameObject);

@@ -61,7 +61,7 @@ const ModuleClassPairTable& ParticleModuleRequiredClasses()
     return s_Table;
 }
 
-void RegisterParticleSystemModule()
+void RegisterParticleModule()
 {
     ModuleRegistry& registry = GetModuleRegistry();
     RegisterSetParticlesInternalCall();

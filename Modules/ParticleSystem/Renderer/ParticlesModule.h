@@ -18,4 +18,4 @@ void ParticleModuleNoOpCallback();
 
 // Registers the module's internal call and adds its class table, its start-up callback, the
 // empty hook and its clean-up callback to the module registry.
-void RegisterParticleSystemModule();
+void RegisterParticleModule();

@@ -32,7 +32,7 @@ void RegisterModulesOnce(ModuleRegistry& registry)
     RegisterAudioModule();
     RegisterCloudWebServicesModule();
     RegisterCoreModule();
-    RegisterParticleSystemModule();
+    RegisterParticleModule();
     RegisterPhysicsModule();
     RegisterTextRenderingModule();
     RegisterUIModule();
