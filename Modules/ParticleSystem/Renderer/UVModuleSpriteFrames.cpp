@@ -82,7 +82,7 @@ void UVModule::UpdateSpriteFrames(Renderer& renderer)
     }
     if (firstTexture != nullptr)
     {
-        ShaderPropertySheet& block = renderer.GetOrCreatePropertyBlock();
+        ShaderPropertySheet& block = renderer.GetWritablePropertyBlock();
         block.SetTextureWithID(MainTexName(), firstTexture->GetTextureID(), 2, 0);
         block.ComputeHash();
         textureBound = true;

@@ -106,6 +106,26 @@ TEST_F(UVModuleSpriteFramesTest, ValidSpritesGiveTheirRectanglesPivotsAndSizesOv
     EXPECT_EQ(BoundTexture(), texture.GetTextureID());
 }
 
+// A block that a render node still holds keeps the texture it was drawn with; the renderer goes
+// on with a copy that holds the new one.
+TEST_F(UVModuleSpriteFramesTest, ABlockStillHeldElsewhereIsNotWrittenUnderItsHolder)
+{
+    Texture2D& first = MakeTexture(16, 16);
+    Texture2D& second = MakeTexture(32, 32);
+    List({MakeSprite(first.GetInstanceID(), Rectf(0, 0, 16, 16)).GetInstanceID()});
+    module.UpdateSpriteFrames(*renderer);
+    const ShaderPropertySheet* held = renderer->GetPropertyBlock();
+    ASSERT_NE(held, nullptr);
+    held->AddRef();
+    List({MakeSprite(second.GetInstanceID(), Rectf(0, 0, 32, 32)).GetInstanceID()});
+    module.UpdateSpriteFrames(*renderer);
+    EXPECT_EQ(BoundTexture(), second.GetTextureID());
+    EXPECT_NE(renderer->GetPropertyBlock(), held);
+    EXPECT_EQ(held->GetTexEnv(held->GetTextureValueOffset(FastPropertyName("_MainTex"))).textureID,
+              first.GetTextureID());
+    held->Release();
+}
+
 TEST_F(UVModuleSpriteFramesTest, UnusableEntriesAreSkippedAndTheFirstUsableOneLeads)
 {
     Texture2D& sheet = MakeTexture(100, 50);

@@ -621,6 +621,18 @@ ShaderPropertySheet& Renderer::GetOrCreatePropertyBlock()
     return *m_PropertyBlock;
 }
 
+ShaderPropertySheet& Renderer::GetWritablePropertyBlock()
+{
+    if (m_PropertyBlock != nullptr && m_PropertyBlock->GetRefCount() > 1)
+    {
+        ShaderPropertySheet* copy = VORUN_NEW(ShaderPropertySheet, MemLabelId(kMemShader))(MemLabelId(kMemShader));
+        *copy = *m_PropertyBlock;
+        m_PropertyBlock->Release();
+        m_PropertyBlock = copy;
+    }
+    return GetOrCreatePropertyBlock();
+}
+
 void Renderer::SetPropertyBlock(const ShaderPropertySheet& sheet)
 {
     if (m_PropertyBlock != nullptr && m_PropertyBlock->GetContentHash() == sheet.GetContentHash())

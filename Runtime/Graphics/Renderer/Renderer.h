@@ -75,6 +75,9 @@ class Renderer : public Vorun::Component, public BaseRenderer
     // The renderer-wide property block.
     void SetPropertyBlock(const ShaderPropertySheet& sheet);
     ShaderPropertySheet& GetOrCreatePropertyBlock();
+    // The block for writing: created when absent, and first copied when others (render nodes)
+    // hold it too, so that what they hold does not change under them.
+    ShaderPropertySheet& GetWritablePropertyBlock();
     void ClearPropertyBlock();
     const ShaderPropertySheet* GetPropertyBlock() const { return m_PropertyBlock; }
 

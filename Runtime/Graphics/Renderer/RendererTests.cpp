@@ -182,6 +182,28 @@ TEST_F(RendererTest, MaterialCountKeepsSheetsAndStaticBatchInStep)
     sheet->Release();
 }
 
+// A block that render nodes still hold is copied before it is written; one held by the renderer
+// alone is written in place.
+TEST_F(RendererTest, TheWritablePropertyBlockIsCopiedWhileOthersHoldIt)
+{
+    GameObject* gameObject;
+    PlainTestRenderer& renderer = MakeRenderer(gameObject);
+    const FastPropertyName name("_Glow");
+    ShaderPropertySheet& first = renderer.GetWritablePropertyBlock();
+    first.SetFloat(name, 1.0f);
+    EXPECT_EQ(&renderer.GetWritablePropertyBlock(), &first);
+    first.AddRef();
+    ShaderPropertySheet& second = renderer.GetWritablePropertyBlock();
+    ASSERT_NE(&second, &first);
+    EXPECT_EQ(renderer.GetPropertyBlock(), &second);
+    EXPECT_EQ(second.GetRefCount(), 1);
+    EXPECT_EQ(first.GetRefCount(), 1);
+    second.SetFloat(name, 2.0f);
+    EXPECT_EQ(first.GetFloat(first.FindProperty(kShaderPropFloat, name)), 1.0f);
+    EXPECT_EQ(second.GetFloat(second.FindProperty(kShaderPropFloat, name)), 2.0f);
+    first.Release();
+}
+
 TEST_F(RendererTest, FillRenderNodeCarriesSheetsLODMaskAndMaterials)
 {
     GameObject* gameObject;
