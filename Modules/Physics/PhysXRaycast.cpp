@@ -210,9 +210,8 @@ class PhysXRaycast final : public IRaycast
     void ParticleOverlapTest(ParticleOverlapBlock* blocks, int32_t particleCount, Collider* const* colliders,
                              int32_t colliderCount) override
     {
+        // Only the blocks that meet a kept shape get results; the others keep theirs.
         const int32_t blockCount = particleCount > 0 ? (particleCount + 3) / 4 : 0;
-        for (int32_t b = 0; b < blockCount; ++b)
-            std::fill(std::begin(blocks[b].result), std::end(blocks[b].result), 0);
         Box all{};
         if (!AllParticlesBox(
                 blockCount, particleCount, -1.0f,
@@ -234,7 +233,8 @@ class PhysXRaycast final : public IRaycast
         for (int32_t b = 0; b < blockCount && !kept.empty(); ++b)
         {
             Box blockBox;
-            if (!SweptBox(blocks[b].particles, b * 4, particleCount, -1.0f, blockBox))
+            if (!SweptBox(blocks[b].particles, b * 4, particleCount, -1.0f, blockBox) ||
+                std::none_of(kept.begin(), kept.end(), [&](const Candidate& c) { return c.box.Meets(blockBox); }))
                 continue;
             for (int lane = 0; lane < 4 && b * 4 + lane < particleCount; ++lane)
                 blocks[b].result[lane] = Touches(blocks[b].particles, lane, kept) ? 1 : 0;

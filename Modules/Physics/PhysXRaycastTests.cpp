@@ -112,17 +112,20 @@ TEST_F(PhysXRaycastTest, ParticleOverlapMarksTheLanesThatTouchTheGivenColliders)
     ParticleOverlapBlock block{};
     block.particles = Block({Vector3f(0, 0.5f, 0), Vector3f(0, 3, 0), Vector3f(0, 0.05f, 0), Vector3f(0, 3, 0)},
                             {Vector3f(0, -0.5f, 0), Vector3f(1, 3, 0), Vector3f(0, 0.05f, 0), Vector3f(0, 3, 0)}, 0.1f);
+    block.result[1] = 7;
     block.result[3] = 7;
     Collider* const colliders[] = {&ground, &far};
     Raycast().ParticleOverlapTest(&block, 3, colliders, 2);
     EXPECT_EQ(block.result[0], 1);
     EXPECT_EQ(block.result[1], 0);
     EXPECT_EQ(block.result[2], 1) << "resting within its radius of the ground";
-    EXPECT_EQ(block.result[3], 0);
+    EXPECT_EQ(block.result[3], 7) << "a lane past the particle count is not written";
 
+    // A block that meets none of the shapes keeps its results: an inactive collider is left out.
     ground.GetGameObject().Deactivate(0);
+    block.result[0] = 5;
     Raycast().ParticleOverlapTest(&block, 3, colliders, 2);
-    EXPECT_EQ(block.result[0], 0) << "an inactive collider is left out";
+    EXPECT_EQ(block.result[0], 5);
 }
 
 TEST_F(PhysXRaycastTest, RaycastAllAppendsToTheCallersList)
