@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/Renderer/ParticleVertexLayout.h"
 
+#include "Runtime/Graphics/Mesh/VertexData/VertexData.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <xxhash.h>
@@ -53,38 +54,6 @@ void Describe(ParticleVertexLayout& layout, int channel, uint8_t format, uint8_t
 {
     layout.channels[channel] = {format, dimension};
     layout.channelMask |= 1u << channel;
-}
-
-uint32_t FormatBytes(uint8_t format)
-{
-    switch (format)
-    {
-    case kVertexFormatFloat32:
-    case kVertexFormatUInt32:
-    case kVertexFormatSInt32: return 4;
-    case kVertexFormatFloat16:
-    case kVertexFormatUNorm16:
-    case kVertexFormatSNorm16:
-    case kVertexFormatUInt16:
-    case kVertexFormatSInt16: return 2;
-    default: return 1;
-    }
-}
-
-// One stream, the described channels one after another in channel order.
-VertexChannelLayout MakeChannelLayout(const ParticleVertexLayout& layout)
-{
-    VertexChannelLayout out = {};
-    uint32_t offset = 0;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
-    {
-        if ((layout.channelMask & (1u << channel)) == 0)
-            continue;
-        const VertexChannelFormatDimension& described = layout.channels[channel];
-        out[channel] = {0, static_cast<uint8_t>(offset), described.format, described.dimension};
-        offset += FormatBytes(described.format) * described.dimension;
-    }
-    return out;
 }
 } // namespace
 
@@ -246,7 +215,9 @@ void BuildParticleVertexLayout(const ParticleLayoutInputs& inputs, ParticleVerte
         Describe(layout, kVertexChannelTexCoord0 + std::min(texCoord, kLastTexCoordSet), kVertexFormatFloat32,
                  static_cast<uint8_t>(floats));
     layout.vertexStride = static_cast<uint16_t>(layout.vertexStride + layout.customStride);
-    layout.channelLayout = MakeChannelLayout(layout);
+    // One vertex stream, the described channels one after another in channel order.
+    layout.channelLayout = VertexChannelLayout{};
+    BuildSingleStreamLayout(layout.channelLayout, layout.channels, layout.channelMask, 0);
     layout.hash = XXH32(layout.active.ids, sizeof(layout.active.ids), kParticleLayoutHashSeed);
 }
 
