@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ManagedTransferHandlers.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
+#include "Runtime/Utilities/CopyShortBytes.h"
 
 #include <cstring>
 
@@ -150,9 +151,9 @@ void RunManagedReadSteps(const ManagedReadStepArray& steps, BinaryStreamRead& tr
         {
         case kManagedReadFixedRun:
             // The same bytes as its steps, which read what a short stream holds one by one.
-            if (reader.BytesLeftInBlock() >= step.size)
+            if (const uint8_t* bytes = reader.TakeBytesInBlock(step.size))
             {
-                reader.ReadBytes(base + step.offset, step.size);
+                CopyShortBytes(base + step.offset, bytes, step.size);
                 if (step.alignAfter != 0)
                     reader.Align4();
                 if (step.boolean != 0)

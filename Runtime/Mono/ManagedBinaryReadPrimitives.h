@@ -38,10 +38,13 @@ template <bool Swapped> void ReadManagedBytes(BlockCachedReader& reader, void* d
         SwapManagedUnits(static_cast<uint8_t*>(destination), size, unit);
 }
 
+// Through the reader's fixed-size read, which inlines to a compare and a move.
 template <bool Swapped> int32_t ReadManagedInt32(BlockCachedReader& reader)
 {
     int32_t value = 0;
-    ReadManagedBytes<Swapped>(reader, &value, sizeof(value), sizeof(value));
+    reader.Read(value);
+    if (Swapped)
+        SwapManagedUnits(reinterpret_cast<uint8_t*>(&value), sizeof(value), sizeof(value));
     return value;
 }
 
@@ -74,23 +77,10 @@ inline bool ManagedStringHoldsText(ScriptingStringPtr string, const char* text, 
     return !differs;
 }
 
-// Reads a stored text into the string slot at `slot`. The text ends at its first NUL byte; a slot
-// whose string already holds the text keeps it, so a read of unchanged data allocates nothing.
-// Short texts go through the stack, not the heap.
-template <bool Swapped> void ReadManagedText(BinaryStreamRead& transfer, uint8_t* slot)
+// Stores the text in the string slot at `slot`. The text ends at its first NUL byte; a slot whose
+// string already holds the text keeps it, so a read of unchanged data allocates nothing.
+inline void StoreManagedText(uint8_t* slot, const char* text, size_t length)
 {
-    const size_t length = static_cast<size_t>(ReadManagedCount<Swapped>(transfer, 1));
-    char local[256];
-    EngineString heap(kMemTempAlloc);
-    char* text = local;
-    if (length > sizeof(local))
-    {
-        heap.resize(length);
-        text = heap.data();
-    }
-    BlockCachedReader& reader = transfer.GetCachedReader();
-    reader.ReadBytes(text, length);
-    reader.Align4();
     ScriptingStringPtr current;
     std::memcpy(&current, slot, sizeof(current));
     if (ManagedStringHoldsText(current, text, length))
@@ -99,4 +89,29 @@ template <bool Swapped> void ReadManagedText(BinaryStreamRead& transfer, uint8_t
     const size_t used = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : length;
     ScriptingStringPtr string = ScriptingStringNewLength(text, used);
     std::memcpy(slot, &string, sizeof(string));
+}
+
+// Reads a stored text into the string slot at `slot` (see StoreManagedText). A text the reader's
+// block holds is taken in place; any other is copied out first, a short one to the stack.
+template <bool Swapped> void ReadManagedText(BinaryStreamRead& transfer, uint8_t* slot)
+{
+    const size_t length = static_cast<size_t>(ReadManagedCount<Swapped>(transfer, 1));
+    BlockCachedReader& reader = transfer.GetCachedReader();
+    if (const uint8_t* stored = reader.TakeBytesInBlock(length))
+    {
+        reader.Align4();
+        StoreManagedText(slot, reinterpret_cast<const char*>(stored), length);
+        return;
+    }
+    char local[256];
+    EngineString heap(kMemTempAlloc);
+    char* text = local;
+    if (length > sizeof(local))
+    {
+        heap.resize(length);
+        text = heap.data();
+    }
+    reader.ReadBytes(text, length);
+    reader.Align4();
+    StoreManagedText(slot, text, length);
 }

@@ -66,6 +66,16 @@ class BlockCachedReader
         else
             ReadBytesAcrossBlocks(destination, size);
     }
+    // The next `size` bytes in place, moving past them, when the locked block holds them all; null,
+    // reading nothing, otherwise.
+    const uint8_t* TakeBytesInBlock(size_t size)
+    {
+        if (m_Cursor + size > m_BlockEnd)
+            return nullptr;
+        const uint8_t* bytes = m_Cursor;
+        m_Cursor += size;
+        return bytes;
+    }
     // At most one block.
     void ReadAcrossBlocks(void* destination, size_t size);
     void Skip(size_t size);
