@@ -187,8 +187,11 @@ void RunManagedArrayElementCommands(const ManagedTransferCommand& command, Manag
 
 ScriptingObjectPtr ManagedReferenceOfClass(ScriptingObjectPtr wrapper, ScriptingClassPtr declaredClass)
 {
-    if (wrapper == nullptr || declaredClass == nullptr ||
-        ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), declaredClass))
+    if (wrapper == nullptr || declaredClass == nullptr)
+        return wrapper;
+    // A wrapper of the declared class itself, the usual case, needs no walk of the hierarchy.
+    const ScriptingClassPtr wrapperClass = ScriptingObjectGetClass(wrapper);
+    if (wrapperClass == declaredClass || ScriptingClassIsSubclassOf(wrapperClass, declaredClass))
         return wrapper;
     return nullptr;
 }
