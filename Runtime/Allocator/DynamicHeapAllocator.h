@@ -144,7 +144,7 @@ template <class SystemMemory> class DynamicHeapAllocator : public BaseAllocator
     // The calling thread's cache when it is attached and in step with the heap.
     ThreadCache* CurrentCache() const
     {
-        ThreadCache* cache = ThreadCache::Find(this);
+        ThreadCache* cache = ThreadCache::Find(this, m_PreferredCacheRecord);
         return cache && cache->epoch == m_CacheEpoch.load(std::memory_order_relaxed) ? cache : nullptr;
     }
     bool IsCacheableBlock(size_t blockSize) const { return blockSize <= m_LargestCachedBlock; }
@@ -200,6 +200,8 @@ template <class SystemMemory> class DynamicHeapAllocator : public BaseAllocator
     // The largest block size the caches hold (a multiple of 16): 0 without locking, and below a
     // quarter of the pool size, so a cached size is always one the pools serve.
     size_t m_LargestCachedBlock;
+    // The thread cache record this heap claims first and looks at first.
+    const int m_PreferredCacheRecord = ThreadCache::NextPreferredRecord();
     // The attached caches of every thread, under the lock.
     ThreadCache* m_Caches = nullptr;
 };
@@ -481,7 +483,8 @@ template <class SystemMemory> bool DynamicHeapAllocator<SystemMemory>::Free(void
 template <class SystemMemory> bool DynamicHeapAllocator<SystemMemory>::FreeUncached(void* ptr)
 {
     // A thread's first free gets it a cache (when it has a record left).
-    if (m_UseLocking && !ThreadCache::Find(this) && ThreadCache::Find(nullptr))
+    if (m_UseLocking && !ThreadCache::Find(this, m_PreferredCacheRecord) &&
+        ThreadCache::Find(nullptr, m_PreferredCacheRecord))
         AttachCache();
     DirectBlock* direct = nullptr;
     {
@@ -621,7 +624,8 @@ template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::AttachCac
 {
     std::lock_guard<std::mutex> registry(ThreadCache::GetRegistryMutex());
     AllocatorLock::AutoLock lock(m_Mutex);
-    ThreadCache* cache = ThreadCache::Claim(this, &FlushAtThreadExit, m_CacheEpoch.load(std::memory_order_relaxed));
+    ThreadCache* cache = ThreadCache::Claim(this, m_PreferredCacheRecord, &FlushAtThreadExit,
+                                            m_CacheEpoch.load(std::memory_order_relaxed));
     if (!cache)
         return;
     cache->nextInHeap = m_Caches;
@@ -633,7 +637,7 @@ template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::AttachCac
 
 template <class SystemMemory> DynamicHeapThreadCache* DynamicHeapAllocator<SystemMemory>::ResyncCacheLocked()
 {
-    ThreadCache* cache = ThreadCache::Find(this);
+    ThreadCache* cache = ThreadCache::Find(this, m_PreferredCacheRecord);
     if (cache && cache->epoch != m_CacheEpoch.load(std::memory_order_relaxed))
     {
         FlushCacheLocked(*cache);
@@ -777,7 +781,7 @@ template <class SystemMemory> void DynamicHeapAllocator<SystemMemory>::FrameMain
         return;
     AllocatorLock::AutoLock lock(m_Mutex);
     m_CacheEpoch.store(m_CacheEpoch.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (ThreadCache* cache = ThreadCache::Find(this))
+    if (ThreadCache* cache = ThreadCache::Find(this, m_PreferredCacheRecord))
     {
         FlushCacheLocked(*cache);
         cache->epoch = m_CacheEpoch.load(std::memory_order_relaxed);

@@ -479,6 +479,58 @@ TEST_F(DynamicHeapAllocatorTest, ASecondFreeOfACachedBlockIsCaughtOnEveryThread)
     EXPECT_EQ(heap.GetReservedBytes(), 0u);
 }
 
+// Heaps used side by side on one thread share its few cache records: the first heaps to free
+// each get one, also a heap whose preferred record another heap took, and every later heap frees
+// through its lock. Heaps made one after another prefer records in turn, so heap i and heap
+// i + kCachesPerThread prefer the same one; they are used in that order here.
+TEST_F(DynamicHeapAllocatorTest, HeapsSideBySideOnOneThreadEachKeepACacheOfTheirOwn)
+{
+    constexpr int kRecords = DynamicHeapThreadCache::kCachesPerThread;
+    std::vector<std::unique_ptr<TestHeap>> heaps;
+    for (int i = 0; i < 2 * kRecords + 1; ++i)
+        heaps.push_back(std::make_unique<TestHeap>(kPoolSize, 0, true, "TEST_HEAP"));
+    std::vector<TestHeap*> order;
+    for (int i = 0; i < kRecords; ++i)
+        order.insert(order.end(), {heaps[i].get(), heaps[i + kRecords].get()});
+    order.push_back(heaps.back().get());
+
+    StepThread user;
+    user.Run(
+        [&]
+        {
+            std::vector<void*> kept;
+            std::vector<void*> freed;
+            for (TestHeap* heap : order)
+            {
+                kept.push_back(heap->Allocate(48, 16));
+                freed.push_back(heap->Allocate(64, 16));
+                heap->Deallocate(freed.back());
+            }
+            for (size_t i = 0; i < order.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                TestHeap& heap = *order[i];
+                const bool cached = i < static_cast<size_t>(kRecords);
+                EXPECT_EQ(heap.GetBookkeepingBytes(), cached ? 64u : 0u);
+                // A cached block comes back from the heap's own cache.
+                void* again = heap.Allocate(64, 16);
+                if (cached)
+                    EXPECT_EQ(again, freed[i]);
+                EXPECT_EQ(heap.GetBookkeepingBytes(), 0u);
+                EXPECT_EQ(heap.GetAllocationCount(), 2);
+                EXPECT_TRUE(heap.CheckIntegrity());
+                heap.Deallocate(again);
+                heap.Deallocate(kept[i]);
+            }
+        });
+    user.End();
+    for (const std::unique_ptr<TestHeap>& heap : heaps)
+    {
+        EXPECT_EQ(heap->GetAllocationCount(), 0);
+        EXPECT_EQ(heap->GetReservedBytes(), 0u);
+    }
+}
+
 TEST_F(DynamicHeapAllocatorTest, APoolHeldOnlyByAnotherThreadsCacheGoesBack)
 {
     enum class LetGo

@@ -41,12 +41,18 @@ std::mutex& DynamicHeapThreadCache::GetRegistryMutex()
     return s_Mutex;
 }
 
-DynamicHeapThreadCache* DynamicHeapThreadCache::Claim(void* heap, FlushFunction flush, uint64_t epoch)
+int DynamicHeapThreadCache::NextPreferredRecord()
+{
+    static constinit std::atomic<uint32_t> s_Next{0};
+    return static_cast<int>(s_Next.fetch_add(1, std::memory_order_relaxed) % kCachesPerThread);
+}
+
+DynamicHeapThreadCache* DynamicHeapThreadCache::Claim(void* heap, int preferred, FlushFunction flush, uint64_t epoch)
 {
     DynamicHeapThreadCacheDetail::Table& table = DynamicHeapThreadCacheDetail::t_Table;
     if (table.ended)
         return nullptr;
-    DynamicHeapThreadCache* cache = Find(nullptr);
+    DynamicHeapThreadCache* cache = Find(nullptr, preferred);
     if (!cache)
         return nullptr;
     if (!table.armed)

@@ -45,12 +45,15 @@ class DynamicHeapThreadCache
         int32_t cached = 0;
     };
 
-    // The calling thread's cache for `heap`, or null.
-    static DynamicHeapThreadCache* Find(const void* heap);
-    // A free record of the calling thread made the cache of `heap` (null when it has none
-    // left, or once the thread's end flush has run). `flush` runs when the thread ends, after
-    // its thread-local objects are destroyed. Call with GetRegistryMutex held.
-    static DynamicHeapThreadCache* Claim(void* heap, FlushFunction flush, uint64_t epoch);
+    // The record a new heap prefers, handed out in turn: heaps used side by side on one thread
+    // then mostly own different records, and each finds its own with one compare.
+    static int NextPreferredRecord();
+    // The calling thread's cache for `heap`, or null; the record `preferred` is looked at first.
+    static DynamicHeapThreadCache* Find(const void* heap, int preferred);
+    // A free record of the calling thread, `preferred` when it is free, made the cache of `heap`
+    // (null when it has none left, or once the thread's end flush has run). `flush` runs when the
+    // thread ends, after its thread-local objects are destroyed. Call with GetRegistryMutex held.
+    static DynamicHeapThreadCache* Claim(void* heap, int preferred, FlushFunction flush, uint64_t epoch);
     // Guards attaching and detaching caches against a heap's destruction; taken before any
     // heap's lock.
     static std::mutex& GetRegistryMutex();
@@ -112,9 +115,11 @@ struct Table
 [[gnu::tls_model("initial-exec")]] extern constinit thread_local Table t_Table;
 } // namespace DynamicHeapThreadCacheDetail
 
-inline DynamicHeapThreadCache* DynamicHeapThreadCache::Find(const void* heap)
+inline DynamicHeapThreadCache* DynamicHeapThreadCache::Find(const void* heap, int preferred)
 {
     DynamicHeapThreadCacheDetail::Table& table = DynamicHeapThreadCacheDetail::t_Table;
+    if (table.caches[preferred].owner.load(std::memory_order_relaxed) == heap)
+        return &table.caches[preferred];
     for (DynamicHeapThreadCache& cache : table.caches)
     {
         if (cache.owner.load(std::memory_order_relaxed) == heap)
