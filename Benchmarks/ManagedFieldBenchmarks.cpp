@@ -1,6 +1,6 @@
 // Reading 100k script instances of eight mixed fields (int, float, bool, Vector3, string, int[8],
-// a nested struct and an engine object reference) through the binary read's command lists,
-// against a native class of the same fields read by its own transfer.
+// a nested struct and an engine object reference) through the binary read's steps compiled once
+// for their class, against a native class of the same fields read by its own transfer.
 #include "Benchmarks/RuntimeBenchmarkMain.h"
 #include "Benchmarks/SerializedObjectStream.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
