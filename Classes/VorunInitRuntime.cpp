@@ -5,6 +5,7 @@
 #include "Classes/EngineHooks/ShellScreenHooks.h"
 #include "Classes/EngineHooks/ShellScriptHooks.h"
 #include "Classes/Fonts/SystemFonts.h"
+#include "Classes/Services/CVTextureCache.h"
 #include "Classes/Services/DeviceQueries.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/RenderingAPI.h"
@@ -13,6 +14,7 @@
 #include "Classes/Touches/TouchInput.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/iPhone_Sensors.h"
+#include "Modules/AR/VorunARBridgeState.h"
 #include "Modules/GameCenter/GameCenterLocalUser.h"
 #include "Platform/Foundation/Assertions/NSLog.h"
 #include "Platform/Foundation/NSBundle.h"
@@ -121,6 +123,9 @@ void VorunInitRuntime(int argc, const char* const* argv)
     InstallShellScreenHooks();
     InstallShellScriptHooks();
     InstallTouchSource();
+    // Camera images of the AR session become textures in the shell's cache of the selected API.
+    GetVorunARBridgeHost().makeTextureCache = &CreateCVTextureCache;
+    GetVorunARBridgeHost().flushTextureCache = &FlushCVTextureCache;
     const int32_t count = argc > 1 ? argc - 1 : 0;
     const char* const* arguments = argc > 1 ? argv + 1 : argv;
     // Read before the engine's file system exists, straight from the host.

@@ -2,19 +2,12 @@
 // Textures of CoreVideo pixel buffers without a copy through the selected API's texture cache: the
 // OpenGL ES cache of the main screen's context or the Metal cache of the shell's device. A native
 // texture is the GL texture name or the MTLTexture pointer, as an integer. Thread that renders.
-#include "Platform/CoreVideo/CVMetalTextureCache.h"
-#include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
+#include "Platform/CoreVideo/CVTextureCacheVariant.h"
 
 #include <cstdint>
 #include <memory>
-#include <variant>
 
 class MTLTexture;
-
-// One of the two kinds, by the API selected when it was made.
-using CVTextureCacheRef = std::variant<std::monostate, CVOpenGLESTextureCacheRef, CVMetalTextureCacheRef>;
-using CVTextureRef = std::variant<std::monostate, CVOpenGLESTextureRef, CVMetalTextureRef>;
-inline bool HasCVTextureCache(const CVTextureCacheRef& cache) { return !std::holds_alternative<std::monostate>(cache); }
 
 // Empty, with the status printed, when the cache cannot be made.
 CVTextureCacheRef CreateCVTextureCache();

@@ -2,11 +2,13 @@
 // The AR bridge's process-wide values: what the latest frame left for the plain exported
 // functions (ambient intensity, tracking state, feature points, inverse display transform), the
 // clip planes, the last hit-test results and the pixel-capture targets, and the host the bridge
-// plays on (run loop, viewport, the report of a managed exception at the boundary). Plain
+// plays on (run loop, viewport, the report of a managed exception at the boundary, the texture
+// cache camera images become textures in). Plain
 // variables without a lock: written and read on the main thread.
 #include "Modules/AR/Records/VorunARRecords.h"
 #include "Platform/ARKit/ARFrame.h"
 #include "Platform/CoreGraphics/CGAffineTransform.h"
+#include "Platform/CoreVideo/CVTextureCacheVariant.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,11 @@ struct VorunARBridgeHost
     // Reports a managed exception that left a callback; the engine's script-exception log when
     // empty.
     std::function<void(void* exception)> reportException;
+    // The shell's texture cache of the selected rendering API, made when the session sets up its
+    // rendering, and its flush after each frame's textures; without a maker the session has no
+    // cache and makes no camera textures.
+    std::function<CVTextureCacheRef()> makeTextureCache;
+    std::function<void(const CVTextureCacheRef& cache)> flushTextureCache;
 };
 
 struct VorunARBridgeState

@@ -6,6 +6,7 @@
 #include "Modules/AR/VorunARSession.h"
 #include "Modules/AR/VorunARVideoTextures.h"
 
+#include "Classes/Services/CVTextureCache.h"
 #include "Classes/Services/MainDisplayContextGLES.h"
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/Services/VorunMetalShell.h"
@@ -88,6 +89,8 @@ class VorunARBridgeTest : public ::testing::Test
         g_Heard.clear();
         g_Reported = 0;
         VorunARBridgeHost& host = GetVorunARBridgeHost();
+        host.makeTextureCache = &CreateCVTextureCache;
+        host.flushTextureCache = &FlushCVTextureCache;
         host.runLoop = &m_Loop;
         host.viewportSize = [] { return CGSize{320, 480}; };
         host.interfaceOrientation = [this] { return m_Orientation; };
@@ -327,6 +330,17 @@ TEST_F(VorunARBridgeTest, PixelCaptureCopiesRowsWithoutPaddingOnlyIntoTheGivenBu
     ASSERT_EQ(CVPixelBufferCreate(8, 4, kCVPixelFormatType_32BGRA, attributes, &bgra->capturedImage), 0);
     Deliver(bgra);
     EXPECT_EQ(luma, std::vector<uint8_t>(luma.size(), 0));
+}
+
+TEST_F(VorunARBridgeTest, WithoutTheHostsTextureCacheNoCameraTexturesAreMade)
+{
+    VorunSetSelectedRenderingAPI(apiMetal);
+    GetVorunARBridgeHost().makeTextureCache = nullptr;
+    m_Session->setupMetal();
+    Deliver(MakeFrame(8, 4));
+    Turn();
+    EXPECT_EQ(VorunARGetVideoTextures().textureY, nullptr);
+    EXPECT_EQ(VorunARGetVideoTextures().textureCbCr, nullptr);
 }
 
 TEST_F(VorunARBridgeTest, CameraTexturesHoldThePlanesAndLiveWhileHeld)

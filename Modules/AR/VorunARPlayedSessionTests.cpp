@@ -5,6 +5,7 @@
 #include "Modules/AR/VorunARExports.h"
 #include "Modules/AR/VorunARManagedInterfaceTestSupport.h"
 
+#include "Classes/Services/CVTextureCache.h"
 #include "Classes/Services/RenderingAPI.h"
 #include "Classes/Services/VorunMetalShell.h"
 
@@ -82,6 +83,8 @@ class VorunARPlayedSessionTest : public ::testing::Test
         RegisterAllInternalCalls();
         g_Heard.clear();
         VorunARBridgeHost& host = GetVorunARBridgeHost();
+        host.makeTextureCache = &CreateCVTextureCache;
+        host.flushTextureCache = &FlushCVTextureCache;
         host.runLoop = &m_Loop;
         host.viewportSize = [] { return CGSize{320, 480}; };
         host.interfaceOrientation = [] { return 1; };

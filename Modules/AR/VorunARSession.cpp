@@ -140,7 +140,8 @@ void VorunARSession::sessionDidUpdateFrame(ARSession&, const ARFrameRef& frame)
     VorunARVideoTextureRef cbcr = VorunARMakePlaneTexture(_textureCache, buffer, 1);
     // The two above re-upload into released textures of their size; released textures left over
     // (none current nor held) are deleted here, on the cache's context.
-    FlushCVTextureCache(_textureCache);
+    if (const VorunARBridgeHost& host = GetVorunARBridgeHost(); host.flushTextureCache)
+        host.flushTextureCache(_textureCache);
     if (y && cbcr)
         VorunARRunLoop().DispatchAsync([y, cbcr] { GetVorunARVideoTextures().SetCurrent(y, cbcr); });
 }
@@ -148,7 +149,8 @@ void VorunARSession::sessionDidUpdateFrame(ARSession&, const ARFrameRef& frame)
 void VorunARSession::setupMetal()
 {
     teardownMetal();
-    _textureCache = CreateCVTextureCache();
+    if (const VorunARBridgeHost& host = GetVorunARBridgeHost(); host.makeTextureCache)
+        _textureCache = host.makeTextureCache();
 }
 
 void VorunARSession::teardownMetal() { _textureCache = CVTextureCacheRef{}; }

@@ -4,10 +4,10 @@
 // The frame callback runs from a block posted to the run loop (never inside the delegate call);
 // the other callbacks run inside their delegate calls. Created once and kept for the process.
 // Main thread.
-#include "Classes/Services/CVTextureCache.h"
 #include "Modules/AR/Records/VorunARRecords.h"
 #include "Modules/AR/VorunARAnchorDispatchers.h"
 #include "Platform/ARKit/ARSession.h"
+#include "Platform/CoreVideo/CVTextureCacheVariant.h"
 
 #include <map>
 #include <memory>

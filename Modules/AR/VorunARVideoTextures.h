@@ -4,8 +4,8 @@
 // (a GL texture name or an MTLTexture). Each VorunARGetVideoTextures adds one counted hold per
 // texture, given back by VorunARReleaseVideoTextures; a texture goes (its GL name deleted on the
 // cache's context) once it is neither current nor held. Main thread.
-#include "Classes/Services/CVTextureCache.h"
 #include "Modules/AR/Records/VorunARRecords.h"
+#include "Platform/CoreVideo/CVTextureCacheVariant.h"
 
 #include <map>
 #include <memory>
