@@ -75,7 +75,7 @@ Scene g_Scene;
 
 bool StartAudioSources()
 {
-    SetMainThreadID(CurrentThread::GetID());
+    CurrentThread::RecordMainThread();
     InitializeObjectModel(&RegisterAudioClasses);
     InitializeManagerContext();
     FMOD::HostSettings host;

@@ -106,7 +106,7 @@ class SendMouseEventsTest : public CameraBindingTest
     {
         CameraBindingTest::SetUp();
         m_PreviousMainThread = GetMainThreadID();
-        SetMainThreadID(CurrentThread::GetID());
+        CurrentThread::RecordMainThread();
         if (GetRenderManager() == nullptr)
             CreateRenderManager();
         m_Input = &Make<InputManager>();

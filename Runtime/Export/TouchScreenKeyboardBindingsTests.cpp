@@ -158,7 +158,7 @@ TEST_F(TouchScreenKeyboardBindingsTest, TheManagedKeyboardAnswersThroughItsRecor
 TEST_F(TouchScreenKeyboardBindingsTest, AKeyboardLeftToTheFinaliserIsDestroyedOnTheMainThread)
 {
     const CurrentThread::ThreadID previousMainThread = GetMainThreadID();
-    SetMainThreadID(CurrentThread::GetID());
+    CurrentThread::RecordMainThread();
     auto* keyboard = reinterpret_cast<Managed::VorunEngine::TouchScreenKeyboard*>(m_Keyboard);
     auto finalise = [](Managed::VorunEngine::TouchScreenKeyboard* abandoned)
     { std::thread([abandoned] { abandoned->Finalize(); }).join(); };

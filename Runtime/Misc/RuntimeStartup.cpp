@@ -46,7 +46,7 @@ void RuntimeInitialize()
         return;
     g_RuntimeState = RuntimeState::Started;
 
-    SetMainThreadID(CurrentThread::GetID());
+    CurrentThread::RecordMainThread();
     HandDebugAllocatorSwitchToMemoryManager();
     GetMemoryManager().SetupMainThreadTempAllocator();
     CreateFileSystem();

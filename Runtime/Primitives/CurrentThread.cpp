@@ -13,6 +13,8 @@ CurrentThread::ThreadID GetMainThreadID() { return g_MainThreadID.load(std::memo
 
 bool CurrentThread::IsMainThread() { return GetID() == GetMainThreadID(); }
 
+void CurrentThread::RecordMainThread() { SetMainThreadID(GetID()); }
+
 void SetRenderThreadID(CurrentThread::ThreadID id) { g_RenderThreadID.store(id, std::memory_order_release); }
 CurrentThread::ThreadID GetRenderThreadID() { return g_RenderThreadID.load(std::memory_order_acquire); }
 

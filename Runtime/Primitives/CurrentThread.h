@@ -9,11 +9,13 @@ namespace CurrentThread
 using ThreadID = Platform::ThreadId;
 inline ThreadID GetID() { return Platform::GetCurrentThreadId(); }
 bool IsMainThread();
+// Stores the calling thread's id as the main thread's; runtime start-up calls it once.
+void RecordMainThread();
 // The main thread until the device set-up records another.
 bool IsRenderThread();
 } // namespace CurrentThread
 
-// Set once by runtime start-up on the main thread; 0 until then.
+// 0 until RecordMainThread runs; tests may set another thread's id.
 void SetMainThreadID(CurrentThread::ThreadID id);
 CurrentThread::ThreadID GetMainThreadID();
 // Recorded by the graphics device set-up each time the real device changes owner; 0 stands for

@@ -128,7 +128,7 @@ void SetFailingPlayerStartupStage(PlayerStartupStage stage) { g_FailingStage = s
 
 bool InitializeEngineNoGraphics()
 {
-    SetMainThreadID(CurrentThread::GetID());
+    CurrentThread::RecordMainThread();
     if (g_FailingStage == PlayerStartupStage::InitializeEngine)
         return false;
     if (g_EngineNoGraphicsInitialized)
