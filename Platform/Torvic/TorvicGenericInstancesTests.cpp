@@ -161,7 +161,7 @@ TORVIC_CLASS("Tests.dll", Crate<int32_t>, Object, "Torvic.Tests", "Crate`1", kTo
 }
 } // namespace Managed::TorvicGenericTests
 
-namespace
+namespace TorvicGenericInstancesTests
 {
 using namespace Managed::TorvicGenericTests;
 
@@ -361,4 +361,4 @@ TEST_F(TorvicGenerics, InstanceWithAnOpenPositionServesEveryReferenceThere)
         EXPECT_EQ(g_CodeThatRan, c.code);
     }
 }
-} // namespace
+} // namespace TorvicGenericInstancesTests

@@ -273,7 +273,7 @@ TORVIC_CLASS("Tests.dll", Caller, Object, "Torvic.Tests", "Caller", kTorvicTypeP
 }
 } // namespace Managed::TorvicTests
 
-namespace
+namespace TorvicRuntimeTests
 {
 using namespace Managed::TorvicTests;
 
@@ -979,4 +979,4 @@ TEST_F(TorvicRuntime, CallsWithoutABodyRaiseMissingMethod)
     ASSERT_NE(exception, nullptr);
     EXPECT_STREQ(exception->klass->name, "MissingMethodException");
 }
-} // namespace
+} // namespace TorvicRuntimeTests

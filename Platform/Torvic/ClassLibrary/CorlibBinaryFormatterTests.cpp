@@ -82,7 +82,7 @@ TORVIC_CLASS(kAssembly, Node, Object, "FormatterTests", "Node", kTorvicSerializa
 TORVIC_CLASS(kAssembly, Unmarked, Object, "FormatterTests", "Unmarked", kTorvicTypePublic) { Field("x", &Unmarked::x); }
 } // namespace Managed::FormatterTests
 
-namespace
+namespace CorlibBinaryFormatterTests
 {
 using namespace Managed::FormatterTests;
 using Managed::System::Guid;
@@ -337,4 +337,4 @@ TEST_F(CorlibBinaryFormatter, BadValuesInsideAdmittedRecordsAreRefused)
               "SerializationException")
         << "a repeated key";
 }
-} // namespace
+} // namespace CorlibBinaryFormatterTests

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace CorlibCharTests
 {
 using Managed::System::Char;
 
@@ -103,4 +103,4 @@ TEST(CorlibCharTest, LettersAreTheFiveLetterCategoriesAndNoDigits)
         EXPECT_EQ(Char::IsLetter(c.c), c.letter);
     }
 }
-} // namespace
+} // namespace CorlibCharTests

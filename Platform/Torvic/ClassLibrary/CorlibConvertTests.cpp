@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace
+namespace CorlibConvertTests
 {
 using Managed::System::Convert;
 
@@ -35,4 +35,4 @@ TEST(CorlibConvert, ToInt32ReadsTheIntegerStyleAndRefusesTheRest)
                          Bad{"-2147483649", "OverflowException"}, Bad{"123456789012345678901234", "OverflowException"}})
         EXPECT_EQ(CorlibRaisedClassName([&] { Convert::ToInt32(Text(b.text)); }), b.raised) << b.text;
 }
-} // namespace
+} // namespace CorlibConvertTests

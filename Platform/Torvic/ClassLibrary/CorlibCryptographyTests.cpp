@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace
+namespace CorlibCryptographyTests
 {
 using Managed::System::Security::Cryptography::HMACSHA256;
 
@@ -64,4 +64,4 @@ TEST(CorlibCryptography, HmacSha256GivesThePublishedDigests)
     hmac->Construct(Bytes("k"));
     EXPECT_EQ(CorlibRaisedClassName([&] { hmac->ComputeHash(nullptr); }), "ArgumentNullException");
 }
-} // namespace
+} // namespace CorlibCryptographyTests

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace
+namespace CorlibDateTimeTests
 {
 using Managed::System::DateTime;
 using Managed::System::DateTimeKind;
@@ -242,4 +242,4 @@ TEST_F(CorlibDateTime, ParsesExactlyAgainstTheFormats)
                                         DateTimeStyles::NoCurrentDateDefault, parsed));
     EXPECT_EQ(parsed.get_Ticks(), (7 * 60 + 8) * 600000000LL);
 }
-} // namespace
+} // namespace CorlibDateTimeTests

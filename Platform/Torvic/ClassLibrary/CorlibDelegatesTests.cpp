@@ -142,7 +142,7 @@ TORVIC_CLASS("CorlibDelegateTests.dll", Handler, MulticastDelegate, "DelegateTes
 }
 } // namespace Managed::DelegateTests
 
-namespace
+namespace CorlibDelegatesTests
 {
 using namespace Managed::System;
 using namespace Managed::DelegateTests;
@@ -333,9 +333,9 @@ TEST_F(CorlibDelegates, DelegatesAreEqualByClassMethodTargetAndPartsAndKeyDictio
     EXPECT_FALSE(index->ContainsKey(Bind<&Listener::Add>(b)));
     EXPECT_EQ(Raised([&] { index->Add(Bind<&Listener::Add>(a), 2); }), "ArgumentException");
 }
-} // namespace
+} // namespace CorlibDelegatesTests
 
-namespace
+namespace CorlibDelegatesTests
 {
 struct CreateCase
 {
@@ -542,4 +542,4 @@ TEST_F(CorlibDelegates, EndInvokeRethrowsTheCallsExceptionAndRefusesMisuse)
         EXPECT_EQ(Raised(c.call), c.exception) << c.what;
     EXPECT_EQ(TorvicEndInvokeDelegate<int32_t>(add, pending), 1);
 }
-} // namespace
+} // namespace CorlibDelegatesTests

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace
+namespace CorlibEncodingsTests
 {
 using namespace Managed::System;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
@@ -83,4 +83,4 @@ TEST_F(CorlibEncodings, UnknownAndMissingNamesRaise)
     EXPECT_EQ(CorlibRaisedClassName([] { TorvicCallVirtual<&Encoding::GetString>(Encoding::get_UTF8(), nullptr); }),
               "ArgumentNullException");
 }
-} // namespace
+} // namespace CorlibEncodingsTests

@@ -30,7 +30,7 @@ TORVIC_CLASS("CorlibGenericFieldsTests.dll", Holder, Object, "GenericFieldsTests
 }
 } // namespace Managed::GenericFieldsTests
 
-namespace
+namespace CorlibGenericFieldsTests
 {
 using namespace Managed::GenericFieldsTests;
 using Managed::System::Collections::Generic::List;
@@ -79,4 +79,4 @@ TEST_F(CorlibGenericFields, TheLivenessWalkReachesWhatAListAndAnOpenArrayHold)
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, expected);
 }
-} // namespace
+} // namespace CorlibGenericFieldsTests

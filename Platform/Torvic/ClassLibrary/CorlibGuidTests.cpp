@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-namespace
+namespace CorlibGuidTests
 {
 using Managed::System::Guid;
 
@@ -96,4 +96,4 @@ TEST_F(CorlibGuid, NewGuidsAreRandomVersionFourInTheLowerCaseDForm)
     }
     EXPECT_EQ(seen.size(), 64u);
 }
-} // namespace
+} // namespace CorlibGuidTests

@@ -103,7 +103,7 @@ TORVIC_CLASS("CorlibInteropTests.dll", SampleHandler, MulticastDelegate, "Intero
 }
 } // namespace Managed::InteropTests
 
-namespace
+namespace CorlibInteropServicesTests
 {
 using namespace Managed::System;
 using namespace Managed::System::Runtime::InteropServices;
@@ -278,4 +278,4 @@ TEST_F(CorlibInteropServices, PinnedHandlesGiveTheDataAddressAndOnlyThey)
     EXPECT_EQ(empty.AddrOfPinnedObject(), nullptr);
     empty.Free();
 }
-} // namespace
+} // namespace CorlibInteropServicesTests

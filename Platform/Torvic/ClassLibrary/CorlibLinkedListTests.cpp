@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CorlibLinkedListTests
 {
 using namespace Managed::System;
 using namespace Managed::System::Collections::Generic;
@@ -94,4 +94,4 @@ TEST(CorlibLinkedList, RefusesNullForeignAndRemovedNodesAndClearsEverything)
     EXPECT_EQ(list->get_Count(), 0);
     EXPECT_EQ(Walk(list), "|");
 }
-} // namespace
+} // namespace CorlibLinkedListTests

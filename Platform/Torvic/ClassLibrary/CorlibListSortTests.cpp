@@ -22,7 +22,7 @@ TORVIC_CLASS("ListSortTests.dll", Comparisons, System::Object, "ListSortTests", 
 }
 } // namespace Managed::ListSortTests
 
-namespace
+namespace CorlibListSortTests
 {
 using namespace Managed::System;
 using namespace Managed::System::Collections::Generic;
@@ -69,4 +69,4 @@ TEST(CorlibListSort, SortsByTheComparisonAndOnlyEverPermutesTheItems)
     List<int32_t>* list = List<int32_t>::New();
     EXPECT_EQ(CorlibRaisedClassName([&] { TorvicSortList(list, nullptr); }), "ArgumentNullException");
 }
-} // namespace
+} // namespace CorlibListSortTests

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace CorlibMonitorTests
 {
 using namespace Managed::System;
 using Managed::System::Threading::Monitor;
@@ -125,4 +125,4 @@ TEST_F(ManagedMonitor, TheLockStatementExcludesOtherThreadsAndIsLeftWhenTheBodyR
     EXPECT_TRUE(Monitor::IsEntered(text));
     Monitor::Exit(text);
 }
-} // namespace
+} // namespace CorlibMonitorTests

@@ -6,7 +6,7 @@
 #include <climits>
 #include <vector>
 
-namespace
+namespace CorlibRandomTests
 {
 using Managed::System::Random;
 
@@ -62,4 +62,4 @@ TEST(CorlibRandom, ASeedGivesItsOwnSequenceWithinTheAskedRanges)
     EXPECT_EQ(CorlibRaisedClassName([&] { random->Next(-1); }), "ArgumentOutOfRangeException");
     EXPECT_EQ(CorlibRaisedClassName([&] { random->Next(2, 1); }), "ArgumentOutOfRangeException");
 }
-} // namespace
+} // namespace CorlibRandomTests

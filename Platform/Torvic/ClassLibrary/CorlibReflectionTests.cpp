@@ -16,23 +16,23 @@ namespace Managed::ReflectionTests
 {
 using namespace Managed::System;
 
-TorvicString* Text(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
+TorvicString* ManagedText(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
 struct Caller : Object
 {
-    TorvicString* Ping() { return Text("ping"); }
+    TorvicString* Ping() { return ManagedText("ping"); }
     TorvicString* Echo(TorvicString* text) { return text; }
-    TorvicString* EchoNumber(int32_t value) { return Text(std::to_string(value).c_str()); }
-    TorvicString* Hidden() { return Text("hidden"); }
-    TorvicString* Secret() { return Text("secret"); }
-    TorvicString* Describe() { return Text("caller"); }
+    TorvicString* EchoNumber(int32_t value) { return ManagedText(std::to_string(value).c_str()); }
+    TorvicString* Hidden() { return ManagedText("hidden"); }
+    TorvicString* Secret() { return ManagedText("secret"); }
+    TorvicString* Describe() { return ManagedText("caller"); }
     TorvicString* Fail() { TorvicThrow(TorvicClassOf<InvalidOperationException>(), "failed inside"); }
-    static TorvicString* Make() { return Text("static"); }
+    static TorvicString* Make() { return ManagedText("static"); }
 };
 
 struct DerivedCaller : Caller
 {
-    TorvicString* Describe() { return Text("derived"); }
+    TorvicString* Describe() { return ManagedText("derived"); }
     void Place(TorvicString* name, int32_t count, bool wrap) {}
 };
 
@@ -103,7 +103,7 @@ TORVIC_CLASS("CorlibReflectionTests.dll", NeedsArgument, Object, "ReflectionTest
 }
 } // namespace Managed::ReflectionTests
 
-namespace
+namespace CorlibReflectionTests
 {
 using namespace Managed::System;
 using namespace Managed::ReflectionTests;
@@ -165,14 +165,14 @@ TEST_P(TypeInvokeMember, FindsTheMethodTheFlagsAndArgumentsSelect)
             reinterpret_cast<Object**>(array->elements)[i] =
                 std::strcmp(c.arguments[i], "7") == 0
                     ? reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<int32_t>(), &seven))
-                    : reinterpret_cast<Object*>(Text(c.arguments[i]));
+                    : reinterpret_cast<Object*>(ManagedText(c.arguments[i]));
         }
         args = reinterpret_cast<TorvicArrayOf<Object*>*>(array);
     }
     std::string outcome;
     try
     {
-        outcome = Utf8(type->InvokeMember(Text(c.name), c.flags, nullptr, target, args));
+        outcome = Utf8(type->InvokeMember(ManagedText(c.name), c.flags, nullptr, target, args));
     }
     catch (const TorvicManagedException& exception)
     {
@@ -251,9 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
-} // namespace
+} // namespace CorlibReflectionTests
 
-namespace
+namespace CorlibReflectionTests
 {
 Type* TypeOf(TorvicClass* klass) { return reinterpret_cast<Type*>(torvic_class_get_system_type(klass)); }
 
@@ -270,7 +270,6 @@ class TypeReflection : public testing::Test
   protected:
     void SetUp() override { torvic_init("TORVIC Root Domain", nullptr); }
 };
-} // namespace
 
 TEST_F(TypeReflection, AnObsoleteAttributeCarriesItsNoticeAndWhetherUseIsAnError)
 {
@@ -317,6 +316,7 @@ TEST_F(TypeReflection, BaseTypeEndsAtObject)
     EXPECT_EQ(TypeOf(TorvicClassOf<Caller>())->get_BaseType(), TypeOf(TorvicClassOf<Object>()));
     EXPECT_EQ(TypeOf(TorvicClassOf<Object>())->get_BaseType(), nullptr);
 }
+} // namespace CorlibReflectionTests
 
 namespace Managed::ReflectionTests
 {
@@ -336,7 +336,7 @@ TORVIC_CLASS("CorlibReflectionTests.dll", Acceptor, Object, "ReflectionTests", "
 }
 } // namespace Managed::ReflectionTests
 
-namespace
+namespace CorlibReflectionTests
 {
 // Instance, public and non-public: the flags stored event calls look methods up with.
 constexpr auto kInstanceMethods = static_cast<BindingFlags>(52);
@@ -353,7 +353,7 @@ std::string DescribeLookup(TorvicClass* typeClass, const char* name, BindingFlag
     try
     {
         Reflection::MethodInfo* info =
-            TypeOf(typeClass)->GetMethod(name != nullptr ? Text(name) : nullptr, flags, nullptr, types, nullptr);
+            TypeOf(typeClass)->GetMethod(name != nullptr ? ManagedText(name) : nullptr, flags, nullptr, types, nullptr);
         if (info == nullptr)
             return "null";
         std::string text =
@@ -444,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TypeGetMethod, NullTypeListRaises)
 {
     torvic_init("TORVIC Root Domain", nullptr);
-    EXPECT_THROW(TypeOf(CallerClass())->GetMethod(Text("Ping"), kInstanceMethods, nullptr, nullptr, nullptr),
+    EXPECT_THROW(TypeOf(CallerClass())->GetMethod(ManagedText("Ping"), kInstanceMethods, nullptr, nullptr, nullptr),
                  TorvicManagedException);
 }
 
@@ -453,11 +453,11 @@ TEST(MethodInfo, RecordsOfOneMethodAreEqualAndOthersAreNot)
     torvic_init("TORVIC Root Domain", nullptr);
     auto* none = reinterpret_cast<TorvicArrayOf<Type*>*>(torvic_array_new(TorvicClassOf<Type>(), 0));
     Reflection::MethodInfo* ping =
-        TypeOf(CallerClass())->GetMethod(Text("Ping"), kInstanceMethods, nullptr, none, nullptr);
+        TypeOf(CallerClass())->GetMethod(ManagedText("Ping"), kInstanceMethods, nullptr, none, nullptr);
     Reflection::MethodInfo* again =
-        TypeOf(DerivedClass())->GetMethod(Text("Ping"), kInstanceMethods, nullptr, none, nullptr);
+        TypeOf(DerivedClass())->GetMethod(ManagedText("Ping"), kInstanceMethods, nullptr, none, nullptr);
     Reflection::MethodInfo* secret =
-        TypeOf(CallerClass())->GetMethod(Text("Secret"), kInstanceMethods, nullptr, none, nullptr);
+        TypeOf(CallerClass())->GetMethod(ManagedText("Secret"), kInstanceMethods, nullptr, none, nullptr);
     ASSERT_NE(ping, nullptr);
     ASSERT_NE(again, nullptr);
     ASSERT_NE(secret, nullptr);
@@ -468,7 +468,7 @@ TEST(MethodInfo, RecordsOfOneMethodAreEqualAndOthersAreNot)
     EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(ping), static_cast<Object*>(secret)));
     EXPECT_FALSE(TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(ping), nullptr));
     EXPECT_FALSE(
-        TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(ping), reinterpret_cast<Object*>(Text("Ping"))));
+        TorvicCallVirtual<&Object::Equals>(static_cast<Object*>(ping), reinterpret_cast<Object*>(ManagedText("Ping"))));
 }
 
 TEST(TypeIsPrimitive, HoldsForThePrimitiveValueTypesOnly)
@@ -492,9 +492,9 @@ TEST(TypeIsPrimitive, HoldsForThePrimitiveValueTypesOnly)
         EXPECT_EQ(TypeOf(cases[i].klass)->get_IsPrimitive(), cases[i].primitive) << cases[i].klass->name;
     }
 }
-} // namespace
+} // namespace CorlibReflectionTests
 
-namespace
+namespace CorlibReflectionTests
 {
 TEST(TypeGetType, FindsTheClassAnAssemblyQualifiedNameNames)
 {
@@ -521,7 +521,7 @@ TEST(TypeGetType, FindsTheClassAnAssemblyQualifiedNameNames)
     };
     for (const auto& c : cases)
     {
-        Type* type = Type::GetType(Text(c.name));
+        Type* type = Type::GetType(ManagedText(c.name));
         EXPECT_EQ(type != nullptr ? type->_impl : nullptr, c.expected) << c.name;
     }
     EXPECT_THROW(Type::GetType(nullptr), TorvicManagedException);
@@ -540,31 +540,31 @@ TEST(TypeGetType, ReadsBackTheAssemblyQualifiedName)
     EXPECT_EQ(Utf8(reinterpret_cast<Object*>(TypeOf(CallerClass())->get_AssemblyQualifiedName())),
               "ReflectionTests.Caller, CorlibReflectionTests, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
 }
-} // namespace
 
 TEST_F(TypeReflection, MethodsByNameAndTheirCustomAttributes)
 {
     // Instance, public or not (52): the most derived class first, a base's private methods unseen.
     constexpr auto kInstanceAny = static_cast<BindingFlags>(52);
     Type* derived = TypeOf(TorvicClassOf<DerivedCaller>());
-    Reflection::MethodInfo* describe = derived->GetMethodByName(Text("Describe"), kInstanceAny);
+    Reflection::MethodInfo* describe = derived->GetMethodByName(ManagedText("Describe"), kInstanceAny);
     ASSERT_NE(describe, nullptr);
     EXPECT_EQ(describe->get_DeclaringType(), derived);
-    EXPECT_EQ(derived->GetMethodByName(Text("Secret"), kInstanceAny), nullptr);
-    EXPECT_NE(TypeOf(TorvicClassOf<Caller>())->GetMethodByName(Text("Secret"), kInstanceAny), nullptr);
-    EXPECT_EQ(derived->GetMethodByName(Text("Make"), kInstanceAny), nullptr) << "static";
-    EXPECT_EQ(derived->GetMethodByName(Text("Missing"), kInstanceAny), nullptr);
+    EXPECT_EQ(derived->GetMethodByName(ManagedText("Secret"), kInstanceAny), nullptr);
+    EXPECT_NE(TypeOf(TorvicClassOf<Caller>())->GetMethodByName(ManagedText("Secret"), kInstanceAny), nullptr);
+    EXPECT_EQ(derived->GetMethodByName(ManagedText("Make"), kInstanceAny), nullptr) << "static";
+    EXPECT_EQ(derived->GetMethodByName(ManagedText("Missing"), kInstanceAny), nullptr);
 
     EXPECT_EQ(MarkerValues(describe->GetCustomAttributes(false)), std::vector<int32_t>{20});
     EXPECT_EQ(MarkerValues(describe->GetCustomAttributes(true)), (std::vector<int32_t>{20, 10}));
-    EXPECT_EQ(TorvicArrayLength(derived->GetMethodByName(Text("Ping"), kInstanceAny)->GetCustomAttributes(true)), 0);
+    EXPECT_EQ(TorvicArrayLength(derived->GetMethodByName(ManagedText("Ping"), kInstanceAny)->GetCustomAttributes(true)),
+              0);
 }
 
 TEST_F(TypeReflection, ParametersCarryTheirOwnAttributes)
 {
     constexpr auto kInstanceAny = static_cast<BindingFlags>(52);
     Reflection::MethodInfo* place =
-        TypeOf(TorvicClassOf<DerivedCaller>())->GetMethodByName(Text("Place"), kInstanceAny);
+        TypeOf(TorvicClassOf<DerivedCaller>())->GetMethodByName(ManagedText("Place"), kInstanceAny);
     ASSERT_NE(place, nullptr);
     TorvicArrayOf<Reflection::ParameterInfo*>* parameters = place->GetParameters();
     ASSERT_EQ(TorvicArrayLength(parameters), 3);
@@ -572,7 +572,7 @@ TEST_F(TypeReflection, ParametersCarryTheirOwnAttributes)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(MarkerValues(TorvicArrayAt(parameters, i)->GetCustomAttributes(true)), expected[i]) << i;
     // A method whose parameters carry nothing.
-    Reflection::MethodInfo* take = TypeOf(TorvicClassOf<Caller>())->GetMethodByName(Text("Take"), kInstanceAny);
+    Reflection::MethodInfo* take = TypeOf(TorvicClassOf<Caller>())->GetMethodByName(ManagedText("Take"), kInstanceAny);
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(TorvicArrayLength(TorvicArrayAt(take->GetParameters(), 0)->GetCustomAttributes(false)), 0);
 }
@@ -586,6 +586,7 @@ TEST_F(TypeReflection, ActivatorRunsTheParameterlessConstructor)
               "MissingMethodException");
     EXPECT_EQ(CorlibRaisedClassName([] { Activator::CreateInstance(nullptr); }), "ArgumentNullException");
 }
+} // namespace CorlibReflectionTests
 
 namespace Managed::ReflectionTests
 {
@@ -599,9 +600,9 @@ struct Holder : Object
     static inline int32_t s_Ready = 0;
 
     static void Initialise() { s_Ready = 9; }
-    TorvicString* get_Title() { return Text("title"); }
+    TorvicString* get_Title() { return ManagedText("title"); }
     static int32_t get_Total() { return 12; }
-    TorvicString* get_Secret() { return Text("secret"); }
+    TorvicString* get_Secret() { return ManagedText("secret"); }
 };
 
 struct DerivedHolder : Holder
@@ -641,7 +642,7 @@ TORVIC_CLASS("CorlibReflectionTests.dll", DerivedHolder, Holder, "ReflectionTest
 }
 } // namespace Managed::ReflectionTests
 
-namespace
+namespace CorlibReflectionTests
 {
 constexpr auto kPublicStaticFields = static_cast<BindingFlags>(8 | 16);
 constexpr auto kStaticFields = static_cast<BindingFlags>(8 | 16 | 32);
@@ -710,7 +711,7 @@ TEST(AppDomainAssemblies, ListTheLoadedImagesWithTheirFullNamesAndFindTheirClass
     };
     for (const auto& c : cases)
     {
-        Type* type = tests->GetType(Text(c.name));
+        Type* type = tests->GetType(ManagedText(c.name));
         EXPECT_EQ(type != nullptr ? type->_impl : nullptr, c.expected) << c.name;
     }
     EXPECT_EQ(CorlibRaisedClassName([&] { tests->GetType(nullptr); }), "ArgumentNullException");
@@ -728,7 +729,7 @@ TEST(MethodInfoInvoke, CallsOnTheTargetAndRaisesAsTheClassLibraryDoes)
     constexpr auto kAny = static_cast<BindingFlags>(4 | 8 | 16 | 32);
     const auto method = [](const char* name)
     {
-        Reflection::MethodInfo* info = TypeOf(CallerClass())->GetMethodByName(Text(name), kAny);
+        Reflection::MethodInfo* info = TypeOf(CallerClass())->GetMethodByName(ManagedText(name), kAny);
         EXPECT_NE(info, nullptr) << name;
         return info;
     };
@@ -745,7 +746,7 @@ TEST(MethodInfoInvoke, CallsOnTheTargetAndRaisesAsTheClassLibraryDoes)
     } cases[] = {
         {"no arguments", "Ping", caller, nullptr, "ping"},
         {"an empty argument array", "Ping", caller, Arguments({}), "ping"},
-        {"a text argument", "Take", caller, Arguments({reinterpret_cast<Object*>(Text("echo"))}), "echo"},
+        {"a text argument", "Take", caller, Arguments({reinterpret_cast<Object*>(ManagedText("echo"))}), "echo"},
         {"a virtual method on a derived target", "Describe", derived, nullptr, "derived"},
         {"a static method ignores the target", "Make", other, nullptr, "static"},
         {"no target", "Ping", nullptr, nullptr, "TargetException"},
@@ -762,8 +763,8 @@ TEST(MethodInfoInvoke, CallsOnTheTargetAndRaisesAsTheClassLibraryDoes)
     Span span{3, 10};
     auto* boxed = reinterpret_cast<Object*>(torvic_value_box(TorvicClassOf<Span>(), &span));
     Type* spanType = TypeOf(TorvicClassOf<Span>());
-    Object* invoked = spanType->GetMethodByName(Text("Length"), kAny)->Invoke(boxed, nullptr);
-    Object* member = spanType->InvokeMember(Text("Length"), kInvokeInstanceMethod, nullptr, boxed, nullptr);
+    Object* invoked = spanType->GetMethodByName(ManagedText("Length"), kAny)->Invoke(boxed, nullptr);
+    Object* member = spanType->InvokeMember(ManagedText("Length"), kInvokeInstanceMethod, nullptr, boxed, nullptr);
     for (Object* length : {invoked, member})
     {
         ASSERT_NE(length, nullptr);
@@ -779,16 +780,16 @@ TEST(TypeMembers, PropertiesAreTheirPublicGettersAndFieldsReadAsTheFlagsAdmit)
     auto* instance = reinterpret_cast<Holder*>(torvic_object_new(TorvicClassOf<DerivedHolder>()));
     instance->count = 4;
 
-    Reflection::PropertyInfo* title = derived->GetProperty(Text("Title"));
+    Reflection::PropertyInfo* title = derived->GetProperty(ManagedText("Title"));
     ASSERT_NE(title, nullptr) << "a base's public property";
     EXPECT_EQ(Utf8(reinterpret_cast<Object*>(title->get_Name())), "Title");
     EXPECT_EQ(Utf8(title->GetValue(instance, nullptr)), "title");
     EXPECT_EQ(Outcome([&] { return title->GetValue(nullptr, nullptr); }), "TargetException");
-    Reflection::PropertyInfo* total = holder->GetProperty(Text("Total"));
+    Reflection::PropertyInfo* total = holder->GetProperty(ManagedText("Total"));
     ASSERT_NE(total, nullptr);
     EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(total->GetValue(nullptr, nullptr))), 12);
-    EXPECT_EQ(holder->GetProperty(Text("Secret")), nullptr) << "not public";
-    EXPECT_EQ(holder->GetProperty(Text("Missing")), nullptr);
+    EXPECT_EQ(holder->GetProperty(ManagedText("Secret")), nullptr) << "not public";
+    EXPECT_EQ(holder->GetProperty(ManagedText("Missing")), nullptr);
     EXPECT_EQ(CorlibRaisedClassName([&] { holder->GetProperty(nullptr); }), "ArgumentNullException");
 
     // Lookups: the type, the name, the flags; whether a field is found.
@@ -805,33 +806,33 @@ TEST(TypeMembers, PropertiesAreTheirPublicGettersAndFieldsReadAsTheFlagsAdmit)
         {derived, "s_Shared", kPublicStaticFields, false}, {holder, "missing", kStaticFields, false},
     };
     for (const auto& lookup : lookups)
-        EXPECT_EQ(lookup.type->GetField(Text(lookup.name), lookup.flags) != nullptr, lookup.found)
+        EXPECT_EQ(lookup.type->GetField(ManagedText(lookup.name), lookup.flags) != nullptr, lookup.found)
             << lookup.name << " on " << lookup.type->_impl->name;
     EXPECT_EQ(CorlibRaisedClassName([&] { holder->GetField(nullptr, kStaticFields); }), "ArgumentNullException");
 
-    Reflection::FieldInfo* shared = holder->GetField(Text("s_Shared"), kPublicStaticFields);
+    Reflection::FieldInfo* shared = holder->GetField(ManagedText("s_Shared"), kPublicStaticFields);
     EXPECT_EQ(Utf8(reinterpret_cast<Object*>(shared->get_Name())), "s_Shared");
     Holder::s_Shared = nullptr;
     EXPECT_EQ(shared->GetValue(nullptr), nullptr);
-    Holder::s_Shared = reinterpret_cast<Object*>(Text("kept"));
+    Holder::s_Shared = reinterpret_cast<Object*>(ManagedText("kept"));
     EXPECT_EQ(Utf8(shared->GetValue(instance)), "kept");
     Holder::s_Shared = nullptr;
-    Object* ready = holder->GetField(Text("s_Ready"), kPublicStaticFields)->GetValue(nullptr);
+    Object* ready = holder->GetField(ManagedText("s_Ready"), kPublicStaticFields)->GetValue(nullptr);
     EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(ready)), 9) << "the static constructor runs first";
 
-    Reflection::FieldInfo* count = derived->GetField(Text("count"), kPublicInstanceFields);
+    Reflection::FieldInfo* count = derived->GetField(ManagedText("count"), kPublicInstanceFields);
     Object* read = count->GetValue(instance);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->klass, TorvicClassOf<int32_t>());
     EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(read)), 4);
     EXPECT_EQ(Outcome([&] { return count->GetValue(nullptr); }), "TargetException");
-    EXPECT_EQ(Outcome([&] { return count->GetValue(reinterpret_cast<Object*>(Text("no holder"))); }),
+    EXPECT_EQ(Outcome([&] { return count->GetValue(reinterpret_cast<Object*>(ManagedText("no holder"))); }),
               "ArgumentException");
 
     Object* constant =
-        TypeOf(TorvicClassOf<BindingFlags>())->GetField(Text("Static"), kPublicStaticFields)->GetValue(nullptr);
+        TypeOf(TorvicClassOf<BindingFlags>())->GetField(ManagedText("Static"), kPublicStaticFields)->GetValue(nullptr);
     ASSERT_NE(constant, nullptr);
     EXPECT_EQ(constant->klass, TorvicClassOf<BindingFlags>());
     EXPECT_EQ(*static_cast<int32_t*>(torvic_object_unbox(constant)), 8);
 }
-} // namespace
+} // namespace CorlibReflectionTests

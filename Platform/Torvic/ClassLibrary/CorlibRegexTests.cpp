@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace CorlibRegexTests
 {
 using namespace Managed::System;
 using Managed::System::Text::RegularExpressions::Regex;
@@ -90,4 +90,4 @@ TEST_F(CorlibRegex, RunawayBacktrackingEndsInAnExceptionInsteadOfAHang)
     EXPECT_EQ(Raised(String(input), String(u"^(a+)+$")), TorvicClassOf<InvalidOperationException>());
     EXPECT_TRUE(Regex::IsMatch(String(std::u16string(40, u'a')), String(u"^(a+)+$")));
 }
-} // namespace
+} // namespace CorlibRegexTests

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
+namespace CorlibStableSortTests
 {
 using namespace Managed::System::Collections::Generic;
 
@@ -42,4 +42,4 @@ TEST(CorlibStableSort, ANewListInKeyOrderWithEqualKeysInTheirFormerOrder)
             [] { TorvicStableSorted(static_cast<List<int32_t>*>(nullptr), [](int32_t, int32_t) { return false; }); }),
         "ArgumentNullException");
 }
-} // namespace
+} // namespace CorlibStableSortTests

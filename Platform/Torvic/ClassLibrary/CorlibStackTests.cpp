@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace CorlibStackTests
 {
 using namespace Managed::System;
 using namespace Managed::System::Collections::Generic;
@@ -33,9 +33,9 @@ TEST(CorlibStack, PopsInReverseOrderThroughGrowthAndRefusesAnEmptyStack)
     EXPECT_EQ(TorvicArrayAt(reinterpret_cast<TorvicArrayOf<Object*>*>(references->_array), 0), nullptr)
         << "a cleared slot holds no reference";
 }
-} // namespace
+} // namespace CorlibStackTests
 
-namespace
+namespace CorlibStackTests
 {
 using ObjectStack = Managed::System::Collections::Stack;
 
@@ -79,4 +79,4 @@ TEST(CorlibObjectStack, StartsWithAtLeastTenSlotsAndKeepsOrderThroughGrowth)
     EXPECT_EQ(stack->get_Count(), 0);
     EXPECT_EQ(TorvicArrayAt(stack->_array, 0), nullptr) << "a cleared slot holds no reference";
 }
-} // namespace
+} // namespace CorlibStackTests

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace
+namespace CorlibStreamsTests
 {
 using namespace Managed::System::IO;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
@@ -90,4 +90,4 @@ TEST_F(CorlibStreams, FixedReadOnlyAndClosedStreamsRefuseWhatTheyCannotDo)
     EXPECT_FALSE(readOnly->get_CanSeek());
     EXPECT_EQ(CorlibRaisedClassName([&] { readOnly->get_Length(); }), "InvalidOperationException");
 }
-} // namespace
+} // namespace CorlibStreamsTests

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace
+namespace CorlibStringBuilderTests
 {
 using Managed::System::Text::StringBuilder;
 
@@ -88,4 +88,4 @@ TEST(CorlibStringBuilder, AMaximumCapacityStopsAppendsThatWouldPassIt)
     builder->Clear()->Append(text);
     EXPECT_EQ(builder->get_Length(), 10) << "a cleared builder takes units again";
 }
-} // namespace
+} // namespace CorlibStringBuilderTests

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CorlibStringFormatTests
 {
 using namespace Managed::System;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
@@ -146,4 +146,4 @@ TEST_F(CorlibStringFormat, NumbersFormatThemselvesAndTimesOfDayComeFromTheTicks)
     const DateTime midnight{static_cast<uint64_t>(kDay)};
     EXPECT_EQ(midnight.get_Hour() + midnight.get_Minute() + midnight.get_Second(), 0);
 }
-} // namespace
+} // namespace CorlibStringFormatTests

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CorlibTests
 {
 using namespace Managed::System;
 using namespace Managed::System::Collections;
@@ -321,9 +321,9 @@ TEST_F(Corlib, GenericDictionaryKeepsItsEntriesAcrossCollections)
     using ById = Dictionary<int32_t, Object*>;
     EXPECT_STREQ(ById::Class()->name, "Dictionary`2");
 }
-} // namespace
+} // namespace CorlibTests
 
-namespace
+namespace CorlibTests
 {
 TEST_F(Corlib, EnumParsingReadsNamesListsAndNumbers)
 {
@@ -387,9 +387,9 @@ TEST_F(Corlib, ABoxedEnumPrintsItsMembersNameOrItsNumber)
         EXPECT_TRUE(TorvicCallVirtual<&Object::Equals>(reinterpret_cast<Object*>(text), Text(c.text))) << c.value;
     }
 }
-} // namespace
+} // namespace CorlibTests
 
-namespace
+namespace CorlibTests
 {
 // A writer that keeps what it is given one character at a time, as the base class hands it on.
 struct KeepingWriter : Managed::System::IO::TextWriter
@@ -397,7 +397,6 @@ struct KeepingWriter : Managed::System::IO::TextWriter
     std::u16string* kept;
     void Write(char16_t value) { kept->push_back(value); }
 };
-} // namespace
 
 TORVIC_CLASS("CorlibTests.dll", KeepingWriter, Managed::System::IO::TextWriter, "CorlibTests", "KeepingWriter",
              kTorvicTypePublic)
@@ -405,8 +404,6 @@ TORVIC_CLASS("CorlibTests.dll", KeepingWriter, Managed::System::IO::TextWriter, 
     Virtual<static_cast<void (KeepingWriter::*)(char16_t)>(&KeepingWriter::Write)>("Write");
 }
 
-namespace
-{
 TEST_F(Corlib, TheConsoleWritesThroughTheWriterItWasGivenCharacterByCharacter)
 {
     using Managed::System::Console;
@@ -434,4 +431,4 @@ TEST_F(Corlib, TheConsoleWritesThroughTheWriterItWasGivenCharacterByCharacter)
     EXPECT_EQ(writer->get_Encoding(), Managed::System::Text::Encoding::get_UTF8());
     Console::SetOut(previous);
 }
-} // namespace
+} // namespace CorlibTests

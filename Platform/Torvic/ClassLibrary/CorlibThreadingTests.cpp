@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace CorlibThreadingTests
 {
 using namespace Managed::System;
 using namespace Managed::System::Threading;
@@ -100,4 +100,4 @@ TEST_F(CorlibThreading, AManualResetEventReleasesItsWaiterAndStaysSet)
     event->Finalize();
     EXPECT_EQ(CorlibRaisedClassName([] { GC::SuppressFinalize(nullptr); }), "ArgumentNullException");
 }
-} // namespace
+} // namespace CorlibThreadingTests

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace CorlibUriTests
 {
 using namespace Managed::System;
 
@@ -146,4 +146,4 @@ TEST_F(CorlibUri, UnescapingReadsTheBytesAsUtf8)
     EXPECT_EQ(Text(Uri::UnescapeDataString(String("a%20b%C3%A9%zz%4"))), "a b\xC3\xA9%zz%4");
     EXPECT_EQ(CorlibRaisedClassName([] { Uri::UnescapeDataString(nullptr); }), "ArgumentNullException");
 }
-} // namespace
+} // namespace CorlibUriTests

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace
+namespace CorlibXmlTests
 {
 using namespace Managed::System::Xml;
 
@@ -88,4 +88,4 @@ TEST_F(CorlibXml, RefusesBadNamesForeignNodesAndASecondRoot)
     EXPECT_EQ(CorlibRaisedClassName([&] { root->AppendChild(nullptr); }), "ArgumentNullException");
     EXPECT_EQ(TorvicStringToUtf8(m_Document->get_OuterXml()), "<root><inner/></root>");
 }
-} // namespace
+} // namespace CorlibXmlTests
