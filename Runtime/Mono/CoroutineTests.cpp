@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-namespace
+namespace CoroutineTests
 {
 using Managed::CoroutineTests::ScriptedRoutine;
 
@@ -680,4 +680,4 @@ TEST_F(CoroutineTest, ManagedStartByNameReturnsAHandleThatStops)
     EXPECT_EQ(ListedCount(), 0u);
     CoroutineReleaseCoroutine(ScriptingObjectGetCachedPtr(handle));
 }
-} // namespace
+} // namespace CoroutineTests

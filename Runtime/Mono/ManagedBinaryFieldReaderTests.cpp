@@ -126,7 +126,7 @@ TORVIC_CLASS(kAssembly, BooleanScript, System::Object, "Fields", "BooleanScript"
 }
 } // namespace Managed::FieldTransferTests
 
-namespace
+namespace ManagedBinaryFieldReaderTests
 {
 using namespace Managed::FieldTransferTests;
 using namespace ManagedFieldTransferTesting;
@@ -356,4 +356,4 @@ TEST_F(ManagedBinaryFieldReaderTest, StoredBooleanBytesReadAsZeroOrOne)
         EXPECT_EQ(elements, (std::vector<int>{1, 0, 1})) << interpreted;
     }
 }
-} // namespace
+} // namespace ManagedBinaryFieldReaderTests

@@ -143,7 +143,7 @@ TORVIC_CLASS(kAssembly, RoundTripScript, System::Object, "Fields", "RoundTripScr
 }
 } // namespace Managed::FieldTransferTests
 
-namespace
+namespace ManagedFieldRoundTripTests
 {
 using namespace Managed::FieldTransferTests;
 using namespace ManagedFieldTransferTesting;
@@ -853,4 +853,4 @@ TEST_F(ManagedFieldRoundTripTest, ARemapOfTheFullListCopiesEngineBackedValuesOut
         }
     }
 }
-} // namespace
+} // namespace ManagedFieldRoundTripTests

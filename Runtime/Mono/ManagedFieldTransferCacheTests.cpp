@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace ManagedFieldTransferCacheTests
 {
 using namespace ManagedFieldTransferTesting;
 
@@ -294,4 +294,4 @@ TEST_F(ManagedFieldTransferTest, ACacheBuilderAddsItsKeysWithTheTablesOfTheirKin
     EXPECT_TRUE(empty->empty());
     EXPECT_EQ(GetManagedTransferCommands(cache.get(), 0x0109, nullptr), nullptr) << "both key bytes are compared";
 }
-} // namespace
+} // namespace ManagedFieldTransferCacheTests

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace ManagedFieldTransferStreamTests
 {
 using namespace ManagedFieldTransferTesting;
 
@@ -529,4 +529,4 @@ TEST_F(EngineBackedEntryTest, StylesRoundTripAndRunTheirAfterReadMethodOncePerOb
     EXPECT_EQ(target->after, 77);
     Managed::FieldTransferTests::TestStyle::s_Records.clear();
 }
-} // namespace
+} // namespace ManagedFieldTransferStreamTests

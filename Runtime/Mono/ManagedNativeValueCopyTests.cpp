@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace
+namespace ManagedNativeValueCopyTests
 {
 class ManagedNativeValueCopyTest : public testing::Test
 {
@@ -174,4 +174,4 @@ TEST_F(ManagedNativeValueCopyTest, TheElementIteratorRewindsTheCursorAndFillsNul
     EXPECT_EQ(values.GetTarget().FieldAddress(16), ScriptingArrayElementPtr(numbers.array, 1, 4));
     EXPECT_EQ(values.GetTarget().isObject, 0);
 }
-} // namespace
+} // namespace ManagedNativeValueCopyTests

@@ -85,7 +85,7 @@ TORVIC_CLASS(kAssembly, RemapScript, System::Object, "Fields", "RemapScript", kT
 }
 } // namespace Managed::FieldTransferTests
 
-namespace
+namespace ManagedReferenceRemapTests
 {
 using namespace Managed::FieldTransferTests;
 using namespace ManagedFieldTransferTesting;
@@ -502,4 +502,4 @@ TEST_F(ManagedReferenceRemapTest, AThreadedPassResolvesReferencesOffTheMainThrea
     EXPECT_EQ(AsObject(filled.script->a), filled.second);
     EXPECT_EQ(ElementOf(filled.script->l, 1), filled.second);
 }
-} // namespace
+} // namespace ManagedReferenceRemapTests

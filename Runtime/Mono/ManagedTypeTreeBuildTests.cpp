@@ -209,7 +209,7 @@ TORVIC_CLASS(kFieldTransferTestAssembly, Styled, System::Object, "TypeTrees", "S
 }
 } // namespace Managed::TypeTreeBuildTests
 
-namespace
+namespace ManagedTypeTreeBuildTests
 {
 using namespace Managed::TypeTreeBuildTests;
 using TransferTest::DescribeTypeTree;
@@ -570,4 +570,4 @@ TEST_F(ManagedTypeTreeBuildTest, StyleFieldsGetTheStyleLayoutOnlyWhileTheGUIModu
                                              Indented(Indented(StyleLayout("data"))));
     EXPECT_EQ(styled->style, nullptr) << "a style is described from the default layout, not created";
 }
-} // namespace
+} // namespace ManagedTypeTreeBuildTests

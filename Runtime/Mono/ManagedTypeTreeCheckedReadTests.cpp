@@ -162,7 +162,7 @@ TORVIC_CLASS(kAssembly, Switches, System::Object, "Checked", "Switches", kTorvic
 }
 } // namespace Managed::CheckedReadTests
 
-namespace
+namespace ManagedTypeTreeCheckedReadTests
 {
 using namespace Managed::CheckedReadTests;
 using TransferTest::Bytes;
@@ -732,4 +732,4 @@ TEST_F(ManagedTypeTreeCheckedReadTest, StoredBooleanBytesReadAsZeroOrOne)
                                        ElementAt<uint8_t>(switches->many, 2)};
     EXPECT_EQ(many, (std::vector<uint8_t>{0, 1, 1}));
 }
-} // namespace
+} // namespace ManagedTypeTreeCheckedReadTests

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace MonoBehaviourPropertyBindingTests
 {
 // Keeps the one binding handed to it.
 class RecordingAnimation : public IAnimation
@@ -94,4 +94,4 @@ TEST_F(MonoBehaviourPropertyBindingTest, AnimatingTheFlagOffSendsOnDisableAndLea
     RunFrame();
     EXPECT_EQ(ScriptCalls(), std::vector<std::string>{"OnDisable"});
 }
-} // namespace
+} // namespace MonoBehaviourPropertyBindingTests

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace MonoBehaviourTests
 {
 using Managed::BehaviourTests::LoggingScript;
 
@@ -316,4 +316,4 @@ TEST_F(MonoBehaviourImageEffectTest, CallbackRunsStartOnceThenHandsOnTheWrappers
     EXPECT_EQ(ImageEffectScript::s_Source, nullptr);
     EXPECT_EQ(ImageEffectScript::s_Destination, ScriptingWrapperForObject(&destination));
 }
-} // namespace
+} // namespace MonoBehaviourTests

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace MonoBehaviourTransferTests
 {
 using Managed::BehaviourTests::LoggingScript;
 
@@ -306,4 +306,4 @@ TEST_F(MonoBehaviourTransferTest, AScriptGoneFromMemoryIsLoadedAgainByTheBehavio
     for (const CapturedLogEntry& entry : log.GetEntries())
         ADD_FAILURE() << entry.message;
 }
-} // namespace
+} // namespace MonoBehaviourTransferTests

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace MonoManagerLayoutTests
 {
 using TransferTest::Bytes;
 
@@ -83,4 +83,4 @@ TEST(MonoManagerLayout, AbsentFieldsLeaveTheListsAsTheyWere)
     EXPECT_EQ(manager->GetAssemblyCount(), 0u);
     DestroySingleObject(manager);
 }
-} // namespace
+} // namespace MonoManagerLayoutTests

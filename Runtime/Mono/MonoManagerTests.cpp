@@ -29,7 +29,7 @@
 
 #include <xxhash.h>
 
-namespace
+namespace MonoManagerTests
 {
 class MonoManagerTest : public testing::Test
 {
@@ -270,4 +270,4 @@ TEST_F(MonoManagerTest, AttributeQueriesAnswerQuietlyAndReportANullMethod)
     DestroyManagedAttributeManager();
     EXPECT_EQ(GetManagedAttributeManager(), nullptr);
 }
-} // namespace
+} // namespace MonoManagerTests

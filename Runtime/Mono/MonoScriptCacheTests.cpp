@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace MonoScriptCacheTests
 {
 constexpr const char kScriptAssembly[] = "ScriptCacheTests.dll";
 constexpr int32_t kScriptErrorMode = 0x804;
@@ -423,9 +423,9 @@ TEST(ScriptKindTest, MessagesNameTheScript)
     EXPECT_FALSE(IsValidScriptKind(kScriptKindNotYetClassified));
     EXPECT_FALSE(IsValidScriptKind(3));
 }
-} // namespace
+} // namespace MonoScriptCacheTests
 
-namespace
+namespace MonoScriptCacheTests
 {
 TEST_F(MonoScriptCacheTest, AScriptWithoutAnOrderTakesTheOrderOfItsExecutionOrderAttribute)
 {
@@ -453,9 +453,9 @@ TEST_F(MonoScriptCacheTest, AScriptWithoutAnOrderTakesTheOrderOfItsExecutionOrde
     }
     DestroyManagedAttributeManager();
 }
-} // namespace
+} // namespace MonoScriptCacheTests
 
-namespace
+namespace MonoScriptCacheTests
 {
 std::vector<std::string> g_ReportedRPCs;
 
@@ -481,4 +481,4 @@ TEST_F(MonoScriptCacheTest, TheRPCMethodsOfTheClassAndItsBasesAreReported)
     std::sort(g_ReportedRPCs.begin(), g_ReportedRPCs.end());
     EXPECT_EQ(g_ReportedRPCs, (std::vector<std::string>{"Ping", "Sync"})) << "static methods are not remote calls";
 }
-} // namespace
+} // namespace MonoScriptCacheTests

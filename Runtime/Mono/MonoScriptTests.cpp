@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace MonoScriptTests
 {
 // The version-1 layout: the assembly named by an identifier.
 struct VersionOneScript
@@ -120,4 +120,4 @@ TEST_F(MonoScriptTest, VersionOneAssemblyIdentifiersMapToAssemblies)
         EXPECT_EQ(read.GetNameSpace(), c.nameSpace);
     }
 }
-} // namespace
+} // namespace MonoScriptTests

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace ScriptMethodCacheTests
 {
 TorvicObject* ReturnNothing(const TorvicMethod*, void*, void**) { return nullptr; }
 
@@ -43,4 +43,4 @@ TEST(ScriptMethodCacheTest, MissesAreRememberedUntilTheDomainUnloads)
     EXPECT_EQ(ScriptingFindMethodCached(derived, "Pong"), pong);
     ClearScriptMethodCache();
 }
-} // namespace
+} // namespace ScriptMethodCacheTests

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <functional>
 
-namespace
+namespace ScriptingArrayMarshallingTests
 {
 class ScriptingArrayMarshallingTest : public testing::Test
 {
@@ -109,4 +109,4 @@ TEST_F(ScriptingArrayMarshallingTest, ByteArraysAreCopiedAndValueArraysViewedInP
     EXPECT_EQ(view.data(), ScriptingArrayElementPtr(ints, 0, 4));
     EXPECT_TRUE(ScriptingArrayToDynamicArrayView<int32_t>(nullptr).empty());
 }
-} // namespace
+} // namespace ScriptingArrayMarshallingTests

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ScriptingObjectQueriesTests
 {
 using ScriptingObjectQueriesTest = MonoBehaviourTest;
 
@@ -40,4 +40,4 @@ TEST_F(ScriptingObjectQueriesTest, SendScriptMessageReportsWhetherAScriptHadTheM
     MakeScript(inactive);
     EXPECT_FALSE(SendScriptMessage(inactive, "Tick", nullptr));
 }
-} // namespace
+} // namespace ScriptingObjectQueriesTests
