@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace DocModelTests
 {
 using namespace Managed;
 using CoreModuleValueTests::ThrownClass;
@@ -176,4 +176,4 @@ TEST_F(DocModelTest, TheRootsValuesAndItsWriting)
     EXPECT_EQ(Written(root), "<doc version=\"1\"><note value=\"n\"/><items><item value=\"r\"/></items>"
                              "<value value=\"a\"/><value value=\"c\"/></doc>");
 }
-} // namespace
+} // namespace DocModelTests

@@ -75,7 +75,7 @@ TORVIC_CLASS(kPluginScriptsAssembly, FieldlessHolder, System::Object, "VersionTe
 }
 } // namespace Managed::VersionLookupTests
 
-namespace
+namespace PluginVersionLookupTests
 {
 using namespace Managed;
 using namespace Managed::VersionLookupTests;
@@ -253,4 +253,4 @@ TEST_F(PluginVersionLookupTest, TheMajorVersionIsTheNumberBeforeTheFirstPoint)
         "NullReferenceException");
     EXPECT_EQ(PluginVersionLookup::GetMajorVersion(), 0);
 }
-} // namespace
+} // namespace PluginVersionLookupTests

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-namespace
+namespace ScriptRecordsTests
 {
 using namespace Managed;
 using CoreModuleValueTests::ThrownClass;
@@ -121,4 +121,4 @@ TEST_F(ScriptRecordsTest, ValueHolderTellsWhetherItHoldsAValue)
     EXPECT_TRUE(held->IsSet());
     EXPECT_FALSE(held->get_IsEmpty());
 }
-} // namespace
+} // namespace ScriptRecordsTests

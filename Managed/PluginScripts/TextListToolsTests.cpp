@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace TextListToolsTests
 {
 using Managed::TextListTools;
 using Managed::System::Collections::Generic::List;
@@ -94,4 +94,4 @@ TEST(TextListTools, SplitUntilMarkerStopsBeforeTheFirstMarkerPiece)
     EXPECT_EQ(CoreModuleValueTests::ThrownClass([] { TextListTools::SplitUntilMarker(nullptr, Text("|")); }),
               "NullReferenceException");
 }
-} // namespace
+} // namespace TextListToolsTests

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace
+namespace TextToolsTests
 {
 using Managed::TextTools;
 
@@ -70,4 +70,4 @@ TEST(TextTools, RandomStringEscapeCharAndLength)
                             Length{INT32_MIN, false}, Length{INT32_MAX, false}})
         EXPECT_EQ(TextTools::IsShortEnough(l.length), l.shortEnough) << l.length;
 }
-} // namespace
+} // namespace TextToolsTests

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace
+namespace TimeToolsTests
 {
 using Managed::TimeTools;
 using Managed::System::DateTime;
@@ -136,4 +136,4 @@ TEST_F(TimeToolsTest, TryParseDateReadsTheFormsAsUtcAndShowsThemLocally)
     EXPECT_FALSE(TimeTools::TryParseDate(nullptr, result));
     EXPECT_NE(result.get_Ticks(), 0);
 }
-} // namespace
+} // namespace TimeToolsTests

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-namespace
+namespace TrackerJsonTests
 {
 using namespace Managed;
 using Values = System::Collections::Generic::List<System::Object*>;
@@ -218,4 +218,4 @@ TEST_F(TrackerJsonTest, ValuesAreWrittenCompactlyWithTheirEscapes)
     EXPECT_EQ(Read(Write(reinterpret_cast<System::Object*>(queue))),
               "[[s:\"v=1&t=event\" s:\"638000000000000000\"] [s:\"v=2\" s:\"638000000000000000\"]]");
 }
-} // namespace
+} // namespace TrackerJsonTests

@@ -10,7 +10,7 @@
 
 namespace TweenTests
 {
-namespace
+namespace TweenEngineArgumentsTests
 {
 using Hashtable = System::Collections::Hashtable;
 using CoreModuleValueTests::ThrownClass;
@@ -242,5 +242,5 @@ TEST_F(TweenEngineTest, AComponentWithoutARegisteredTableLogsAndDestroysItself)
     ASSERT_EQ(m_Engine.destroyed.size(), 1u);
     EXPECT_EQ(m_Engine.destroyed[0], component);
 }
-} // namespace
+} // namespace TweenEngineArgumentsTests
 } // namespace TweenTests

@@ -6,7 +6,7 @@
 
 namespace TweenTests
 {
-namespace
+namespace TweenEngineControlTests
 {
 using Hashtable = System::Collections::Hashtable;
 using Api::Vector3;
@@ -334,5 +334,5 @@ TEST_F(TweenControlTest, DrawingThroughTheGizmoCalls)
     for (const GizmoCall& call : m_Engine.gizmos)
         EXPECT_FALSE(call.isLine);
 }
-} // namespace
+} // namespace TweenEngineControlTests
 } // namespace TweenTests

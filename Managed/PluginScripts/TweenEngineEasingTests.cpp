@@ -23,7 +23,7 @@ TORVIC_CLASS("PluginScriptsTweenTests.dll", StepProbe, System::Object, "TweenTes
     Method<&StepProbe::Step>("Step");
 }
 
-namespace
+namespace TweenEngineEasingTests
 {
 using CoreModuleValueTests::SameBits;
 
@@ -304,5 +304,5 @@ TEST_F(TweenEasingTest, TheStepAndEasingDelegatesRunAsynchronouslyToTheirEnd)
     CheckAsynchronousDelegates<TweenEngine>();
     CheckAsynchronousDelegates<TweenEngine2>();
 }
-} // namespace
+} // namespace TweenEngineEasingTests
 } // namespace TweenTests

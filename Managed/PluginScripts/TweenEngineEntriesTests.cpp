@@ -9,7 +9,7 @@
 
 namespace TweenTests
 {
-namespace
+namespace TweenEngineEntriesTests
 {
 using Hashtable = System::Collections::Hashtable;
 using Api::Vector3;
@@ -342,5 +342,5 @@ TEST_F(TweenEntriesTest, ScreenFadeObject)
     ExpectAt(m_Engine.ObjectOf(again)->position, {0.5f, 0.5f, 5.0f}, "a new object");
     TweenEngine2::screenFadeObject = nullptr;
 }
-} // namespace
+} // namespace TweenEngineEntriesTests
 } // namespace TweenTests

@@ -9,7 +9,7 @@
 
 namespace TweenTests
 {
-namespace
+namespace TweenEnginePathsTests
 {
 using Api::Transform;
 using Api::Vector3;
@@ -206,5 +206,5 @@ TEST_F(TweenPathTest, ThePluginSplineStartsAtTheSecondPointAndEndsAtTheSecondToL
     EXPECT_EQ(ThrownClass([&] { spline({q0, q1, q2, q3})->PointAt(-0.1f); }), "IndexOutOfRangeException");
     EXPECT_EQ(ThrownClass([&] { spline({q0, q1, q2})->PointAt(0.0f); }), "IndexOutOfRangeException");
 }
-} // namespace
+} // namespace TweenEnginePathsTests
 } // namespace TweenTests

@@ -8,7 +8,7 @@
 
 namespace TweenTests
 {
-namespace
+namespace TweenEngineRunTests
 {
 using Hashtable = System::Collections::Hashtable;
 using Api::Vector3;
@@ -429,5 +429,5 @@ TEST_F(TweenRunTest, ThePluginDelayCoroutinesWithAndWithoutADelay)
                   "NotSupportedException");
     }
 }
-} // namespace
+} // namespace TweenEngineRunTests
 } // namespace TweenTests

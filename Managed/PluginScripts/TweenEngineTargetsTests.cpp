@@ -7,7 +7,7 @@
 
 namespace TweenTests
 {
-namespace
+namespace TweenEngineTargetsTests
 {
 using Hashtable = System::Collections::Hashtable;
 using Api::Vector2;
@@ -173,12 +173,12 @@ TEST_F(TweenTargetsTest, AMismatchedValueFailsTheStart)
     EXPECT_EQ(CoreModuleValueTests::ThrownClass([&] { tween->PrepareTargets(); }), "InvalidCastException");
     EXPECT_EQ(tween->applyFunction, nullptr);
 }
-} // namespace
+} // namespace TweenEngineTargetsTests
 } // namespace TweenTests
 
 namespace TweenTests
 {
-namespace
+namespace TweenEngineTargetsTests
 {
 class TweenTurnsTest : public TweenTargetsTest
 {
@@ -287,12 +287,12 @@ TEST_F(TweenTurnsTest, ColourAndRectangleValuesKeepTheirDurationAndEndExactly)
     const Api::Rect r = *static_cast<Api::Rect*>(torvic_object_unbox(last(rect)));
     EXPECT_EQ(r.height, 8.0f);
 }
-} // namespace
+} // namespace TweenEngineTargetsTests
 } // namespace TweenTests
 
 namespace TweenTests
 {
-namespace
+namespace TweenEngineTargetsTests
 {
 // One-shot tweens take any mode (none included), add an audio source when the object has none,
 // last the clip's length over the pitch and play the clip at every run.
@@ -335,12 +335,12 @@ TEST_F(TweenTurnsTest, SoundTweensEaseVolumeAndPitchToTheirEnds)
     EXPECT_EQ(audio.volume, 0.75f);
     EXPECT_EQ(audio.pitch, 3.0f);
 }
-} // namespace
+} // namespace TweenEngineTargetsTests
 } // namespace TweenTests
 
 namespace TweenTests
 {
-namespace
+namespace TweenEngineTargetsTests
 {
 // `location` takes exactly a Transform or a Vector3: a rect transform, a class derived from
 // Transform, is ignored; with `uselocal` the start is the local position and a Transform's end its
@@ -364,5 +364,5 @@ TEST_F(TweenTurnsTest, TravelTargetsTestTheExactClassOfTheirEnd)
         Prepared(mover, "travel", "toward", {Key("location"), reinterpret_cast<System::Object*>(rectPlace.transform)});
     ExpectAt(TorvicArrayAt(ignored->points3, 1), {1, 2, 3}, "rect transform ignored");
 }
-} // namespace
+} // namespace TweenEngineTargetsTests
 } // namespace TweenTests

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace
+namespace TweenOnStartTests
 {
 using namespace TweenTests;
 using Managed::MoveTweenOnStart;
@@ -47,4 +47,4 @@ TEST_F(TweenEngineTest, TweenOnStartLaunchesOneRelativeTweenWithFloatArguments)
         EXPECT_TRUE(Logged().empty()) << row.kind << ": " << Logged().front();
     }
 }
-} // namespace
+} // namespace TweenOnStartTests

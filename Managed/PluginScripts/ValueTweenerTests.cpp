@@ -10,7 +10,7 @@
 
 namespace TweenTests
 {
-namespace
+namespace ValueTweenerTests
 {
 using Hashtable = System::Collections::Hashtable;
 using CoreModuleValueTests::ThrownClass;
@@ -217,5 +217,5 @@ TEST_F(ValueTweenerTest, StopRaisesNothingAndHandlersKeepTheirClass)
     // With every handler removed, raising is the null-reference error.
     EXPECT_EQ(ThrownClass([&] { a->OnTweenComplete(); }), "NullReferenceException");
 }
-} // namespace
+} // namespace ValueTweenerTests
 } // namespace TweenTests
