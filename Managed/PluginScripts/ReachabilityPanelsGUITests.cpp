@@ -48,7 +48,7 @@ TORVIC_CLASS("PluginScriptsTests.dll", QuietTracker, AnalyticsTracker, "", "Quie
 }
 } // namespace Managed::PanelsGUITests
 
-namespace
+namespace ReachabilityPanelsGUITests
 {
 namespace Api = Managed::VorunEngine;
 using Managed::ReachabilityTestPanel;
@@ -261,4 +261,4 @@ TEST_F(PanelsGUITest, TheExampleMenusNineButtonsTakeAPressAtTheirRectanglesOnly)
     EXPECT_TRUE(Click(20, 280));
     EXPECT_EQ(Logged(log), std::vector<std::string>{});
 }
-} // namespace
+} // namespace ReachabilityPanelsGUITests

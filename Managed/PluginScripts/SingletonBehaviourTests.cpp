@@ -33,7 +33,7 @@ TORVIC_CLASS("PluginScriptsTests.dll", FirstService, FirstServiceBase, "", "Firs
 TORVIC_CLASS("PluginScriptsTests.dll", SecondService, SecondServiceBase, "", "SecondService", kTorvicTypePublic) {}
 } // namespace Managed::SingletonBehaviourTests
 
-namespace
+namespace SingletonBehaviourTests
 {
 using namespace Managed;
 using Managed::SingletonBehaviourTests::FirstService;
@@ -183,4 +183,4 @@ TEST_F(SingletonBehaviourTest, EachTypeKeepsItsOwnInstanceAndFlag)
     VorunEngine::Object::DestroyImmediate(second->get_gameObject());
     EXPECT_TRUE(Second::Statics().shuttingDown);
 }
-} // namespace
+} // namespace SingletonBehaviourTests

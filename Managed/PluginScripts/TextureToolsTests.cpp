@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace TextureToolsTests
 {
 using namespace Managed;
 using VorunEngine::Color;
@@ -172,4 +172,4 @@ TEST_F(TextureToolsTest, RotatePointsAndAQuarterTurn)
     Texture2D* turned = Kept(TextureTools::Rotate(source, 90.0f));
     ExpectColor(turned->GetPixel(0, 0), source->GetPixel(2, 1), "0, 0");
 }
-} // namespace
+} // namespace TextureToolsTests

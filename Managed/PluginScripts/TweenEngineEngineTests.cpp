@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace TweenEngineEngineTests
 {
 using namespace Managed;
 
@@ -198,4 +198,4 @@ TEST_F(TweenEngineOnTheEngineTest, TheScreenTextureIsTheScreensSizeInOneColour)
     }
     SetCurrentResolution(0, 0);
 }
-} // namespace
+} // namespace TweenEngineEngineTests
