@@ -30,7 +30,7 @@ TORVIC_CLASS("ButtonTests.dll", ClickCounter, System::Object, "ButtonTests", "Cl
 }
 } // namespace Managed::ButtonTests
 
-namespace
+namespace UIButtonTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::Button;
@@ -158,4 +158,4 @@ TEST_F(ButtonTest, TheSubmitFadeHoldsForTheFadeTimeOfUnscaledFrames)
     EXPECT_FLOAT_EQ(LastFade().color.a, 1.0f) << "the stored state, not the disabled look";
     SetManagerPtrInContext(kTimeManager, nullptr);
 }
-} // namespace
+} // namespace UIButtonTests

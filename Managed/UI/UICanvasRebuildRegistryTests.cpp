@@ -88,7 +88,7 @@ TORVIC_CLASS("RebuildTests.dll", TestClipper, System::Object, "RebuildTests", "T
 }
 } // namespace Managed::RebuildTests
 
-namespace
+namespace UICanvasRebuildRegistryTests
 {
 namespace Api = Managed::VorunEngine;
 using Managed::RebuildTests::Calls;
@@ -321,4 +321,4 @@ TEST_F(CanvasRebuildRegistryTest, TheClipperSetHoldsEachClipperOnce)
     Run();
     EXPECT_EQ(Calls(), Calls_t{"clip 2"});
 }
-} // namespace
+} // namespace UICanvasRebuildRegistryTests

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace
+namespace UICanvasScalerTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::CanvasScaleMode;
@@ -167,4 +167,4 @@ TEST_F(CanvasScalerTest, SettersKeepTheirLimits)
         EXPECT_EQ(scaler->get_referenceResolution().y, 600.0f);
     }
 }
-} // namespace
+} // namespace UICanvasScalerTests

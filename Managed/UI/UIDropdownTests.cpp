@@ -36,7 +36,7 @@ TORVIC_CLASS("DropdownTests.dll", IndexRecorder, System::Object, "DropdownTests"
 }
 } // namespace Managed::DropdownTests
 
-namespace
+namespace UIDropdownTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::Dropdown;
@@ -446,9 +446,9 @@ TEST_F(DropdownTest, HoveringARowSelectsItAndACancelOnItClosesTheList)
     EXPECT_EQ(m_System->get_selectedObject(), dropdown->get_gameObject());
     EXPECT_TRUE(Values().empty());
 }
-} // namespace
+} // namespace UIDropdownTests
 
-namespace
+namespace UIDropdownTests
 {
 TEST_F(DropdownTest, AnOptionAScriptLeftNullRaisesANullReferenceWhenShown)
 {
@@ -460,4 +460,4 @@ TEST_F(DropdownTest, AnOptionAScriptLeftNullRaisesANullReferenceWhenShown)
     KeepList(dropdown->openList);
     KeepList(dropdown->blocker);
 }
-} // namespace
+} // namespace UIDropdownTests

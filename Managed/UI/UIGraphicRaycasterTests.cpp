@@ -37,7 +37,7 @@ TORVIC_CLASS("GraphicRaycasterTests.dll", FakePhysics, System::Object, "GraphicR
 }
 } // namespace Managed::GraphicRaycasterTests
 
-namespace
+namespace UIGraphicRaycasterTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::GraphicRaycaster;
@@ -193,4 +193,4 @@ TEST_F(GraphicRaycasterTest, EachRaycasterRequiresTheComponentItCastsFrom)
         EXPECT_TRUE(found) << c.what;
     }
 }
-} // namespace
+} // namespace UIGraphicRaycasterTests

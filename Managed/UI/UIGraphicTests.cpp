@@ -42,7 +42,7 @@ TORVIC_CLASS("GraphicTests.dll", TestModifier, VorunEngine::UIEvents::UIComponen
 }
 } // namespace Managed::GraphicTests
 
-namespace
+namespace UIGraphicTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::CanvasGraphicTable;
@@ -251,4 +251,4 @@ TEST_F(GraphicTest, AFrameWithoutChangesAllocatesNothing)
     Run();
     EXPECT_EQ(GC_get_total_bytes(), before);
 }
-} // namespace
+} // namespace UIGraphicTests

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace UIGridLayoutGroupTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::TextAnchor;
@@ -152,9 +152,9 @@ TEST_F(GridLayoutGroupTest, AStoredFixedCountBelowOnePlacesOneCellPerLine)
         EXPECT_EQ(insets, c.insets) << c.fixed;
     }
 }
-} // namespace
+} // namespace UIGridLayoutGroupTests
 
-namespace
+namespace UIGridLayoutGroupTests
 {
 TEST_F(GridLayoutGroupTest, APaddingAScriptSetToNullRaisesANullReferenceAtEachStepThatReadsIt)
 {
@@ -179,4 +179,4 @@ TEST_F(GridLayoutGroupTest, APaddingAScriptSetToNullRaisesANullReferenceAtEachSt
     Api::UI::LayoutRebuildPass::RebuildLayoutNow(Rect(object));
     EXPECT_EQ(grid->GetTotalPreferred(0), 100.0f) << "laid out again once the padding is back";
 }
-} // namespace
+} // namespace UIGridLayoutGroupTests

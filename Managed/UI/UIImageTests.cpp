@@ -21,7 +21,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace UIImageTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::FillKind;
@@ -303,9 +303,9 @@ TEST_F(ImageTest, SizesThatRoundOrDivideToZeroDrawFinitely)
     EXPECT_EQ(Vertices(), 4 * 4) << "only the corners";
     ExpectAllFinite();
 }
-} // namespace
+} // namespace UIImageTests
 
-namespace
+namespace UIImageTests
 {
 TEST_F(ImageTest, AlphaHitsCompareTheSpriteTexelWithTheThresholdAndAnUnreadableTextureAccepts)
 {
@@ -448,4 +448,4 @@ TEST_F(ImageTest, FuzzedFieldsGiveFiniteIndexedMeshesThroughBothEffectsOrOneOfTh
         object.SetActive(false);
     }
 }
-} // namespace
+} // namespace UIImageTests

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace UIInputFieldCaretTests
 {
 using namespace Managed::InputFieldTests;
 
@@ -415,4 +415,4 @@ TEST_F(InputFieldTest, ScreenToTextSpaceGivesThePointInTheTextViewOrItselfWithou
     EXPECT_FLOAT_EQ(same.x, 3.0f);
     EXPECT_FLOAT_EQ(same.y, 4.0f);
 }
-} // namespace
+} // namespace UIInputFieldCaretTests

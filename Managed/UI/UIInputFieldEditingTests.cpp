@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace UIInputFieldEditingTests
 {
 using namespace Managed::InputFieldTests;
 
@@ -439,4 +439,4 @@ TEST_F(InputFieldTest, FuzzSeedsRunWithinTheRules)
     EXPECT_FALSE(Fuzz::WellFormed(u"a\xD83D"));
     EXPECT_TRUE(Fuzz::WellFormed(pair));
 }
-} // namespace
+} // namespace UIInputFieldEditingTests

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace UIInputFieldKeyboardTests
 {
 using namespace Managed::InputFieldTests;
 
@@ -164,4 +164,4 @@ TEST_F(InputFieldTest, AShorterKeyboardTextLeavesBothEndsWithinIt)
     EXPECT_EQ(field->get_selectionOrigin(), 1);
     EXPECT_EQ(field->get_selectionEnd(), 1);
 }
-} // namespace
+} // namespace UIInputFieldKeyboardTests

@@ -87,7 +87,7 @@ TORVIC_CLASS("LayoutTests.dll", TestFitter, TestApplier, "LayoutTests", "TestFit
 }
 } // namespace Managed::LayoutTests
 
-namespace
+namespace UILayoutTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::CanvasRebuildRegistry;
@@ -354,4 +354,4 @@ TEST_F(LayoutTest, TheReapplyNotificationMarksAndADestroyedTargetIsReported)
     LayoutRebuildPass::passPool->Release(pass);
     LayoutRebuildPass::passPool->Release(other);
 }
-} // namespace
+} // namespace UILayoutTests

@@ -29,7 +29,7 @@ TORVIC_CLASS("LinearLayoutTests.dll", SpacingChanger, VorunEngine::UIEvents::UIC
 }
 } // namespace Managed::LinearLayoutTests
 
-namespace
+namespace UILinearLayoutGroupTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::TextAnchor;
@@ -225,4 +225,4 @@ TEST_F(LinearLayoutGroupTest, AChangeMarksTheRootAtOnceOrDuringTheLayoutPassOneF
     NextFrame();
     EXPECT_TRUE(Queued().empty()) << "once";
 }
-} // namespace
+} // namespace UILinearLayoutGroupTests

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace UIMaskTests
 {
 namespace Api = Managed::VorunEngine;
 namespace Stencil = Api::UI;
@@ -211,4 +211,4 @@ TEST_F(MaskTest, DisablingAMaskGivesItsMaterialsBackAndRestoresTheChildren)
     NativeOf(leaf).SetEnabled(false);
     EXPECT_EQ(Entries(), 0);
 }
-} // namespace
+} // namespace UIMaskTests

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace
+namespace UIMeshEffectTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::Outline;
@@ -123,4 +123,4 @@ TEST_F(MeshEffectTest, TheWholeMeshPathRunsTheEffectAndWritesTheMeshBack)
     EXPECT_EQ(readBack->get_vertexCount(), 2 * kQuadTriangleVertices);
     readBack->Dispose();
 }
-} // namespace
+} // namespace UIMeshEffectTests

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace UIRawImageTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::RawImage;
@@ -93,4 +93,4 @@ TEST_F(RawImageTest, SizingToContentTakesTheShownPartOfTheTextureRounded)
         EXPECT_EQ(rect.GetAnchorMax(), rect.GetAnchorMin()) << c.region.width;
     }
 }
-} // namespace
+} // namespace UIRawImageTests

@@ -39,7 +39,7 @@ TORVIC_CLASS("GraphicTests.dll", CountingImage, VorunEngine::UI::RawImage, "Grap
 }
 } // namespace Managed::GraphicTests
 
-namespace
+namespace UIRectMask2DTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::RawImage;
@@ -163,9 +163,9 @@ TEST_F(RectMask2DTest, AFrameWithoutChangeHandsOutNothingAndDisablingUnclips)
     EXPECT_FALSE(RendererOf(image).IsClipping()) << "the graphic leaves the disabled mask";
     EXPECT_FALSE(RendererOf(image).GetCull());
 }
-} // namespace
+} // namespace UIRectMask2DTests
 
-namespace
+namespace UIRectMask2DTests
 {
 TEST_F(RectMask2DTest, ACullEventAScriptSetToNullRaisesANullReferenceWhenTheCullChanges)
 {
@@ -181,4 +181,4 @@ TEST_F(RectMask2DTest, ACullEventAScriptSetToNullRaisesANullReferenceWhenTheCull
     EXPECT_EQ(CorlibRaisedClassName([&] { image->CullByRect(away, true); }), "") << "no change of the cull, no event";
     image->set_cullStateChanged(event);
 }
-} // namespace
+} // namespace UIRectMask2DTests

@@ -28,7 +28,7 @@ TORVIC_CLASS("ScrollRectTests.dll", Receiver, VorunEngine::Object, "ScrollRectTe
 }
 } // namespace Managed::ScrollRectTests
 
-namespace
+namespace UIScrollRectTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::Vector2;
@@ -407,9 +407,9 @@ TEST_F(ScrollRectTest, ExpandModeShrinksTheViewportForNeededBars)
     EXPECT_FALSE(vertical->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(horizontal->get_gameObject()->get_activeSelf());
 }
-} // namespace
+} // namespace UIScrollRectTests
 
-namespace
+namespace UIScrollRectTests
 {
 TEST_F(ScrollRectTest, ABarWhoseEventAScriptSetToNullRaisesANullReferenceWhenListenedTo)
 {
@@ -436,4 +436,4 @@ TEST_F(ScrollRectTest, ABarWhoseEventAScriptSetToNullRaisesANullReferenceWhenLis
         (m_Scroll->*c.set)(nullptr);
     }
 }
-} // namespace
+} // namespace UIScrollRectTests

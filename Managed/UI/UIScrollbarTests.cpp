@@ -29,7 +29,7 @@ TORVIC_CLASS("ScrollbarTests.dll", PositionRecorder, System::Object, "ScrollbarT
 }
 } // namespace Managed::ScrollbarTests
 
-namespace
+namespace UIScrollbarTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::Scrollbar;
@@ -242,4 +242,4 @@ TEST_F(ScrollbarTest, MovesAlongTheAxisStepTheValueAndMovesAcrossItNavigate)
     EXPECT_FLOAT_EQ(bar->get_value(), 0.75f);
     EXPECT_EQ(m_System->get_selectedObject(), below->get_gameObject()) << "across the axis: the neighbour";
 }
-} // namespace
+} // namespace UIScrollbarTests

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace UISelectableTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::Color;
@@ -235,9 +235,9 @@ TEST_F(SelectableTest, ALeftPressSelectsANavigableControlThroughTheEventSystem)
     first->set_interactable(false);
     EXPECT_EQ(m_System->get_selectedObject(), nullptr) << "a control made not interactable is deselected";
 }
-} // namespace
+} // namespace UISelectableTests
 
-namespace
+namespace UISelectableTests
 {
 TEST_F(SelectableTest, ASpriteSwapShowsEachStatesSpriteOnTheTargetImage)
 {
@@ -269,9 +269,9 @@ TEST_F(SelectableTest, ASpriteSwapShowsEachStatesSpriteOnTheTargetImage)
     EXPECT_EQ(image->get_shownSprite(), own);
     EXPECT_TRUE(Fades().empty()) << "no tint without the colour transition";
 }
-} // namespace
+} // namespace UISelectableTests
 
-namespace
+namespace UISelectableTests
 {
 // What a control did when its event was due: the exception raised and whether its own state
 // changed first.
@@ -323,4 +323,4 @@ TEST_F(SelectableTest, AControlsEventAScriptSetToNullRaisesANullReferenceWhenDue
         EXPECT_TRUE(outcome.changed) << c.name << ": the value changed first";
     }
 }
-} // namespace
+} // namespace UISelectableTests

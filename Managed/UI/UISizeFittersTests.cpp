@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace UISizeFittersTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::AspectRatioFitter;
@@ -116,4 +116,4 @@ TEST_F(SizeFitterTest, AnEnabledAspectRatioFitterAppliesAtTheNextFrameUpdate)
     Rect(object)->set_sizeDelta({80, 50});
     EXPECT_EQ(Size(object, 1), 20.0f) << "a dimension change applies at once";
 }
-} // namespace
+} // namespace UISizeFittersTests

@@ -30,7 +30,7 @@ TORVIC_CLASS("SliderTests.dll", ValueRecorder, System::Object, "SliderTests", "V
 }
 } // namespace Managed::SliderTests
 
-namespace
+namespace UISliderTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::Slider;
@@ -267,4 +267,4 @@ TEST_F(SliderTest, MovesAlongTheAxisStepTheValueAndMovesAcrossItNavigate)
     EXPECT_FLOAT_EQ(slider->get_value(), 6.0f);
     EXPECT_EQ(m_System->get_selectedObject(), below->get_gameObject()) << "across the axis: the neighbour";
 }
-} // namespace
+} // namespace UISliderTests

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace UIStandardControlFactoryTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::StandardControlFactory;
@@ -183,4 +183,4 @@ TEST_F(StandardControlFactoryTest, AttachingATreeGivesItTheParentsLayer)
     StandardControlFactory::AttachToParent(loose, nullptr);
     EXPECT_TRUE(Api::Object::op_Equality(loose->get_transform()->get_parent(), nullptr)) << "no parent: nothing";
 }
-} // namespace
+} // namespace UIStandardControlFactoryTests

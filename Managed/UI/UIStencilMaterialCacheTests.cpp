@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace UIStencilMaterialCacheTests
 {
 namespace Api = Managed::VorunEngine;
 namespace Stencil = Api::UI;
@@ -84,4 +84,4 @@ TEST_F(StencilMaterialCacheTest, NoStencilWorkOrNoStencilPropertiesGiveTheBaseIt
         << "the first missing property is named: " << log.GetEntries()[0].message;
     EXPECT_NE(log.GetEntries()[0].message.find("Plain"), std::string::npos);
 }
-} // namespace
+} // namespace UIStencilMaterialCacheTests

@@ -41,7 +41,7 @@ TORVIC_CLASS("TextTests.dll", MarkRecorder, System::Object, "TextTests", "MarkRe
 }
 } // namespace Managed::TextTests
 
-namespace
+namespace UITextTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::FontSettings;
@@ -411,4 +411,4 @@ TEST_F(TextTest, ADestroyedTextReleasesItsGeneratorsRecordsAtOnce)
     EXPECT_EQ(generator->nativeGenerator, nullptr);
     EXPECT_EQ(layout->nativeGenerator, nullptr);
 }
-} // namespace
+} // namespace UITextTests

@@ -35,7 +35,7 @@ TORVIC_CLASS("ToggleTests.dll", ChangeRecorder, System::Object, "ToggleTests", "
 }
 } // namespace Managed::ToggleTests
 
-namespace
+namespace UIToggleTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::Toggle;
@@ -235,9 +235,9 @@ TEST_F(ToggleTest, AnAnimatedCheckAlphaIsAnsweredWithTheStoredState)
         EXPECT_TRUE(toggle->get_isOn()) << c.alpha;
     }
 }
-} // namespace
+} // namespace UIToggleTests
 
-namespace
+namespace UIToggleTests
 {
 TEST_F(ToggleTest, ANullMemberAScriptAddedRaisesANullReferenceWhereTheGroupReadsIt)
 {
@@ -259,4 +259,4 @@ TEST_F(ToggleTest, ANullMemberAScriptAddedRaisesANullReferenceWhereTheGroupReads
     group->RemoveMember(nullptr);
     EXPECT_FALSE(group->AnyOn()) << "without it the group reads its members again";
 }
-} // namespace
+} // namespace UIToggleTests

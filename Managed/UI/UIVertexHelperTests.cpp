@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace UIVertexHelperTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::Color32;
@@ -212,4 +212,4 @@ TEST_F(VertexHelperTest, DisposingGivesTheListsBackAndLaterUseRaisesNullReferenc
                                                        [&] { helper->WriteToMesh(NewMesh()); }})
         EXPECT_EQ(CorlibRaisedClassName(use), "NullReferenceException");
 }
-} // namespace
+} // namespace UIVertexHelperTests

@@ -59,7 +59,7 @@ TORVIC_CLASS("EventDispatchTests.dll", Recorder, UIComponentBase, "EventDispatch
 }
 } // namespace Managed::EventDispatchTests
 
-namespace
+namespace EventDispatchTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UIEvents::EventDispatch;
@@ -262,4 +262,4 @@ TEST_F(EventDispatchTest, AThrowingSelectReceiverStillClearsTheSelectingFlag)
     EXPECT_EQ(g_Calls, (Calls{"select a", "deselect a", "select b"}));
     EXPECT_EQ(m_System->get_selectedObject(), b->get_gameObject());
 }
-} // namespace
+} // namespace EventDispatchTests

@@ -51,7 +51,7 @@ TORVIC_CLASS("EventSystemFrameTests.dll", RecordingModule, InputModuleBase, "Eve
 }
 } // namespace Managed::EventSystemFrameTests
 
-namespace
+namespace EventSystemFrameTests
 {
 using Managed::EventSystemFrameTests::g_Calls;
 using Managed::EventSystemFrameTests::RecordingModule;
@@ -165,4 +165,4 @@ TEST_F(EventSystemFrameTest, ThePropertiesReachTheStoredSettingsAndTheTextNamesT
     EXPECT_EQ(text.substr(0, selected.size()), selected);
     EXPECT_EQ(text.substr(selected.size()), TorvicStringToUtf8(module->ToString()));
 }
-} // namespace
+} // namespace EventSystemFrameTests

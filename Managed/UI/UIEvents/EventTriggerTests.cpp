@@ -58,7 +58,7 @@ TORVIC_CLASS("EventTriggerTests.dll", TriggerListener, System::Object, "EventTri
 }
 } // namespace Managed::EventTriggerTests
 
-namespace
+namespace EventTriggerTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Api::UIEvents;
@@ -223,4 +223,4 @@ TEST_F(EventTriggerTest, ANullEntryIsLoggedAsANullAccessAndTheEntriesBeforeItHav
     EXPECT_NE(log.GetEntries()[0].message.find("NullReferenceException"), std::string::npos)
         << log.GetEntries()[0].message;
 }
-} // namespace
+} // namespace EventTriggerTests

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace InputModuleBaseTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UIEvents::AxisDirection;
@@ -158,9 +158,9 @@ TEST_F(InputModuleBaseTest, EveryInputModuleRequiresAnEventSystemOnItsObject)
     ASSERT_EQ(TorvicArrayLength(required), 1);
     EXPECT_EQ(TorvicArrayAt(required, 0), Api::TypeOf<Api::UIEvents::EventSystem>());
 }
-} // namespace
+} // namespace InputModuleBaseTests
 
-namespace
+namespace InputModuleBaseTests
 {
 TEST_F(InputModuleBaseTest, HoveredObjectsAScriptSetToNullRaiseANullReferenceOnTheNextHoverChange)
 {
@@ -188,4 +188,4 @@ TEST_F(InputModuleBaseTest, HoveredObjectsAScriptSetToNullRaiseANullReferenceOnT
         info->hoveredObjects = hovered;
     }
 }
-} // namespace
+} // namespace InputModuleBaseTests

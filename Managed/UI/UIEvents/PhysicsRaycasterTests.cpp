@@ -78,7 +78,7 @@ TORVIC_CLASS("PhysicsRaycasterTests.dll", FakePhysics, System::Object, "PhysicsR
 }
 } // namespace Managed::PhysicsRaycasterTests
 
-namespace
+namespace PhysicsRaycasterTests
 {
 const bool g_PhysicsRegistered = (AddCanvasTestClasses(&RegisterPhysicsClasses), true);
 
@@ -278,4 +278,4 @@ TEST_F(PhysicsRaycasterSceneTest, TheBoxesUnderThePointerAreReportedNearestFirst
     ASSERT_EQ(m_Results->get_Count(), 4);
     EXPECT_LT(m_Results->get_Item(0).distance, m_Results->get_Item(3).distance);
 }
-} // namespace
+} // namespace PhysicsRaycasterTests

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace PointerInputModuleTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::Vector2;
@@ -273,4 +273,4 @@ TEST_F(PointerInputModuleTest, FindingAPointerCreatesOnlyWhenAskedAndForgettingD
     m_Module->ForgetPointer(info);
     EXPECT_EQ(m_Module->LastPointerInfo(7), nullptr);
 }
-} // namespace
+} // namespace PointerInputModuleTests

@@ -34,7 +34,7 @@ TORVIC_CLASS("RaycastOrderTests.dll", RankedRaycaster, VorunEngine::UIEvents::Ra
 }
 } // namespace Managed::RaycastOrderTests
 
-namespace
+namespace RaycastOrderTests
 {
 using Managed::RaycastOrderTests::RankedRaycaster;
 using Managed::VorunEngine::UIEvents::EventSystem;
@@ -100,4 +100,4 @@ TEST_F(RaycastOrderTest, ResultsAreOrderedByRaycasterTiersThenTheirOwnFields)
         EXPECT_EQ(Sign(EventSystem::CompareRaycastResults(c.b, c.a)), -c.expected);
     }
 }
-} // namespace
+} // namespace RaycastOrderTests

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace ReceiverCallsTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Api::UIEvents;
@@ -118,4 +118,4 @@ TEST_F(ReceiverCallsTest, EachCallReachesOnlyItsOwnOperationAndOnlyWithARecordOf
         }
     }
 }
-} // namespace
+} // namespace ReceiverCallsTests

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace StandaloneInputModuleTests
 {
 // The input settings, for their default axes.
 void RegisterInputSettings(TypeRegistry& registry) { REGISTER_CLASS(InputManager); }
@@ -367,4 +367,4 @@ TEST_F(StandaloneInputModuleTest, TheTouchModuleIsObsoleteWithItsNoticeAndStands
     touch->ProcessFrame();
     EXPECT_EQ(g_Calls, (Calls{"HandlePointerUp button", "HandlePointerClick button"}));
 }
-} // namespace
+} // namespace StandaloneInputModuleTests

@@ -26,7 +26,7 @@ TORVIC_CLASS("UIEventTextTests.dll", FrontRaycaster, VorunEngine::UIEvents::Rayc
 }
 } // namespace Managed::UIEventTextTests
 
-namespace
+namespace UIEventTextTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UIEvents::PointerEventInfo;
@@ -79,4 +79,4 @@ TEST_F(UIEventTextTest, ResultsAndPointersListTheirLabelledValues)
     EXPECT_EQ(Text(result.ToString()), "") << "a result that is not valid has no text";
     result.raycaster->m_CachedPtr = native;
 }
-} // namespace
+} // namespace UIEventTextTests
