@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace MaterialReferenceTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -150,4 +150,4 @@ TEST_F(MaterialReferenceTest, TheRegistryKeysAssetsByNameHashAndKeepsTheFirst)
     EXPECT_EQ(kept, nullptr);
     EXPECT_EQ(material, nullptr);
 }
-} // namespace
+} // namespace MaterialReferenceTests

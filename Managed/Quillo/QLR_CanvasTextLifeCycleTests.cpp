@@ -21,7 +21,7 @@
 
 #include <string>
 
-namespace
+namespace QLR_CanvasTextLifeCycleTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -336,4 +336,4 @@ TEST_F(QLR_CanvasTextLifeCycleTest, ASubMeshWithoutACanvasRendererRaisesOnEnable
         raised = raised || entry.message.find("NullReferenceException") != std::string::npos;
     EXPECT_TRUE(raised);
 }
-} // namespace
+} // namespace QLR_CanvasTextLifeCycleTests

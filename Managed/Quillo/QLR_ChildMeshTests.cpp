@@ -21,7 +21,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace
+namespace QLR_ChildMeshTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -101,9 +101,9 @@ TEST_F(QLR_ChildMeshTest, TheMaterialIsOnePrivateCopyUntilAnotherMaterialIsDrawn
     EXPECT_EQ(CorlibRaisedClassName([&] { fresh->get_material(); }), "ArgumentNullException");
     EXPECT_EQ(fresh->material, nullptr);
 }
-} // namespace
+} // namespace QLR_ChildMeshTests
 
-namespace
+namespace QLR_ChildMeshTests
 {
 using Managed::QuilloTests::PlainText;
 
@@ -194,9 +194,9 @@ TEST_F(QLR_ChildMeshMadeTest, AChildMeshDrawsItsReferenceUnderTheOwnerAtItsSorti
     Api::Object::DestroyImmediate(child->get_gameObject());
     EXPECT_FALSE(Api::Object::op_Implicit(mesh)) << "the mesh goes with its child";
 }
-} // namespace
+} // namespace QLR_ChildMeshTests
 
-namespace
+namespace QLR_ChildMeshTests
 {
 const bool g_PhysicsRegistered = (AddCanvasTestClasses(&RegisterPhysicsClasses), true);
 
@@ -284,4 +284,4 @@ TEST_F(QLR_ChildMeshColliderTest, AnObjectsOwnBoxIsTakenWithoutABody)
         << "more vertices than the mesh has";
     EXPECT_EQ(static_cast<BoxCollider&>(Native(own)).GetSize(), Vector3f(2.0f, 4.0f, 0.1f));
 }
-} // namespace
+} // namespace QLR_ChildMeshTests

@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace
+namespace QLR_ChildMeshUITests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -193,4 +193,4 @@ TEST_F(QLR_ChildMeshUITest, UnderAMaskItDrawsTheManagersStencilMaterialAndGivesI
     EXPECT_EQ(QLR_CanvasRebuildQueue::get_instance()->layoutQueue->get_Count(), 0);
     EXPECT_EQ(QLR_CanvasRebuildQueue::get_instance()->graphicQueue->get_Count(), 0);
 }
-} // namespace
+} // namespace QLR_ChildMeshUITests

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QLR_ColorGradientTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -41,4 +41,4 @@ TEST_F(QLR_ColorGradientTest, EachConstructorSetsTheFourCorners)
     gradient->Construct();
     ExpectCorners(gradient, {white, white, white, white});
 }
-} // namespace
+} // namespace QLR_ColorGradientTests

@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace
+namespace QLR_ControlFactoryTests
 {
 namespace Api = Managed::VorunEngine;
 using Managed::Quillo::QLR_ControlFactory;
@@ -209,4 +209,4 @@ TEST_F(QLR_ControlFactoryTest, ABuiltDropdownUnderTheCanvasOpensItsThreeOptions)
     EXPECT_EQ(TorvicStringToUtf8(dropdown->m_Items->get_Item(2)->get_gameObject()->get_name()), "Item 2: Option C");
     DestroyLater(root);
 }
-} // namespace
+} // namespace QLR_ControlFactoryTests

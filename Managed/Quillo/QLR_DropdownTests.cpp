@@ -42,7 +42,7 @@ TORVIC_CLASS("QuilloDropdownTests.dll", SelectionRecorder, System::Object, "Quil
 }
 } // namespace Managed::QuilloDropdownTests
 
-namespace
+namespace QLR_DropdownTests
 {
 namespace Api = Managed::VorunEngine;
 using Api::UI::Toggle;
@@ -301,9 +301,9 @@ TEST_F(QLR_DropdownTest, AnInvalidTemplateLogsOnceAndKeepsTheListClosed)
         }
     }
 }
-} // namespace
+} // namespace QLR_DropdownTests
 
-namespace
+namespace QLR_DropdownTests
 {
 TEST_F(QLR_DropdownTest, WhatAScriptSetToNullRaisesANullReferenceOnUse)
 {
@@ -341,9 +341,9 @@ TEST_F(QLR_DropdownTest, WhatAScriptSetToNullRaisesANullReferenceOnUse)
     dropdown->set_options(options);
     EXPECT_EQ(Utf8Of(m_Caption->get_text()), "B");
 }
-} // namespace
+} // namespace QLR_DropdownTests
 
-namespace
+namespace QLR_DropdownTests
 {
 TEST_F(QLR_DropdownTest, AnOptionAScriptLeftNullRaisesANullReferenceWhenShown)
 {
@@ -356,4 +356,4 @@ TEST_F(QLR_DropdownTest, AnOptionAScriptLeftNullRaisesANullReferenceWhenShown)
     DestroyLater(dropdown->m_List);
     DestroyLater(dropdown->m_Blocker);
 }
-} // namespace
+} // namespace QLR_DropdownTests

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_FontAssetTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -289,4 +289,4 @@ TEST_F(QLR_FontAssetTest, ANewAssetHasTheStyleConstantsAndAnEmptyWeightTable)
     EXPECT_EQ(TorvicArrayLength(font->m_FontWeights), 10);
     EXPECT_EQ(TorvicArrayAt(font->m_FontWeights, 7).regularTypeface, nullptr);
 }
-} // namespace
+} // namespace QLR_FontAssetTests

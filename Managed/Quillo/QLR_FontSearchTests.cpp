@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace
+namespace QLR_FontSearchTests
 {
 using namespace Managed::Quillo;
 
@@ -172,4 +172,4 @@ TEST_F(QLR_FontSearchTest, HasCharacterAsksOwnFallbacksThenTheSettingsFallbacksT
     EXPECT_EQ(CorlibRaisedClassName([&] { start->HasCharacter(u'z', true); }), "NullReferenceException")
         << "the settings' fallbacks need the settings";
 }
-} // namespace
+} // namespace QLR_FontSearchTests

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QLR_InputFieldCaretTests
 {
 using namespace Managed::QuilloInputFieldTests;
 
@@ -218,9 +218,9 @@ TEST_F(QuilloInputFieldCaretTest, ABackspaceRefitPullsTheTextBackAtMostHalfAView
         EXPECT_FALSE(m_Field->m_BackspaceAdjust);
     }
 }
-} // namespace
+} // namespace QLR_InputFieldCaretTests
 
-namespace
+namespace QLR_InputFieldCaretTests
 {
 TEST_F(QuilloInputFieldTest, EnablingBuildsTheCaretObjectAndDisablingAnEditEndsIt)
 {
@@ -273,9 +273,9 @@ TEST_F(QuilloInputFieldTest, AfterTheFirstPressTheFieldShowsHighlightedInsteadOf
     m_Field->Deactivate();
     EXPECT_FALSE(m_Field->m_PressTransitionDone);
 }
-} // namespace
+} // namespace QLR_InputFieldCaretTests
 
-namespace
+namespace QLR_InputFieldCaretTests
 {
 TEST_F(QuilloInputFieldTest, TheDragGateRefusesWhileAKeyboardIsOpen)
 {
@@ -303,9 +303,9 @@ TEST_F(QuilloInputFieldTest, TheDragGateRefusesWhileAKeyboardIsOpen)
     EXPECT_EQ(m_Field->m_StringAnchor, 2); // the keyboard moved it to the end, nothing else did
     EXPECT_EQ(m_Field->m_StringFocus, 2);
 }
-} // namespace
+} // namespace QLR_InputFieldCaretTests
 
-namespace
+namespace QLR_InputFieldCaretTests
 {
 TEST_F(QuilloInputFieldCaretTest, TheScrollbarFollowsTheLabelAndAFittingLabelFillsIt)
 {
@@ -370,7 +370,7 @@ TEST_F(QuilloInputFieldCaretTest, TheScrollbarMeasuresTheLabelsTextAfterItChange
     EXPECT_NEAR(bar->get_value(), 0.5f, 1e-3f) << "100 into a range of 200";
     m_Field->set_scrollBar(nullptr);
 }
-} // namespace
+} // namespace QLR_InputFieldCaretTests
 
 namespace Managed::QuilloInputFieldTests
 {
@@ -378,7 +378,7 @@ inline bool g_Shift = false;
 bool KeyHeld(int32_t key) { return g_Shift && (key == 304 || key == 303); }
 } // namespace Managed::QuilloInputFieldTests
 
-namespace
+namespace QLR_InputFieldCaretTests
 {
 // Presses and drags at points of the laid-out label, with an event system that takes the
 // selection and either shift key held or not.
@@ -565,4 +565,4 @@ TEST_F(QuilloInputFieldPointerTest, ADragOutsideTheViewportStepsTheFocusOneLineO
         EXPECT_FALSE(m_Field->m_Dragging);
     }
 }
-} // namespace
+} // namespace QLR_InputFieldCaretTests

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QLR_InputFieldEditingTests
 {
 using namespace Managed::QuilloInputFieldTests;
 
@@ -590,4 +590,4 @@ TEST(QuilloInputFieldBlink, ThePhaseIsShownInTheFirstHalfOfEachPeriod)
         EXPECT_EQ(QLR_InputFieldBlinkRoutine::PhaseShown(c.rate, 10.0f, 10.0f + c.since), c.shown);
     }
 }
-} // namespace
+} // namespace QLR_InputFieldEditingTests

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QLR_InputFieldKeysTests
 {
 using namespace Managed::QuilloInputFieldTests;
 
@@ -171,9 +171,9 @@ TEST_F(QuilloInputFieldMoveTest, LineAndTextEdgesMoveTheStringPositions)
         Expect(c.expectedAnchor, c.expectedFocus);
     }
 }
-} // namespace
+} // namespace QLR_InputFieldKeysTests
 
-namespace
+namespace QLR_InputFieldKeysTests
 {
 using Managed::InputFieldStandIns::g_CopyBuffer;
 using Managed::InputFieldStandIns::g_Keyboard;
@@ -470,4 +470,4 @@ TEST_F(QuilloInputFieldTest, AFinishedKeyboardStillActiveSubmitsOnlyWhenDone)
         EXPECT_EQ(Log(), c.log);
     }
 }
-} // namespace
+} // namespace QLR_InputFieldKeysTests

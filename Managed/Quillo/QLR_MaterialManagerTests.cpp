@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_MaterialManagerTests
 {
 namespace Api = Managed::VorunEngine;
 using Managed::Quillo::QLR_MaterialManager;
@@ -314,4 +314,4 @@ TEST_F(QLR_MaterialManagerTest, TheModifierChainIsTheOneTheGraphicsUse)
     EXPECT_EQ(QLR_MaterialManager::ApplyMaterialModifiers(canvas, base), base) << "no modifier on the object";
     EXPECT_EQ(QLR_MaterialManager::ApplyMaterialModifiers(holder, nullptr), nullptr);
 }
-} // namespace
+} // namespace QLR_MaterialManagerTests

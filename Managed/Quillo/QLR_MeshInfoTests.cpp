@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_MeshInfoTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -479,4 +479,4 @@ TEST_F(QLR_MeshInfoTest, TheVolumetricSetterNeedsTheTextInfoAndEmptiesItsBuffers
     entry.Resize(1, text->get_volumetric());
     EXPECT_EQ(TorvicArrayLength(entry.vertices), 8);
 }
-} // namespace
+} // namespace QLR_MeshInfoTests

@@ -9,7 +9,7 @@
 
 #include <set>
 
-namespace
+namespace QLR_SettingsTests
 {
 using namespace Managed::Quillo;
 
@@ -93,4 +93,4 @@ TEST_F(QLR_SettingsTest, WithoutAnAssetTheLookupsAnswerNullAndTheFieldGettersRai
     QLR_Settings::set_spareFlag(true);
     EXPECT_TRUE(settings->m_spareFlag);
 }
-} // namespace
+} // namespace QLR_SettingsTests

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-namespace
+namespace QLR_ShaderPropertiesTests
 {
 namespace Api = Managed::VorunEngine;
 using Managed::Quillo::QLR_Math;
@@ -266,4 +266,4 @@ TEST(QLR_MathTest, NearlyEqualHasOpenBoundsIn32BitFloats)
     EXPECT_EQ(QLR_Math::MaxExtent.x, 32767.0f);
     EXPECT_EQ(QLR_Math::MinExtent.y, -32767.0f);
 }
-} // namespace
+} // namespace QLR_ShaderPropertiesTests

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
+namespace QLR_SpriteAnimatorTests
 {
 namespace Api = Managed::VorunEngine;
 using Managed::Quillo::QLR_CanvasText;
@@ -195,4 +195,4 @@ TEST_F(QLR_SpriteAnimatorTest, TheAnimationTagStartsAnAnimationOnlyWhileParsing)
     EXPECT_TRUE(m_Text->cachedSpriteAnimator->m_Animations->ContainsKey(3)) << "under the character's index";
     EXPECT_EQ(m_Text->cachedSpriteAnimator->m_Animations->get_Count(), 1);
 }
-} // namespace
+} // namespace QLR_SpriteAnimatorTests

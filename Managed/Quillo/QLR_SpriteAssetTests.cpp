@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-namespace
+namespace QLR_SpriteAssetTests
 {
 using namespace Managed::Quillo;
 
@@ -125,4 +125,4 @@ TEST_F(QLR_SpriteAssetTest, ASearchAllocatesNothingAfterTheFirst)
     }
     EXPECT_EQ(GC_get_total_bytes(), before);
 }
-} // namespace
+} // namespace QLR_SpriteAssetTests

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
+namespace QLR_StyleSheetTests
 {
 using namespace Managed::Quillo;
 
@@ -94,4 +94,4 @@ TEST_F(QLR_StyleSheetTest, TheSheetInUseIsTheSettingsDefaultWithTheFirstStyleOfA
     EXPECT_EQ(QLR_StyleSheet::GetStyle(Hash("Title")), first) << "rebuilt from the list";
     EXPECT_EQ(QLR_StyleSheet::GetStyle(77), nullptr);
 }
-} // namespace
+} // namespace QLR_StyleSheetTests

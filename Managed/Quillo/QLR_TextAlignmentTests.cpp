@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace QLR_TextAlignmentTests
 {
 using namespace Managed::Quillo;
 using Managed::VorunEngine::Vector3;
@@ -229,4 +229,4 @@ TEST_F(QLR_TextAlignmentTest, JustifiedLinesShareTheirSpareWidth)
         }
     }
 }
-} // namespace
+} // namespace QLR_TextAlignmentTests

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextAssetTagsTests
 {
 using namespace Managed::Quillo;
 using Registry = QLR_MaterialReferenceManager;
@@ -179,4 +179,4 @@ TEST_F(QLR_TextAssetTagsTest, IndexOnlySpritesFallBackToTheSettingsAssetAndKeepI
     ASSERT_TRUE(Parse(u"<sprite index=0>").accepted);
     EXPECT_EQ(m_Text->currentSpriteAsset, global) << "kept for the component's lifetime";
 }
-} // namespace
+} // namespace QLR_TextAssetTagsTests

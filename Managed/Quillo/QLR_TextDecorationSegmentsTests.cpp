@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextDecorationSegmentsTests
 {
 using namespace Managed::Quillo;
 using Managed::VorunEngine::Color32;
@@ -189,4 +189,4 @@ TEST_F(QLR_TextDecorationSegmentsTest, HighlightsSplitHalfwayAtAColourChange)
         EXPECT_EQ(Drawn(4), c.drawn);
     }
 }
-} // namespace
+} // namespace QLR_TextDecorationSegmentsTests

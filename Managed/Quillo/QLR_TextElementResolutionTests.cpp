@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QLR_TextElementResolutionTests
 {
 using namespace Managed::Quillo;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
@@ -77,4 +77,4 @@ TEST_F(QLR_TextElementResolutionTest, LineRecordsGrowInBlocksWithEmptyExtents)
         EXPECT_EQ(added.maxAdvance, 0.0f);
     }
 }
-} // namespace
+} // namespace QLR_TextElementResolutionTests

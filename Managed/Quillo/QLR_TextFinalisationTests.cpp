@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace
+namespace QLR_TextFinalisationTests
 {
 using namespace Managed::Quillo;
 namespace Api = Managed::VorunEngine;
@@ -174,4 +174,4 @@ TEST_F(QLR_TextFinalisationTest, VolumetricDecorationsFollowTheBoxes)
     // The strip starts right after the two boxes, whose last vertex is b's back bottom-right.
     EXPECT_EQ(Xs(buffers.vertices, {15, 16, 17, 26}), std::vector<float>({-80, -100, -100, -80}));
 }
-} // namespace
+} // namespace QLR_TextFinalisationTests

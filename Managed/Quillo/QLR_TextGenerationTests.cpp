@@ -48,7 +48,7 @@ TORVIC_CLASS("QuilloTests.dll", TextChangedCallback, System::MulticastDelegate, 
 }
 } // namespace Managed::QuilloTests
 
-namespace
+namespace QLR_TextGenerationTests
 {
 using namespace Managed::Quillo;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
@@ -924,4 +924,4 @@ TEST_F(QLR_TextGenerationTest, EveryPassThatReachesItsEndRaisesTextChangedOnceWi
     }
     QLR_EventHub::TextChanged()->Unsubscribe(callback);
 }
-} // namespace
+} // namespace QLR_TextGenerationTests

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace
+namespace QLR_TextInfoTests
 {
 using namespace Managed::Quillo;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
@@ -146,4 +146,4 @@ TEST_F(QLR_TextInfoTest, SetIdReplacesTheIdArrayOnlyWhenItIsTooShort)
     TorvicString* id = link.GetId();
     EXPECT_EQ(id->length, 0) << "no owner, no id";
 }
-} // namespace
+} // namespace QLR_TextInfoTests

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextInputConversionTests
 {
 using namespace Managed::Quillo;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
@@ -236,4 +236,4 @@ TEST_F(QLR_TextInputConversionTest, AFullBufferGrowsBeforeItsZeroAndBadRangesCha
         EXPECT_FALSE(text->parseRequired || text->propertiesChanged) << "nothing is marked";
     }
 }
-} // namespace
+} // namespace QLR_TextInputConversionTests

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QLR_TextLayoutStateTests
 {
 using namespace Managed::Quillo;
 using Managed::VorunEngine::Color32;
@@ -88,4 +88,4 @@ TEST_F(QLR_TextLayoutStateTest, TheLineRecordTravelsOnlyWithinTheLineRecords)
     EXPECT_EQ(TorvicArrayAt(t->textInfo->lineInfo, 0).maxAdvance, 0.0f);
     EXPECT_EQ(TorvicArrayAt(t->textInfo->lineInfo, 1).maxAdvance, 0.0f);
 }
-} // namespace
+} // namespace QLR_TextLayoutStateTests

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextMaterialsTests
 {
 using namespace Managed::Quillo;
 namespace Api = Managed::VorunEngine;
@@ -637,4 +637,4 @@ TEST_F(QLR_TextMaterialsTest, The3DTextsOverflowMaskingKeepsAnOffRendererCopyAnd
     ASSERT_NE(text->materialInstance, nullptr);
     DestroyAfterTest(text->materialInstance);
 }
-} // namespace
+} // namespace QLR_TextMaterialsTests

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace QLR_TextMeshUpkeepTests
 {
 using namespace Managed::Quillo;
 namespace Api = Managed::VorunEngine;
@@ -304,4 +304,4 @@ TEST_F(QLR_TextMeshUpkeepTest, ClearingThe3DTextEmptiesItsMeshEvenWhenTheBuffers
     for (int32_t v = 0; v < TorvicArrayLength(text->mesh->get_vertices()); ++v)
         EXPECT_EQ(TorvicArrayAt(text->mesh->get_vertices(), v).x, 0.0f);
 }
-} // namespace
+} // namespace QLR_TextMeshUpkeepTests

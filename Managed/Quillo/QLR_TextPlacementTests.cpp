@@ -11,7 +11,7 @@
 #include <cmath>
 #include <vector>
 
-namespace
+namespace QLR_TextPlacementTests
 {
 using namespace Managed::Quillo;
 using Managed::VorunEngine::Vector2;
@@ -242,4 +242,4 @@ TEST_F(QLR_TextPlacementTest, MetricsMoveAndEachLineIsCompletedOnce)
                   l.extents);
     }
 }
-} // namespace
+} // namespace QLR_TextPlacementTests

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextPreferredSizeTests
 {
 using namespace Managed::Quillo;
 using Managed::VorunEngine::Vector2;
@@ -419,4 +419,4 @@ TEST_F(QLR_TextPreferredSizeTest, PixelsPerUnitAndTheGeometryBoundsFallBackWitho
     EXPECT_EQ(text->get_bounds().extents.x, 0.0f) << "zero bounds without a mesh";
     text->mesh = mesh;
 }
-} // namespace
+} // namespace QLR_TextPreferredSizeTests

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace
+namespace QLR_TextQueriesHitTestingTests
 {
 using namespace Managed::Quillo;
 using Managed::QuilloTests::PlainText;
@@ -359,4 +359,4 @@ TEST_F(QLR_TextQueriesHitTest, MissingTextsAndShortRecordArraysRaise)
     EXPECT_EQ(CorlibRaisedClassName([&] { QLR_TextQueries::WordAt(m_Text, At(0, 0), nullptr); }),
               "NullReferenceException");
 }
-} // namespace
+} // namespace QLR_TextQueriesHitTestingTests

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace
+namespace QLR_TextRecordsTests
 {
 using namespace Managed::Quillo;
 using Managed::QuilloTests::PlainText;
@@ -64,4 +64,4 @@ TEST_F(QLR_TextRecordsTest, WordsAndLinksGiveTheCodesOfTheirElements)
     link.linkIdLength = 2;
     EXPECT_EQ(Text(link.GetId()), u"ho");
 }
-} // namespace
+} // namespace QLR_TextRecordsTests

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextResolutionTests
 {
 using namespace Managed::Quillo;
 using Managed::System::Collections::Generic::TorvicNewArrayOf;
@@ -309,4 +309,4 @@ TEST_F(QLR_TextResolutionTest, VolumetricWorldTextsTakeEightVerticesACharacter)
     EXPECT_EQ(Resolve(world, Codes(u"abab")), 4);
     EXPECT_EQ(TorvicArrayLength(TorvicArrayAt(world->textInfo->meshInfo, 0).vertices), 40) << "5 boxes";
 }
-} // namespace
+} // namespace QLR_TextResolutionTests

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextSizeTagsTests
 {
 using namespace Managed::Quillo;
 
@@ -149,4 +149,4 @@ TEST_F(QLR_TextSizeTagsTest, TheLaterTransformReplacesTheMatrix)
     EXPECT_FLOAT_EQ(m_Text->fxMatrix.e00, 2.0f) << "the matrix stays";
     EXPECT_FALSE(Parse(u"<rotate>").accepted);
 }
-} // namespace
+} // namespace QLR_TextSizeTagsTests

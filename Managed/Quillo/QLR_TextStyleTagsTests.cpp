@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextStyleTagsTests
 {
 using namespace Managed::Quillo;
 using Bytes = std::vector<int>;
@@ -230,4 +230,4 @@ TEST_F(QLR_TextStyleTagsTest, LinksAreRecordedOnlyWhileParsingTextAndNotWhileMea
     Run({u"</link>"});
     EXPECT_EQ(m_Text->textInfo->linkCount, 0) << "no entry to complete";
 }
-} // namespace
+} // namespace QLR_TextStyleTagsTests

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextTagParsingTests
 {
 using namespace Managed::Quillo;
 
@@ -359,4 +359,4 @@ TEST_F(QLR_TextTagParsingTest, ParsingAllocatesNothing)
     EXPECT_EQ(torvic_gc_get_total_bytes(), before);
     EXPECT_GT(accepted, 9000);
 }
-} // namespace
+} // namespace QLR_TextTagParsingTests

@@ -82,7 +82,7 @@ TORVIC_CLASS("QuilloTests.dll", RecordingText, QLR_Text, "QuilloTests", "Recordi
 }
 } // namespace Managed::QuilloTests
 
-namespace
+namespace QLR_TextTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -729,4 +729,4 @@ TEST_F(QLR_TextTest, CrossFadesRunTheGraphicsFadeThenTheVariants)
     TorvicCallVirtual<&Api::UI::Graphic::FadeAlpha>(text, 0.5f, 0.0f, true);
     EXPECT_EQ(RecordingText::s_Calls, (Calls{"OnCrossFadeColor", "OnCrossFadeAlpha"}));
 }
-} // namespace
+} // namespace QLR_TextTests

@@ -60,7 +60,7 @@ TORVIC_CLASS("QuilloTests.dll", RecordingCanvasText, Quillo::QLR_CanvasText, "Qu
 }
 } // namespace Managed::QuilloTests
 
-namespace
+namespace QLR_TextUpdateCycleTests
 {
 using namespace Managed::Quillo;
 using Managed::QuilloTests::RecordingCanvasText;
@@ -433,4 +433,4 @@ TEST_F(QLR_TextUpdateCycleTest, UploadGeometryRecomputesTheBoundsOfTheGivenMesh)
         EXPECT_EQ(mesh->get_bounds().get_max().x, 6.0f);
     }
 }
-} // namespace
+} // namespace QLR_TextUpdateCycleTests

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextVertexWritersTests
 {
 using namespace Managed::Quillo;
 namespace Api = Managed::VorunEngine;
@@ -472,4 +472,4 @@ TEST_F(QLR_TextVertexWritersTest, LaidOutTextHoldsTheElementsCharacters)
     m_Text->characterCount = 2;
     EXPECT_EQ(text(), u"");
 }
-} // namespace
+} // namespace QLR_TextVertexWritersTests

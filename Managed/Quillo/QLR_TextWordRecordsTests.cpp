@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace QLR_TextWordRecordsTests
 {
 using namespace Managed::Quillo;
 
@@ -82,4 +82,4 @@ TEST_F(QLR_TextWordRecordsTest, TheWordLimitHidesElementsAfterTheLastShownWord)
         shown.push_back(Record(text, k).isVisible);
     EXPECT_EQ(shown, std::vector<bool>({true, true, false, false, false, false, false, false}));
 }
-} // namespace
+} // namespace QLR_TextWordRecordsTests

@@ -20,7 +20,7 @@
 
 #include <string>
 
-namespace
+namespace QLR_WorldTextLifeCycleTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -238,4 +238,4 @@ TEST_F(QLR_WorldTextLifeCycleTest, AwakeGrowsTheSubMeshArrayForMoreThanSevenChil
     for (int32_t k = 1; k <= 9; ++k)
         EXPECT_TRUE(Api::Object::op_Implicit(TorvicArrayAt(text->subTextObjects, k))) << k;
 }
-} // namespace
+} // namespace QLR_WorldTextLifeCycleTests

@@ -41,7 +41,7 @@ TORVIC_CLASS("QuilloTests.dll", StageRecordingText, Quillo::QLR_Text, "QuilloTes
 }
 } // namespace Managed::QuilloTests
 
-namespace
+namespace QuilloRebuildQueuesTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -202,4 +202,4 @@ TEST_F(QuilloRebuildQueuesTest, TheUnusedCanvasQueueSaysSoInTheLog)
     ASSERT_EQ(log.GetCount(), 1u);
     EXPECT_EQ(log.GetEntries()[0].type, kLogTypeLog);
 }
-} // namespace
+} // namespace QuilloRebuildQueuesTests

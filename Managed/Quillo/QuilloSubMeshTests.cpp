@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace
+namespace QuilloSubMeshTests
 {
 namespace Api = Managed::VorunEngine;
 using namespace Managed::Quillo;
@@ -158,4 +158,4 @@ TYPED_TEST(QuilloSubMeshTest, AFallbackMaterialHoldsOneReferenceUntilReplacedOrD
     Api::Object::DestroyImmediate(sub->get_gameObject());
     EXPECT_EQ(this->References(first), 0) << "destroying releases too";
 }
-} // namespace
+} // namespace QuilloSubMeshTests

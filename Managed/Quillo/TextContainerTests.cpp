@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace
+namespace TextContainerTests
 {
 using namespace Managed;
 using Managed::VorunEngine::Vector2;
@@ -203,4 +203,4 @@ TEST_F(TextContainerTest, ItWarnsOnWakingAndCarriesItsNoticeAndMenuPath)
     EXPECT_EQ(notice, "The TextContainer is now obsolete. Use the RectTransform instead.");
     EXPECT_EQ(menu, "Layout/Text Container");
 }
-} // namespace
+} // namespace TextContainerTests
