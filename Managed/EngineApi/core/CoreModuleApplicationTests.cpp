@@ -52,7 +52,7 @@ TORVIC_CLASS("ApplicationTests.dll", Handlers, System::Object, "ApplicationTests
 }
 } // namespace Managed::ApplicationTests
 
-namespace
+namespace CoreModuleApplicationTests
 {
 using namespace Managed::VorunEngine;
 using namespace Managed::ApplicationTests;
@@ -215,4 +215,4 @@ TEST_F(CoreModuleApplicationTest, AWorkerThreadsEntryReachesOnlyTheThreadedHandl
     worker.join();
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"threaded first 3"}));
 }
-} // namespace
+} // namespace CoreModuleApplicationTests

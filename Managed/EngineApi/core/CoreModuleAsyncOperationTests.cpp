@@ -9,11 +9,11 @@
 
 #include <vector>
 
+namespace CoreModuleAsyncOperationTests
+{
 using Managed::VorunEngine::AsyncOperation;
 using namespace Managed::AsyncOperationTests;
 
-namespace
-{
 class ManagedAsyncOperationTest : public testing::Test
 {
   protected:
@@ -79,4 +79,4 @@ TEST_F(ManagedAsyncOperationTest, AThrowingCallbackReachesTheEngineAndIsClearedA
     EXPECT_EQ(InvokeCompletionEvent(operation), nullptr);
     EXPECT_EQ(calls, 1);
 }
-} // namespace
+} // namespace CoreModuleAsyncOperationTests

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleAttributeHelperTests
+{
 using namespace Managed::VorunEngine;
 using Managed::System::Type;
 
-namespace
-{
 constexpr char kAssembly[] = "AttributeHelperTests.dll";
 constexpr char kNamespace[] = "Game";
 
@@ -78,7 +78,6 @@ class AttributeHelperEngineTest : public testing::Test
         };
     }
 };
-} // namespace
 
 TEST_F(AttributeHelperEngineTest, TheEngineFindsEveryQueryOfTheCompiledClass)
 {
@@ -205,8 +204,6 @@ TEST_F(AttributeHelperEngineTest, TheFirstQueryRunsTheClassInitialiserThatMakesT
     }
 }
 
-namespace
-{
 // A DefaultExecutionOrder of the given order (none for 0) and, when asked, the edit-mode marker.
 std::function<void(TorvicMemberAttributes&)> Marks(int32_t order, bool editMode = false)
 {
@@ -247,4 +244,4 @@ TEST_F(AttributeHelperEngineTest, ExecutionOrderAndEditModeComeFromTheClassOrIts
     }
     EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(nullptr));
 }
-} // namespace
+} // namespace CoreModuleAttributeHelperTests

@@ -61,7 +61,7 @@ TORVIC_CLASS("BeforeRenderQueueTests.dll", Callbacks, System::Object, "BeforeRen
 }
 } // namespace Managed::BeforeRenderQueueTests
 
-namespace
+namespace CoreModuleBeforeRenderQueueTests
 {
 using namespace Managed::VorunEngine;
 using namespace Managed::BeforeRenderQueueTests;
@@ -123,4 +123,4 @@ TEST_F(BeforeRenderQueueTest, ARaisingCallbackEndsThePassAndLeavesTheLock)
     EXPECT_TRUE(OtherThreadCanLock());
     EXPECT_FALSE(Managed::System::Threading::Monitor::IsEntered(BeforeRenderQueue::entries));
 }
-} // namespace
+} // namespace CoreModuleBeforeRenderQueueTests

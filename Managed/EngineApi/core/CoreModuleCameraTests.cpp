@@ -37,7 +37,7 @@ TORVIC_CLASS("CameraTests.dll", StageListener, System::Object, "CameraTests", "S
 }
 } // namespace Managed::CameraTests
 
-namespace
+namespace CoreModuleCameraTests
 {
 using CoreModuleValueTests::ThrownClass;
 using Managed::CameraTests::StageListener;
@@ -186,4 +186,4 @@ TEST_F(ManagedCameraTest, TheWrappersPassValuesByReferenceAndReturnThemByValue)
     EXPECT_EQ(ThrownClass([&] { m_Camera->get_farClipPlane(); }), "MissingMethodException")
         << "no engine here to answer";
 }
-} // namespace
+} // namespace CoreModuleCameraTests

@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
+namespace CoreModuleClassesTests
+{
 using namespace Managed::VorunEngine;
 
-namespace
-{
 class CoreModuleClassesTest : public testing::Test
 {
   protected:
@@ -506,4 +506,4 @@ TEST_F(CoreModuleClassesTest, WrappingConstructorsStoreTheirPointers)
     EXPECT_EQ(ManagedExceptionClassName(raised), "System.ArgumentException");
     EXPECT_EQ(boot->m_Ptr, margins);
 }
-} // namespace
+} // namespace CoreModuleClassesTests

@@ -9,11 +9,11 @@
 
 #include <limits>
 
+namespace CoreModuleColorsAndBoundsTests
+{
 using namespace Managed::VorunEngine;
 using namespace CoreModuleValueTests;
 
-namespace
-{
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class CoreModuleColorsAndBoundsTest : public testing::Test
@@ -195,4 +195,4 @@ TEST_F(CoreModuleColorsAndBoundsTest, IntRangesWrapAndBootConfigurationsNeedAPoi
     EXPECT_EQ(wrapped->klass, TorvicClassOf<BootConfigData>());
     EXPECT_EQ(wrapped->m_Ptr, &configuration);
 }
-} // namespace
+} // namespace CoreModuleColorsAndBoundsTests

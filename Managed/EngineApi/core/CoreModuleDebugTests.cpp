@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleDebugTests
+{
 using namespace Managed::VorunEngine;
 using namespace CoreModuleValueTests;
+// The managed log type, not the engine's of the same name.
+using Managed::VorunEngine::LogType;
 
-namespace
-{
 class CoreModuleDebugTest : public testing::Test
 {
   protected:
@@ -101,10 +103,7 @@ TEST_F(CoreModuleDebugTest, ParsingAnEnumerationIgnoresCaseAndTurnsFailuresIntoO
     ParseEnumOrDefault<LogType>(Text("Chatter"));
     EXPECT_NE(g_LoggedEntries.at(0).find("Requested value 'Chatter' was not found."), std::string::npos);
 }
-} // namespace
 
-namespace
-{
 struct DrawnLine
 {
     Vector3 start, end;
@@ -144,4 +143,4 @@ TEST_F(CoreModuleDebugTest, LinesAndRaysReachTheDrawCallWithTheirEndAndDepthTest
         EXPECT_EQ(g_Lines[i].depthTest, expected[i].depthTest) << i;
     }
 }
-} // namespace
+} // namespace CoreModuleDebugTests

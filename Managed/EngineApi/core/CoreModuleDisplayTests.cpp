@@ -31,7 +31,7 @@ TORVIC_CLASS("DisplayTests.dll", UpdateCallback, System::MulticastDelegate, "Dis
 }
 } // namespace Managed::DisplayTests
 
-namespace
+namespace CoreModuleDisplayTests
 {
 using Managed::VorunEngine::Display;
 
@@ -130,4 +130,4 @@ TEST_F(CoreModuleDisplayTest, TheUpdateReachesTheListenersWhenThereAreAny)
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(UpdateListener::s_Heard, 1);
 }
-} // namespace
+} // namespace CoreModuleDisplayTests

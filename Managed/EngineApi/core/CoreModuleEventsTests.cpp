@@ -128,7 +128,7 @@ TORVIC_CLASS("CoreModuleEventsTests.dll", StoredScript, BaseScript, "EventsTests
 }
 } // namespace Managed::EventsTests
 
-namespace
+namespace CoreModuleEventsTests
 {
 using namespace Managed::System;
 using namespace Managed::EventsTests;
@@ -276,10 +276,7 @@ TEST_F(VorunEventAdded, CallsBuiltFromTargetAndMethodCheckTheirArguments)
     EXPECT_EQ(Log(), Lines{"R2"});
     EXPECT_EQ(CorlibRaisedClassName([] { DelegateUtility::GetMethodInfo(nullptr); }), "NullReferenceException");
 }
-} // namespace
 
-namespace
-{
 using Managed::VorunEngine::Events::StoredCall;
 using Managed::VorunEngine::Events::StoredCallMode;
 using Managed::VorunEngine::Events::VorunEventBase;
@@ -454,4 +451,4 @@ TEST_F(VorunEventStored, TheEventNamesItsOwnClass)
     EXPECT_EQ(text(TorvicCallVirtual<&Object::ToString>(static_cast<Object*>(event))),
               "VorunEngine.Events.VorunEvent VorunEngine.Events.VorunEvent");
 }
-} // namespace
+} // namespace CoreModuleEventsTests

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace CoreModuleInputTests
 {
 using Managed::VorunEngine::Touch;
 
@@ -32,4 +32,4 @@ TEST(TouchRecordTest, TheFieldsCarryTheirManagedNamesAtTheirOffsets)
         EXPECT_EQ(found->offset, static_cast<int32_t>(kTorvicObjectHeaderSize) + field.offset) << field.name;
     }
 }
-} // namespace
+} // namespace CoreModuleInputTests

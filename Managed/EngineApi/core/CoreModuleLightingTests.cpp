@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace CoreModuleLightingTests
+{
 using CoreModuleValueTests::Box;
 using CoreModuleValueTests::BoxedEquals;
 using CoreModuleValueTests::BoxedHash;
@@ -18,8 +20,6 @@ using Managed::VorunEngine::Light;
 using Managed::VorunEngine::RenderSettings;
 using Managed::VorunEngine::Rendering::SphericalHarmonicsL2;
 
-namespace
-{
 SphericalHarmonicsL2 Ramp()
 {
     SphericalHarmonicsL2 probe{};
@@ -132,4 +132,4 @@ TEST(CoreModuleLightingTest, ValuesCrossByReferenceAndReturnThroughAZeroedLocal)
     EXPECT_EQ(std::memcmp(&g_StoredProbe, &ramp, sizeof(SphericalHarmonicsL2)), 0);
     EXPECT_EQ(ThrownClass([&] { light->set_intensity(1.0f); }), "MissingMethodException");
 }
-} // namespace
+} // namespace CoreModuleLightingTests

@@ -21,7 +21,7 @@ TORVIC_CLASS("StreamHelperTests.dll", ForwardOnlyStream, System::IO::Stream, "St
 }
 } // namespace Managed::StreamHelperTests
 
-namespace
+namespace CoreModuleManagedStreamHelpersTests
 {
 using CoreModuleValueTests::ThrownClass;
 using Managed::StreamHelperTests::ForwardOnlyStream;
@@ -83,4 +83,4 @@ TEST_F(ManagedStreamHelpersTest, TheResultAddressIsCheckedBeforeTheStreamAndNoth
         EXPECT_EQ(ThrownClass(test.call), test.raises) << test.what;
     EXPECT_EQ(untouched, -7);
 }
-} // namespace
+} // namespace CoreModuleManagedStreamHelpersTests

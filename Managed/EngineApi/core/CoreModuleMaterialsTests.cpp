@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleMaterialsTests
+{
 using CoreModuleValueTests::ThrownClass;
 using Managed::VorunEngine::Color;
 using Managed::VorunEngine::Material;
@@ -15,8 +17,6 @@ using Managed::VorunEngine::MaterialPropertyBlock;
 using Managed::VorunEngine::Shader;
 using Managed::VorunEngine::Vector4;
 
-namespace
-{
 // The engine's side as far as these wrappers see it: property ids by name, and what each
 // setter received.
 struct Received
@@ -121,4 +121,4 @@ TEST_F(ManagedMaterialTest, APropertyBlockDestroysItsSheetOnce)
     EXPECT_EQ(block->m_Ptr, nullptr);
     EXPECT_EQ(ThrownClass([&] { m_Material->GetFloat(1); }), "MissingMethodException") << "no engine to answer";
 }
-} // namespace
+} // namespace CoreModuleMaterialsTests

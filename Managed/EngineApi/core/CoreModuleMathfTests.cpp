@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+namespace CoreModuleMathfTests
+{
 using Managed::VorunEngine::FloatLimits;
 using Managed::VorunEngine::Mathf;
 using Managed::VorunEngine::Random;
 using namespace CoreModuleValueTests;
 
-namespace
-{
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -238,4 +238,4 @@ TEST_F(CoreModuleMathfTest, NativeMembersForwardTheirArgumentsAndResults)
     EXPECT_EQ(Random::Range(3, 7), 307);
     EXPECT_EQ(Random::RandomRangeInt(5, 2), 502);
 }
-} // namespace
+} // namespace CoreModuleMathfTests

@@ -34,7 +34,7 @@ TORVIC_CLASS("NotificationTests.dll", Listener, System::Object, "NotificationTes
 }
 } // namespace Managed::NotificationTests
 
-namespace
+namespace CoreModuleNotificationsTests
 {
 using namespace Managed::VorunEngine;
 using Managed::NotificationTests::Listener;
@@ -123,4 +123,4 @@ TEST_F(NativeWrapperTest, TheCullingGroupsFieldsAndCallbackTypeCarryTheirManaged
     EXPECT_NE(torvic_class_get_field_from_name(klass, "stateChanged"), nullptr);
     EXPECT_STREQ(TorvicClassOf<CullingGroupStateChangedHandler>()->name, "StateChangedHandler");
 }
-} // namespace
+} // namespace CoreModuleNotificationsTests

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleObjectTests
+{
 using namespace Managed::VorunEngine;
 
-namespace
-{
 // What the native side of these tests keeps: an engine object's vtable word, then its id.
 struct FakeNativeObject
 {
@@ -253,4 +253,4 @@ TEST_F(CoreModuleObjectTest, TheHandleClassesKeepTheNativePointerRightAfterTheHe
     EXPECT_EQ(TorvicClassOf<Behaviour>()->parent, TorvicClassOf<Component>());
     EXPECT_EQ(TorvicClassOf<GameObject>()->parent, TorvicClassOf<Object>());
 }
-} // namespace
+} // namespace CoreModuleObjectTests

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+namespace CoreModulePlaneTests
+{
 using Managed::VorunEngine::Plane;
 using Managed::VorunEngine::Ray;
 using Managed::VorunEngine::Vector3;
 
-namespace
-{
 TEST(CoreModulePlaneTest, APlaneThroughAPointHasTheNormalisedNormalAndItsDistance)
 {
     EnsureTestScriptingRuntime();
@@ -50,4 +50,4 @@ TEST(CoreModulePlaneTest, RaysEnterOnlyInFrontOfTheirOrigin)
         EXPECT_EQ(enter, test.enter) << test.what;
     }
 }
-} // namespace
+} // namespace CoreModulePlaneTests

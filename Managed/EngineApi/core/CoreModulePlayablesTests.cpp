@@ -7,13 +7,13 @@
 
 #include <cmath>
 
+namespace CoreModulePlayablesTests
+{
 using namespace Managed::VorunEngine::Playables;
 using CoreModuleValueTests::Box;
 using CoreModuleValueTests::BoxedEquals;
 using CoreModuleValueTests::BoxedHash;
 
-namespace
-{
 void* Node(uintptr_t address) { return reinterpret_cast<void*>(address); }
 
 TEST(CoreModulePlayablesTest, HandlesAreEqualByPointerAndVersion)
@@ -63,7 +63,7 @@ TEST(CoreModulePlayablesTest, BindingsDefaultToNoneAndAnInfiniteDuration)
     EXPECT_EQ(TorvicArrayLength(PlayableBinding::s_None), 0);
     EXPECT_TRUE(std::isinf(PlayableBinding::s_DefaultDuration) && PlayableBinding::s_DefaultDuration > 0.0);
 }
-} // namespace
+} // namespace CoreModulePlayablesTests
 
 namespace Managed::PlayablesTests
 {
@@ -84,7 +84,7 @@ TORVIC_CLASS("PlayablesTests.dll", CountingAsset, VorunEngine::Playables::Playab
 }
 } // namespace Managed::PlayablesTests
 
-namespace
+namespace CoreModulePlayablesTests
 {
 using Managed::PlayablesTests::CountingAsset;
 
@@ -110,4 +110,4 @@ TEST(CoreModulePlayablesTest, ADestroyedAssetMakesTheNullPlayableAndDurationsDef
         CoreModuleValueTests::ThrownClass([] { PlayableAsset::Internal_GetPlayableAssetDuration(nullptr, nullptr); }),
         "NullReferenceException");
 }
-} // namespace
+} // namespace CoreModulePlayablesTests

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CoreModulePlayerConnectionInternalTests
 {
 using Managed::System::Guid;
 using Managed::VorunEngine::IEditorConnectionNative;
@@ -58,4 +58,4 @@ TEST_F(PlayerConnectionInternalTest, TheEmptyGuidRaisesBeforeAnyCallAndIdsCrossA
     EXPECT_EQ(g_Calls, (std::vector<std::string>{"send 0f8fad5bd9cb469fa16570867728950e 3 0",
                                                  "register 0f8fad5bd9cb469fa16570867728950e"}));
 }
-} // namespace
+} // namespace CoreModulePlayerConnectionInternalTests

@@ -72,7 +72,7 @@ TORVIC_CLASS("PlayerConnectionTests.dll", Listener, System::Object, "PlayerConne
 }
 } // namespace Managed::PlayerConnectionTests
 
-namespace
+namespace CoreModulePlayerConnectionTests
 {
 using namespace Managed;
 using namespace Managed::PlayerConnectionTests;
@@ -266,4 +266,4 @@ TEST_F(PlayerConnectionTest, TheSharedInstanceAndTheTransportOverrideAreStaticFi
         EXPECT_NE(field->flags & kTorvicFieldStatic, 0) << name;
     }
 }
-} // namespace
+} // namespace CoreModulePlayerConnectionTests

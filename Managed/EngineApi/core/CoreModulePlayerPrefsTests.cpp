@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
+namespace CoreModulePlayerPrefsTests
+{
 using Managed::VorunEngine::PlayerPrefs;
 
-namespace
-{
 // The store's side: whether it accepts writes, and what it saw last.
 bool g_Accepts = true;
 int g_Writes = 0;
@@ -86,4 +86,4 @@ TEST_F(CoreModulePlayerPrefsTest, TheOneArgumentReadsPassTheirDefaults)
     EXPECT_EQ(PlayerPrefs::GetInt(Text("missing")), 0);
     EXPECT_EQ(PlayerPrefs::GetInt(Text("missing"), -7), -7);
 }
-} // namespace
+} // namespace CoreModulePlayerPrefsTests

@@ -31,12 +31,12 @@ TORVIC_CLASS("RectTransformTests.dll", DrivenListener, System::Object, "RectTran
 }
 } // namespace Managed::RectTransformTests
 
+namespace CoreModuleRectTransformTests
+{
 using namespace Managed::VorunEngine;
 using namespace CoreModuleValueTests;
 using Managed::RectTransformTests::DrivenListener;
 
-namespace
-{
 class CoreModuleRectTransformTest : public testing::Test
 {
   protected:
@@ -278,4 +278,4 @@ TEST_F(CoreModuleRectTransformTest, TheReapplyEventCallsEachSubscriptionAndRefus
     EXPECT_EQ(ThrownClass([&] { RectTransform::add_reapplyDrivenProperties(foreign); }), "InvalidCastException");
     EXPECT_EQ(RectTransform::reapplyDrivenProperties, nullptr);
 }
-} // namespace
+} // namespace CoreModuleRectTransformTests

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-namespace
+namespace CoreModuleRegistrationTests
 {
 // Two compiled descriptions of one class would leave two class records under one name.
 TEST(CoreModuleRegistrationTest, EachClassOfTheCoreModuleIsDescribedOnce)
@@ -26,4 +26,4 @@ TEST(CoreModuleRegistrationTest, EachClassOfTheCoreModuleIsDescribedOnce)
         EXPECT_TRUE(seen.insert(key).second) << std::get<0>(key) << "." << std::get<1>(key);
     }
 }
-} // namespace
+} // namespace CoreModuleRegistrationTests

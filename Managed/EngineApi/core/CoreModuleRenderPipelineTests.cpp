@@ -66,7 +66,7 @@ TORVIC_CLASS("RenderPipelineTests.dll", TestPipelineAsset, System::Object, "Rend
 }
 } // namespace Managed::RenderPipelineTests
 
-namespace
+namespace CoreModuleRenderPipelineTests
 {
 using namespace Managed::RenderPipelineTests;
 
@@ -169,4 +169,4 @@ TEST_F(RenderPipelineTest, TheDefaultFeaturesSupportEveryBakeTypeAndMixedModeBut
     EXPECT_EQ(fallback, 1);
     Features::set_current(nullptr);
 }
-} // namespace
+} // namespace CoreModuleRenderPipelineTests

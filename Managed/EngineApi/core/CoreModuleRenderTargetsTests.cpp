@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+namespace CoreModuleRenderTargetsTests
+{
 using CoreModuleValueTests::Box;
 using CoreModuleValueTests::BoxedEquals;
 using CoreModuleValueTests::BoxedHash;
 using Managed::VorunEngine::Rendering::BuiltinRenderTextureType;
 using Managed::VorunEngine::Rendering::RenderTargetIdentifier;
 
-namespace
-{
 RenderTargetIdentifier Identifier(int32_t type)
 {
     RenderTargetIdentifier identifier{};
@@ -43,4 +43,4 @@ TEST(ManagedRenderTargetIdentifierTest, EqualityCoversEveryFieldAndTheHashOnlyTh
     large.m_NameID = 0x7fffffff;
     EXPECT_EQ(large.GetHashCode(), static_cast<int32_t>(0x7fffffffu * 529u + 0x7fffffffu * 23u)) << "wraps";
 }
-} // namespace
+} // namespace CoreModuleRenderTargetsTests

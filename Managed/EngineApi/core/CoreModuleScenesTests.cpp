@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+namespace CoreModuleScenesTests
+{
 using namespace Managed::VorunEngine;
 using namespace Managed::VorunEngine::SceneManagement;
 using CoreModuleValueTests::Box;
@@ -21,8 +23,6 @@ using CoreModuleValueTests::BoxedEquals;
 using CoreModuleValueTests::BoxedHash;
 using CoreModuleValueTests::ThrownClass;
 
-namespace
-{
 TorvicString* TorvicStringFromUtf8(const char* text) { return torvic_string_new_utf8(text, std::strlen(text)); }
 
 // What the recording natives saw.
@@ -262,7 +262,7 @@ TEST(ManagedJsonUtilityTest, FromJsonIsTheEnginesAnswerOnceItsNativeExists)
     JsonAnswer() = Box(int32_t(3));
     EXPECT_EQ(JsonUtility::FromJson(TorvicStringFromUtf8("{}"), TypeOf<Object>()), JsonAnswer());
 }
-} // namespace
+} // namespace CoreModuleScenesTests
 
 namespace Managed::ScenesTests
 {
@@ -299,7 +299,7 @@ TORVIC_CLASS("CoreModuleScenesTests.dll", Subscribers, System::Object, "ScenesTe
 }
 } // namespace Managed::ScenesTests
 
-namespace
+namespace CoreModuleScenesTests
 {
 using Managed::ScenesTests::g_Seen;
 using Managed::ScenesTests::Subscribers;
@@ -411,4 +411,4 @@ TEST_F(ManagedSceneEventsTest, RacingAddsAndRemovesFromTwoThreadsAllTakeEffect)
     SceneManager::Internal_SceneUnloaded(Scene{9});
     EXPECT_EQ(g_Seen, std::vector<std::string>(kPerThread, "closed 9"));
 }
-} // namespace
+} // namespace CoreModuleScenesTests

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+namespace CoreModuleScreenTests
+{
 using Managed::VorunEngine::Resolution;
 using Managed::VorunEngine::Screen;
 
-namespace
-{
 // The engine's side writes only the width: the rest must come from the zeroed local.
 void WriteWidthOnly(Resolution* resolution) { resolution->width = 1334; }
 
@@ -35,4 +35,4 @@ TEST(CoreModuleScreenTest, TheResolutionTextNamesItsThreeValues)
     EXPECT_EQ(CoreModuleValueTests::BoxedText(Resolution{750, 1334, 60}), "750 x 1334 @ 60Hz");
     EXPECT_EQ(CoreModuleValueTests::BoxedText(Resolution{-1, 0, 0}), "-1 x 0 @ 0Hz");
 }
-} // namespace
+} // namespace CoreModuleScreenTests

@@ -68,7 +68,7 @@ TORVIC_CLASS("SetupCoroutineTests.dll", Script, Object, "SetupCoroutineTests", "
 }
 } // namespace Managed::SetupCoroutineTests
 
-namespace
+namespace CoreModuleSetupCoroutineTests
 {
 using namespace Managed::SetupCoroutineTests;
 
@@ -172,4 +172,4 @@ TEST_F(SetupCoroutineTest, TheYieldInstructionConstructorsFillTheirFields)
     for (ScriptingClassPtr klass : {core->WaitForFixedUpdate, core->WaitForEndOfFrame, core->Coroutine})
         EXPECT_NE(ScriptingClassFindMethodByNameAndCount(klass, ".ctor", 0), nullptr) << ScriptingClassGetName(klass);
 }
-} // namespace
+} // namespace CoreModuleSetupCoroutineTests

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace CoreModuleSmallValuesTests
 {
 using namespace Managed::VorunEngine;
 using CoreModuleValueTests::Box;
@@ -91,4 +91,4 @@ TEST_F(SmallValuesTest, ExperimentalPlayablesCompareTheirHandles)
     EXPECT_FALSE(camera.Equals({{{node, 3}}}));
     EXPECT_EQ(camera.GetHandle().m_Version, 2u);
 }
-} // namespace
+} // namespace CoreModuleSmallValuesTests

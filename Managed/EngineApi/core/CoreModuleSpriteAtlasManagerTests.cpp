@@ -41,7 +41,7 @@ TORVIC_CLASS("SpriteAtlasManagerTests.dll", AtlasLoader, System::Object, "Sprite
 }
 } // namespace Managed::SpriteAtlasManagerTests
 
-namespace
+namespace CoreModuleSpriteAtlasManagerTests
 {
 using Managed::SpriteAtlasManagerTests::AtlasLoader;
 using Managed::VorunEngine::U2D::SpriteAtlas;
@@ -91,4 +91,4 @@ TEST(CoreModuleSpriteAtlasManager, ARequestHandsTheListenerOneRegisteringActionF
     SpriteAtlasManager::atlasRequested = nullptr;
     AtlasLoader::s_Atlas = nullptr;
 }
-} // namespace
+} // namespace CoreModuleSpriteAtlasManagerTests

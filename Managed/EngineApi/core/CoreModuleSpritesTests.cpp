@@ -6,11 +6,11 @@
 
 #include <cstring>
 
+namespace CoreModuleSpritesTests
+{
 using namespace Managed::VorunEngine;
 using Managed::VorunEngine::Sprites::DataUtility;
 
-namespace
-{
 // The engine's side writes one component only: the rest must come from the zeroed record.
 void WriteBorder(Sprite*, Vector4* border) { border->z = 4.0f; }
 void WriteMinSize(Sprite*, Vector2* size) { size->x = 6.0f; }
@@ -47,4 +47,4 @@ TEST(ManagedSpriteTest, TheGettersReturnTheEnginesRecordFromAZeroedLocal)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->length, 5) << "ToString is the text";
 }
-} // namespace
+} // namespace CoreModuleSpritesTests

@@ -9,16 +9,19 @@
 #include <cstring>
 #include <string>
 
+namespace CoreModuleStackTraceUtilityTests
+{
 using namespace Managed::VorunEngine;
 namespace System = Managed::System;
 using namespace CoreModuleValueTests;
 using Managed::System::Diagnostics::StackTrace;
+} // namespace CoreModuleStackTraceUtilityTests
 
 namespace Managed::StackTraceUtilityTests
 {
 struct Thrower : Managed::System::Object
 {
-    static inline StackTrace* s_Trace = nullptr;
+    static inline CoreModuleStackTraceUtilityTests::StackTrace* s_Trace = nullptr;
     static inline void* s_Addresses[64];
     static inline int32_t s_AddressCount = 0;
     static inline TorvicString* s_Formatted = nullptr;
@@ -26,7 +29,7 @@ struct Thrower : Managed::System::Object
     // Both captures in one native helper, so both see the same call lines.
     [[gnu::noinline]] static void CaptureBoth()
     {
-        s_Trace = StackTrace::New(0, true);
+        s_Trace = CoreModuleStackTraceUtilityTests::StackTrace::New(0, true);
         s_AddressCount = torvic_stack_capture(s_Addresses, 64);
     }
     [[gnu::noinline]] static void Capture(TorvicArrayOf<int32_t>*) { CaptureBoth(); }
@@ -35,7 +38,10 @@ struct Thrower : Managed::System::Object
     {
         TorvicThrow(TorvicClassOf<Managed::System::InvalidOperationException>(), TorvicStringToUtf8(message).c_str());
     }
-    [[gnu::noinline]] static void FormatHere() { s_Formatted = StackTraceUtility::CaptureStackTrace(); }
+    [[gnu::noinline]] static void FormatHere()
+    {
+        s_Formatted = CoreModuleStackTraceUtilityTests::StackTraceUtility::CaptureStackTrace();
+    }
     // As the log system asks: the engine's call into the method named in the core class table.
     [[gnu::noinline]] static void LogHere()
     {
@@ -56,7 +62,7 @@ TORVIC_CLASS("CoreModuleStackTraceTests.dll", Thrower, Managed::System::Object, 
 }
 } // namespace Managed::StackTraceUtilityTests
 
-namespace
+namespace CoreModuleStackTraceUtilityTests
 {
 using Managed::StackTraceUtilityTests::Thrower;
 
@@ -214,4 +220,4 @@ TEST_F(StackTraceUtilityTest, ALogEntryTakesTheManagedCallersOfTheLogCall)
     const std::string stripped = Utf8(StackTraceUtility::PostprocessStacktrace(Thrower::s_Formatted, true));
     EXPECT_EQ(stripped.rfind("StackTraceTests.Thrower:LogHere() (at ", 0), 0u) << stripped;
 }
-} // namespace
+} // namespace CoreModuleStackTraceUtilityTests

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleSupportClassesTests
+{
 using namespace Managed::VorunEngine;
 
-namespace
-{
 class CoreModuleSupportClassesTest : public testing::Test
 {
   protected:
@@ -99,10 +99,7 @@ TEST_F(CoreModuleSupportClassesTest, DefaultArgumentAttributesCompareByTheirText
     EXPECT_EQ(TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Default("Space.Self")),
               TorvicCallVirtual<&Managed::System::Object::GetHashCode>(Default("Space.Self")));
 }
-} // namespace
 
-namespace
-{
 // The attribute constructors as the runtime's generated attribute code runs them: by their
 // registered parameter count.
 TEST_F(CoreModuleSupportClassesTest, AttributeConstructorsWriteTheirDefaults)
@@ -133,10 +130,7 @@ TEST_F(CoreModuleSupportClassesTest, AttributeConstructorsWriteTheirDefaults)
     }
     EXPECT_TRUE(torvic_class_is_subclass_of(klass, TorvicClassOf<InspectorFieldAttribute>(), false));
 }
-} // namespace
 
-namespace
-{
 // The default texts of a method's parameters in order, "" for a parameter without one.
 std::vector<std::string> DefaultTexts(const TorvicMethod* method)
 {
@@ -201,10 +195,7 @@ TEST(CoreModuleDefaultArguments, OptionalParametersRecordTheSourceTextOfTheirDef
         EXPECT_EQ(DefaultTexts(c.method), c.texts) << c.what;
     }
 }
-} // namespace
 
-namespace
-{
 // The text a binding attribute of the class carries, or "<none>".
 template <class A> std::string BindingTextOf(const TorvicCustomAttributes& attributes, TorvicString* A::*field)
 {
@@ -255,4 +246,4 @@ TEST(CoreModuleBindingAttributes, MembersNameTheirNativeCounterparts)
     EXPECT_TRUE(
         torvic_class_has_attribute(TorvicClassOf<Object>()->attributes, TorvicClassOf<ObjectClassMarkAttribute>()));
 }
-} // namespace
+} // namespace CoreModuleSupportClassesTests

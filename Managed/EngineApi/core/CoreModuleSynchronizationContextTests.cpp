@@ -32,7 +32,7 @@ TORVIC_CLASS("SynchronizationTests.dll", DerivedContext, VorunEngine::VorunSynch
 }
 } // namespace Managed::SynchronizationTests
 
-namespace
+namespace CoreModuleSynchronizationContextTests
 {
 using namespace Managed::VorunEngine;
 using Managed::SynchronizationTests::DerivedContext;
@@ -49,7 +49,7 @@ WorkRequest Request(VorunSynchronizationContext* context, int32_t id)
     callback->method = TorvicMethodOf<&Worker::Run>();
     return WorkRequest{callback, CoreModuleValueTests::Box(id), nullptr};
 }
-} // namespace
+} // namespace CoreModuleSynchronizationContextTests
 
 void Managed::SynchronizationTests::Worker::Run(System::Object* state)
 {
@@ -58,10 +58,10 @@ void Managed::SynchronizationTests::Worker::Run(System::Object* state)
     if (id == 99)
         TorvicThrow(TorvicClassOf<System::InvalidOperationException>(), "request failed");
     if (id == 50)
-        context->workQueue->Enqueue(Request(context, 51));
+        context->workQueue->Enqueue(CoreModuleSynchronizationContextTests::Request(context, 51));
 }
 
-namespace
+namespace CoreModuleSynchronizationContextTests
 {
 class SynchronizationContextTest : public testing::Test
 {
@@ -143,4 +143,4 @@ TEST_F(SynchronizationContextTest, ARequestSignalsItsWaitHandleAfterItsWork)
     EXPECT_TRUE(request.m_WaitHandle->WaitOne());
     EXPECT_EQ(Worker::s_Ran, std::vector<int32_t>{7});
 }
-} // namespace
+} // namespace CoreModuleSynchronizationContextTests

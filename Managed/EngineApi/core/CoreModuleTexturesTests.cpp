@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleTexturesTests
+{
 using namespace Managed::VorunEngine;
 using CoreModuleValueTests::ThrownClass;
 
-namespace
-{
 // The engine's side: a 4 x 2 texture whose readability the test sets; every pixel call is
 // recorded by name.
 struct EngineTexture
@@ -156,4 +156,4 @@ TEST_F(ManagedTextureTest, PixelMembersCheckReadabilityBeforeTheEngineAndThePack
     texture->SetPixels(colors);
     EXPECT_EQ(Engine().block, (std::vector<int32_t>{0, 0, 4, 2, 0, 0})) << "the whole of mip 0";
 }
-} // namespace
+} // namespace CoreModuleTexturesTests

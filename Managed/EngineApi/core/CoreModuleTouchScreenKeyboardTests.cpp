@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace CoreModuleTouchScreenKeyboardTests
 {
 using Managed::VorunEngine::TouchScreenKeyboard;
 using Managed::VorunEngine::TouchScreenKeyboard_InternalConstructorHelperArguments;
@@ -95,4 +95,4 @@ TEST_F(ManagedTouchScreenKeyboardTest, OnlyThePhoneAndTabletPlatformsSupportIt)
     }
     g_Platform = 8;
 }
-} // namespace
+} // namespace CoreModuleTouchScreenKeyboardTests

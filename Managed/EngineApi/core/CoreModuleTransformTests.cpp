@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleTransformTests
+{
 using namespace Managed::VorunEngine;
 using namespace CoreModuleValueTests;
 
-namespace
-{
 struct NativeState
 {
     std::vector<std::string> calls;
@@ -247,5 +247,4 @@ TEST_F(CoreModuleTransformTest, SettingTheParentOfAnExactRectTransformWarnsOnceA
         EXPECT_EQ(g_Native.parent, parent) << c.what;
     }
 }
-
-} // namespace
+} // namespace CoreModuleTransformTests

@@ -89,7 +89,7 @@ TORVIC_CLASS("CoreModuleTypedEventsTests.dll", TypedScript, VorunEngine::Object,
 }
 } // namespace Managed::TypedEventsTests
 
-namespace
+namespace CoreModuleTypedEventsTests
 {
 using namespace Managed::System;
 using namespace Managed::TypedEventsTests;
@@ -451,4 +451,4 @@ TEST_F(TypedEvents, ObjectTypeNamesAreTidiedAndStillResolve)
     arguments->StripTypeNameQualifiers();
     EXPECT_EQ(arguments->m_ObjectValueTypeName, nullptr);
 }
-} // namespace
+} // namespace CoreModuleTypedEventsTests

@@ -43,7 +43,7 @@ TORVIC_CLASS("TypedHelperTests.dll", DerivedScript, BaseScript, "TypedHelperTest
 }
 } // namespace Managed::TypedHelperTests
 
-namespace
+namespace CoreModuleTypedHelpersTests
 {
 using namespace Managed::VorunEngine;
 using CoreModuleValueTests::ThrownClass;
@@ -149,4 +149,4 @@ TEST_F(TypedHelpersTest, DeserializingBytesReadsOneGraphCastToTheTypeAndNullGive
     EXPECT_EQ(ThrownClass([&] { ObjectBytesSerialization::Deserialize<Managed::System::Object>(garbage, {}); }),
               "SerializationException");
 }
-} // namespace
+} // namespace CoreModuleTypedHelpersTests

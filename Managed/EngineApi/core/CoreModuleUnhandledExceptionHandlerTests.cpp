@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleUnhandledExceptionHandlerTests
+{
 using namespace Managed::VorunEngine;
 using namespace CoreModuleValueTests;
 
-namespace
-{
 std::vector<std::string> g_Reported;
 std::string TextOrNull(TorvicString* text) { return text != nullptr ? TorvicStringToUtf8(text) : "null"; }
 void RecordReport(TorvicString* type, TorvicString* message, TorvicString* stackTrace)
@@ -74,4 +74,4 @@ TEST_F(CoreModuleUnhandledExceptionHandlerTest, TheChainIsLoggedOutermostFirstTh
     EXPECT_TRUE(g_LoggedExceptions.empty());
     EXPECT_EQ(g_Reported, (std::vector<std::string>{"null|null|null"})) << "not an exception: three nulls";
 }
-} // namespace
+} // namespace CoreModuleUnhandledExceptionHandlerTests

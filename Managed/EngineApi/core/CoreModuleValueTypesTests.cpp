@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace CoreModuleValueTypesTests
+{
 using namespace Managed::VorunEngine;
 using namespace CoreModuleValueTests;
 
-namespace
-{
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 void ExpectBits(Vector3 actual, float x, float y, float z, const char* what)
@@ -239,4 +239,4 @@ TEST_F(CoreModuleValueTypesTest, MatrixTransformsPointsWithAndWithoutTheDivide)
     set.SetColumn(1, {0, 2, 0, 1});
     EXPECT_FALSE(BoxedEquals(set, Box(trs)));
 }
-} // namespace
+} // namespace CoreModuleValueTypesTests

@@ -6,10 +6,10 @@
 
 #include <ctime>
 
+namespace CoreModuleWallClockTests
+{
 using Managed::VorunEngine::WallClock;
 
-namespace
-{
 constexpr int64_t kUnixEpochTicks = 621355968000000000;
 constexpr int64_t kTicksPerSecond = 10000000;
 
@@ -33,4 +33,4 @@ TEST(CoreModuleWallClockTest, TheEpochIsUniversalAndNowIsTheLocalTimeOfTheHostCl
     EXPECT_GE(seconds, static_cast<int64_t>(before));
     EXPECT_LE(seconds, static_cast<int64_t>(after));
 }
-} // namespace
+} // namespace CoreModuleWallClockTests
