@@ -8,8 +8,6 @@
 
 #include <fstream>
 
-std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
-
 std::string Refs(const std::vector<int>& ids)
 {
     std::string json;

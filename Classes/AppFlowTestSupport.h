@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-// {"ref": id}.
-std::string Ref(int id);
 // [{"ref": id}, ...].
 std::string Refs(const std::vector<int>& ids);
 // A game object (with a leading comma) with a transform (id + 1), the components given (ids

@@ -153,6 +153,8 @@ std::string JsonNumber(float value)
     return text;
 }
 
+std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
+
 std::string ScriptedMeshProjectJson(const char* scene, const char* name, float clearGrey, const char* shader,
                                     const std::vector<std::pair<std::string, int>>& assemblies,
                                     const std::string& scripts, const std::vector<int>& preloaded)

@@ -63,6 +63,8 @@ std::string ForwardBaseVariantsJson(const std::string& fields, const std::string
 std::string UnlitColorVariantsJson();
 // A number as description text: five significant digits, tiny values as 0.
 std::string JsonNumber(float value);
+// A reference to the description's object of that id: {"ref": id}.
+std::string Ref(int id);
 // A game object with a transform, a mesh filter and a mesh renderer (ids id to id + 3) in the
 // description's "objects" form: position and rotation as JSON objects, a uniform scale, the mesh
 // and material by id in "sharedassets0.assets", and the renderer's light-probe usage.

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
+namespace GoldenImageTests
 {
 constexpr uint32_t kWidth = 40;
 constexpr uint32_t kHeight = 25;
@@ -102,4 +102,4 @@ TEST(GoldenImage, ASingleColourIsRecognised)
     pixels[61] = 10;
     EXPECT_FALSE(IsSingleColor(pixels));
 }
-} // namespace
+} // namespace GoldenImageTests

@@ -16,8 +16,6 @@ constexpr int kMesh = 3;
 constexpr int kMaterial = 4;
 constexpr int kScript = 5;
 
-std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
-
 std::string Components(std::initializer_list<int> ids)
 {
     std::string list;

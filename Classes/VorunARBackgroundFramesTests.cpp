@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunARBackgroundFramesTests
 {
 constexpr char kScriptAssembly[] = "ARBackgroundFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/ar-background-frame90.png";
@@ -67,7 +67,7 @@ std::vector<Managed::VorunEngine::Vector3> g_Markers;
 // The most texture holds beside the bridge's own that any update saw, and the updates.
 size_t g_MostHolds = 0;
 int g_Updates = 0;
-} // namespace
+} // namespace VorunARBackgroundFramesTests
 
 namespace Managed::ARBackgroundFrames
 {
@@ -82,35 +82,38 @@ struct SceneProbe : MonoBehaviour
     {
         // The background gave back the holds of the last frame's handles when it re-pointed its
         // textures, so every update finds none.
-        g_MostHolds = std::max(g_MostHolds, GetVorunARVideoTextures().HoldCount());
-        ++g_Updates;
+        VorunARBackgroundFramesTests::g_MostHolds =
+            std::max(VorunARBackgroundFramesTests::g_MostHolds, GetVorunARVideoTextures().HoldCount());
+        ++VorunARBackgroundFramesTests::g_Updates;
         if (const ::Light* sun = FindLoadedObject<::Light>("Sun"))
-            g_SunIntensity = sun->GetLightData().m_Intensity;
+            VorunARBackgroundFramesTests::g_SunIntensity = sun->GetLightData().m_Intensity;
         auto* generator = Object::FindFirstObjectOfType<PlaneGenerator>();
         PlaneAnchorManager* manager = NotNull(generator)->manager;
         auto* planes = manager != nullptr ? manager->CurrentPlanes() : nullptr;
-        g_PlaneCount = planes != nullptr ? planes->_size : 0;
-        if (g_PlaneCount == 1)
+        VorunARBackgroundFramesTests::g_PlaneCount = planes != nullptr ? planes->_size : 0;
+        if (VorunARBackgroundFramesTests::g_PlaneCount == 1)
         {
             GameObject* plane = planes->get_Item(0)->gameObject;
-            g_PlanePosition = NotNull(plane->get_transform())->get_position();
+            VorunARBackgroundFramesTests::g_PlanePosition = NotNull(plane->get_transform())->get_position();
             auto* visual = plane->GetComponentInChildren<MeshFilter>();
-            g_VisualScale = NotNull(NotNull(visual)->get_transform())->get_localScale();
+            VorunARBackgroundFramesTests::g_VisualScale = NotNull(NotNull(visual)->get_transform())->get_localScale();
         }
-        g_Markers.clear();
+        VorunARBackgroundFramesTests::g_Markers.clear();
         if (auto* list = NotNull(Object::FindFirstObjectOfType<PointCloudMarkers>())->markers)
             for (int32_t i = 0; i < list->_size; ++i)
-                g_Markers.push_back(NotNull(list->get_Item(i)->get_transform())->get_position());
+                VorunARBackgroundFramesTests::g_Markers.push_back(
+                    NotNull(list->get_Item(i)->get_transform())->get_position());
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, SceneProbe, MonoBehaviour, "Game", "SceneProbe", kTorvicTypePublic)
+TORVIC_CLASS(VorunARBackgroundFramesTests::kScriptAssembly, SceneProbe, MonoBehaviour, "Game", "SceneProbe",
+             kTorvicTypePublic)
 {
     Method<&SceneProbe::Update>("Update", kTorvicMethodPrivate);
 }
 } // namespace Managed::ARBackgroundFrames
 
-namespace
+namespace VorunARBackgroundFramesTests
 {
 uint32_t PatchAt(double x, double y) { return kPatches[y < 0.5 ? 0 : 1][std::min(3, int(x * 4))]; }
 
@@ -362,10 +365,10 @@ void RunARBackgroundFrames()
                            std::to_string(g_Updates) + " updates");
     ReportProblemsAndExit(problems, "AR background frames checked");
 }
-} // namespace
 
 TEST(VorunARBackgroundFrames, TheCameraImageIsDrawnBehindThePlaneAndTheSceneFollowsTheSession)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunARBackgroundFrames(), testing::ExitedWithCode(0), "AR background frames checked\n$");
 }
+} // namespace VorunARBackgroundFramesTests

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunARRemoteLinkFramesTests
 {
 constexpr char kScriptAssembly[] = "ARRemoteLinkFramesTests.dll";
 constexpr int kFrameLimit = 150;
@@ -72,7 +72,7 @@ Bytes BytesOf(TorvicArrayOf<uint8_t>* array)
     const unsigned char* data = reinterpret_cast<TorvicArray*>(array)->elements;
     return Bytes(data, data + TorvicArrayLength(array));
 }
-} // namespace
+} // namespace VorunARRemoteLinkFramesTests
 
 namespace Managed::ARRemoteLinkFrames
 {
@@ -93,17 +93,18 @@ struct RemotePeerDriver : MonoBehaviour
 
     void Update()
     {
-        if (g_ConfigurationSent || link->connection == nullptr)
+        if (VorunARRemoteLinkFramesTests::g_ConfigurationSent || link->connection == nullptr)
             return;
-        if (g_Peer < 0)
+        if (VorunARRemoteLinkFramesTests::g_Peer < 0)
         {
-            g_Peer = socket(AF_INET, SOCK_STREAM, 0);
+            VorunARRemoteLinkFramesTests::g_Peer = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_port = htons(PlayerConnectionTransport::Shared().GetPort());
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             // The listener's backlog takes it at once; the player accepts it at its next poll.
-            if (connect(g_Peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            if (connect(VorunARRemoteLinkFramesTests::g_Peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) !=
+                0)
                 std::perror("connect");
             return;
         }
@@ -116,28 +117,31 @@ struct RemotePeerDriver : MonoBehaviour
                              WorldTrackingConfig{WorldAlignment::Gravity, PlaneDetection::Horizontal, true, true}),
                          3);
         message->data = reinterpret_cast<System::Object*>(start);
-        const Bytes frame =
-            Frame(IdOf("5c8a2f0e6e3b4d8a9a610b7c3f1e2a01"),
-                  BytesOf(RemoteSerializer::SerializeToBytes(reinterpret_cast<System::Object*>(message))));
-        if (send(g_Peer, frame.data(), frame.size(), 0) != ssize_t(frame.size()))
+        const VorunARRemoteLinkFramesTests::Bytes frame = VorunARRemoteLinkFramesTests::Frame(
+            VorunARRemoteLinkFramesTests::IdOf("5c8a2f0e6e3b4d8a9a610b7c3f1e2a01"),
+            VorunARRemoteLinkFramesTests::BytesOf(
+                RemoteSerializer::SerializeToBytes(reinterpret_cast<System::Object*>(message))));
+        if (send(VorunARRemoteLinkFramesTests::g_Peer, frame.data(), frame.size(), 0) != ssize_t(frame.size()))
             std::perror("send");
-        g_ConfigurationSent = true;
-        g_EditorId = link->editorId;
+        VorunARRemoteLinkFramesTests::g_ConfigurationSent = true;
+        VorunARRemoteLinkFramesTests::g_EditorId = link->editorId;
     }
 
     void OnFrame(VorunARCamera)
     {
-        g_Cameras.push_back(BytesOf(RemoteSerializer::SerializeToBytes(
-            reinterpret_cast<System::Object*>(RemoteConversions::ToRemote(ArSessionInterface::lastCamera)))));
+        VorunARRemoteLinkFramesTests::g_Cameras.push_back(
+            VorunARRemoteLinkFramesTests::BytesOf(RemoteSerializer::SerializeToBytes(
+                reinterpret_cast<System::Object*>(RemoteConversions::ToRemote(ArSessionInterface::lastCamera)))));
     }
     void OnPlaneAdded(PlaneAnchorInfo plane)
     {
-        g_Planes.push_back(BytesOf(
+        VorunARRemoteLinkFramesTests::g_Planes.push_back(VorunARRemoteLinkFramesTests::BytesOf(
             RemoteSerializer::SerializeToBytes(reinterpret_cast<System::Object*>(RemoteConversions::ToRemote(plane)))));
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, RemotePeerDriver, MonoBehaviour, "Game", "RemotePeerDriver", kTorvicTypePublic)
+TORVIC_CLASS(VorunARRemoteLinkFramesTests::kScriptAssembly, RemotePeerDriver, MonoBehaviour, "Game", "RemotePeerDriver",
+             kTorvicTypePublic)
 {
     Field("link", &RemotePeerDriver::link, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&RemotePeerDriver::Start>("Start", kTorvicMethodPrivate);
@@ -147,7 +151,7 @@ TORVIC_CLASS(kScriptAssembly, RemotePeerDriver, MonoBehaviour, "Game", "RemotePe
 }
 } // namespace Managed::ARRemoteLinkFrames
 
-namespace
+namespace VorunARRemoteLinkFramesTests
 {
 // Frames every 0.05 s to 2 s, the camera moving along x; a floor plane added at 1.5 s.
 std::string SessionJson()
@@ -264,10 +268,10 @@ void RunARRemoteLinkFrames()
     close(g_Peer);
     ReportProblemsAndExit(problems, "AR remote link frames checked");
 }
-} // namespace
 
 TEST(VorunARRemoteLinkFrames, ThePeersConfigurationRunsTheSessionAndEveryFrameComesBackAsTheSessionsCamera)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunARRemoteLinkFrames(), testing::ExitedWithCode(0), "AR remote link frames checked\n$");
 }
+} // namespace VorunARRemoteLinkFramesTests

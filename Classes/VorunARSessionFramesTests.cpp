@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunARSessionFramesTests
 {
 constexpr char kScriptAssembly[] = "ARSessionFramesTests.dll";
 constexpr int kFrameLimit = 240;
@@ -45,7 +45,7 @@ std::vector<Managed::VorunEngine::AR::HitResultInfo> g_Hits;
 // The main camera's local position after the last update, when there is one.
 bool g_CameraFound = false;
 Managed::VorunEngine::Vector3 g_CameraPosition{};
-} // namespace
+} // namespace VorunARSessionFramesTests
 
 namespace Managed::ARSessionFrames
 {
@@ -72,46 +72,50 @@ struct SessionEventLogger : MonoBehaviour
     {
         const VorunARTextureHandles handles = ArSessionInterface::ReadTextureHandles();
         if (handles.textureY != nullptr)
-            ++g_TexturePairs;
+            ++VorunARSessionFramesTests::g_TexturePairs;
         ArSessionInterface::ReleaseTextureHandles(handles);
         if (Camera* camera = Camera::get_main())
         {
-            g_CameraFound = true;
-            g_CameraPosition = NotNull(camera->get_transform())->get_localPosition();
+            VorunARSessionFramesTests::g_CameraFound = true;
+            VorunARSessionFramesTests::g_CameraPosition = NotNull(camera->get_transform())->get_localPosition();
         }
         // A frame keeps the anchors it was made with, and its event comes a turn after the anchor
         // changes of its time: the first frame event after the update is the frame that still
         // holds the small plane. The camera stands still from then on, so any later frame before
         // the removal hits the grown plane at one point.
-        if (g_FramesAfterUpdate > 1 && !g_PlaneRemoved && !g_HitTested)
+        if (VorunARSessionFramesTests::g_FramesAfterUpdate > 1 && !VorunARSessionFramesTests::g_PlaneRemoved &&
+            !VorunARSessionFramesTests::g_HitTested)
         {
-            g_HitTested = true;
+            VorunARSessionFramesTests::g_HitTested = true;
             auto* results = ArSessionInterface::get_Instance()->RunHitTest(0.5, 0.5, 16);
             for (int32_t i = 0; i < results->_size; ++i)
-                g_Hits.push_back(results->get_Item(i));
+                VorunARSessionFramesTests::g_Hits.push_back(results->get_Item(i));
         }
     }
 
     void OnFrame(VorunARCamera)
     {
-        if (g_PlaneUpdated)
-            ++g_FramesAfterUpdate;
+        if (VorunARSessionFramesTests::g_PlaneUpdated)
+            ++VorunARSessionFramesTests::g_FramesAfterUpdate;
     }
     void OnTracking(VorunARCamera camera)
     {
-        g_Events.push_back("tracking " + std::to_string(camera.trackingState) + " " +
-                           std::to_string(camera.trackingStateReason));
+        VorunARSessionFramesTests::g_Events.push_back("tracking " + std::to_string(camera.trackingState) + " " +
+                                                      std::to_string(camera.trackingStateReason));
     }
-    void OnPlaneAdded(PlaneAnchorInfo plane) { g_Events.push_back("added " + Extent(plane)); }
+    void OnPlaneAdded(PlaneAnchorInfo plane)
+    {
+        VorunARSessionFramesTests::g_Events.push_back("added " + Extent(plane));
+    }
     void OnPlaneUpdated(PlaneAnchorInfo plane)
     {
-        g_PlaneUpdated = true;
-        g_Events.push_back("updated " + Extent(plane));
+        VorunARSessionFramesTests::g_PlaneUpdated = true;
+        VorunARSessionFramesTests::g_Events.push_back("updated " + Extent(plane));
     }
     void OnPlaneRemoved(PlaneAnchorInfo plane)
     {
-        g_PlaneRemoved = true;
-        g_Events.push_back("removed " + Extent(plane));
+        VorunARSessionFramesTests::g_PlaneRemoved = true;
+        VorunARSessionFramesTests::g_Events.push_back("removed " + Extent(plane));
     }
 
     static std::string Extent(const PlaneAnchorInfo& plane)
@@ -122,7 +126,8 @@ struct SessionEventLogger : MonoBehaviour
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, SessionEventLogger, MonoBehaviour, "Game", "SessionEventLogger", kTorvicTypePublic)
+TORVIC_CLASS(VorunARSessionFramesTests::kScriptAssembly, SessionEventLogger, MonoBehaviour, "Game",
+             "SessionEventLogger", kTorvicTypePublic)
 {
     Method<&SessionEventLogger::Start>("Start", kTorvicMethodPrivate);
     Method<&SessionEventLogger::Update>("Update", kTorvicMethodPrivate);
@@ -134,7 +139,7 @@ TORVIC_CLASS(kScriptAssembly, SessionEventLogger, MonoBehaviour, "Game", "Sessio
 }
 } // namespace Managed::ARSessionFrames
 
-namespace
+namespace VorunARSessionFramesTests
 {
 // The camera's x: 0.2 m a second until 1.5 s, then still.
 double CameraX(double time) { return 0.2 * std::fmin(time, 1.5); }
@@ -255,10 +260,10 @@ void RunARSessionFrames()
         problems.push_back(std::to_string(holds) + " texture holds are left beside the bridge's own");
     ReportProblemsAndExit(problems, "AR session frames checked");
 }
-} // namespace
 
 TEST(VorunARSessionFrames, TheSampleDriverTracksThePlayedSessionAndTheScriptSeesItsEventsInOrder)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunARSessionFrames(), testing::ExitedWithCode(0), "AR session frames checked\n$");
 }
+} // namespace VorunARSessionFramesTests

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAnimatorFramesTests
 {
 constexpr char kScriptAssembly[] = "AnimatorFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/animator-frame30.png";
@@ -41,7 +41,7 @@ struct FrameRecord
     Managed::VorunEngine::Vector3 bone3;
 };
 std::vector<FrameRecord> g_Frames;
-} // namespace
+} // namespace VorunAnimatorFramesTests
 
 namespace Managed::AnimatorFrames
 {
@@ -53,7 +53,7 @@ struct WaveAtFrameTen : MonoBehaviour
 
     void Update()
     {
-        if (++m_Frame != kSpeedFrame)
+        if (++m_Frame != VorunAnimatorFramesTests::kSpeedFrame)
             return;
         const char speed[] = "Speed";
         GetComponent<Animator>()->SetFloatByName(torvic_string_new_utf8(speed, std::strlen(speed)), 1.0f);
@@ -62,11 +62,13 @@ struct WaveAtFrameTen : MonoBehaviour
     {
         Transform* bone1 = get_transform()->GetChild(0)->GetChild(0);
         Transform* bone3 = bone1->GetChild(0)->GetChild(0);
-        g_Frames.push_back({Time::get_deltaTime(), bone1->get_localPosition(), bone3->get_localPosition()});
+        VorunAnimatorFramesTests::g_Frames.push_back(
+            {Time::get_deltaTime(), bone1->get_localPosition(), bone3->get_localPosition()});
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, WaveAtFrameTen, MonoBehaviour, "Game", "WaveAtFrameTen", kTorvicTypePublic)
+TORVIC_CLASS(VorunAnimatorFramesTests::kScriptAssembly, WaveAtFrameTen, MonoBehaviour, "Game", "WaveAtFrameTen",
+             kTorvicTypePublic)
 {
     Field("m_Frame", &WaveAtFrameTen::m_Frame, kTorvicFieldPrivate);
     Method<&WaveAtFrameTen::Update>("Update", kTorvicMethodPrivate);
@@ -74,7 +76,7 @@ TORVIC_CLASS(kScriptAssembly, WaveAtFrameTen, MonoBehaviour, "Game", "WaveAtFram
 }
 } // namespace Managed::AnimatorFrames
 
-namespace
+namespace VorunAnimatorFramesTests
 {
 std::string Project()
 {
@@ -267,4 +269,4 @@ TEST(VorunAnimatorFrames, ASkinnedCharacterPlaysItsControllerThroughATransitionA
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunAnimatorFrames(), testing::ExitedWithCode(0), "animator frames checked\n$");
 }
-} // namespace
+} // namespace VorunAnimatorFramesTests

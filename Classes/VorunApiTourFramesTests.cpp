@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunApiTourFramesTests
 {
 constexpr uint32_t kWidth = 160;
 constexpr uint32_t kHeight = 240;
@@ -141,4 +141,4 @@ TEST(VorunApiTourFrames, TheMarkerMovesUnderEachTapAndTurns)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunApiTourFrames(), testing::ExitedWithCode(0), "api tour frames checked\n$");
 }
-} // namespace
+} // namespace VorunApiTourFramesTests

@@ -48,7 +48,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppFlowEndToEndTests
 {
 constexpr char kScriptAssembly[] = "AppFlowEndToEndTests.dll";
 // 60 frames a second (the session camera driver's target rate): to 12.4 s.
@@ -80,7 +80,7 @@ struct Seen
 };
 std::vector<Seen> g_Frames;
 std::string g_Mix;
-} // namespace
+} // namespace VorunAppFlowEndToEndTests
 
 namespace Managed::AppFlowEndToEnd
 {
@@ -97,7 +97,7 @@ struct FlowWatcher : MonoBehaviour
         TimedSequenceItem* timed = TimedSequenceItem::Instance;
         PanelFocusController* focus = PanelFocusController::get_Instance();
         Transform* model = GameObject::Find(Text("Model"))->get_transform();
-        Seen seen{};
+        VorunAppFlowEndToEndTests::Seen seen{};
         seen.time = Time::get_time();
         seen.clock = UIApplication::Shared()->MainRunLoop().GetClock().Now();
         seen.placeButton = ScanGuidePanel::get_Instance()->placeButton->get_activeInHierarchy();
@@ -122,17 +122,18 @@ struct FlowWatcher : MonoBehaviour
         AudioSource* source = AudioClipLibrary::Instance->source;
         if (source->get_isPlaying())
             seen.voice = TorvicStringToUtf8(source->get_clip()->get_name());
-        g_Frames.push_back(seen);
+        VorunAppFlowEndToEndTests::g_Frames.push_back(seen);
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, FlowWatcher, MonoBehaviour, "Game", "FlowWatcher", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppFlowEndToEndTests::kScriptAssembly, FlowWatcher, MonoBehaviour, "Game", "FlowWatcher",
+             kTorvicTypePublic)
 {
     Method<&FlowWatcher::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 } // namespace Managed::AppFlowEndToEnd
 
-namespace
+namespace VorunAppFlowEndToEndTests
 {
 constexpr int kImageScript = 3;
 // In the order AppScripts writes them.
@@ -529,4 +530,4 @@ TEST(VorunAppFlowEndToEnd, ScansPlacesStepsThroughBothItemsLoadsTheSceneAndThePa
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunFlowEndToEnd(), testing::ExitedWithCode(0), "the flow checked\n$");
 }
-} // namespace
+} // namespace VorunAppFlowEndToEndTests

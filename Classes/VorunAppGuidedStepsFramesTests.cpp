@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppGuidedStepsFramesTests
 {
 constexpr char kScriptAssembly[] = "AppGuidedStepsFramesTests.dll";
 constexpr int kFrames = 540;
@@ -42,7 +42,7 @@ struct Seen
     int selected;
 };
 std::vector<Seen> g_Frames;
-} // namespace
+} // namespace VorunAppGuidedStepsFramesTests
 
 namespace Managed::AppGuidedStepsFrames
 {
@@ -72,33 +72,34 @@ struct StepsDirector : MonoBehaviour
         }
         const float speed =
             GetNativeObjectOrRaise<::Animator>(reinterpret_cast<ScriptingObjectPtr>(tap->animator))->GetSpeed();
-        Seen seen{now,
-                  tap->animator->GetCurrentStateInfo(0).get_normalizedTime(),
-                  timed->animator->GetCurrentStateInfo(0).get_normalizedTime(),
-                  speed,
-                  {},
-                  {},
-                  tap->continueButton->get_activeSelf(),
-                  timed->swipeEnabled,
-                  timed->playing,
-                  group->selected};
+        VorunAppGuidedStepsFramesTests::Seen seen{now,
+                                                  tap->animator->GetCurrentStateInfo(0).get_normalizedTime(),
+                                                  timed->animator->GetCurrentStateInfo(0).get_normalizedTime(),
+                                                  speed,
+                                                  {},
+                                                  {},
+                                                  tap->continueButton->get_activeSelf(),
+                                                  timed->swipeEnabled,
+                                                  timed->playing,
+                                                  group->selected};
         for (int32_t i = 0; i < 5; ++i)
             seen.caption[i] = TorvicArrayAt(tap->captions, i)->GetAlpha();
         for (int32_t i = 0; i < 2; ++i)
             seen.timedCaption[i] =
                 TorvicArrayAt(timed->steps, i)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha();
-        g_Frames.push_back(seen);
+        VorunAppGuidedStepsFramesTests::g_Frames.push_back(seen);
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, StepsDirector, MonoBehaviour, "Game", "StepsDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppGuidedStepsFramesTests::kScriptAssembly, StepsDirector, MonoBehaviour, "Game", "StepsDirector",
+             kTorvicTypePublic)
 {
     Field("step", &StepsDirector::step, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&StepsDirector::Update>("Update", kTorvicMethodPrivate);
 }
 } // namespace Managed::AppGuidedStepsFrames
 
-namespace
+namespace VorunAppGuidedStepsFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kFirstAppScript = 20;
@@ -285,4 +286,4 @@ TEST(VorunAppGuidedStepsFrames, TapStepsPauseAtEachStepEndAndTheTimedSequencePla
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunGuidedStepsFrames(), testing::ExitedWithCode(0), "guided steps checked\n$");
 }
-} // namespace
+} // namespace VorunAppGuidedStepsFramesTests

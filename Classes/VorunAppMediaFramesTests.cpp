@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppMediaFramesTests
 {
 constexpr char kScriptAssembly[] = "AppMediaFramesTests.dll";
 constexpr int kFrames = 40;
@@ -45,7 +45,7 @@ std::map<std::string, std::string> g_Facts;
 float g_StartTime = 0;
 int g_Updates = 0;
 int g_LoadedAtUpdate = -1;
-} // namespace
+} // namespace VorunAppMediaFramesTests
 
 namespace Managed::AppMediaFrames
 {
@@ -62,7 +62,7 @@ constexpr const char* kPlayers[] = {"Slow", "Fast", "Listed", "Single"};
 
 struct MediaDirector : MonoBehaviour
 {
-    void Loaded() { g_LoadedAtUpdate = g_Updates; }
+    void Loaded() { VorunAppMediaFramesTests::g_LoadedAtUpdate = VorunAppMediaFramesTests::g_Updates; }
 
     void Awake()
     {
@@ -74,39 +74,44 @@ struct MediaDirector : MonoBehaviour
 
     void Start()
     {
-        g_StartTime = Time::get_time();
+        VorunAppMediaFramesTests::g_StartTime = Time::get_time();
         AudioClipLibrary* library = AudioClipLibrary::Instance;
         library->PlayClip(Text("Step"));
         AudioClip* playing = library->source->get_clip();
-        g_Facts["played"] = TorvicStringToUtf8(playing->get_name()) + " of " +
-                            std::to_string(static_cast<int>(std::lround(playing->get_length() * 100))) + " cs";
+        VorunAppMediaFramesTests::g_Facts["played"] =
+            TorvicStringToUtf8(playing->get_name()) + " of " +
+            std::to_string(static_cast<int>(std::lround(playing->get_length() * 100))) + " cs";
         library->PlayClip(Text("Nothing"));
-        g_Facts["after an unknown name"] =
+        VorunAppMediaFramesTests::g_Facts["after an unknown name"] =
             TorvicStringToUtf8(library->source->get_clip()->get_name()) + " of " +
             std::to_string(static_cast<int>(std::lround(library->source->get_clip()->get_length() * 100))) + " cs";
         for (const char* name : {"Slow", "Fast"})
-            g_Facts[std::string(name) + " pitch"] = std::to_string(Player(name)->audioSource->get_pitch());
-        g_Facts["Listed plays while loading"] = Player("Listed")->IsLoading() ? "loading" : "not loading";
+            VorunAppMediaFramesTests::g_Facts[std::string(name) + " pitch"] =
+                std::to_string(Player(name)->audioSource->get_pitch());
+        VorunAppMediaFramesTests::g_Facts["Listed plays while loading"] =
+            Player("Listed")->IsLoading() ? "loading" : "not loading";
         ImageSequencePlayer* single = Player("Single");
         auto* one = System::Collections::Generic::TorvicNewArrayOf<Texture2D*>(1);
         TorvicArrayAt(one, 0) = TorvicArrayAt(Player("Slow")->frames, 0);
         single->SetFrames(one, false);
-        g_Facts["single progress finite"] = std::isfinite(single->Progress()) ? "finite" : "not finite";
+        VorunAppMediaFramesTests::g_Facts["single progress finite"] =
+            std::isfinite(single->Progress()) ? "finite" : "not finite";
     }
 
     void Update()
     {
-        ++g_Updates;
-        Seen seen{Time::get_time(), {}, {}};
+        ++VorunAppMediaFramesTests::g_Updates;
+        VorunAppMediaFramesTests::Seen seen{Time::get_time(), {}, {}};
         for (const char* name : kPlayers)
         {
             ImageSequencePlayer* player = Player(name);
             seen.frameIndex[name] = player->FrameIndex();
             seen.progress[name] = player->FrameCount() > 1 ? player->Progress() : 0.0f;
         }
-        g_Frames.push_back(seen);
+        VorunAppMediaFramesTests::g_Frames.push_back(seen);
         ImageSequencePlayer* listed = Player("Listed");
-        if (!listed->IsLoading() && listed->LoadedCount() == 3 && g_Facts.count("listed frames") == 0)
+        if (!listed->IsLoading() && listed->LoadedCount() == 3 &&
+            VorunAppMediaFramesTests::g_Facts.count("listed frames") == 0)
         {
             std::string frames;
             for (int32_t k = 0; k < listed->FrameCount(); ++k)
@@ -114,12 +119,13 @@ struct MediaDirector : MonoBehaviour
                 Texture2D* frame = TorvicArrayAt(listed->frames, k);
                 frames += (k > 0 ? " " : "") + (frame != nullptr ? TorvicStringToUtf8(frame->get_name()) : "-");
             }
-            g_Facts["listed frames"] = frames;
+            VorunAppMediaFramesTests::g_Facts["listed frames"] = frames;
         }
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, MediaDirector, MonoBehaviour, "Game", "MediaDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppMediaFramesTests::kScriptAssembly, MediaDirector, MonoBehaviour, "Game", "MediaDirector",
+             kTorvicTypePublic)
 {
     Method<&MediaDirector::Awake>("Awake", kTorvicMethodPrivate);
     Method<&MediaDirector::Start>("Start", kTorvicMethodPrivate);
@@ -128,7 +134,7 @@ TORVIC_CLASS(kScriptAssembly, MediaDirector, MonoBehaviour, "Game", "MediaDirect
 }
 } // namespace Managed::AppMediaFrames
 
-namespace
+namespace VorunAppMediaFramesTests
 {
 // A game object with a transform, an audio source and the behaviour of that script with its
 // fields; ids id to id + 3.
@@ -333,4 +339,4 @@ TEST(VorunAppMediaFrames, ClipsPlayByNameAndSequencesStepAtTheirRatesAndPitches)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunMediaFrames(), testing::ExitedWithCode(0), "media checked\n$");
 }
-} // namespace
+} // namespace VorunAppMediaFramesTests

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppMenuFramesTests
 {
 constexpr char kScriptAssembly[] = "AppMenuFramesTests.dll";
 constexpr int kFrames = 560;
@@ -43,7 +43,7 @@ struct Seen
 std::vector<Seen> g_Frames;
 // The game time of each scripted call, by name.
 std::vector<std::pair<std::string, float>> g_Calls;
-} // namespace
+} // namespace VorunAppMenuFramesTests
 
 namespace Managed::AppMenuFrames
 {
@@ -85,10 +85,10 @@ struct MenuDirector : MonoBehaviour
         };
         if (step < static_cast<int32_t>(std::size(script)) && now >= script[step].first)
         {
-            g_Calls.emplace_back(std::to_string(step), now);
+            VorunAppMenuFramesTests::g_Calls.emplace_back(std::to_string(step), now);
             script[step++].second();
         }
-        Seen seen{now, {}, {}, 0, {}, {}, group->selected, 0, false, false, group->locked};
+        VorunAppMenuFramesTests::Seen seen{now, {}, {}, 0, {}, {}, group->selected, 0, false, false, group->locked};
         for (int32_t i = 0; i < 3; ++i)
         {
             UiPresetAnimator* option = TorvicArrayAt(group->options, i);
@@ -101,18 +101,19 @@ struct MenuDirector : MonoBehaviour
         seen.red = TorvicArrayAt(staged->tintedMaterials, 0)->get_color().r;
         seen.spreadEnabled = PinchRevealItem::Instance->spreadEnabled;
         seen.pinchEnabled = PinchRevealItem::Instance->pinchEnabled;
-        g_Frames.push_back(seen);
+        VorunAppMenuFramesTests::g_Frames.push_back(seen);
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, MenuDirector, MonoBehaviour, "Game", "MenuDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppMenuFramesTests::kScriptAssembly, MenuDirector, MonoBehaviour, "Game", "MenuDirector",
+             kTorvicTypePublic)
 {
     Field("step", &MenuDirector::step, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&MenuDirector::Update>("Update", kTorvicMethodPrivate);
 }
 } // namespace Managed::AppMenuFrames
 
-namespace
+namespace VorunAppMenuFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kPresetScript = 20;
@@ -394,4 +395,4 @@ TEST(VorunAppMenuFrames, OptionsStaggerTheirPresetsVariantsRecolourAndGesturesTa
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunMenuFrames(), testing::ExitedWithCode(0), "menu checked\n$");
 }
-} // namespace
+} // namespace VorunAppMenuFramesTests

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppPointerTiltFramesTests
 {
 constexpr char kScriptAssembly[] = "AppPointerTiltFramesTests.dll";
 constexpr int kFrames = 260;
@@ -40,7 +40,7 @@ struct Seen
     Managed::VorunEngine::Quaternion rotation;
 };
 std::vector<Seen> g_Frames;
-} // namespace
+} // namespace VorunAppPointerTiltFramesTests
 
 namespace Managed::AppPointerTiltFrames
 {
@@ -54,30 +54,32 @@ struct TiltDirector : MonoBehaviour
     {
         const Vector3 pointer = Input::get_mousePosition();
         GameObject* tilted = GameObject::Find(torvic_string_new_utf8("Tilted", 6));
-        g_Frames.push_back({Time::get_time(), Time::get_deltaTime(), pointer.x, pointer.y,
-                            tilted->get_transform()->get_localRotation()});
+        VorunAppPointerTiltFramesTests::g_Frames.push_back({Time::get_time(), Time::get_deltaTime(), pointer.x,
+                                                            pointer.y, tilted->get_transform()->get_localRotation()});
         // The last finger lands near the bottom, a quarter across: the frame after it is long.
-        if (longFrame == 0 && pointer.x == kLastTouchX && pointer.y == kLastTouchY)
+        if (longFrame == 0 && pointer.x == VorunAppPointerTiltFramesTests::kLastTouchX &&
+            pointer.y == VorunAppPointerTiltFramesTests::kLastTouchY)
         {
-            Application::set_targetFrameRate(kLongFrameRate);
+            Application::set_targetFrameRate(VorunAppPointerTiltFramesTests::kLongFrameRate);
             longFrame = 1;
         }
         else if (longFrame == 1)
         {
-            Application::set_targetFrameRate(kFramesPerSecond);
+            Application::set_targetFrameRate(VorunAppPointerTiltFramesTests::kFramesPerSecond);
             longFrame = 2;
         }
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, TiltDirector, MonoBehaviour, "Game", "TiltDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppPointerTiltFramesTests::kScriptAssembly, TiltDirector, MonoBehaviour, "Game", "TiltDirector",
+             kTorvicTypePublic)
 {
     Field("longFrame", &TiltDirector::longFrame, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&TiltDirector::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 } // namespace Managed::AppPointerTiltFrames
 
-namespace
+namespace VorunAppPointerTiltFramesTests
 {
 constexpr int kTiltScript = 20;
 constexpr int kDirectorScript = 21;
@@ -194,4 +196,4 @@ TEST(VorunAppPointerTiltFrames, TiltsTowardThePointerEasedByTheFrameTimeAndClamp
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunPointerTilt(), testing::ExitedWithCode(0), "tilt checked\n$");
 }
-} // namespace
+} // namespace VorunAppPointerTiltFramesTests

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppScanPlaceFramesTests
 {
 constexpr char kScriptAssembly[] = "AppScanPlaceFramesTests.dll";
 constexpr int kFrames = 165;
@@ -41,7 +41,7 @@ struct Seen
 std::vector<Seen> g_Frames;
 Managed::VorunEngine::Vector3 g_Placed{}, g_Up{}, g_Forward{};
 bool g_StartUiActive = true, g_ModelViewUiActive = false;
-} // namespace
+} // namespace VorunAppScanPlaceFramesTests
 
 namespace Managed::AppScanPlaceFrames
 {
@@ -70,20 +70,23 @@ struct ScanDirector : MonoBehaviour
         {
             step = 2;
             panel->OnPlaceButton();
-            g_Placed = Named("Model")->get_transform()->get_position();
+            VorunAppScanPlaceFramesTests::g_Placed = Named("Model")->get_transform()->get_position();
         }
         else if (step == 2 && now >= 3.5f)
         {
             step = 3;
             ScanGuidePanel::AdvanceFlow();
             Transform* model = Named("Model")->get_transform();
-            g_Up = Quaternion::op_Multiply(model->get_rotation(), Vector3::get_up());
-            g_Forward = model->get_forward();
-            g_StartUiActive = PanelFocusController::get_Instance()->startUi->get_activeSelf();
-            g_ModelViewUiActive = PanelFocusController::get_Instance()->modelViewUi->get_activeSelf();
+            VorunAppScanPlaceFramesTests::g_Up = Quaternion::op_Multiply(model->get_rotation(), Vector3::get_up());
+            VorunAppScanPlaceFramesTests::g_Forward = model->get_forward();
+            VorunAppScanPlaceFramesTests::g_StartUiActive =
+                PanelFocusController::get_Instance()->startUi->get_activeSelf();
+            VorunAppScanPlaceFramesTests::g_ModelViewUiActive =
+                PanelFocusController::get_Instance()->modelViewUi->get_activeSelf();
         }
-        g_Frames.push_back({now, panel->placeButton->get_activeSelf(), panel->placer->placementEnabled,
-                            panel->get_gameObject()->get_activeSelf(), panel->scanHint->GetAlpha()});
+        VorunAppScanPlaceFramesTests::g_Frames.push_back(
+            {now, panel->placeButton->get_activeSelf(), panel->placer->placementEnabled,
+             panel->get_gameObject()->get_activeSelf(), panel->scanHint->GetAlpha()});
     }
 
     template <class T> static T* NotNull(T* value)
@@ -94,7 +97,8 @@ struct ScanDirector : MonoBehaviour
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, ScanDirector, MonoBehaviour, "Game", "ScanDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppScanPlaceFramesTests::kScriptAssembly, ScanDirector, MonoBehaviour, "Game", "ScanDirector",
+             kTorvicTypePublic)
 {
     Field("step", &ScanDirector::step, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&ScanDirector::Start>("Start", kTorvicMethodPrivate);
@@ -102,7 +106,7 @@ TORVIC_CLASS(kScriptAssembly, ScanDirector, MonoBehaviour, "Game", "ScanDirector
 }
 } // namespace Managed::AppScanPlaceFrames
 
-namespace
+namespace VorunAppScanPlaceFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kPresetScript = 20;
@@ -262,4 +266,4 @@ TEST(VorunAppScanPlaceFrames, TheGuideFollowsThePlanesPlacesTheModelAtTheCentreA
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunScanPlaceFrames(), testing::ExitedWithCode(0), "scan and place checked\n$");
 }
-} // namespace
+} // namespace VorunAppScanPlaceFramesTests

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppSceneLoaderFramesTests
 {
 constexpr char kScriptAssembly[] = "AppSceneLoaderFramesTests.dll";
 constexpr int kFrames = 220;
@@ -34,7 +34,7 @@ struct Seen
 };
 std::vector<Seen> g_Frames;
 std::vector<std::pair<std::string, float>> g_Loaded;
-} // namespace
+} // namespace VorunAppSceneLoaderFramesTests
 
 namespace Managed::AppSceneLoaderFrames
 {
@@ -55,11 +55,11 @@ struct LoaderDirector : MonoBehaviour
         call->method = TorvicMethodOf<Method>();
         return call;
     }
-    void ModelLoaded() { g_Loaded.emplace_back("Model", Time::get_time()); }
-    void GuideLoaded() { g_Loaded.emplace_back("Guide", Time::get_time()); }
-    void Unloaded() { g_Loaded.emplace_back("unloaded", Time::get_time()); }
-    void FinishLoaded() { g_Loaded.emplace_back("Finish", Time::get_time()); }
-    void GuideLoadedAgain() { g_Loaded.emplace_back("Guide again", Time::get_time()); }
+    void ModelLoaded() { VorunAppSceneLoaderFramesTests::g_Loaded.emplace_back("Model", Time::get_time()); }
+    void GuideLoaded() { VorunAppSceneLoaderFramesTests::g_Loaded.emplace_back("Guide", Time::get_time()); }
+    void Unloaded() { VorunAppSceneLoaderFramesTests::g_Loaded.emplace_back("unloaded", Time::get_time()); }
+    void FinishLoaded() { VorunAppSceneLoaderFramesTests::g_Loaded.emplace_back("Finish", Time::get_time()); }
+    void GuideLoadedAgain() { VorunAppSceneLoaderFramesTests::g_Loaded.emplace_back("Guide again", Time::get_time()); }
 
     void Update()
     {
@@ -80,14 +80,15 @@ struct LoaderDirector : MonoBehaviour
             else
                 loader->LoadScene(Text("Guide"), Call<&LoaderDirector::GuideLoadedAgain>());
         }
-        g_Frames.push_back({now, loader->fadeImage->get_color().a,
-                            SceneManager::GetSceneByName(Text("Model")).get_isLoaded(),
-                            SceneManager::GetSceneByName(Text("Guide")).get_isLoaded(),
-                            SceneManager::GetSceneByName(Text("Finish")).get_isLoaded()});
+        VorunAppSceneLoaderFramesTests::g_Frames.push_back(
+            {now, loader->fadeImage->get_color().a, SceneManager::GetSceneByName(Text("Model")).get_isLoaded(),
+             SceneManager::GetSceneByName(Text("Guide")).get_isLoaded(),
+             SceneManager::GetSceneByName(Text("Finish")).get_isLoaded()});
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, LoaderDirector, MonoBehaviour, "Game", "LoaderDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppSceneLoaderFramesTests::kScriptAssembly, LoaderDirector, MonoBehaviour, "Game", "LoaderDirector",
+             kTorvicTypePublic)
 {
     Field("step", &LoaderDirector::step, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&LoaderDirector::Update>("Update", kTorvicMethodPrivate);
@@ -99,7 +100,7 @@ TORVIC_CLASS(kScriptAssembly, LoaderDirector, MonoBehaviour, "Game", "LoaderDire
 }
 } // namespace Managed::AppSceneLoaderFrames
 
-namespace
+namespace VorunAppSceneLoaderFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kLoaderScript = 20, kTimerScript = 21;
@@ -191,4 +192,4 @@ TEST(VorunAppSceneLoaderFrames, ScenesLoadAdditivelyBehindTheFadeAtTheLoadersTim
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunSceneLoaderFrames(), testing::ExitedWithCode(0), "scene loader checked\n$");
 }
-} // namespace
+} // namespace VorunAppSceneLoaderFramesTests

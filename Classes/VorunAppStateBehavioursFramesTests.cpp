@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppStateBehavioursFramesTests
 {
 constexpr char kScriptAssembly[] = "AppStateBehavioursFramesTests.dll";
 constexpr int kFrames = 270;
@@ -42,7 +42,7 @@ struct Seen
     bool listened;
 };
 std::vector<Seen> g_Frames;
-} // namespace
+} // namespace VorunAppStateBehavioursFramesTests
 
 namespace Managed::AppStateBehavioursFrames
 {
@@ -103,11 +103,13 @@ struct StatesDirector : MonoBehaviour
         const bool listened = PanelFocusController::get_Instance()->changed != nullptr || hub->firstSignal != nullptr ||
                               hub->secondSignal != nullptr || pager->firstAction != nullptr ||
                               pager->secondAction != nullptr;
-        g_Frames.push_back({now, state, Loaded("Model"), Loaded("Guide"), Loaded("Finish"), listened});
+        VorunAppStateBehavioursFramesTests::g_Frames.push_back(
+            {now, state, Loaded("Model"), Loaded("Guide"), Loaded("Finish"), listened});
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, StatesDirector, MonoBehaviour, "Game", "StatesDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppStateBehavioursFramesTests::kScriptAssembly, StatesDirector, MonoBehaviour, "Game",
+             "StatesDirector", kTorvicTypePublic)
 {
     constexpr uint16_t kState = kTorvicFieldPrivate | kTorvicFieldNotSerialized;
     Field("logger", &StatesDirector::logger, kState);
@@ -117,7 +119,7 @@ TORVIC_CLASS(kScriptAssembly, StatesDirector, MonoBehaviour, "Game", "StatesDire
 }
 } // namespace Managed::AppStateBehavioursFrames
 
-namespace
+namespace VorunAppStateBehavioursFramesTests
 {
 constexpr int kImageScript = 3;
 // In the order AppScripts writes them.
@@ -311,4 +313,4 @@ TEST(VorunAppStateBehavioursFrames, WrittenStatesLogLoadTheirScenesAndReplayStat
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunStateBehavioursFrames(), testing::ExitedWithCode(0), "state behaviours checked\n$");
 }
-} // namespace
+} // namespace VorunAppStateBehavioursFramesTests

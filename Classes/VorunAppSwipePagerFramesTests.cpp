@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppSwipePagerFramesTests
 {
 constexpr char kScriptAssembly[] = "AppSwipePagerFramesTests.dll";
 constexpr int kFrames = 345;
@@ -37,7 +37,7 @@ struct Seen
 std::vector<Seen> g_Frames;
 std::map<std::string, int> g_Counts;
 float g_DragThreshold = -1;
-} // namespace
+} // namespace VorunAppSwipePagerFramesTests
 
 namespace Managed::AppSwipePagerFrames
 {
@@ -61,29 +61,31 @@ struct PagerDirector : MonoBehaviour
                 pager->PreviousPage();
             if (step == 4)
             {
-                g_Counts["pager tweens"] = TweenEngine::CountTweens(pager->get_gameObject());
-                g_Counts["hint tweens"] = TweenEngine::CountTweens(pager->introTarget4);
+                VorunAppSwipePagerFramesTests::g_Counts["pager tweens"] =
+                    TweenEngine::CountTweens(pager->get_gameObject());
+                VorunAppSwipePagerFramesTests::g_Counts["hint tweens"] = TweenEngine::CountTweens(pager->introTarget4);
             }
             ++step;
         }
-        g_DragThreshold = pager->dragThreshold;
-        g_Frames.push_back({now, pager->pageIndex, pager->swipeContent->get_anchoredPosition().x,
-                            pager->buttonContent->get_anchoredPosition().x, pager->isDragging,
-                            pager->previousArrow->get_activeSelf(), pager->nextArrow->get_activeSelf(),
-                            pager->introTarget4->GetComponent<UiPresetAnimator>()->GetAlpha(),
-                            pager->introTarget1->GetComponent<UiPresetAnimator>()->GetAlpha(),
-                            pager->introTarget2->GetComponent<UiPresetAnimator>()->GetAlpha()});
+        VorunAppSwipePagerFramesTests::g_DragThreshold = pager->dragThreshold;
+        VorunAppSwipePagerFramesTests::g_Frames.push_back(
+            {now, pager->pageIndex, pager->swipeContent->get_anchoredPosition().x,
+             pager->buttonContent->get_anchoredPosition().x, pager->isDragging, pager->previousArrow->get_activeSelf(),
+             pager->nextArrow->get_activeSelf(), pager->introTarget4->GetComponent<UiPresetAnimator>()->GetAlpha(),
+             pager->introTarget1->GetComponent<UiPresetAnimator>()->GetAlpha(),
+             pager->introTarget2->GetComponent<UiPresetAnimator>()->GetAlpha()});
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, PagerDirector, MonoBehaviour, "Game", "PagerDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppSwipePagerFramesTests::kScriptAssembly, PagerDirector, MonoBehaviour, "Game", "PagerDirector",
+             kTorvicTypePublic)
 {
     Field("step", &PagerDirector::step, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&PagerDirector::Update>("Update", kTorvicMethodPrivate);
 }
 } // namespace Managed::AppSwipePagerFrames
 
-namespace
+namespace VorunAppSwipePagerFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kPresetScript = 20;
@@ -264,4 +266,4 @@ TEST(VorunAppSwipePagerFrames, SwipesPastTheThresholdTurnPagesWhichClampAndButto
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunSwipePagerFrames(), testing::ExitedWithCode(0), "swipe pager checked\n$");
 }
-} // namespace
+} // namespace VorunAppSwipePagerFramesTests

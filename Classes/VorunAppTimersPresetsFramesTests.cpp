@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppTimersPresetsFramesTests
 {
 constexpr char kScriptAssembly[] = "AppTimersPresetsFramesTests.dll";
 constexpr int kFrames = 45;
@@ -46,7 +46,7 @@ std::vector<Seen> g_Frames;
 std::vector<std::pair<std::string, float>> g_Calls;
 std::map<std::string, std::string> g_Facts;
 float g_ArmedAt = 0;
-} // namespace
+} // namespace VorunAppTimersPresetsFramesTests
 
 namespace Managed::AppTimersPresetsFrames
 {
@@ -69,7 +69,7 @@ struct FlowDirector : MonoBehaviour
         call->method = TorvicMethodOf<Method>();
         return call;
     }
-    void Record(const char* what) { g_Calls.emplace_back(what, Time::get_time()); }
+    void Record(const char* what) { VorunAppTimersPresetsFramesTests::g_Calls.emplace_back(what, Time::get_time()); }
     void First() { Record("first"); }
     void Second() { Record("second"); }
     void Cancelled() { Record("cancelled"); }
@@ -94,11 +94,11 @@ struct FlowDirector : MonoBehaviour
 
     void Start()
     {
-        g_ArmedAt = Time::get_time();
+        VorunAppTimersPresetsFramesTests::g_ArmedAt = Time::get_time();
         TimerService* service = TimerService::get_Instance();
-        g_Facts["first name"] =
+        VorunAppTimersPresetsFramesTests::g_Facts["first name"] =
             TorvicStringToUtf8(service->CreateTimer(Call<&FlowDirector::First>(), 0.2f)->get_name());
-        g_Facts["second name"] =
+        VorunAppTimersPresetsFramesTests::g_Facts["second name"] =
             TorvicStringToUtf8(service->CreateTimer(Call<&FlowDirector::Second>(), 0.2f)->get_name());
         service->CreateTimer(Call<&FlowDirector::Cancelled>(), 0.1f)->Cancel();
         service->CreateTimer(Call<&FlowDirector::Immediate>(), 0.0f);
@@ -108,33 +108,35 @@ struct FlowDirector : MonoBehaviour
 
         Presets("Faded")->PlayPreset(Text("hide"), 0.3f, 0.1f);
         UiPresetAnimator* bare = Presets("Bare");
-        g_Facts["bare alpha"] = std::to_string(bare->GetAlpha());
+        VorunAppTimersPresetsFramesTests::g_Facts["bare alpha"] = std::to_string(bare->GetAlpha());
         bare->PlayPreset(Text("hide"), 0.2f, 0.0f);
         bare->PlayPreset(Text("turn"), 0.2f, 0.0f);
         const int32_t before = TweenEngine::CountTweens(Named("Bare"));
         bare->PlayPreset(Text("none"), 0.2f, 0.0f);
-        g_Facts["tweens added by a preset without flags"] =
+        VorunAppTimersPresetsFramesTests::g_Facts["tweens added by a preset without flags"] =
             std::to_string(TweenEngine::CountTweens(Named("Bare")) - before);
         try
         {
             bare->PlayPreset(Text("missing"), 0.2f, 0.0f);
-            g_Facts["unknown preset"] = "played";
+            VorunAppTimersPresetsFramesTests::g_Facts["unknown preset"] = "played";
         }
         catch (const TorvicManagedException& e)
         {
-            g_Facts["unknown preset"] =
+            VorunAppTimersPresetsFramesTests::g_Facts["unknown preset"] =
                 e.IsInstanceOf(TorvicClassOf<System::NullReferenceException>()) ? "null reference" : "other";
         }
         auto* started = Named("Started")->get_transform();
         const Vector3 local = started->get_localPosition();
-        g_Facts["started local"] =
+        VorunAppTimersPresetsFramesTests::g_Facts["started local"] =
             std::to_string(local.x) + " " + std::to_string(local.y) + " " + std::to_string(local.z);
         Presets("Started")->ApplyPreset(0);
         const Vector2 anchored = Named("Started")->GetComponent<RectTransform>()->get_anchoredPosition();
-        g_Facts["started applied"] = std::to_string(anchored.x) + " " + std::to_string(anchored.y) + " " +
-                                     std::to_string(started->get_localPosition().z);
+        VorunAppTimersPresetsFramesTests::g_Facts["started applied"] = std::to_string(anchored.x) + " " +
+                                                                       std::to_string(anchored.y) + " " +
+                                                                       std::to_string(started->get_localPosition().z);
         const Vector2 laidOut = Named("Laid out")->GetComponent<RectTransform>()->get_anchoredPosition();
-        g_Facts["laid out"] = std::to_string(laidOut.x) + " " + std::to_string(laidOut.y);
+        VorunAppTimersPresetsFramesTests::g_Facts["laid out"] =
+            std::to_string(laidOut.x) + " " + std::to_string(laidOut.y);
     }
 
     void Update()
@@ -142,14 +144,15 @@ struct FlowDirector : MonoBehaviour
         GameObject* faded = Named("Faded");
         const Vector2 position = faded->GetComponent<RectTransform>()->get_anchoredPosition();
         Transform* bare = Named("Bare")->get_transform();
-        g_Frames.push_back({Time::get_time(), faded->GetComponent<UI::Image>()->get_color().a,
-                            faded->GetComponent<CanvasGroup>()->get_alpha(), position.x, position.y,
-                            Presets("Bare")->GetAlpha(), bare->get_localEulerAngles().z, bare->get_localScale().x,
-                            Named("Timer 2") != nullptr});
+        VorunAppTimersPresetsFramesTests::g_Frames.push_back(
+            {Time::get_time(), faded->GetComponent<UI::Image>()->get_color().a,
+             faded->GetComponent<CanvasGroup>()->get_alpha(), position.x, position.y, Presets("Bare")->GetAlpha(),
+             bare->get_localEulerAngles().z, bare->get_localScale().x, Named("Timer 2") != nullptr});
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, FlowDirector, MonoBehaviour, "Game", "FlowDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppTimersPresetsFramesTests::kScriptAssembly, FlowDirector, MonoBehaviour, "Game", "FlowDirector",
+             kTorvicTypePublic)
 {
     Field("throwsLeft", &FlowDirector::throwsLeft, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&FlowDirector::Awake>("Awake", kTorvicMethodPrivate);
@@ -164,7 +167,7 @@ TORVIC_CLASS(kScriptAssembly, FlowDirector, MonoBehaviour, "Game", "FlowDirector
 }
 } // namespace Managed::AppTimersPresetsFrames
 
-namespace
+namespace VorunAppTimersPresetsFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kPresetScript = 20;
@@ -347,4 +350,4 @@ TEST(VorunAppTimersPresetsFrames, TimersFireOnceWhenDueAndPresetsTweenTheElement
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunTimersPresetsFrames(), testing::ExitedWithCode(0), "timers and presets checked\n$");
 }
-} // namespace
+} // namespace VorunAppTimersPresetsFramesTests

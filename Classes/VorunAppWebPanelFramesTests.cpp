@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAppWebPanelFramesTests
 {
 constexpr char kScriptAssembly[] = "AppWebPanelFramesTests.dll";
 constexpr int kFrames = 110;
@@ -57,7 +57,7 @@ struct ToggleSeen
     int state;
 };
 std::vector<ToggleSeen> g_Toggles;
-} // namespace
+} // namespace VorunAppWebPanelFramesTests
 
 namespace Managed::AppWebPanelFrames
 {
@@ -81,7 +81,8 @@ struct WebPanelDirector : MonoBehaviour
         const float now = Time::get_time();
         if (step == 0)
             step = 1;
-        if (step < static_cast<int32_t>(std::size(kCalls)) && now >= kCalls[step])
+        if (step < static_cast<int32_t>(std::size(VorunAppWebPanelFramesTests::kCalls)) &&
+            now >= VorunAppWebPanelFramesTests::kCalls[step])
         {
             if (step++ % 2 == 0)
                 PanelFocusController::get_Instance()->OpenWebPanel();
@@ -92,13 +93,15 @@ struct WebPanelDirector : MonoBehaviour
         if (views.size() != 1)
             return;
         WKWebView& native = views[0]->View();
-        g_Frames.push_back({now, panel->canvasGroup->get_alpha(), panel->get_gameObject()->get_activeSelf(),
-                            panel->webViewObject->get_activeSelf(), native.hidden, native.GetAlpha(), native.GetFrame(),
-                            Screen::get_width(), Screen::get_height(), native.GetPageContents()});
+        VorunAppWebPanelFramesTests::g_Frames.push_back(
+            {now, panel->canvasGroup->get_alpha(), panel->get_gameObject()->get_activeSelf(),
+             panel->webViewObject->get_activeSelf(), native.hidden, native.GetAlpha(), native.GetFrame(),
+             Screen::get_width(), Screen::get_height(), native.GetPageContents()});
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, WebPanelDirector, MonoBehaviour, "Game", "WebPanelDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppWebPanelFramesTests::kScriptAssembly, WebPanelDirector, MonoBehaviour, "Game", "WebPanelDirector",
+             kTorvicTypePublic)
 {
     Field("step", &WebPanelDirector::step, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("panel", &WebPanelDirector::panel, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -122,12 +125,13 @@ struct ToggleWatcher : MonoBehaviour
             swapped = true;
             toggle->SetState(false);
         }
-        g_Toggles.push_back({Time::get_time(), toggle->firstTarget->get_activeSelf(),
-                             toggle->secondTarget->get_activeSelf(), toggle->state});
+        VorunAppWebPanelFramesTests::g_Toggles.push_back({Time::get_time(), toggle->firstTarget->get_activeSelf(),
+                                                          toggle->secondTarget->get_activeSelf(), toggle->state});
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, ToggleWatcher, MonoBehaviour, "Game", "ToggleWatcher", kTorvicTypePublic)
+TORVIC_CLASS(VorunAppWebPanelFramesTests::kScriptAssembly, ToggleWatcher, MonoBehaviour, "Game", "ToggleWatcher",
+             kTorvicTypePublic)
 {
     Field("toggle", &ToggleWatcher::toggle, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("swapped", &ToggleWatcher::swapped, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -136,7 +140,7 @@ TORVIC_CLASS(kScriptAssembly, ToggleWatcher, MonoBehaviour, "Game", "ToggleWatch
 }
 } // namespace Managed::AppWebPanelFrames
 
-namespace
+namespace VorunAppWebPanelFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kPanelScript = 20, kViewScript = 21, kFocusScript = 22;
@@ -340,4 +344,4 @@ TEST(VorunAppWebPanelFrames, ThePanelFadesOverTheWebViewWhichFollowsItsObject)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunWebPanelFrames(), testing::ExitedWithCode(0), "web panel checked\n$");
 }
-} // namespace
+} // namespace VorunAppWebPanelFramesTests

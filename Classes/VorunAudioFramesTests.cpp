@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunAudioFramesTests
 {
 constexpr int kRate = 48000;
 constexpr uint64_t kBlock = 1024;
@@ -395,4 +395,4 @@ TEST(VorunAudioFrames, AWrittenVorbisClipIsMixedIntoTheOutputFileAsLibvorbisfile
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunAudioFrames(), testing::ExitedWithCode(0), "audio frames checked\n$");
 }
-} // namespace
+} // namespace VorunAudioFramesTests

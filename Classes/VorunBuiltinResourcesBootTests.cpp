@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunBuiltinResourcesBootTests
 {
 // Class and name of every resource the writer puts into the file.
 constexpr const char* kWrittenResources[][2] = {
@@ -95,4 +95,4 @@ TEST(VorunBuiltinResourcesBoot, TheSampleSceneRunsWithoutErrorsOrWarningsOnTheSt
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(BootTheSampleSceneAndLook(), testing::ExitedWithCode(0), "built-in resources checked\n$");
 }
-} // namespace
+} // namespace VorunBuiltinResourcesBootTests

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunCameraBootTests
 {
 // "Back" (depth -1) renders into the render texture (id 4 of the shared assets); "Main" (depth 0)
 // at (0, 1, -10) and "Overlay" (depth 1) share the screen.
@@ -169,4 +169,4 @@ TEST(VorunCameraBoot, ThreeWrittenCamerasAreListedStackedAndProjectAsComputed)
     EXPECT_EXIT(BootCameraScene(), testing::ExitedWithCode(0),
                 "vorun-player: first scene Assets/Scenes/Cameras.vorun, 3 game objects\n.*camera boot checked\n$");
 }
-} // namespace
+} // namespace VorunCameraBootTests

@@ -28,14 +28,14 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunCanvasFramesTests
 {
 constexpr char kScriptAssembly[] = "CanvasFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/canvas-scene-frame3.png";
 int g_FedRenderers = 0;
 // Whether every renderer was fed inside the registry's graphic pass.
 bool g_FedInGraphicPass = true;
-} // namespace
+} // namespace VorunCanvasFramesTests
 
 namespace Managed::CanvasFrames
 {
@@ -137,13 +137,15 @@ struct CanvasQuads : MonoBehaviour
             renderer->SetMaterial(material, 0);
             renderer->SetTexture(texture);
             renderer->SetColor(element.color);
-            g_FedInGraphicPass = g_FedInGraphicPass && UI::CanvasRebuildRegistry::InGraphicPass();
-            ++g_FedRenderers;
+            VorunCanvasFramesTests::g_FedInGraphicPass =
+                VorunCanvasFramesTests::g_FedInGraphicPass && UI::CanvasRebuildRegistry::InGraphicPass();
+            ++VorunCanvasFramesTests::g_FedRenderers;
         }
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, CanvasQuads, MonoBehaviour, "Game", "CanvasQuads", kTorvicTypePublic)
+TORVIC_CLASS(VorunCanvasFramesTests::kScriptAssembly, CanvasQuads, MonoBehaviour, "Game", "CanvasQuads",
+             kTorvicTypePublic)
 {
     Implements<UI::IRebuildTarget>();
     Method<&CanvasQuads::Start>("Start", kTorvicMethodPrivate);
@@ -155,7 +157,7 @@ TORVIC_CLASS(kScriptAssembly, CanvasQuads, MonoBehaviour, "Game", "CanvasQuads",
 }
 } // namespace Managed::CanvasFrames
 
-namespace
+namespace VorunCanvasFramesTests
 {
 // A game object with a rect transform and the components that follow it.
 std::string Element(int id, const char* name, int father, const std::string& children, const std::string& rectFields,
@@ -268,4 +270,4 @@ TEST(VorunCanvasFrames, TheThirdFrameOfTheCanvasSceneMatchesItsGolden)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunCanvasFrames(), testing::ExitedWithCode(0), "canvas frames checked\n$");
 }
-} // namespace
+} // namespace VorunCanvasFramesTests

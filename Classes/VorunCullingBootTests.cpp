@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunCullingBootTests
 {
 std::vector<std::string> g_Problems;
 
@@ -277,4 +277,4 @@ TEST(VorunCullingBoot, CullingAgreesOnEveryWorkerCountAndWithAPlainEvaluation)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(BootCulledScene(), testing::ExitedWithCode(0), "culling boot checked\n$");
 }
-} // namespace
+} // namespace VorunCullingBootTests

@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
+namespace VorunDamagedBundleTests
 {
 enum class Damage
 {
@@ -254,4 +254,4 @@ TEST_P(VorunDamagedBundle, NamesTheFileAndEndsWithThePlayersStatus)
 
 INSTANTIATE_TEST_SUITE_P(EveryFileAndDamage, VorunDamagedBundle, testing::ValuesIn(AllCases()),
                          [](const testing::TestParamInfo<Case>& info) { return CaseName(info.param); });
-} // namespace
+} // namespace VorunDamagedBundleTests

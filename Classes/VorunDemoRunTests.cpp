@@ -60,7 +60,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunDemoRunTests
 {
 constexpr char kScriptAssembly[] = "DemoRunTests.dll";
 // 60 frames a second (the session camera driver's target rate): to 31.3 s.
@@ -123,7 +123,7 @@ struct Seen
 std::vector<Seen> g_Frames;
 std::string g_FramesFolder;
 std::string g_MixPath;
-} // namespace
+} // namespace VorunDemoRunTests
 
 namespace Managed::DemoRun
 {
@@ -160,47 +160,48 @@ struct DemoWatcher : MonoBehaviour
         if (pinch == nullptr || panel == nullptr || focus == nullptr || model == nullptr || body == nullptr ||
             steps == nullptr || timed == nullptr || voices == nullptr || picker == nullptr || loader == nullptr)
             TorvicRaiseNullReference();
-        Seen seen{Time::get_time(),
-                  UIApplication::Shared()->MainRunLoop().GetClock().Now(),
-                  panel->get_gameObject()->get_activeSelf(),
-                  panel->placeButton->get_activeInHierarchy(),
-                  focus->startUi->get_activeSelf(),
-                  focus->modelViewUi->get_activeSelf(),
-                  model->get_transform()->get_position(),
-                  body->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
-                  steps->animator->GetCurrentStateInfo(0).get_normalizedTime(),
-                  GetNativeObjectOrRaise<::Animator>(reinterpret_cast<ScriptingObjectPtr>(steps->animator))->GetSpeed(),
-                  steps->animator->get_transform()->get_localPosition(),
-                  TorvicArrayAt(steps->captions, 1)->GetAlpha(),
-                  TorvicArrayAt(steps->texts, 0)->GetAlpha(),
-                  picker->get_saturation(),
-                  picker->get_brightness(),
-                  steps->animator->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
-                  {Channel("Red slider"), Channel("Green slider"), Channel("Blue slider")},
-                  TorvicStringToUtf8(InModelView("Hex field")->GetComponent<UI::InputField>()->get_text()),
-                  focus->webPanel->get_gameObject()->get_activeSelf(),
-                  timed->swipeEnabled,
-                  timed->playing,
-                  TorvicArrayAt(timed->steps, 0)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
-                  TorvicArrayAt(timed->steps, 1)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
-                  0,
-                  {},
-                  {},
-                  "",
-                  0.0f,
-                  pinch->get_gameObject()->get_activeSelf(),
-                  pinch->spreadHint->GetAlpha(),
-                  SceneManagement::SceneManager::GetSceneByName(torvic_string_new_utf8("Finish", 6)).get_isLoaded(),
-                  loader->fadeImage->get_color().a,
-                  {},
-                  {},
-                  pinch->spreadEnabled,
-                  pinch->pinchEnabled,
-                  pinch->animator->get_transform()->get_localPosition().y,
-                  TorvicArrayAt(pinch->labels, 0)->GetComponent<UiPresetAnimator>()->GetAlpha(),
-                  TorvicArrayAt(pinch->detailTitles, 0)->GetAlpha(),
-                  pinch->detailCloseButton->GetAlpha(),
-                  focus->staggeredGroup->locked};
+        VorunDemoRunTests::Seen seen{
+            Time::get_time(),
+            UIApplication::Shared()->MainRunLoop().GetClock().Now(),
+            panel->get_gameObject()->get_activeSelf(),
+            panel->placeButton->get_activeInHierarchy(),
+            focus->startUi->get_activeSelf(),
+            focus->modelViewUi->get_activeSelf(),
+            model->get_transform()->get_position(),
+            body->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
+            steps->animator->GetCurrentStateInfo(0).get_normalizedTime(),
+            GetNativeObjectOrRaise<::Animator>(reinterpret_cast<ScriptingObjectPtr>(steps->animator))->GetSpeed(),
+            steps->animator->get_transform()->get_localPosition(),
+            TorvicArrayAt(steps->captions, 1)->GetAlpha(),
+            TorvicArrayAt(steps->texts, 0)->GetAlpha(),
+            picker->get_saturation(),
+            picker->get_brightness(),
+            steps->animator->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_color(),
+            {Channel("Red slider"), Channel("Green slider"), Channel("Blue slider")},
+            TorvicStringToUtf8(InModelView("Hex field")->GetComponent<UI::InputField>()->get_text()),
+            focus->webPanel->get_gameObject()->get_activeSelf(),
+            timed->swipeEnabled,
+            timed->playing,
+            TorvicArrayAt(timed->steps, 0)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
+            TorvicArrayAt(timed->steps, 1)->target->GetComponent<StepCaption>()->canvasGroup->get_alpha(),
+            0,
+            {},
+            {},
+            "",
+            0.0f,
+            pinch->get_gameObject()->get_activeSelf(),
+            pinch->spreadHint->GetAlpha(),
+            SceneManagement::SceneManager::GetSceneByName(torvic_string_new_utf8("Finish", 6)).get_isLoaded(),
+            loader->fadeImage->get_color().a,
+            {},
+            {},
+            pinch->spreadEnabled,
+            pinch->pinchEnabled,
+            pinch->animator->get_transform()->get_localPosition().y,
+            TorvicArrayAt(pinch->labels, 0)->GetComponent<UiPresetAnimator>()->GetAlpha(),
+            TorvicArrayAt(pinch->detailTitles, 0)->GetAlpha(),
+            pinch->detailCloseButton->GetAlpha(),
+            focus->staggeredGroup->locked};
         Quillo::QLR_TextInfo* caption = TorvicArrayAt(timed->steps, 0)
                                             ->target->get_transform()
                                             ->GetChild(0)
@@ -225,17 +226,17 @@ struct DemoWatcher : MonoBehaviour
             seen.voice = TorvicStringToUtf8(voices->source->get_clip()->get_name());
             seen.voiceLength = voices->source->get_clip()->get_length();
         }
-        g_Frames.push_back(seen);
+        VorunDemoRunTests::g_Frames.push_back(seen);
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, DemoWatcher, MonoBehaviour, "Game", "DemoWatcher", kTorvicTypePublic)
+TORVIC_CLASS(VorunDemoRunTests::kScriptAssembly, DemoWatcher, MonoBehaviour, "Game", "DemoWatcher", kTorvicTypePublic)
 {
     Method<&DemoWatcher::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 } // namespace Managed::DemoRun
 
-namespace
+namespace VorunDemoRunTests
 {
 std::string ReadText(const char* path)
 {
@@ -726,4 +727,4 @@ TEST(VorunDemoRun, ScansPlacesTheModelChoosesAVariantAndRunsTheTapSteps)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunDemo(), testing::ExitedWithCode(0), "the demo's run checked\n$");
 }
-} // namespace
+} // namespace VorunDemoRunTests

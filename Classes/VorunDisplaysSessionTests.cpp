@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunDisplaysSessionTests
 {
 constexpr const char* kEvents = "0.20 screen-connect 1 1920 1080\n"
                                 "0.40 device-orientation 3\n"
@@ -200,4 +200,4 @@ TEST(VorunDisplaysSession, AnExternalScreenARotationAndADisconnectionFollowEachS
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunDisplaysSession(), testing::ExitedWithCode(0), "displays session checked\n$");
 }
-} // namespace
+} // namespace VorunDisplaysSessionTests

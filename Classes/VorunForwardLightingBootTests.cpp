@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunForwardLightingBootTests
 {
 constexpr int32_t kModeAuto = 0;
 constexpr int32_t kModeImportant = 1;
@@ -261,4 +261,4 @@ TEST(VorunForwardLightingBoot, EveryNodesSelectionAndOneNodesBasePassLights)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(BootForwardLitScene(), testing::ExitedWithCode(0), "forward lighting boot checked\n$");
 }
-} // namespace
+} // namespace VorunForwardLightingBootTests

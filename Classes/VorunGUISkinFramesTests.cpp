@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunGUISkinFramesTests
 {
 constexpr int kFrames = 20;
 // Frames are 1/30 s apart: one before the tap at 0.3 s, one after it.
@@ -105,7 +105,6 @@ void RunGUIPanelFrames()
         problems.push_back(matches.message());
     ReportProblemsAndExit(problems, "GUI panel frames checked");
 }
-} // namespace
 
 TEST(VorunGUISkinFrames, APanelsButtonFieldAndSliderAnswerATapTheKeyboardAndADrag)
 {
@@ -124,3 +123,4 @@ TEST(VorunGUISkinFrames, AutomaticLayoutPlacesTheRowsControlsAndATapClicksTheLai
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunGUISkinFrames(kLaidOutRow), testing::ExitedWithCode(0), "GUI skin frames checked\n$");
 }
+} // namespace VorunGUISkinFramesTests

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunLayoutFramesTests
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/ui-layout-groups-fitters.png";
 constexpr int kFrames = 5;
@@ -174,4 +174,4 @@ TEST(VorunLayoutFrames, GroupsAndFittersPlaceTheirChildrenInTheDrawnFrame)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunLayoutFrames(), testing::ExitedWithCode(0), "layout frames checked\n$");
 }
-} // namespace
+} // namespace VorunLayoutFramesTests

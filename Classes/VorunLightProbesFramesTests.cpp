@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunLightProbesFramesTests
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/light-probes-frame3.png";
 
@@ -123,4 +123,4 @@ TEST(VorunLightProbesFrames, SpheresBlendTheWrittenProbesAndMatchTheGolden)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunLightProbesFrames(), testing::ExitedWithCode(0), "light probe frames checked\n$");
 }
-} // namespace
+} // namespace VorunLightProbesFramesTests

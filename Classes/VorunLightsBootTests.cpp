@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunLightsBootTests
 {
 // Cameras in file order: "Far" (depth 1), "Left" and "Right" (depth 0), "Mirror" (into the render
 // texture, id 4 of the shared assets).
@@ -179,4 +179,4 @@ TEST(VorunLightsBoot, CamerasRenderInListOrderAndTheDeviceHoldsTheScenesFogAndAm
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(BootLitScene(), testing::ExitedWithCode(0), "lit scene boot checked\n$");
 }
-} // namespace
+} // namespace VorunLightsBootTests

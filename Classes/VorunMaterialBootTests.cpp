@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunMaterialBootTests
 {
 // The scene's preload list holds the material (id 3 of its shared assets) and its shader (id 2).
 std::string Project()
@@ -201,4 +201,4 @@ TEST_P(VorunMaterialBoot, TheScenesMaterialAppliesItsKeywordVariantWithLinearVal
 INSTANTIATE_TEST_SUITE_P(Devices, VorunMaterialBoot, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info)
                          { return info.param ? "Recording" : "GLESOnMesa"; });
-} // namespace
+} // namespace VorunMaterialBootTests

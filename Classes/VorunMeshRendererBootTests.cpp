@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunMeshRendererBootTests
 {
 // A two-sub-mesh quad (id 3 of the shared assets) drawn by the game object "Drawn".
 const char* kProject = R"json({
@@ -157,4 +157,4 @@ TEST(VorunMeshRendererBoot, TheScenesMeshRendererDrawsFromTheMeshsGLBuffers)
     EXPECT_EXIT(BootDrawnScene(), testing::ExitedWithCode(0),
                 "vorun-player: first scene Assets/Scenes/Drawn.vorun, 1 game objects\n.*mesh renderer boot checked\n$");
 }
-} // namespace
+} // namespace VorunMeshRendererBootTests

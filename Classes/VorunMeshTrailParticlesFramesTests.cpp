@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunMeshTrailParticlesFramesTests
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/mesh-trail-particles-frame40.png";
 constexpr int64_t kFrames = 40;
@@ -204,4 +204,4 @@ TEST(VorunMeshTrailParticlesFrames, TheFortiethFrameMatchesItsGoldenWithTheRateA
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunMeshTrailFrames(), testing::ExitedWithCode(0), "mesh trail particle frames checked\n$");
 }
-} // namespace
+} // namespace VorunMeshTrailParticlesFramesTests

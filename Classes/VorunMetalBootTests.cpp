@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
+namespace VorunMetalBootTests
 {
 constexpr char kMetalFirstProject[] = R"json({
   "managers": [
@@ -75,4 +75,4 @@ TEST(VorunMetalBoot, ABundleListingMetalFirstRunsOnTheMetalDeviceAndPresentsInto
                 "main display: api 4, the connection's Metal record: yes, Metal steps: yes\n(.*\n)*"
                 "selected 4, presented 3, resolved 3, layer presents 3\n");
 }
-} // namespace
+} // namespace VorunMetalBootTests

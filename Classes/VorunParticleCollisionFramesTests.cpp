@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunParticleCollisionFramesTests
 {
 constexpr char kScriptAssembly[] = "ParticleCollisionFramesTests.dll";
 constexpr int64_t kFrames = 120;
@@ -42,7 +42,7 @@ constexpr float kPixelsPerMetre = 20.7846f;
 
 // The names of the game objects the crate's script was told about, one a message.
 std::vector<std::string> g_Messages;
-} // namespace
+} // namespace VorunParticleCollisionFramesTests
 
 namespace Managed::ParticleCollisionFrames
 {
@@ -53,17 +53,18 @@ struct ParticleTarget : MonoBehaviour
     void OnParticleCollision(GameObject* other)
     {
         const auto* native = other != nullptr ? static_cast<const ::GameObject*>(other->m_CachedPtr) : nullptr;
-        g_Messages.emplace_back(native != nullptr ? native->GetName() : "?");
+        VorunParticleCollisionFramesTests::g_Messages.emplace_back(native != nullptr ? native->GetName() : "?");
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, ParticleTarget, MonoBehaviour, "Game", "ParticleTarget", kTorvicTypePublic)
+TORVIC_CLASS(VorunParticleCollisionFramesTests::kScriptAssembly, ParticleTarget, MonoBehaviour, "Game",
+             "ParticleTarget", kTorvicTypePublic)
 {
     Method<&ParticleTarget::OnParticleCollision>("OnParticleCollision", kTorvicMethodPrivate);
 }
 } // namespace Managed::ParticleCollisionFrames
 
-namespace
+namespace VorunParticleCollisionFramesTests
 {
 std::string Constant(float value)
 {
@@ -279,4 +280,4 @@ TEST(VorunParticleCollisionFrames, PlanesKeepTheSparksUpAndTheHosePushesTheCrate
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunParticleCollisionFrames(), testing::ExitedWithCode(0), "particle collision frames checked\n$");
 }
-} // namespace
+} // namespace VorunParticleCollisionFramesTests

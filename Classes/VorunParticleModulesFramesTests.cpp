@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunParticleModulesFramesTests
 {
 constexpr int64_t kFrames = 90;
 constexpr float kRate = 20.0f;
@@ -253,4 +253,4 @@ TEST(VorunParticleModulesFrames, FallingSystemsKeepTheirRateAndGravityAndRepeatT
     }
     EXPECT_EQ(compared, kFrames - 1);
 }
-} // namespace
+} // namespace VorunParticleModulesFramesTests

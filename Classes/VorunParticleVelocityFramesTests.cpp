@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunParticleVelocityFramesTests
 {
 constexpr char kScriptAssembly[] = "ParticleVelocityFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/ParticleVelocityOrbit.png";
@@ -83,7 +83,7 @@ struct FrameChecks
     }
 };
 FrameChecks g_Checks;
-} // namespace
+} // namespace VorunParticleVelocityFramesTests
 
 namespace Managed::ParticleVelocityFrames
 {
@@ -95,14 +95,14 @@ struct RecolourAtFrameTen : MonoBehaviour
 
     void Update()
     {
-        if (++m_Frame != kSetFrame)
+        if (++m_Frame != VorunParticleVelocityFramesTests::kSetFrame)
             return;
         // The managed API reads no particles: the records come from the system as it stands.
         const ParticleStore& store = FindLoadedParticleSystem("Orbit")->GetParticles();
         const size_t count = store.GetParticleCount();
-        auto* records =
-            System::Collections::Generic::TorvicNewArrayOf<ParticleSystemParticle>(int32_t(count + kSpareRecords));
-        std::vector<ParticleRecord> native(count + kSpareRecords);
+        auto* records = System::Collections::Generic::TorvicNewArrayOf<ParticleSystemParticle>(
+            int32_t(count + VorunParticleVelocityFramesTests::kSpareRecords));
+        std::vector<ParticleRecord> native(count + VorunParticleVelocityFramesTests::kSpareRecords);
         GetParticleRecords(store, native.data(), count, 0);
         for (size_t i = 0; i < native.size(); ++i)
         {
@@ -111,33 +111,36 @@ struct RecolourAtFrameTen : MonoBehaviour
             {
                 // Past the size given: they must not show, at the centre in the born colour.
                 r = native[0];
-                r.position = Vector3f(kOrbitCentre[0], kOrbitCentre[1], kOrbitCentre[2]);
-                r.startColor = kBornColour;
+                r.position = Vector3f(VorunParticleVelocityFramesTests::kOrbitCentre[0],
+                                      VorunParticleVelocityFramesTests::kOrbitCentre[1],
+                                      VorunParticleVelocityFramesTests::kOrbitCentre[2]);
+                r.startColor = VorunParticleVelocityFramesTests::kBornColour;
                 r.randomSeed = 0xFFFF0000u + uint32_t(i);
             }
             else
-                r.startColor = kSetColour;
+                r.startColor = VorunParticleVelocityFramesTests::kSetColour;
         }
         if (count > 0)
             native[0].remainingLifetime = native[0].startLifetime * 2.0f;
         std::memcpy(&TorvicArrayAt(records, 0), native.data(), native.size() * sizeof(ParticleRecord));
         GetComponent<VorunEngine::ParticleSystem>()->SetParticles(records, int32_t(count));
-        g_Checks.setAtFrame = g_Checks.frames;
+        VorunParticleVelocityFramesTests::g_Checks.setAtFrame = VorunParticleVelocityFramesTests::g_Checks.frames;
         ParticleRecord first;
         std::memcpy(&first, &TorvicArrayAt(records, 0), sizeof(first));
-        g_Checks.setRemaining = first.remainingLifetime;
-        g_Checks.setStart = first.startLifetime;
+        VorunParticleVelocityFramesTests::g_Checks.setRemaining = first.remainingLifetime;
+        VorunParticleVelocityFramesTests::g_Checks.setStart = first.startLifetime;
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, RecolourAtFrameTen, MonoBehaviour, "Game", "RecolourAtFrameTen", kTorvicTypePublic)
+TORVIC_CLASS(VorunParticleVelocityFramesTests::kScriptAssembly, RecolourAtFrameTen, MonoBehaviour, "Game",
+             "RecolourAtFrameTen", kTorvicTypePublic)
 {
     Field("m_Frame", &RecolourAtFrameTen::m_Frame, kTorvicFieldPrivate);
     Method<&RecolourAtFrameTen::Update>("Update", kTorvicMethodPrivate);
 }
 } // namespace Managed::ParticleVelocityFrames
 
-namespace
+namespace VorunParticleVelocityFramesTests
 {
 std::string Curve(float value)
 {
@@ -347,4 +350,4 @@ TEST(VorunParticleVelocityFrames, OrbitsTurnAtTheirSpeedLinearVelocityMovesAndSe
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunParticleVelocityFrames(), testing::ExitedWithCode(0), "particle velocity frames checked\n$");
 }
-} // namespace
+} // namespace VorunParticleVelocityFramesTests

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunParticlesFramesTests
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/particles-frame30.png";
 constexpr int64_t kFrames = 30;
@@ -256,4 +256,4 @@ TEST(VorunParticlesFrames, TheFortiethFrameOfMeshParticlesMatchesItsGoldenAndRep
                                [](const std::string& pixels)
                                { RunParticleFrames(MeshProject(), kMeshGolden, kMeshFrames, {}, pixels); });
 }
-} // namespace
+} // namespace VorunParticlesFramesTests

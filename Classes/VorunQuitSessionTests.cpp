@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
+namespace VorunQuitSessionTests
 {
 // The main screen's engine handles as the graphics device shuts down.
 void ReportHandlesAtDeviceShutdown(int32_t event)
@@ -55,4 +55,4 @@ TEST(VorunQuitSession, TheScreensEngineHandlesGoBeforeTheDeviceAndThenTheShellQu
     EXPECT_EXIT(QuitFromTheFirstFrame(), testing::ExitedWithCode(0),
                 "device shutdown: colour handle gone, depth handle gone\n(.*\n)*quit\n$");
 }
-} // namespace
+} // namespace VorunQuitSessionTests

@@ -28,14 +28,14 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunRichTextAssetsFramesTests
 {
 constexpr char kScriptAssembly[] = "RichTextFramesTests.dll";
 // What the script found wrong, and how far it got.
 std::vector<std::string> g_Problems;
 bool g_Checked = false;
 bool g_ReleasedChecked = false;
-} // namespace
+} // namespace VorunRichTextAssetsFramesTests
 
 namespace Managed::RichTextFrames
 {
@@ -45,7 +45,7 @@ using namespace Managed::Quillo;
 void Expect(bool holds, const char* problem)
 {
     if (!holds)
-        g_Problems.push_back(problem);
+        VorunRichTextAssetsFramesTests::g_Problems.push_back(problem);
 }
 
 // Checks the assets at its first Update; releases a fallback material there and looks for it at the
@@ -69,7 +69,7 @@ struct RichTextChecks : MonoBehaviour
         else if (updates == 3 && released != nullptr)
         {
             Expect(!Object::op_Implicit(released), "the released fallback material is still there a frame later");
-            g_ReleasedChecked = true;
+            VorunRichTextAssetsFramesTests::g_ReleasedChecked = true;
         }
     }
     void Check()
@@ -77,7 +77,7 @@ struct RichTextChecks : MonoBehaviour
         QLR_Settings* settings = QLR_Settings::get_instance();
         if (settings == nullptr)
         {
-            g_Problems.push_back("no settings under \"Quillo/Quillo Settings\"");
+            VorunRichTextAssetsFramesTests::g_Problems.push_back("no settings under \"Quillo/Quillo Settings\"");
             return;
         }
         Expect(QLR_Settings::get_instance() == settings && QLR_Settings::LoadDefaultSettings() == settings,
@@ -85,7 +85,7 @@ struct RichTextChecks : MonoBehaviour
         QLR_FontAsset* font = QLR_Settings::get_defaultFontAsset();
         if (font == nullptr || font->material == nullptr)
         {
-            g_Problems.push_back("the settings give no default font with a material");
+            VorunRichTextAssetsFramesTests::g_Problems.push_back("the settings give no default font with a material");
             return;
         }
         font->BuildLookups();
@@ -132,11 +132,12 @@ struct RichTextChecks : MonoBehaviour
             QLR_MaterialManager::ReleaseFallbackMaterial(released);
             Expect(Object::op_Implicit(released), "the released fallback material is gone within its frame");
         }
-        g_Checked = true;
+        VorunRichTextAssetsFramesTests::g_Checked = true;
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, RichTextChecks, MonoBehaviour, "Game", "RichTextChecks", kTorvicTypePublic)
+TORVIC_CLASS(VorunRichTextAssetsFramesTests::kScriptAssembly, RichTextChecks, MonoBehaviour, "Game", "RichTextChecks",
+             kTorvicTypePublic)
 {
     Field("released", &RichTextChecks::released, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("updates", &RichTextChecks::updates, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -145,7 +146,7 @@ TORVIC_CLASS(kScriptAssembly, RichTextChecks, MonoBehaviour, "Game", "RichTextCh
 }
 } // namespace Managed::RichTextFrames
 
-namespace
+namespace VorunRichTextAssetsFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kMaskScript = 4;
@@ -222,4 +223,4 @@ TEST(VorunRichTextAssetsFrames, TheScriptsChecksOfTheWrittenRichTextAssetsPass)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunRichTextAssetsFrames(), testing::ExitedWithCode(0), "rich-text assets checked\n$");
 }
-} // namespace
+} // namespace VorunRichTextAssetsFramesTests

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunRichTextCanvasFramesTests
 {
 constexpr char kScriptAssembly[] = "RichTextCanvasFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/rich-text-canvas-frame3.png";
@@ -37,7 +37,7 @@ int g_LaidOut = 0;
 int g_Characters = 0;
 // Whether the 3D text's check ran.
 bool g_WorldTextChecked = false;
-} // namespace
+} // namespace VorunRichTextCanvasFramesTests
 
 namespace Managed::RichTextCanvasFrames
 {
@@ -64,13 +64,13 @@ struct CanvasTextDraw : MonoBehaviour
         QLR_FontAsset* font = QLR_Settings::get_defaultFontAsset();
         if (text == nullptr || font == nullptr || font->material == nullptr)
         {
-            g_Problems.push_back("no text, or no default font with a material");
+            VorunRichTextCanvasFramesTests::g_Problems.push_back("no text, or no default font with a material");
             return;
         }
         font->BuildLookups();
         // The settings the scene wrote, as the player loaded them.
-        if (g_LaidOut == 0 && !WrittenSettingsLoaded(text, font))
-            g_Problems.push_back("the text did not load the settings the scene wrote");
+        if (VorunRichTextCanvasFramesTests::g_LaidOut == 0 && !WrittenSettingsLoaded(text, font))
+            VorunRichTextCanvasFramesTests::g_Problems.push_back("the text did not load the settings the scene wrote");
         text->fontAsset = font;
         text->sharedMaterial = font->material;
         if (text->mesh == nullptr)
@@ -92,12 +92,13 @@ struct CanvasTextDraw : MonoBehaviour
         CanvasRenderer* renderer = text->get_canvasRenderer();
         // As a graphic gives its material: with its main texture, the font's atlas.
         renderer->SetMaterial(font->material, font->m_Atlas);
-        g_Characters = text->textInfo->characterCount;
-        ++g_LaidOut;
+        VorunRichTextCanvasFramesTests::g_Characters = text->textInfo->characterCount;
+        ++VorunRichTextCanvasFramesTests::g_LaidOut;
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, CanvasTextDraw, MonoBehaviour, "Game", "CanvasTextDraw", kTorvicTypePublic)
+TORVIC_CLASS(VorunRichTextCanvasFramesTests::kScriptAssembly, CanvasTextDraw, MonoBehaviour, "Game", "CanvasTextDraw",
+             kTorvicTypePublic)
 {
     Method<&CanvasTextDraw::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
@@ -108,9 +109,9 @@ struct WorldTextCheck : MonoBehaviour
 {
     void LateUpdate()
     {
-        if (g_WorldTextChecked)
+        if (VorunRichTextCanvasFramesTests::g_WorldTextChecked)
             return;
-        g_WorldTextChecked = true;
+        VorunRichTextCanvasFramesTests::g_WorldTextChecked = true;
         auto* text = reinterpret_cast<QLR_WorldText*>(get_gameObject()->GetComponent(
             reinterpret_cast<System::Type*>(torvic_class_get_system_type(TorvicClassOf<QLR_WorldText>()))));
         const std::u16string written = u"Far";
@@ -118,17 +119,19 @@ struct WorldTextCheck : MonoBehaviour
             std::u16string(text->text->chars, size_t(text->text->length)) != written || text->fontSize != 12.0f ||
             text->alignment != 258 || !text->wordWrapping || !text->isAwake ||
             text->fontAsset != QLR_Settings::get_defaultFontAsset())
-            g_Problems.push_back("the 3D text did not load the settings the scene wrote");
+            VorunRichTextCanvasFramesTests::g_Problems.push_back(
+                "the 3D text did not load the settings the scene wrote");
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, WorldTextCheck, MonoBehaviour, "Game", "WorldTextCheck", kTorvicTypePublic)
+TORVIC_CLASS(VorunRichTextCanvasFramesTests::kScriptAssembly, WorldTextCheck, MonoBehaviour, "Game", "WorldTextCheck",
+             kTorvicTypePublic)
 {
     Method<&WorldTextCheck::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 } // namespace Managed::RichTextCanvasFrames
 
-namespace
+namespace VorunRichTextCanvasFramesTests
 {
 constexpr int kCanvasTextScript = 8;
 constexpr int kDrawScript = 9;
@@ -215,4 +218,4 @@ TEST(VorunRichTextCanvasFrames, TheCanvasDrawsTheTextsGlyphsWithTheDistanceField
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunRichTextCanvasFrames(), testing::ExitedWithCode(0), "rich-text canvas drawn\n$");
 }
-} // namespace
+} // namespace VorunRichTextCanvasFramesTests

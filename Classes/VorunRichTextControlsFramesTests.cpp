@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunRichTextControlsFramesTests
 {
 constexpr char kScriptAssembly[] = "RichTextControlsFramesTests.dll";
 // Return marks the keyboard done but it stays active until its hide, 0.05 s later; at 30 frames
@@ -50,7 +50,7 @@ int g_Chosen = -1;
 std::string g_Caption;
 float g_ChosenAt = -1.0f;
 float g_ListGoneAt = -1.0f;
-} // namespace
+} // namespace VorunRichTextControlsFramesTests
 
 namespace Managed::RichTextControlsFrames
 {
@@ -100,7 +100,7 @@ struct ControlsDriver : MonoBehaviour
     void Start()
     {
         g_Driver = this;
-        Application::set_targetFrameRate(kFramesPerSecond);
+        Application::set_targetFrameRate(VorunRichTextControlsFramesTests::kFramesPerSecond);
         GameObject* canvas = get_transform()->get_parent()->get_gameObject();
         const QLR_ControlFactory::Resources none{};
         m_First = Place(QLR_ControlFactory::CreateInputField(none), canvas, 80.0f)->GetComponent<QLR_InputField>();
@@ -120,17 +120,17 @@ struct ControlsDriver : MonoBehaviour
 
     static void Submitted(TorvicString* text)
     {
-        g_Submitted.push_back(Utf8(text));
+        VorunRichTextControlsFramesTests::g_Submitted.push_back(Utf8(text));
         std::printf("Controls: submitted %s\n", Utf8(text).c_str());
         g_Driver->m_Second->Activate();
     }
 
     void LateUpdate()
     {
-        g_SecondText = Utf8(m_Second->get_text());
+        VorunRichTextControlsFramesTests::g_SecondText = Utf8(m_Second->get_text());
         std::printf("Controls: at %.2f first editing %d text '%s' keyboard %d second '%s'\n",
                     Time::get_realtimeSinceStartup(), m_First->get_isEditing(), Utf8(m_First->get_text()).c_str(),
-                    m_First->m_Keyboard != nullptr, g_SecondText.c_str());
+                    m_First->m_Keyboard != nullptr, VorunRichTextControlsFramesTests::g_SecondText.c_str());
         const float now = Time::get_realtimeSinceStartup();
         if (m_Dropdown->get_isExpanded())
         {
@@ -144,18 +144,20 @@ struct ControlsDriver : MonoBehaviour
                             at.y);
             }
         }
-        if (g_Chosen < 0 && m_Dropdown->get_selectedIndex() != 0)
+        if (VorunRichTextControlsFramesTests::g_Chosen < 0 && m_Dropdown->get_selectedIndex() != 0)
         {
-            g_Chosen = m_Dropdown->get_selectedIndex();
-            g_Caption = Utf8(m_Dropdown->get_captionLabel()->get_text());
-            g_ChosenAt = now;
+            VorunRichTextControlsFramesTests::g_Chosen = m_Dropdown->get_selectedIndex();
+            VorunRichTextControlsFramesTests::g_Caption = Utf8(m_Dropdown->get_captionLabel()->get_text());
+            VorunRichTextControlsFramesTests::g_ChosenAt = now;
         }
-        if (g_Chosen >= 0 && g_ListGoneAt < 0.0f && !m_Dropdown->get_isExpanded())
-            g_ListGoneAt = now;
+        if (VorunRichTextControlsFramesTests::g_Chosen >= 0 && VorunRichTextControlsFramesTests::g_ListGoneAt < 0.0f &&
+            !m_Dropdown->get_isExpanded())
+            VorunRichTextControlsFramesTests::g_ListGoneAt = now;
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, ControlsDriver, MonoBehaviour, "Game", "ControlsDriver", kTorvicTypePublic)
+TORVIC_CLASS(VorunRichTextControlsFramesTests::kScriptAssembly, ControlsDriver, MonoBehaviour, "Game", "ControlsDriver",
+             kTorvicTypePublic)
 {
     Field("m_First", &ControlsDriver::m_First, kTorvicFieldPrivate);
     Field("m_Second", &ControlsDriver::m_Second, kTorvicFieldPrivate);
@@ -166,7 +168,7 @@ TORVIC_CLASS(kScriptAssembly, ControlsDriver, MonoBehaviour, "Game", "ControlsDr
 }
 } // namespace Managed::RichTextControlsFrames
 
-namespace
+namespace VorunRichTextControlsFramesTests
 {
 constexpr int kEventSystemScript = 8;
 constexpr int kInputModuleScript = 9;
@@ -287,4 +289,4 @@ TEST(VorunRichTextControlsFrames, KeyboardTextSubmitsAFieldFillsAWholeNumberFiel
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunRichTextControlsFrames(), testing::ExitedWithCode(0), "rich-text controls driven\n$");
 }
-} // namespace
+} // namespace VorunRichTextControlsFramesTests

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunRichTextSceneFramesTests
 {
 constexpr char kScriptAssembly[] = "RichTextSceneFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/RichTextScene.png";
@@ -49,7 +49,7 @@ void Record(Managed::Quillo::QLR_Text* text, SeenLayout& seen)
     seen.characters = text->textInfo->characterCount;
     ++seen.updates;
 }
-} // namespace
+} // namespace VorunRichTextSceneFramesTests
 
 namespace Managed::RichTextSceneFrames
 {
@@ -62,19 +62,20 @@ struct TextLayoutWatch : MonoBehaviour
     void LateUpdate()
     {
         if (auto* canvasText = GetComponent<QLR_CanvasText>(); canvasText != nullptr)
-            Record(canvasText, g_Canvas);
+            Record(canvasText, VorunRichTextSceneFramesTests::g_Canvas);
         if (auto* worldText = GetComponent<QLR_WorldText>(); worldText != nullptr)
-            Record(worldText, g_World);
+            Record(worldText, VorunRichTextSceneFramesTests::g_World);
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, TextLayoutWatch, MonoBehaviour, "Game", "TextLayoutWatch", kTorvicTypePublic)
+TORVIC_CLASS(VorunRichTextSceneFramesTests::kScriptAssembly, TextLayoutWatch, MonoBehaviour, "Game", "TextLayoutWatch",
+             kTorvicTypePublic)
 {
     Method<&TextLayoutWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 } // namespace Managed::RichTextSceneFrames
 
-namespace
+namespace VorunRichTextSceneFramesTests
 {
 constexpr int kCanvasTextScript = 8;
 constexpr int kWatchScript = 9;
@@ -217,4 +218,4 @@ TEST(VorunRichTextSceneFrames, TheRebuildQueuesLayOutAndDrawBothTextsOfTheWritte
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunRichTextSceneFrames(), testing::ExitedWithCode(0), "rich-text scene drawn\n$");
 }
-} // namespace
+} // namespace VorunRichTextSceneFramesTests

@@ -40,7 +40,7 @@
 #include <filesystem>
 #include <string>
 
-namespace
+namespace VorunSampleSceneFramesTests
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-frame3.png";
 constexpr const char* kHalosGolden = VORUN_SHELL_TEST_IMAGES "/sample-scene-halos-frame3.png";
@@ -343,4 +343,4 @@ TEST(VorunSampleSceneFrames, FramesDrawnByFourRenderJobsMatchTheGoldensOfOne)
                     testing::ExitedWithCode(0), "sample scene frames checked\n$");
     }
 }
-} // namespace
+} // namespace VorunSampleSceneFramesTests

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunSampleUIFramesTests
 {
 constexpr int kFrames = 36;
 // Frames are 1/30 s apart: before the tap at 0.3 s, after it (and the button's fade), after the
@@ -85,10 +85,10 @@ void RunSampleUIFrames()
             problems.push_back(matches.message());
     ReportProblemsAndExit(problems, "UI sample frames checked");
 }
-} // namespace
 
 TEST(VorunSampleUIFrames, ATapClicksTheButtonAndADragMovesTheSlider)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunSampleUIFrames(), testing::ExitedWithCode(0), "UI sample frames checked\n$");
 }
+} // namespace VorunSampleUIFramesTests

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunScriptedMeshFramesTests
 {
 constexpr char kScriptAssembly[] = "ScriptedMeshTests.dll";
 constexpr int32_t kWidth = 160;
@@ -39,7 +39,7 @@ constexpr int kTolerance = 2;
 // The centre pixel of each read-back, in the order the frames rendered.
 std::vector<Managed::VorunEngine::Color> g_ReadBack;
 bool g_Started = false;
-} // namespace
+} // namespace VorunScriptedMeshFramesTests
 
 namespace Managed::ScriptedMesh
 {
@@ -73,7 +73,10 @@ struct QuadBuilder : MonoBehaviour
 
         auto* material = reinterpret_cast<Material*>(torvic_object_new(TorvicClassOf<Material>()));
         material->Construct(Shader::Find(Text("Test/ScriptedQuad")));
-        material->SetColor(Text("_Color"), Color{kQuadColor[0], kQuadColor[1], kQuadColor[2], kQuadColor[3]});
+        material->SetColor(Text("_Color"), Color{VorunScriptedMeshFramesTests::kQuadColor[0],
+                                                 VorunScriptedMeshFramesTests::kQuadColor[1],
+                                                 VorunScriptedMeshFramesTests::kQuadColor[2],
+                                                 VorunScriptedMeshFramesTests::kQuadColor[3]});
         GetComponent<Renderer>()->set_material(material);
 
         auto* readBack =
@@ -81,29 +84,32 @@ struct QuadBuilder : MonoBehaviour
         readBack->method = TorvicMethodOf<&QuadBuilder::ReadBack>();
         Camera::s_OnPostRender =
             static_cast<System::MulticastDelegate*>(System::Delegate::Combine(Camera::s_OnPostRender, readBack));
-        g_Started = true;
+        VorunScriptedMeshFramesTests::g_Started = true;
     }
 
     static void ReadBack(Camera*)
     {
         auto* texture = reinterpret_cast<Texture2D*>(torvic_object_new(TorvicClassOf<Texture2D>()));
-        texture->Construct(kWidth, kHeight);
+        texture->Construct(VorunScriptedMeshFramesTests::kWidth, VorunScriptedMeshFramesTests::kHeight);
         Rect whole{};
-        whole.Construct(0.0f, 0.0f, float(kWidth), float(kHeight));
+        whole.Construct(0.0f, 0.0f, float(VorunScriptedMeshFramesTests::kWidth),
+                        float(VorunScriptedMeshFramesTests::kHeight));
         texture->ReadPixels(whole, 0, 0);
-        g_ReadBack.push_back(texture->GetPixel(kWidth / 2, kHeight / 2));
+        VorunScriptedMeshFramesTests::g_ReadBack.push_back(
+            texture->GetPixel(VorunScriptedMeshFramesTests::kWidth / 2, VorunScriptedMeshFramesTests::kHeight / 2));
         Object::DestroyImmediate(texture);
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, QuadBuilder, MonoBehaviour, "Game", "QuadBuilder", kTorvicTypePublic)
+TORVIC_CLASS(VorunScriptedMeshFramesTests::kScriptAssembly, QuadBuilder, MonoBehaviour, "Game", "QuadBuilder",
+             kTorvicTypePublic)
 {
     Method<&QuadBuilder::Start>("Start", kTorvicMethodPrivate);
     Method<&QuadBuilder::ReadBack>("ReadBack", kTorvicMethodPrivate);
 }
 } // namespace Managed::ScriptedMesh
 
-namespace
+namespace VorunScriptedMeshFramesTests
 {
 std::string Project()
 {
@@ -154,4 +160,4 @@ TEST(VorunScriptedMeshFrames, AQuadBuiltByAScriptShowsInItsMaterialsColourAndRea
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunScriptedMeshFrames(), testing::ExitedWithCode(0), "scripted mesh frames checked\n$");
 }
-} // namespace
+} // namespace VorunScriptedMeshFramesTests

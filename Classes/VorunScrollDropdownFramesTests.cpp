@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunScrollDropdownFramesTests
 {
 constexpr int kImageScript = 3;
 constexpr int kRectMaskScript = 7;
@@ -76,8 +76,6 @@ std::string UIScript(int id, const char* name)
 {
     return MonoScriptJson(id, name, "VorunEngine.UI", "VorunEngine.UI.dll");
 }
-
-std::string Ref(int id) { return "{\"ref\": " + std::to_string(id) + "}"; }
 
 std::string TextFields(const char* text, int size, int alignment, float shade)
 {
@@ -344,10 +342,10 @@ void RunScrollDropdownFrames()
             problems.push_back(matches.message());
     ReportProblemsAndExit(problems, "scroll and dropdown frames checked");
 }
-} // namespace
 
 TEST(VorunScrollDropdownFrames, TapsChooseAnOptionADragScrollsAndTheKeyboardFillsTheIntegerField)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunScrollDropdownFrames(), testing::ExitedWithCode(0), "scroll and dropdown frames checked\n$");
 }
+} // namespace VorunScrollDropdownFramesTests

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunServicesSessionTests
 {
 constexpr const char* kKeyboardEvents = "0.20 keyboard-type cdefgh\n"
                                         "0.25 keyboard-type more\n"
@@ -208,4 +208,4 @@ TEST(VorunServicesSession, WebRequestsAndAKeyboardOnTheBootedSampleScene)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunServicesSession(), testing::ExitedWithCode(0), "services session checked\n$");
 }
-} // namespace
+} // namespace VorunServicesSessionTests

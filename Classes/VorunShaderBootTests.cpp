@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunShaderBootTests
 {
 // The scene's preload list holds "Test/Scene" (id 3 of its shared assets), which depends on
 // "Test/Base" (id 2).
@@ -189,4 +189,4 @@ TEST_P(VorunShaderBoot, TheScenesShaderUsesTheDevicesEntryAndEachPassRecordsItsC
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, VorunShaderBoot, testing::Values(kGfxRendererOpenGLES3x, kGfxRendererMetal));
-} // namespace
+} // namespace VorunShaderBootTests

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-namespace
+namespace VorunShellSessionTests
 {
 // The width and height of a PNG file's header; 0 x 0 when it cannot be read.
 std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& file)
@@ -217,4 +217,4 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_GE(controller.renderDelegate.calls.size(), 3u);
     EXPECT_EQ(controller.renderDelegate.resolved, controller.GetFramesPresented());
 }
-} // namespace
+} // namespace VorunShellSessionTests

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunSkinnedMeshBootTests
 {
 // "Armature" (id 1) holds the chain Bone0 (3) -> Bone1 (5) -> Bone2 (7), one unit apart in y, and
 // "Body" (9), whose renderer draws a six-vertex strip weighted over two bones per vertex, with
@@ -244,4 +244,4 @@ TEST(VorunSkinnedMeshBoot, OneFrameSkinsTheBentMeshIntoItsGLBufferAndTheBoundsFo
         BootSkinnedScene(), testing::ExitedWithCode(0),
         "vorun-player: first scene Assets/Scenes/Skinned.vorun, 5 game objects\n.*skinned mesh boot checked\n$");
 }
-} // namespace
+} // namespace VorunSkinnedMeshBootTests

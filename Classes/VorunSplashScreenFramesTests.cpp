@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <string>
 
-namespace
+namespace VorunSplashScreenFramesTests
 {
 constexpr const char* kGoldenBackground = VORUN_SHELL_TEST_IMAGES "/splash-background.png";
 constexpr const char* kGoldenHalfFade = VORUN_SHELL_TEST_IMAGES "/splash-logos-half-faded-in.png";
@@ -116,4 +116,4 @@ TEST(VorunSplashScreenFrames, TheBackgroundTheHalfFadedLogosAndTheFadeOutMatchTh
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunSplashScreenFrames(), testing::ExitedWithCode(0), "splash screen frames checked\n$");
 }
-} // namespace
+} // namespace VorunSplashScreenFramesTests

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
+namespace VorunStartupFailureTests
 {
 GfxDevice* NoDevice(GfxDeviceRenderer) { return nullptr; }
 
@@ -85,4 +85,4 @@ TEST_F(VorunStartupFailure, AnOpenGLES2DriverIsRefusedWithTheES3Message)
                 "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required. Your GPU \\(Test GPU\\) or "
                 "OpenGL ES drivers only supports OpenGL 2.0\n   gfx intialization failed\n$");
 }
-} // namespace
+} // namespace VorunStartupFailureTests

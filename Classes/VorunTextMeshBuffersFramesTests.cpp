@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunTextMeshBuffersFramesTests
 {
 constexpr char kScriptAssembly[] = "TextMeshBuffersFramesTests.dll";
 constexpr int32_t kWidth = 160;
@@ -45,7 +45,7 @@ constexpr float kHalf = 0.3f;
 std::vector<int32_t> g_Stages;
 bool g_Started = false;
 bool g_QueuedOnce = false;
-} // namespace
+} // namespace VorunTextMeshBuffersFramesTests
 
 namespace Managed::TextMeshBuffers
 {
@@ -62,10 +62,14 @@ struct StageRecordingText : Quillo::QLR_Text
     void MarkLayoutDirty() {}
     void MarkGeometryDirty() {}
     void MarkMaterialDirty() {}
-    void Rebuild(UI::RebuildStage stage) { g_Stages.push_back(static_cast<int32_t>(stage)); }
+    void Rebuild(UI::RebuildStage stage)
+    {
+        VorunTextMeshBuffersFramesTests::g_Stages.push_back(static_cast<int32_t>(stage));
+    }
 };
 
-TORVIC_CLASS(kScriptAssembly, StageRecordingText, Quillo::QLR_Text, "Game", "StageRecordingText", kTorvicTypePublic)
+TORVIC_CLASS(VorunTextMeshBuffersFramesTests::kScriptAssembly, StageRecordingText, Quillo::QLR_Text, "Game",
+             "StageRecordingText", kTorvicTypePublic)
 {
     Constructor<&StageRecordingText::Construct>();
     Virtual<&StageRecordingText::MarkAllDirty>("MarkAllDirty");
@@ -81,15 +85,27 @@ struct QuadBuffers : MonoBehaviour
     {
         Quillo::QLR_MeshInfo buffer{};
         buffer.Construct(nullptr, 5);
-        const float centres[4][2] = {{-kX, -kY}, {-kX, kY}, {kX, kY}, {kX, -kY}};
+        const float centres[4][2] = {{-VorunTextMeshBuffersFramesTests::kX, -VorunTextMeshBuffersFramesTests::kY},
+                                     {-VorunTextMeshBuffersFramesTests::kX, VorunTextMeshBuffersFramesTests::kY},
+                                     {VorunTextMeshBuffersFramesTests::kX, VorunTextMeshBuffersFramesTests::kY},
+                                     {VorunTextMeshBuffersFramesTests::kX, -VorunTextMeshBuffersFramesTests::kY}};
         int32_t v = 0;
         for (const auto& c : centres)
-            for (const auto& corner : {Vector3{c[0] - kHalf, c[1] - kHalf, 0}, Vector3{c[0] - kHalf, c[1] + kHalf, 0},
-                                       Vector3{c[0] + kHalf, c[1] + kHalf, 0}, Vector3{c[0] + kHalf, c[1] - kHalf, 0}})
+            for (const auto& corner : {Vector3{c[0] - VorunTextMeshBuffersFramesTests::kHalf,
+                                               c[1] - VorunTextMeshBuffersFramesTests::kHalf, 0},
+                                       Vector3{c[0] - VorunTextMeshBuffersFramesTests::kHalf,
+                                               c[1] + VorunTextMeshBuffersFramesTests::kHalf, 0},
+                                       Vector3{c[0] + VorunTextMeshBuffersFramesTests::kHalf,
+                                               c[1] + VorunTextMeshBuffersFramesTests::kHalf, 0},
+                                       Vector3{c[0] + VorunTextMeshBuffersFramesTests::kHalf,
+                                               c[1] - VorunTextMeshBuffersFramesTests::kHalf, 0}})
                 TorvicArrayAt(buffer.vertices, v++) = corner;
         // Left from an earlier text: over the centre until hidden.
-        for (const auto& corner : {Vector3{-kHalf, -kHalf, 0}, Vector3{-kHalf, kHalf, 0}, Vector3{kHalf, kHalf, 0},
-                                   Vector3{kHalf, -kHalf, 0}})
+        for (const auto& corner :
+             {Vector3{-VorunTextMeshBuffersFramesTests::kHalf, -VorunTextMeshBuffersFramesTests::kHalf, 0},
+              Vector3{-VorunTextMeshBuffersFramesTests::kHalf, VorunTextMeshBuffersFramesTests::kHalf, 0},
+              Vector3{VorunTextMeshBuffersFramesTests::kHalf, VorunTextMeshBuffersFramesTests::kHalf, 0},
+              Vector3{VorunTextMeshBuffersFramesTests::kHalf, -VorunTextMeshBuffersFramesTests::kHalf, 0}})
             TorvicArrayAt(buffer.vertices, v++) = corner;
         buffer.vertexCount = 16;
         buffer.ClearUnused();
@@ -98,7 +114,10 @@ struct QuadBuffers : MonoBehaviour
 
         auto* material = reinterpret_cast<Material*>(torvic_object_new(TorvicClassOf<Material>()));
         material->Construct(Shader::Find(Text("Test/TextQuads")));
-        material->SetColor(Text("_Color"), Color{kQuadColor[0], kQuadColor[1], kQuadColor[2], kQuadColor[3]});
+        material->SetColor(Text("_Color"), Color{VorunTextMeshBuffersFramesTests::kQuadColor[0],
+                                                 VorunTextMeshBuffersFramesTests::kQuadColor[1],
+                                                 VorunTextMeshBuffersFramesTests::kQuadColor[2],
+                                                 VorunTextMeshBuffersFramesTests::kQuadColor[3]});
         GetComponent<Renderer>()->set_material(material);
 
         auto* types = System::Collections::Generic::TorvicNewArrayOf<System::Type*>(1);
@@ -108,20 +127,22 @@ struct QuadBuffers : MonoBehaviour
         auto* text = holder->AddComponent<StageRecordingText>();
         if (text == nullptr)
             return;
-        g_QueuedOnce = Quillo::QLR_CameraRebuildQueue::RegisterForLayoutRebuild(text) &&
-                       !Quillo::QLR_CameraRebuildQueue::RegisterForLayoutRebuild(text) &&
-                       Quillo::QLR_CameraRebuildQueue::RegisterForGraphicRebuild(text);
-        g_Started = true;
+        VorunTextMeshBuffersFramesTests::g_QueuedOnce =
+            Quillo::QLR_CameraRebuildQueue::RegisterForLayoutRebuild(text) &&
+            !Quillo::QLR_CameraRebuildQueue::RegisterForLayoutRebuild(text) &&
+            Quillo::QLR_CameraRebuildQueue::RegisterForGraphicRebuild(text);
+        VorunTextMeshBuffersFramesTests::g_Started = true;
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, QuadBuffers, MonoBehaviour, "Game", "QuadBuffers", kTorvicTypePublic)
+TORVIC_CLASS(VorunTextMeshBuffersFramesTests::kScriptAssembly, QuadBuffers, MonoBehaviour, "Game", "QuadBuffers",
+             kTorvicTypePublic)
 {
     Method<&QuadBuffers::Start>("Start", kTorvicMethodPrivate);
 }
 } // namespace Managed::TextMeshBuffers
 
-namespace
+namespace VorunTextMeshBuffersFramesTests
 {
 std::string Project()
 {
@@ -199,4 +220,4 @@ TEST(VorunTextMeshBuffersFrames, FourHandFilledQuadsShowAndTheQueuedTextIsRebuil
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunTextMeshBuffersFrames(), testing::ExitedWithCode(0), "text mesh buffer frames checked\n$");
 }
-} // namespace
+} // namespace VorunTextMeshBuffersFramesTests

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunTextMeshFramesTests
 {
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/text-mesh-frame3.png";
 
@@ -125,4 +125,4 @@ TEST(VorunTextMeshFrames, TheThirdFrameOfTheTextSceneMatchesItsGolden)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunTextMeshFrames(fontFile), testing::ExitedWithCode(0), "text mesh frames checked\n$");
 }
-} // namespace
+} // namespace VorunTextMeshFramesTests

@@ -60,7 +60,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunTextSceneFramesTests
 {
 constexpr char kScriptAssembly[] = "TextSceneFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/TextScene.png";
@@ -143,7 +143,7 @@ void Record(Managed::Quillo::QLR_WorldText* text, SeenText& seen)
         seen.highest = std::max(seen.highest, y);
     }
 }
-} // namespace
+} // namespace VorunTextSceneFramesTests
 
 namespace Managed::TextSceneFrames
 {
@@ -162,17 +162,18 @@ struct TextSceneWatch : MonoBehaviour
         if (text == nullptr)
             return;
         const std::string name = TorvicStringToUtf8(get_gameObject()->get_name());
-        Record(text, name == "Typed Text"    ? g_Typed
-                     : name == "Colour Text" ? g_Colours
-                     : name == "Curved Text" ? g_Curved
-                                             : g_Warped);
+        Record(text, name == "Typed Text"    ? VorunTextSceneFramesTests::g_Typed
+                     : name == "Colour Text" ? VorunTextSceneFramesTests::g_Colours
+                     : name == "Curved Text" ? VorunTextSceneFramesTests::g_Curved
+                                             : VorunTextSceneFramesTests::g_Warped);
     }
 };
 
 // Reads, at each late update, the corner label and the frame-rate counter on its object.
 struct ReadoutWatch : MonoBehaviour
 {
-    static void See(QLR_WorldText* text, Transform* holder, Camera* camera, SeenReadout& seen)
+    static void See(QLR_WorldText* text, Transform* holder, Camera* camera,
+                    VorunTextSceneFramesTests::SeenReadout& seen)
     {
         if (text == nullptr || holder == nullptr || camera == nullptr)
             return;
@@ -210,11 +211,11 @@ struct ReadoutWatch : MonoBehaviour
     void LateUpdate()
     {
         if (auto* label = GetComponent<Demo::CameraCornerLabel>())
-            See(label->text, label->holder, label->viewCamera, g_Label);
+            See(label->text, label->holder, label->viewCamera, VorunTextSceneFramesTests::g_Label);
         if (auto* counter = GetComponent<Demo::WorldFrameRateCounter>())
         {
-            See(counter->text, counter->holder, counter->viewCamera, g_Counter);
-            g_Counter.frames = counter->frames;
+            See(counter->text, counter->holder, counter->viewCamera, VorunTextSceneFramesTests::g_Counter);
+            VorunTextSceneFramesTests::g_Counter.frames = counter->frames;
         }
     }
 };
@@ -231,7 +232,7 @@ struct OverlayWatch : MonoBehaviour
     }
     void Start()
     {
-        g_Overlay.keyAtStart = PlayerPrefs::HasKey(torvic_string_new_utf8(
+        VorunTextSceneFramesTests::g_Overlay.keyAtStart = PlayerPrefs::HasKey(torvic_string_new_utf8(
             Demo::FirstRunOverlay::kDismissedKey, int32_t(std::strlen(Demo::FirstRunOverlay::kDismissedKey))));
     }
     void LateUpdate()
@@ -240,20 +241,22 @@ struct OverlayWatch : MonoBehaviour
         const float alpha = overlay->canvasGroup->get_alpha();
         if (active)
         {
-            g_Overlay.everActive = true;
-            g_Overlay.highestAlpha = std::max(g_Overlay.highestAlpha, alpha);
+            VorunTextSceneFramesTests::g_Overlay.everActive = true;
+            VorunTextSceneFramesTests::g_Overlay.highestAlpha =
+                std::max(VorunTextSceneFramesTests::g_Overlay.highestAlpha, alpha);
         }
-        g_Overlay.activeAtEnd = active;
-        g_Overlay.alphaAtEnd = alpha;
-        if (active && !g_Overlay.dismissed && Time::get_time() >= 0.4f)
+        VorunTextSceneFramesTests::g_Overlay.activeAtEnd = active;
+        VorunTextSceneFramesTests::g_Overlay.alphaAtEnd = alpha;
+        if (active && !VorunTextSceneFramesTests::g_Overlay.dismissed && Time::get_time() >= 0.4f)
         {
-            g_Overlay.dismissed = true;
+            VorunTextSceneFramesTests::g_Overlay.dismissed = true;
             overlay->Dismiss();
         }
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, OverlayWatch, MonoBehaviour, "Game", "OverlayWatch", kTorvicTypePublic)
+TORVIC_CLASS(VorunTextSceneFramesTests::kScriptAssembly, OverlayWatch, MonoBehaviour, "Game", "OverlayWatch",
+             kTorvicTypePublic)
 {
     Field("overlay", &OverlayWatch::overlay, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Method<&OverlayWatch::Awake>("Awake", kTorvicMethodPrivate);
@@ -269,16 +272,16 @@ struct PopupWatch : MonoBehaviour
         auto* highlighter = GetComponent<Demo::CanvasTextHoverHighlighter>();
         if (highlighter == nullptr || highlighter->popup == nullptr || highlighter->popupText == nullptr)
             return;
-        g_PopupShown = highlighter->popup->get_gameObject()->get_activeSelf();
-        g_PopupMessage = TorvicStringToUtf8(highlighter->popupText->get_text());
+        VorunTextSceneFramesTests::g_PopupShown = highlighter->popup->get_gameObject()->get_activeSelf();
+        VorunTextSceneFramesTests::g_PopupMessage = TorvicStringToUtf8(highlighter->popupText->get_text());
         QLR_TextInfo* info = highlighter->text->textInfo;
         if (info == nullptr || info->characterCount == 0)
             return;
         const QLR_MeshInfo& mesh = TorvicArrayAt(info->meshInfo, 0);
         auto red = [&](int i)
         { return int(TorvicArrayAt(mesh.colors32, TorvicArrayAt(info->characterInfo, i).vertexIndex).r); };
-        g_FirstRed = red(0);
-        g_LastRed = red(info->characterCount - 1);
+        VorunTextSceneFramesTests::g_FirstRed = red(0);
+        VorunTextSceneFramesTests::g_LastRed = red(info->characterCount - 1);
     }
 };
 
@@ -330,13 +333,14 @@ struct FieldsDriver : MonoBehaviour
     }
     void LateUpdate()
     {
-        g_Phone = TorvicStringToUtf8(m_Phone->get_text());
-        g_PhoneCaret = m_Phone->get_caretIndex();
-        g_MessageLog = TorvicStringToUtf8(m_Log->log->get_text());
+        VorunTextSceneFramesTests::g_Phone = TorvicStringToUtf8(m_Phone->get_text());
+        VorunTextSceneFramesTests::g_PhoneCaret = m_Phone->get_caretIndex();
+        VorunTextSceneFramesTests::g_MessageLog = TorvicStringToUtf8(m_Log->log->get_text());
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, FieldsDriver, MonoBehaviour, "Game", "FieldsDriver", kTorvicTypePublic)
+TORVIC_CLASS(VorunTextSceneFramesTests::kScriptAssembly, FieldsDriver, MonoBehaviour, "Game", "FieldsDriver",
+             kTorvicTypePublic)
 {
     Field("m_Message", &FieldsDriver::m_Message, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
     Field("m_Phone", &FieldsDriver::m_Phone, kTorvicFieldPrivate | kTorvicFieldNotSerialized);
@@ -347,24 +351,27 @@ TORVIC_CLASS(kScriptAssembly, FieldsDriver, MonoBehaviour, "Game", "FieldsDriver
     Method<&FieldsDriver::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 
-TORVIC_CLASS(kScriptAssembly, ReadoutWatch, MonoBehaviour, "Game", "ReadoutWatch", kTorvicTypePublic)
+TORVIC_CLASS(VorunTextSceneFramesTests::kScriptAssembly, ReadoutWatch, MonoBehaviour, "Game", "ReadoutWatch",
+             kTorvicTypePublic)
 {
     Method<&ReadoutWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 
-TORVIC_CLASS(kScriptAssembly, PopupWatch, MonoBehaviour, "Game", "PopupWatch", kTorvicTypePublic)
+TORVIC_CLASS(VorunTextSceneFramesTests::kScriptAssembly, PopupWatch, MonoBehaviour, "Game", "PopupWatch",
+             kTorvicTypePublic)
 {
     Method<&PopupWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 
-TORVIC_CLASS(kScriptAssembly, TextSceneWatch, MonoBehaviour, "Game", "TextSceneWatch", kTorvicTypePublic)
+TORVIC_CLASS(VorunTextSceneFramesTests::kScriptAssembly, TextSceneWatch, MonoBehaviour, "Game", "TextSceneWatch",
+             kTorvicTypePublic)
 {
     Method<&TextSceneWatch::Awake>("Awake", kTorvicMethodPrivate);
     Method<&TextSceneWatch::LateUpdate>("LateUpdate", kTorvicMethodPrivate);
 }
 } // namespace Managed::TextSceneFrames
 
-namespace
+namespace VorunTextSceneFramesTests
 {
 constexpr int kWatchScript = 9;
 constexpr int kWorldTextScript = 20;
@@ -772,4 +779,4 @@ TEST(VorunTextSceneFrames, TheAppsTextScriptsAnimateTheWrittenTextsOnTheDevice)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunTextSceneFrames(), testing::ExitedWithCode(0), "text scene drawn\n$");
 }
-} // namespace
+} // namespace VorunTextSceneFramesTests

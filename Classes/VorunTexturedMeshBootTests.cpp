@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunTexturedMeshBootTests
 {
 constexpr int32_t kSize = 16;
 constexpr int32_t kFormatRGBA8 = 8;
@@ -225,4 +225,4 @@ TEST(VorunTexturedMeshBoot, TheScenesTexturedQuadDrawsReadsBackAndPresentsAsExpe
         BootTexturedScene(), testing::ExitedWithCode(0),
         "vorun-player: first scene Assets/Scenes/Textured.vorun, 1 game objects\n.*textured quad boot checked\n$");
 }
-} // namespace
+} // namespace VorunTexturedMeshBootTests

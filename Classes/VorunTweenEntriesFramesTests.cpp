@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunTweenEntriesFramesTests
 {
 constexpr char kScriptAssembly[] = "TweenEntriesFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/tween-entries-last-frame.png";
@@ -62,7 +62,7 @@ std::vector<Stepped> g_StepperMoves;
 std::map<std::string, std::vector<std::pair<float, float>>> g_Steps;
 std::map<std::string, std::vector<float>> g_Began, g_Finished;
 float g_PausedAt = -1.0f, g_ResumedAt = -1.0f;
-} // namespace
+} // namespace VorunTweenEntriesFramesTests
 
 namespace Managed::TweenEntriesFrames
 {
@@ -138,18 +138,19 @@ struct TweenEntriesDirector : MonoBehaviour
 
     void Update()
     {
-        TweenEngine::MoveStep(Named("Stepper"), Vector3{3, -6, 0}, kStepSeconds);
-        g_StepperMoves.push_back({Time::get_time(), Time::get_deltaTime(), Position("Stepper")});
-        if (!m_Paused && Time::get_time() >= kPauseAt)
+        TweenEngine::MoveStep(Named("Stepper"), Vector3{3, -6, 0}, VorunTweenEntriesFramesTests::kStepSeconds);
+        VorunTweenEntriesFramesTests::g_StepperMoves.push_back(
+            {Time::get_time(), Time::get_deltaTime(), Position("Stepper")});
+        if (!m_Paused && Time::get_time() >= VorunTweenEntriesFramesTests::kPauseAt)
         {
             m_Paused = true;
-            g_PausedAt = Time::get_time();
+            VorunTweenEntriesFramesTests::g_PausedAt = Time::get_time();
             TweenEngine::PauseTweens(Named("Resized"));
         }
-        if (!m_Resumed && Time::get_time() >= kResumeAt)
+        if (!m_Resumed && Time::get_time() >= VorunTweenEntriesFramesTests::kResumeAt)
         {
             m_Resumed = true;
-            g_ResumedAt = Time::get_time();
+            VorunTweenEntriesFramesTests::g_ResumedAt = Time::get_time();
             TweenEngine::ResumeTweens(Named("Resized"));
         }
     }
@@ -157,19 +158,30 @@ struct TweenEntriesDirector : MonoBehaviour
     void LateUpdate()
     {
         const Vector3 scale = Named("Resized")->get_transform()->get_localScale();
-        g_Snapshots.push_back({Time::get_time(),
-                               TweenEngine::CountTweens(),
-                               Position("Traveller"),
-                               {scale.x, scale.y, scale.z},
-                               {Alpha("Faded"), Alpha("FadedChildA"), Alpha("FadedChildB")}});
+        VorunTweenEntriesFramesTests::g_Snapshots.push_back(
+            {Time::get_time(),
+             TweenEngine::CountTweens(),
+             Position("Traveller"),
+             {scale.x, scale.y, scale.z},
+             {Alpha("Faded"), Alpha("FadedChildA"), Alpha("FadedChildB")}});
     }
 
-    void Began(System::Object* which) { g_Began[TextOf(which)].push_back(Time::get_time()); }
-    void Finished(System::Object* which) { g_Finished[TextOf(which)].push_back(Time::get_time()); }
-    void Stepped(System::Object* which) { g_Steps[TextOf(which)].push_back({Time::get_time(), Time::get_deltaTime()}); }
+    void Began(System::Object* which)
+    {
+        VorunTweenEntriesFramesTests::g_Began[TextOf(which)].push_back(Time::get_time());
+    }
+    void Finished(System::Object* which)
+    {
+        VorunTweenEntriesFramesTests::g_Finished[TextOf(which)].push_back(Time::get_time());
+    }
+    void Stepped(System::Object* which)
+    {
+        VorunTweenEntriesFramesTests::g_Steps[TextOf(which)].push_back({Time::get_time(), Time::get_deltaTime()});
+    }
 };
 
-TORVIC_CLASS(kScriptAssembly, TweenEntriesDirector, MonoBehaviour, "Game", "TweenEntriesDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunTweenEntriesFramesTests::kScriptAssembly, TweenEntriesDirector, MonoBehaviour, "Game",
+             "TweenEntriesDirector", kTorvicTypePublic)
 {
     Field("m_Paused", &TweenEntriesDirector::m_Paused, kTorvicFieldPrivate);
     Field("m_Resumed", &TweenEntriesDirector::m_Resumed, kTorvicFieldPrivate);
@@ -182,7 +194,7 @@ TORVIC_CLASS(kScriptAssembly, TweenEntriesDirector, MonoBehaviour, "Game", "Twee
 }
 } // namespace Managed::TweenEntriesFrames
 
-namespace
+namespace VorunTweenEntriesFramesTests
 {
 // Transform ids: the parent's 31, its children's 41 and 51.
 std::string Project()
@@ -344,4 +356,4 @@ TEST(VorunTweenEntriesFrames, EntryPointsStepsPauseAndCountFollowTheirCurvesToTh
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunTweenEntryFrames(), testing::ExitedWithCode(0), "tween entry frames checked\n$");
 }
-} // namespace
+} // namespace VorunTweenEntriesFramesTests

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunTweenRunFramesTests
 {
 constexpr char kScriptAssembly[] = "TweenRunFramesTests.dll";
 constexpr const char* kGolden = VORUN_SHELL_TEST_IMAGES "/tween-run-last-frame.png";
@@ -46,7 +46,7 @@ std::map<std::string, std::vector<Step>> g_Steps;
 std::vector<std::string> g_Callbacks;
 // Each cube's value at the director's last Update.
 std::map<std::string, Values> g_Last;
-} // namespace
+} // namespace VorunTweenRunFramesTests
 
 namespace Managed::TweenRunFrames
 {
@@ -63,7 +63,7 @@ template <class T> System::Object* Box(T value)
 GameObject* Named(const char* name) { return GameObject::Find(Text(name)); }
 
 // The value each cube's tween works on.
-Values ValueOf(const std::string& which)
+VorunTweenRunFramesTests::Values ValueOf(const std::string& which)
 {
     GameObject* cube = Named(which == "mover"     ? "Mover"
                              : which == "tinted"  ? "Tinted"
@@ -128,15 +128,21 @@ struct TweenRunDirector : MonoBehaviour
     void Update()
     {
         for (const char* which : {"mover", "tinted", "resized", "body"})
-            g_Last[which] = ValueOf(which);
+            VorunTweenRunFramesTests::g_Last[which] = ValueOf(which);
     }
 
-    void Began(System::Object* which) { g_Callbacks.push_back("Began " + TorvicStringToUtf8(AsText(which))); }
-    void Finished(System::Object* which) { g_Callbacks.push_back("Finished " + TorvicStringToUtf8(AsText(which))); }
+    void Began(System::Object* which)
+    {
+        VorunTweenRunFramesTests::g_Callbacks.push_back("Began " + TorvicStringToUtf8(AsText(which)));
+    }
+    void Finished(System::Object* which)
+    {
+        VorunTweenRunFramesTests::g_Callbacks.push_back("Finished " + TorvicStringToUtf8(AsText(which)));
+    }
     void Stepped(System::Object* which)
     {
         const std::string name = TorvicStringToUtf8(AsText(which));
-        g_Steps[name].push_back({Time::get_deltaTime(), ValueOf(name)});
+        VorunTweenRunFramesTests::g_Steps[name].push_back({Time::get_deltaTime(), ValueOf(name)});
     }
 
     static const TorvicString* AsText(System::Object* value)
@@ -147,7 +153,8 @@ struct TweenRunDirector : MonoBehaviour
     }
 };
 
-TORVIC_CLASS(kScriptAssembly, TweenRunDirector, MonoBehaviour, "Game", "TweenRunDirector", kTorvicTypePublic)
+TORVIC_CLASS(VorunTweenRunFramesTests::kScriptAssembly, TweenRunDirector, MonoBehaviour, "Game", "TweenRunDirector",
+             kTorvicTypePublic)
 {
     Method<&TweenRunDirector::Start>("Start", kTorvicMethodPrivate);
     Method<&TweenRunDirector::Update>("Update", kTorvicMethodPrivate);
@@ -157,7 +164,7 @@ TORVIC_CLASS(kScriptAssembly, TweenRunDirector, MonoBehaviour, "Game", "TweenRun
 }
 } // namespace Managed::TweenRunFrames
 
-namespace
+namespace VorunTweenRunFramesTests
 {
 std::string Project()
 {
@@ -268,4 +275,4 @@ TEST(VorunTweenRunFrames, AttachedTablesStepToTheirCurvesCallBackAndEndInPlace)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunTweenFrames(), testing::ExitedWithCode(0), "tween frames checked\n$");
 }
-} // namespace
+} // namespace VorunTweenRunFramesTests

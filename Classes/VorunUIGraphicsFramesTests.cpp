@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace VorunUIGraphicsFramesTests
 {
 constexpr const char* kMaskGolden = VORUN_SHELL_TEST_IMAGES "/ui-masks-frame3.png";
 constexpr const char* kImageGolden = VORUN_SHELL_TEST_IMAGES "/ui-images-frame3.png";
@@ -261,4 +261,4 @@ TEST(VorunUIGraphicsFrames, ImagesOfWrittenSpritesClippingAndAnOutlineMatchTheir
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(RunImageFrames(), testing::ExitedWithCode(0), "image frames checked\n$");
 }
-} // namespace
+} // namespace VorunUIGraphicsFramesTests
