@@ -94,33 +94,26 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VorunSourceBatches.cmake)
 
-# vorun_add_library(NAME [UNBATCHED] SOURCES ... [DEPS ...])
+# vorun_add_library(NAME SOURCES ... [DEPS ...])
 # A static library rooted at the source tree, so includes read "Runtime/Allocator/MemoryManager.h".
-# Its sources compile in batches (cmake/VorunSourceBatches.cmake); UNBATCHED, one unit each, for a
-# library whose sources still share names at file scope.
+# Its sources compile in batches (cmake/VorunSourceBatches.cmake).
 function(vorun_add_library name)
-  cmake_parse_arguments(ARG "UNBATCHED" "" "SOURCES;DEPS" ${ARGN})
-  set(sources ${ARG_SOURCES})
-  if(NOT ARG_UNBATCHED)
-    vorun_batch_sources(${name} ${name} sources ${ARG_SOURCES})
-  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  vorun_batch_sources(${name} ${name} sources ${ARG_SOURCES})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE VorunWarnings)
   vorun_precompile_standard_headers(${name})
 endfunction()
 
-# vorun_add_self_registering_library(NAME [UNBATCHED] SOURCES ... [DEPS ...])
+# vorun_add_self_registering_library(NAME SOURCES ... [DEPS ...])
 # Units that register themselves from static initialisers no code references (binding units,
 # managed class declarations): the object library NAMEObjects, and the interface library NAME,
 # which puts those objects on the link line of every executable that links it (an archive would
 # let the linker drop them).
 function(vorun_add_self_registering_library name)
-  cmake_parse_arguments(ARG "UNBATCHED" "" "SOURCES;DEPS" ${ARGN})
-  set(sources ${ARG_SOURCES})
-  if(NOT ARG_UNBATCHED)
-    vorun_batch_sources(${name}Objects ${name}Objects sources ${ARG_SOURCES})
-  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  vorun_batch_sources(${name}Objects ${name}Objects sources ${ARG_SOURCES})
   add_library(${name}Objects OBJECT ${sources})
   target_include_directories(${name}Objects PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}Objects PRIVATE ${ARG_DEPS} VorunWarnings)
@@ -132,24 +125,23 @@ function(vorun_add_self_registering_library name)
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${name}Objects>>)
 endfunction()
 
-# vorun_add_tests(NAME [THREADED] [UNBATCHED] SOURCES ... [UNTHREADED_SOURCES ...] [DEPS ...] [TIMEOUT SECONDS]
+# vorun_add_tests(NAME [THREADED] SOURCES ... [UNTHREADED_SOURCES ...] [DEPS ...] [TIMEOUT SECONDS]
 #                 [TESTS_PER_PROCESS N])
 # One GoogleTest executable per library, registered with CTest in chunks of whole test suites of
 # up to 32 tests (TESTS_PER_PROCESS), each chunk one process named NAME.K (NAME alone for one
 # chunk): a process start costs about as much as a short test under the sanitizers. Each test may
-# take 120 seconds unless TIMEOUT says otherwise, a chunk that many times its tests. Its sources compile in batches, so their names at file scope are
-# unique within the executable, and a "using namespace" at file scope reaches the sources and
-# headers after it in its batch; UNBATCHED, one unit each, for an executable whose sources still
-# clash. THREADED: its tests run real threads, so the tsan preset builds
-# it from SOURCES and runs it; UNTHREADED_SOURCES are the sources whose tests start no thread,
-# which the tsan preset leaves out (with one thread TSan has nothing to find) and the other
-# presets build and check under strace. A new test source goes under SOURCES, so it runs under
-# TSan until it is moved.
+# take 120 seconds unless TIMEOUT says otherwise, a chunk that many times its tests. Its sources
+# compile in batches, so their names at file scope are unique within the executable, and a
+# "using namespace" at file scope reaches the sources and headers after it in its batch.
+# THREADED: its tests run real threads, so the tsan preset builds it from SOURCES and runs it;
+# UNTHREADED_SOURCES are the sources whose tests start no thread, which the tsan preset leaves out
+# (with one thread TSan has nothing to find) and the other presets build and check under strace.
+# A new test source goes under SOURCES, so it runs under TSan until it is moved.
 function(vorun_add_tests name)
   if(NOT VORUN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "THREADED;UNBATCHED" "TIMEOUT;TESTS_PER_PROCESS" "SOURCES;UNTHREADED_SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "TIMEOUT;TESTS_PER_PROCESS" "SOURCES;UNTHREADED_SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -161,15 +153,9 @@ function(vorun_add_tests name)
   endif()
   # The sources compile in batches as a library's do; the unthreaded ones in batches of their
   # own, which the tsan preset leaves out.
-  set(sources ${ARG_SOURCES})
-  set(unthreaded ${ARG_UNTHREADED_SOURCES})
-  if(NOT ARG_UNBATCHED)
-    vorun_batch_sources(${name} ${name} sources ${ARG_SOURCES})
-  endif()
+  vorun_batch_sources(${name} ${name} sources ${ARG_SOURCES})
   if(ARG_THREADED AND NOT VORUN_SANITIZE MATCHES "thread")
-    if(NOT ARG_UNBATCHED)
-      vorun_batch_sources(${name} ${name}Unthreaded unthreaded ${ARG_UNTHREADED_SOURCES})
-    endif()
+    vorun_batch_sources(${name} ${name}Unthreaded unthreaded ${ARG_UNTHREADED_SOURCES})
     list(APPEND sources ${unthreaded})
     vorun_write_unthreaded_test_manifest(${name} ${ARG_UNTHREADED_SOURCES})
   endif()
