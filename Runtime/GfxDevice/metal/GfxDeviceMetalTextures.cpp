@@ -25,32 +25,14 @@ int32_t FullMipCount(int32_t width, int32_t height, int32_t depth)
     return levels;
 }
 
-// The smallest edge the format keeps a level for (levels below one block are not created).
+// The smallest edge the format keeps a level for (levels below one block are not created);
+// PVRTC 4 bits per pixel cube maps and cube arrays keep 16.
 int32_t MinimumTextureEdge(TextureFormat format, int32_t dimension)
 {
-    switch (format)
-    {
-    case kTexFormatPVRTC_RGB2:
-    case kTexFormatPVRTC_RGBA2: return 16;
-    case kTexFormatPVRTC_RGB4:
-    case kTexFormatPVRTC_RGBA4: return dimension == 4 || dimension == 6 ? 16 : 8;
-    case kTexFormatDXT1:
-    case kTexFormatDXT3:
-    case kTexFormatDXT5:
-    case kTexFormatBC4:
-    case kTexFormatBC5:
-    case kTexFormatBC6H:
-    case kTexFormatBC7:
-    case kTexFormatETC_RGB4:
-    case kTexFormatEAC_R:
-    case kTexFormatEAC_R_SIGNED:
-    case kTexFormatEAC_RG:
-    case kTexFormatEAC_RG_SIGNED:
-    case kTexFormatETC2_RGB:
-    case kTexFormatETC2_RGBA1:
-    case kTexFormatETC2_RGBA8: return 4;
-    default: return 1;
-    }
+    const bool cube = dimension == 4 || dimension == 6;
+    if (cube && (format == kTexFormatPVRTC_RGB4 || format == kTexFormatPVRTC_RGBA4))
+        return 16;
+    return GetMinimumTextureMipSizeForFormat(format);
 }
 
 bool IsPVRTC(TextureFormat format) { return format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4; }
