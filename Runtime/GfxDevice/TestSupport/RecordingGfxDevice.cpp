@@ -378,6 +378,12 @@ void RecordingGfxDevice::InsertCustomMarkerCallbackAndData(VorunRenderingEventAn
     GfxThreadableDevice::InsertCustomMarkerCallbackAndData(callback, eventId, data, dataSize);
 }
 
+void RecordingGfxDevice::InsertPluginDataEventCallback(VorunRenderingEventAndData callback, void* data)
+{
+    Record("InsertPluginDataEventCallback", std::tie());
+    GfxThreadableDevice::InsertPluginDataEventCallback(callback, data);
+}
+
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                                  GpuProgramCreationRecord& record)
 {

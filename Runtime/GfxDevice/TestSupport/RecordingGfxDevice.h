@@ -212,6 +212,7 @@ class RecordingGfxDevice : public GfxThreadableDevice
     void SetRandomWriteTargetBuffer(int32_t index, GfxBuffer* buffer) override;
     void InsertCustomMarkerCallbackAndData(VorunRenderingEventAndData callback, int32_t eventId, void* data,
                                            int32_t dataSize) override;
+    void InsertPluginDataEventCallback(VorunRenderingEventAndData callback, void* data) override;
     // A RecordedGpuProgram; a negative program type is refused (null).
     GpuProgram* CreateGpuProgram(int32_t programType, const dynamic_array<uint8_t>& source,
                                  GpuProgramCreationRecord& record) override;

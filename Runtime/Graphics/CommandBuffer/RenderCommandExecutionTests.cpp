@@ -129,8 +129,15 @@ TEST_F(RenderCommandExecutionTest, DrawsWithoutAMaterialOrWithoutInstancingDrawN
     EXPECT_EQ(m_Queue.GetNodeCount(), 0u);
     EXPECT_EQ(m_Device->CountCalls("DrawBuffers"), 0u);
     EXPECT_EQ(m_Device->CountCalls("DrawNullGeometry"), 0u);
-    EXPECT_TRUE(log.Contains("CommandBuffer: material 'cb material' cannot be used with DrawMeshInstanced because it "
-                             "doesn't enable instancing."));
+    const char* refused = "CommandBuffer: material 'cb material' cannot be used with DrawMeshInstanced because it "
+                          "doesn't enable instancing.";
+    EXPECT_TRUE(log.Contains(refused));
+    // The refusal names the material.
+    for (const CapturedLogEntry& entry : log.GetEntries())
+    {
+        if (entry.message == refused)
+            EXPECT_EQ(entry.instanceID, m_Material->GetInstanceID());
+    }
     m_Buffer->CleanupAfterExecution();
 }
 
@@ -374,6 +381,9 @@ TEST_F(RenderCommandExecutionTest, APluginCustomBlitGetsTheSourceTheDestinationA
     EXPECT_EQ(g_CustomBlit.params.destinationColor, destination.GetColorSurfaceHandle().object);
     EXPECT_EQ(g_CustomBlit.params.command, 7);
     EXPECT_EQ(g_CustomBlit.params.secondArgument, 12);
+    // The plug-in data event is the device operation whose threaded form hands the callback the
+    // real destination surface.
+    EXPECT_EQ(m_Device->CountCalls("InsertPluginDataEventCallback"), 1u);
     m_Buffer->CleanupAfterExecution();
 }
 const ShaderPassContext* g_ObservedContext = nullptr;

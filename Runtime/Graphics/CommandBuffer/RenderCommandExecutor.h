@@ -9,7 +9,6 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 class Material;
@@ -23,9 +22,6 @@ namespace Qarn
 class Pass;
 class SubProgram;
 } // namespace Qarn
-
-// Messages that could repeat every frame are logged once per distinct text.
-void RenderCommandErrorOnce(const std::string& text);
 
 // The live object of that class with that id, else null.
 template <typename T> T* ResolveRenderCommandObject(InstanceID id)

@@ -8,8 +8,6 @@
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-#include <new>
-
 namespace
 {
 const FastPropertyName& MainTexName()
@@ -28,8 +26,6 @@ void BuiltinBlitWithMaterial(ShaderPassContext&, Texture*, RenderTexture*, uint3
 
 CommandBufferBlitFunctions g_BlitFunctions{&BuiltinBlit, &BuiltinBlitWithMaterial};
 
-// The plug-in event id the device's base form of a custom blit sends.
-constexpr int32_t kCustomBlitEventID = 6;
 constexpr uint32_t kAllStereoEyes = 0xFFFFFFFFu;
 constexpr int32_t kTextureDimension2DArray = 5;
 constexpr int32_t kVRUsageDeviceStereo = 2;
@@ -112,18 +108,15 @@ void RenderCommandExecutor::ExecuteCopyOrBlit(int32_t command, const uint8_t* re
         RenderTexture* destination = ResolveRenderCommandObject<RenderTexture>(InstanceID(r.destination.instanceID));
         m_Buffer.ResolveTarget(r.source.type, r.source.nameID, "Plugin Custom Blit Source", source);
         m_Buffer.ResolveTarget(r.destination.type, r.destination.nameID, "Plugin Custom Blit Destination", destination);
-        // The record travels with the event to the render thread: it lives in the queue's frame
-        // data until the frame is done.
-        void* memory =
-            m_Queue.AllocateFrameData(sizeof(RenderCommandCustomBlitParams), alignof(RenderCommandCustomBlitParams));
-        auto* params = new (memory) RenderCommandCustomBlitParams{};
-        params->sourceTextureID = source != nullptr ? source->GetTextureID() : 0;
-        params->destinationColor = destination != nullptr ? destination->GetColorSurfaceHandle().object : nullptr;
-        params->command = r.command;
-        params->firstArgument = r.firstArgument;
-        params->secondArgument = r.secondArgument;
-        m_Device.InsertCustomMarkerCallbackAndData(reinterpret_cast<VorunRenderingEventAndData>(r.callback),
-                                                   kCustomBlitEventID, params, 0);
+        // The device copies the record for the render thread, which puts the real destination
+        // surface in place of the threaded client's.
+        RenderCommandCustomBlitParams params{};
+        params.sourceTextureID = source != nullptr ? source->GetTextureID() : 0;
+        params.destinationColor = destination != nullptr ? destination->GetColorSurfaceHandle().object : nullptr;
+        params.command = r.command;
+        params.firstArgument = r.firstArgument;
+        params.secondArgument = r.secondArgument;
+        m_Device.InsertPluginDataEventCallback(reinterpret_cast<VorunRenderingEventAndData>(r.callback), &params);
         return;
     }
     }

@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Primitives/LogMode.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Material/MaterialPassApplication.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,10 +110,11 @@ uint32_t RenderCommandExecutor::FillEntryNode(const RenderCommandDrawEntry& entr
         return kNoNode;
     if ((entry.flags & 1) != 0 && !material.GetEnableInstancingVariants())
     {
-        RenderCommandErrorOnce(FormatString("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced "
-                                            "because it doesn't enable instancing.",
-                                            material.GetName())
-                                   .c_str());
+        LogMessageOnce(FormatString("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it "
+                                    "doesn't enable instancing.",
+                                    material.GetName())
+                           .c_str(),
+                       kLogModeError, material.GetInstanceID());
         return kNoNode;
     }
     if ((mesh->GetStateFlags() & (kMeshVertexDataDirty | kMeshIndexDataDirty)) != 0)
@@ -236,8 +239,9 @@ bool RenderCommandExecutor::ResolveDraw(int32_t command, RenderCommandDrawCall& 
     const int32_t pass = call.pass;
     if (pass != -1 && (pass < 0 || pass >= passCount))
     {
-        RenderCommandErrorOnce(
-            FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, DrawName(command)).c_str());
+        LogMessageOnce(
+            FormatString("RenderingCommandBuffer: invalid pass index %i in %s", pass, DrawName(command)).c_str(),
+            kLogModeError);
         return false;
     }
     call.firstPass = pass == -1 ? 0 : pass;

@@ -9,11 +9,10 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 
 #include <algorithm>
 #include <cstring>
-#include <set>
-#include <string>
 
 namespace
 {
@@ -22,12 +21,8 @@ constexpr size_t kStreamAlignment = 64;
 // Alignments are powers of two.
 size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
-void WarnOnce(const std::string& text)
-{
-    static std::set<std::string> s_Logged;
-    if (s_Logged.insert(text).second)
-        WarningString(text.c_str());
-}
+// Missing targets could be reported every frame: once per distinct text.
+void WarnOnce(const EngineString& text) { LogMessageOnce(text.c_str(), kLogModeWarning); }
 } // namespace
 
 RenderCommandStream::RenderCommandStream(MemLabelId label) : m_Label(label)
@@ -359,8 +354,7 @@ bool RenderingCommandBuffer::ResolveTarget(int32_t type, int32_t nameID, const c
         if (texture == nullptr && type != 2)
         {
             WarnOnce(FormatString("CommandBuffer: built-in render texture type %i not found while executing %s (%s)",
-                                  type, m_Name.c_str(), context)
-                         .c_str());
+                                  type, m_Name.c_str(), context));
             return false;
         }
         if (texture != nullptr && m_CameraTargetFlags != nullptr)
@@ -379,8 +373,7 @@ bool RenderingCommandBuffer::ResolveTarget(int32_t type, int32_t nameID, const c
         FastPropertyName name;
         name.index = nameID;
         WarnOnce(FormatString("CommandBuffer: temporary render texture %s not found while executing %s (%s)",
-                              name.GetName(), m_Name.c_str(), context)
-                     .c_str());
+                              name.GetName(), m_Name.c_str(), context));
         return false;
     }
     return true;

@@ -12,11 +12,10 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 
 #include <algorithm>
 #include <cstring>
-#include <set>
-#include <string>
 
 namespace
 {
@@ -34,19 +33,13 @@ constexpr uint32_t kBuiltinTagMask = 0xC0000000u;
 
 template <typename Record> Record Read(const uint8_t* record) { return ReadRenderCommand<Record>(record); }
 FastPropertyName PropertyName(int32_t nameID) { return RenderCommandPropertyName(nameID); }
-void ErrorOnce(const EngineString& text) { RenderCommandErrorOnce(std::string(text.c_str())); }
+// Messages that could repeat every frame are logged once per distinct text.
+void ErrorOnce(const EngineString& text) { LogMessageOnce(text.c_str(), kLogModeError); }
 
 RenderingCommandBuffer::BuiltinTargetsSource g_BuiltinTargetsSource = nullptr;
 } // namespace
 
 void RenderingCommandBuffer::SetBuiltinTargetsSource(BuiltinTargetsSource source) { g_BuiltinTargetsSource = source; }
-
-void RenderCommandErrorOnce(const std::string& text)
-{
-    static std::set<std::string> s_Logged;
-    if (s_Logged.insert(text).second)
-        ErrorString(text.c_str());
-}
 
 RenderCommandExecutor::RenderCommandExecutor(RenderingCommandBuffer& buffer, ShaderPassContext& context,
                                              RenderNodeQueue& queue)
