@@ -159,6 +159,9 @@ void BootCameraScene()
     const Vector3f position(0.0f, 1.0f, -10.0f);
     CheckRay(*main, position, float(rect.width) * 0.5f, float(rect.height) * 0.5f);
     CheckRay(*main, position, float(rect.width) * 0.75f, float(rect.height) * 0.125f);
+    // A surface recreated at another rendering size reaches the cameras too.
+    SetCurrentResolution(900, 300);
+    Expect("the main camera's aspect follows a recreated surface", main->GetAspect(), 3.0f);
 
     ReportProblemsAndExit(g_Problems, "camera boot checked");
 }

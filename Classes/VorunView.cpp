@@ -11,7 +11,6 @@
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunPlayerLoop.h"
 #include "Platform/QuartzCore/GL/CAMetalLayerFrames.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/ScreenManager/DisplaySurfaceGLES/DisplaySurfaceGLES.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayRecords.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
@@ -38,9 +37,6 @@ void VorunView::OnUpdateSurfaceSize(const CGSize& size)
 {
     m_SurfaceSize = size;
     m_CurOrientation = UpdateScreenSizeAndOrientation(PixelsOf(size.width), PixelsOf(size.height), m_CurOrientation);
-    // Cameras with an automatic aspect take the new size.
-    if (RenderManager* cameras = GetRenderManager())
-        cameras->OnScreenSizeChanged();
     ReportSafeArea();
     if (m_MetalLayer)
         m_MetalLayer->setDrawableSize(

@@ -48,6 +48,18 @@ void FitRequestedResolution(int32_t orientation)
         h = swapped;
     }
 }
+
+ScreenSizeChangedCallback g_ScreenSizeChanged = nullptr;
+
+// The size the engine renders at; then the screen-size callback runs (the cameras recompute their
+// viewports).
+void SetRenderingSize(int32_t width, int32_t height)
+{
+    g_Screen.currentWidth = width;
+    g_Screen.currentHeight = height;
+    if (g_ScreenSizeChanged != nullptr)
+        g_ScreenSizeChanged();
+}
 } // namespace
 
 void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullscreenMode, int32_t refreshRate)
@@ -105,28 +117,17 @@ int32_t UpdateScreenSizeAndOrientation(uint32_t width, uint32_t height, int32_t 
         orientation = orientation == kLandscapeLeft ? kPortraitUpsideDown : kPortrait;
     g_Screen.orientation = orientation;
     FitRequestedResolution(orientation);
-    g_Screen.currentWidth = g_Screen.requestedWidth > 0 ? g_Screen.requestedWidth : static_cast<int32_t>(width);
-    g_Screen.currentHeight = g_Screen.requestedHeight > 0 ? g_Screen.requestedHeight : static_cast<int32_t>(height);
+    SetRenderingSize(g_Screen.requestedWidth > 0 ? g_Screen.requestedWidth : static_cast<int32_t>(width),
+                     g_Screen.requestedHeight > 0 ? g_Screen.requestedHeight : static_cast<int32_t>(height));
     return orientation;
 }
 
 void SetSafeArea(float x, float y, float width, float height) { g_Screen.safeArea = {x, y, width, height}; }
 
-namespace
-{
-ScreenSizeChangedCallback g_ScreenSizeChanged = nullptr;
-} // namespace
-
 void SetScreenSizeChangedCallback(ScreenSizeChangedCallback callback) { g_ScreenSizeChanged = callback; }
 ScreenSizeChangedCallback GetScreenSizeChangedCallback() { return g_ScreenSizeChanged; }
 
-void SetCurrentResolution(int32_t width, int32_t height)
-{
-    g_Screen.currentWidth = width;
-    g_Screen.currentHeight = height;
-    if (g_ScreenSizeChanged != nullptr)
-        g_ScreenSizeChanged();
-}
+void SetCurrentResolution(int32_t width, int32_t height) { SetRenderingSize(width, height); }
 
 int32_t GetRequestedOrientation()
 {

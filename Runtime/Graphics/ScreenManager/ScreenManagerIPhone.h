@@ -34,14 +34,16 @@ class ScreenManagerIPhone final : public ScreenManager
 };
 
 // The view, when its surface size changes: stores the surface size and orientation, corrects
-// an orientation that contradicts the surface's shape and fits the requested resolution to it.
-// Returns the orientation the view records; 0 (and nothing else changed) for orientation 0.
+// an orientation that contradicts the surface's shape and fits the requested resolution to it;
+// the requested (else the surface) size becomes the rendering size, and the screen-size callback
+// runs. Returns the orientation the view
+// records; 0 (and nothing else changed) for orientation 0.
 int32_t UpdateScreenSizeAndOrientation(uint32_t width, uint32_t height, int32_t orientation);
 void SetSafeArea(float x, float y, float width, float height);
-// The shell, after it recreated the rendering surface: the size the engine reports; then the
-// screen-size callback runs.
+// The shell, after it recreated the rendering surface: the size the engine renders at and
+// reports; then the screen-size callback runs.
 void SetCurrentResolution(int32_t width, int32_t height);
-// Run after the current resolution was set: the engine's graphics start-up installs the cameras'
+// Run after the rendering size was set: the engine's graphics start-up installs the cameras'
 // screen-size notification. Null for none.
 using ScreenSizeChangedCallback = void (*)();
 void SetScreenSizeChangedCallback(ScreenSizeChangedCallback callback);
