@@ -111,6 +111,14 @@ template <typename Predicate> void DeleteObjectsWhere(Predicate predicate)
     }
 }
 
+// A preloading step hands the current quality level's upload time slice and buffer size to the
+// upload manager, then moves the uploads on.
+void PreloadStepAsyncUploads()
+{
+    ApplyAsyncUploadSettings();
+    AsyncUploadTimeSlicedUpdate();
+}
+
 void ReleaseUnusedTemporaryTextures()
 {
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
@@ -144,7 +152,7 @@ bool InitializeEngineNoGraphics()
     GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate] = &AsyncUploadTimeSlicedUpdate;
     // Each preloading step moves the uploads on, and loads integrate a texture once it is uploaded,
     // before the other objects.
-    PreloadManager::SetStepCallback(&AsyncUploadTimeSlicedUpdate);
+    PreloadManager::SetStepCallback(&PreloadStepAsyncUploads);
     LoadIntegrationQueues::SetUploadStateQuery(&GetTextureUploadState);
     SetAfterSceneLoadHooks(AfterSceneLoadHooks{&ReleaseUnusedTemporaryTextures, &ApplyCurrentQualityLevel});
     // Broken joints go through the high-level destroy, which sits above the physics module.

@@ -132,7 +132,7 @@ TEST(PlayerStartupWiring, TheEngineStartsTheUploadManagerAndHooksItsSteps)
     EXPECT_NE(GetAsyncUploadManager(), nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks().updateFunctions[kInitializationAsyncUploadTimeSlicedUpdate],
               &AsyncUploadTimeSlicedUpdate);
-    EXPECT_EQ(PreloadManager::GetStepCallback(), &AsyncUploadTimeSlicedUpdate);
+    ASSERT_NE(PreloadManager::GetStepCallback(), nullptr);
     EXPECT_EQ(LoadIntegrationQueues::GetUploadStateQuery(), &GetTextureUploadState);
     EXPECT_EQ(RenderManager::GetCalls().hasRenderPipeline, &IsScriptableRenderPipelineActive);
     EXPECT_NE(RenderManager::GetCalls().renderWithPipeline, nullptr);
@@ -183,6 +183,30 @@ TEST(PlayerStartupWiring, TheEngineStartsTheJobSystemAndCleanupFinishesItsQueued
     EXPECT_EQ(GetBackgroundJobQueue(), nullptr);
     EXPECT_EQ(GetFrameTimingManager(), nullptr);
 }
+// Each preloading step takes the current quality level's upload settings, also when the level
+// changed without being applied.
+TEST(PlayerStartupWiring, APreloadingStepAppliesTheCurrentLevelsUploadSettings)
+{
+    ScopedMainRecordingDevice device(3);
+    ASSERT_TRUE(InitializeEngineNoGraphics());
+    QualitySettings& quality = ProduceForUnload<QualitySettings>();
+    QualitySetting level;
+    level.asyncUploadTimeSlice = 7;
+    level.asyncUploadBufferSize = 9;
+    quality.GetLevelsForWrite().clear();
+    quality.GetLevelsForWrite().push_back(level);
+    quality.SetCurrentIndexNoApply(0);
+    SetManagerPtrInContext(kQualitySettings, &quality);
+    AsyncUploadManager& uploads = *GetAsyncUploadManager();
+    uploads.ApplySettings(1, 1);
+    PreloadManager::GetStepCallback()();
+    EXPECT_EQ(uploads.GetTimeSliceMs(), 7);
+    EXPECT_EQ(uploads.GetBufferSizeMB(), 9);
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    DestroySingleObject(&quality);
+    EXPECT_TRUE(PlayerCleanup(true));
+}
+
 // After a scene load the start-up's hook applies the current quality level again (the texture
 // limits here); shutdown takes the hook away.
 TEST(PlayerStartupWiring, TheRefreshAfterASceneLoadAppliesTheCurrentQualityLevelAgain)
