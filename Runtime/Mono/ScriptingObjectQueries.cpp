@@ -6,6 +6,7 @@
 #include "Runtime/Misc/NativeMessages/NativeMessageScripting.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptMethodCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -309,7 +310,8 @@ bool SendScriptMessage(GameObject& gameObject, const char* methodName, Scripting
         auto& behaviour = static_cast<MonoBehaviour&>(component);
         if (!behaviour.IsInstanceAlive())
             continue;
-        ScriptingMethodPtr method = behaviour.FindInstanceMethod(methodName);
+        ScriptingClassPtr klass = behaviour.GetClass();
+        ScriptingMethodPtr method = klass != nullptr ? ScriptingFindMethodCached(klass, methodName) : nullptr;
         if (method == nullptr)
             continue;
         received = true;

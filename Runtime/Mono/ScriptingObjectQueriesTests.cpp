@@ -4,6 +4,7 @@
 #include "Runtime/Misc/NativeMessages/NativeMessageScripting.h"
 #include "Runtime/Misc/NativeMessages/NativeSendMessage.h"
 #include "Runtime/Mono/MonoBehaviourTestFixture.h"
+#include "Runtime/Mono/ScriptMethodCache.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,14 @@ TEST_F(ScriptingObjectQueriesTest, SendScriptMessageReportsWhetherAScriptHadTheM
     MakeScript(gameObject);
     MakeScript(gameObject, "SecondScript");
     ScriptCalls().clear();
+    ClearScriptMethodCache();
     EXPECT_TRUE(SendScriptMessage(gameObject, "Tick", nullptr));
     EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"Tick", "Tick"}));
     EXPECT_FALSE(SendScriptMessage(gameObject, "Missing", nullptr));
+    // Each script class's answer for each name, found or missed, is looked up once.
+    EXPECT_EQ(GetScriptMethodCacheEntryCount(), 4u);
+    EXPECT_FALSE(SendScriptMessage(gameObject, "Missing", nullptr));
+    EXPECT_EQ(GetScriptMethodCacheEntryCount(), 4u);
     GameObject& inactive = MakeGameObject(false);
     MakeScript(inactive);
     EXPECT_FALSE(SendScriptMessage(inactive, "Tick", nullptr));

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ExecutionRestrictions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMethodCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
@@ -110,9 +111,12 @@ bool AddEventArgument(ScriptingInvocation& invocation, const AnimationEvent& eve
 
 void DeliverTo(MonoBehaviour& behaviour, AnimationEvent& event)
 {
-    ScriptingMethodPtr method = behaviour.FindInstanceMethod(event.functionName.c_str());
     ScriptingObjectPtr instance = behaviour.GetInstance();
-    if (method == nullptr || instance == nullptr)
+    ScriptingClassPtr klass = behaviour.GetClass();
+    if (instance == nullptr || klass == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingFindMethodCached(klass, event.functionName.c_str());
+    if (method == nullptr)
         return;
     ScriptingInvocation invocation(instance, method);
     invocation.logContext = behaviour.GetInstanceID();

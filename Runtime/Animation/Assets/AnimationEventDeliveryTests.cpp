@@ -5,6 +5,7 @@
 
 #include "Managed/EngineApi/animation/AnimationModuleEvent.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/ScriptMethodCache.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +79,11 @@ TEST_F(AnimationEventDeliveryTest, AReturnedEnumeratorRunsAsACoroutineOfTheBehav
     AddEventScript(gameObject);
     ScriptCalls().clear();
     AnimationEvent event = Event("OnRoutine");
+    ClearScriptMethodCache();
     EXPECT_TRUE(FireAnimationEvent(event, &gameObject.GetComponentAtIndex(0), nullptr, nullptr, nullptr));
     EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"routine called 2.500000", "routine step 0"}))
         << "the coroutine's first step runs as it starts";
+    EXPECT_EQ(GetScriptMethodCacheEntryCount(), 1u) << "the event's method is found through the method cache";
     RunFrame();
     EXPECT_EQ(ScriptCalls(), (std::vector<std::string>{"routine called 2.500000", "routine step 0", "routine step 1"}))
         << "and it resumes the next frame";
