@@ -27,6 +27,8 @@ namespace
 GameObject::ActiveListNode g_TaggedActiveList;
 GameObject::ActiveListNode g_UntaggedActiveList;
 
+GameObjectDestroyHook g_DestroyHook = nullptr;
+
 constexpr uint32_t kMaxLayer = 31;
 constexpr uint32_t kActivationInProgressMask = kGameObjectActivatingChildren | kGameObjectActivatingComponents |
                                                kGameObjectDeactivatingChildren | kGameObjectDeactivatingComponents;
@@ -547,8 +549,12 @@ void GameObject::MarkDependencies(GenerateIDFunctor& collector) const
         collector.MapInstanceID(pair.component != nullptr ? pair.component->GetInstanceID() : kInstanceIDNone, 0);
 }
 
+void SetGameObjectDestroyHook(GameObjectDestroyHook hook) { g_DestroyHook = hook; }
+
 void GameObject::PrepareForDestruction()
 {
+    if (g_DestroyHook != nullptr)
+        g_DestroyHook(*this);
     m_ActivationState = kGameObjectBeingDestroyed;
     for (size_t i = 0; i < m_Component.size(); ++i)
     {

@@ -151,7 +151,8 @@ class GameObject : public EditorExtension
     // Marks each component's instance id reachable for the unreferenced-asset collector.
     void MarkDependencies(GenerateIDFunctor& collector) const;
 
-    // Destruction and cloning.
+    // Destruction and cloning. Marking for destruction: the destroy hook, then the state word
+    // becomes "being destroyed" and every component is told.
     void PrepareForDestruction();
     static void CopyLayerTagActiveAndName(const GameObject& source, GameObject& destination);
 
@@ -216,3 +217,8 @@ class GameObject : public EditorExtension
 
     static inline std::atomic<uint64_t> s_ActiveStateGeneration{1};
 };
+
+// The game-object-destruction hook: an optional function that PrepareForDestruction calls with the
+// game object before it marks it. Null for none. Main thread.
+using GameObjectDestroyHook = void (*)(GameObject& gameObject);
+void SetGameObjectDestroyHook(GameObjectDestroyHook hook);

@@ -200,6 +200,25 @@ TEST_F(DestroyObjectHighLevelTest, AChildLeavesItsParentWhichStays)
     EXPECT_EQ(6u, GetBatchDeleteCounters().deletedObjects);
 }
 
+// The hook sees each game object of the hierarchy, root first, before it is marked.
+std::vector<std::string> g_HookedNames;
+void RecordHooked(GameObject& gameObject)
+{
+    g_HookedNames.push_back(std::string(gameObject.GetName()) + " " + std::to_string(gameObject.GetActivationState()));
+}
+
+TEST_F(DestroyObjectHighLevelTest, TheDestroyHookSeesEachGameObjectBeforeItIsMarked)
+{
+    GameObject& root = MakeNode("root", nullptr, true);
+    MakeNode("child", &root, true);
+    GetLifetimeLog().clear();
+    g_HookedNames.clear();
+    SetGameObjectDestroyHook(&RecordHooked);
+    DestroyObjectHighLevel(&root);
+    SetGameObjectDestroyHook(nullptr);
+    EXPECT_EQ(g_HookedNames, (std::vector<std::string>{"root 0", "child 0"}));
+}
+
 TEST_F(DestroyObjectHighLevelTest, DestroyingAGameObjectAgainDuringItsDestructionIsRefused)
 {
     GameObject& root = MakeNode("root", nullptr, true);
