@@ -366,6 +366,48 @@ TEST(JsonDocumentWrite, CompactAndPrettyText)
     EXPECT_STREQ(out.c_str(), "{\"n\":1,\"n\":1}");
 }
 
+// A print closes the root; fields written afterwards join the fields already printed.
+// Ready-made nodes attach to the field being written, a node under a string is dropped.
+TEST(JsonDocumentWrite, FieldsAfterAPrintAndReadyMadeNodes)
+{
+    JsonDocumentWrite writer(0);
+    int32_t one = 1;
+    EngineString text("t");
+    writer.Transfer("n", one);
+    writer.Transfer("s", text);
+    EngineString out;
+    writer.OutputToString(out, 0);
+    EXPECT_STREQ(out.c_str(), "{\"n\":1,\"s\":\"t\"}");
+
+    writer.BeginField("o", "object", 0, nullptr);
+    JsonValue number(2.5);
+    writer.AddChildNode(writer.CurrentNode(), "ready", number);
+    EXPECT_TRUE(number.IsNull());
+    std::vector<int32_t> list{3};
+    writer.Transfer("list", list);
+    writer.EndField();
+    int32_t count = 0;
+    writer.BeginArray("a", "vector", count, 0, 0);
+    JsonValue element("e", writer.GetAllocator());
+    writer.AddChildNode(writer.CurrentNode(), "ignored", element);
+    writer.EndArray();
+    writer.OutputToString(out, 0);
+    EXPECT_STREQ(out.c_str(), "{\"n\":1,\"s\":\"t\",\"o\":{\"ready\":2.5,\"list\":[3]},\"a\":[\"e\"]}");
+
+    LogCapture log;
+    JsonDocumentWrite strings(0);
+    strings.BeginArray("s", "string", count, 0, 0);
+    strings.SetStringValue("xy", 2);
+    strings.Transfer("inside", one);
+    strings.BeginField("field", "object", 0, nullptr);
+    strings.Transfer("deeper", one);
+    strings.EndField();
+    strings.EndArray();
+    strings.OutputToString(out, 0);
+    EXPECT_STREQ(out.c_str(), "{\"s\":\"xy\"}");
+    EXPECT_EQ(log.CountMessage("Unexpected node type."), 2u);
+}
+
 TEST(JsonDocumentWrite, SkippedFieldsAreLeftOut)
 {
     JsonDocumentWrite writer(kJsonSkipHiddenFields);

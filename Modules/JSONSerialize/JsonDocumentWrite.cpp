@@ -10,12 +10,17 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
 constexpr size_t kReservedFields = 64;
+// Compact text takes about this many bytes a node (a number with its separator, a short member
+// name); the print buffer starts at that size, so that a large document grows it once at most.
+constexpr size_t kPrintedBytesPerNode = 12;
+constexpr size_t kMinimumPrintBuffer = 256;
 
 // The installed pretty writer cannot take the NaN-and-infinity write flag, so it prints those
 // numbers itself, as the compact writer does.
@@ -45,6 +50,9 @@ JsonDocumentWrite::JsonDocumentWrite(uint32_t transferFlags) : m_TransferFlags(t
 {
     m_Document.SetObject();
     m_Fields.reserve(kReservedFields);
+    m_Fields.push_back({JsonValue(rapidjson::kObjectType), 0, NodeKind::kObject, true, 0, nullptr, 0});
+    m_Document.StartObject();
+    m_RootOnStack = true;
 }
 
 bool JsonDocumentWrite::IsSkipped(uint32_t metaFlags) const
@@ -61,23 +69,74 @@ void JsonDocumentWrite::SetVersion(int32_t version)
 
 void JsonDocumentWrite::WriteSerializedVersion(int32_t version)
 {
-    JsonValue& node = Current();
-    if (!node.IsObject())
+    if (m_Fields.back().kind != NodeKind::kObject)
         return;
     const EngineString text = IntToString(version);
-    JsonValue name("serializedVersion", m_Document.GetAllocator());
-    JsonValue value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), m_Document.GetAllocator());
-    node.AddMember(name, value, m_Document.GetAllocator());
+    if (BeginChild("serializedVersion"))
+        m_Document.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), true);
+}
+
+void JsonDocumentWrite::ReopenRoot()
+{
+    JsonValue printed(rapidjson::kObjectType);
+    printed.Swap(m_Document);
+    m_Document.SetObject();
+    m_Document.StartObject();
+    const JsonValue& members = printed;
+    for (auto member = members.MemberBegin(); member != members.MemberEnd(); ++member)
+    {
+        m_Document.Key(member->name.GetString(), member->name.GetStringLength(), true);
+        member->value.Accept(m_Document);
+    }
+    m_Fields.front().started = true;
+    m_Fields.front().childCount = members.MemberCount();
+    m_RootOnStack = true;
+}
+
+bool JsonDocumentWrite::BeginChild(const char* name)
+{
+    if (!m_RootOnStack)
+        ReopenRoot();
+    OpenField& parent = m_Fields.back();
+    if (parent.kind == NodeKind::kDropped)
+        return false;
+    if (parent.kind == NodeKind::kString)
+    {
+        ErrorString("Unexpected node type.");
+        return false;
+    }
+    if (!parent.started)
+    {
+        if (parent.kind == NodeKind::kObject)
+            m_Document.StartObject();
+        else
+            m_Document.StartArray();
+        parent.started = true;
+    }
+    ++parent.childCount;
+    ++m_NodeCount;
+    if (parent.kind == NodeKind::kObject)
+    {
+        const char* key = name != nullptr ? name : "";
+        m_Document.Key(key, static_cast<rapidjson::SizeType>(std::strlen(key)), true);
+    }
+    return true;
 }
 
 void JsonDocumentWrite::AddChildNode(JsonValue& parent, const char* name, JsonValue& node)
 {
-    if (parent.IsArray())
-        parent.PushBack(node, m_Document.GetAllocator());
+    if (&parent == &CurrentNode())
+    {
+        if (BeginChild(name))
+            node.Accept(m_Document);
+        node.SetNull();
+    }
+    else if (parent.IsArray())
+        parent.PushBack(node, GetAllocator());
     else if (parent.IsObject())
     {
-        JsonValue copiedName(name != nullptr ? name : "", m_Document.GetAllocator());
-        parent.AddMember(copiedName, node, m_Document.GetAllocator());
+        JsonValue copiedName(name != nullptr ? name : "", GetAllocator());
+        parent.AddMember(copiedName, node, GetAllocator());
     }
     else
         ErrorString("Unexpected node type.");
@@ -85,41 +144,69 @@ void JsonDocumentWrite::AddChildNode(JsonValue& parent, const char* name, JsonVa
 
 void JsonDocumentWrite::SetStringValue(const char* text, size_t length)
 {
-    Current().SetString(text, static_cast<rapidjson::SizeType>(length), m_Document.GetAllocator());
+    OpenField& field = m_Fields.back();
+    if (field.started || field.kind == NodeKind::kDropped)
+        return;
+    field.kind = NodeKind::kString;
+    field.standIn.SetString("", 0);
+    field.textLength = static_cast<rapidjson::SizeType>(length);
+    field.text = nullptr;
+    if (length == 0)
+        return;
+    char* copy = static_cast<char*>(GetAllocator().Malloc(length + 1));
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    field.text = copy;
 }
 
-void JsonDocumentWrite::Open(rapidjson::Type type, const char* name, uint32_t metaFlags, bool isString)
+void JsonDocumentWrite::Open(NodeKind kind, const char* name, uint32_t metaFlags)
 {
-    m_Fields.push_back({JsonValue(type), name, metaFlags | TopMetaFlags(), isString});
+    const bool attached = BeginChild(name);
+    m_Fields.push_back({JsonValue(kind == NodeKind::kArray    ? rapidjson::kArrayType
+                                  : kind == NodeKind::kString ? rapidjson::kStringType
+                                                              : rapidjson::kObjectType),
+                        metaFlags | TopMetaFlags(), attached ? kind : NodeKind::kDropped, false, 0, nullptr, 0});
 }
 
 void JsonDocumentWrite::Close()
 {
-    OpenField field = std::move(m_Fields.back());
+    OpenField& field = m_Fields.back();
+    switch (field.kind)
+    {
+    case NodeKind::kObject:
+        if (!field.started)
+            m_Document.StartObject();
+        m_Document.EndObject(field.childCount);
+        break;
+    case NodeKind::kArray:
+        if (!field.started)
+            m_Document.StartArray();
+        m_Document.EndArray(field.childCount);
+        break;
+    case NodeKind::kString:
+        // The copy belongs to the document already: the node refers to it.
+        m_Document.String(field.text != nullptr ? field.text : "", field.textLength, false);
+        break;
+    case NodeKind::kDropped: break;
+    }
     m_Fields.pop_back();
-    AddChildNode(Current(), field.name, field.node);
 }
 
 bool JsonDocumentWrite::BeginField(const char* name, const char*, uint32_t metaFlags, const void*)
 {
     if (IsSkipped(metaFlags))
         return false;
-    Open(rapidjson::kObjectType, name, metaFlags, false);
+    Open(NodeKind::kObject, name, metaFlags);
     return true;
 }
 
 void JsonDocumentWrite::EndField() { Close(); }
 
-bool JsonDocumentWrite::BeginArray(const char* name, const char* typeName, int32_t& count, uint32_t metaFlags, size_t)
+bool JsonDocumentWrite::BeginArray(const char* name, const char* typeName, int32_t&, uint32_t metaFlags, size_t)
 {
     if (IsSkipped(metaFlags))
         return false;
-    const bool isString = std::strcmp(typeName, "string") == 0;
-    Open(isString ? rapidjson::kStringType : rapidjson::kArrayType, name, metaFlags, isString);
-    if (isString)
-        SetStringValue("", 0);
-    else if (count > 0)
-        Current().Reserve(static_cast<rapidjson::SizeType>(count), m_Document.GetAllocator());
+    Open(std::strcmp(typeName, "string") == 0 ? NodeKind::kString : NodeKind::kArray, name, metaFlags);
     return true;
 }
 
@@ -139,9 +226,17 @@ bool JsonDocumentWrite::TransferObjectReference(const char* name, const char* ty
     return true;
 }
 
-void JsonDocumentWrite::OutputToString(EngineString& out, int32_t pretty) const
+void JsonDocumentWrite::OutputToString(EngineString& out, int32_t pretty)
 {
-    JsonStringBuffer buffer;
+    if (m_RootOnStack && m_Fields.size() == 1)
+    {
+        const rapidjson::SizeType count = m_Fields.front().childCount;
+        auto closeRoot = [count](JsonDocument& document) { return document.EndObject(count); };
+        m_Document.Populate(closeRoot);
+        m_Fields.front().childCount = 0;
+        m_RootOnStack = false;
+    }
+    JsonStringBuffer buffer(nullptr, std::max(kMinimumPrintBuffer, m_NodeCount * kPrintedBytesPerNode));
     if ((pretty & 1) != 0)
     {
         PrettyWriter writer(buffer);

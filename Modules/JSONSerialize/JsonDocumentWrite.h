@@ -2,6 +2,11 @@
 // The write kind that builds a JSON document: each field becomes a member of the node of the
 // field around it (an element when that node is an array); the root is an object. One writer
 // builds one document on one thread.
+//
+// The nodes of the open fields are built on the document's own value stack, as its parser builds
+// them: a member name and each finished value are pushed there, and closing a field moves its
+// children into one array of their exact size. A tree thus costs one allocation per object or
+// array and stays contiguous for printing.
 #include "Modules/JSONSerialize/JsonValueConversion.h"
 #include "Runtime/Serialize/Transfer/InstanceID.h"
 #include "Runtime/Serialize/Transfer/SerializeTraits.h"
@@ -42,22 +47,30 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
     bool TransferInstanceIDObject(const char* name, const char* typeName, InstanceID& id, uint32_t metaFlags = 0);
 
     // Appends to an array parent, adds a member with a copied name to an object parent and
-    // drops the node (logging "Unexpected node type.") for any other parent.
+    // drops the node (logging "Unexpected node type.") for any other parent. The node is moved
+    // (it is null afterwards).
     void AddChildNode(JsonValue& parent, const char* name, JsonValue& node);
+    // The current node, begun as an object or array without children yet, or a string field,
+    // becomes a copied string.
     void SetStringValue(const char* text, size_t length);
-    // The node being filled and the document's allocator, for callers that attach ready-made values.
-    JsonValue& CurrentNode() { return Current(); }
+    // Stands for the node being filled (an empty node of its kind): attaching to it through
+    // AddChildNode adds to that node. Valid until the next field begins or ends.
+    JsonValue& CurrentNode() { return m_Fields.back().standIn; }
+    // The document's allocator, for callers that attach ready-made values.
     JsonAllocator& GetAllocator() { return m_Document.GetAllocator(); }
-    // Bit 0 of `pretty` selects indented output (4 spaces), otherwise compact.
-    void OutputToString(EngineString& out, int32_t pretty) const;
+    // Bit 0 of `pretty` selects indented output (4 spaces), otherwise compact. Prints the root
+    // with every field closed so far; called with a field still open it prints the root as the
+    // last print left it.
+    void OutputToString(EngineString& out, int32_t pretty);
 
     // TransferBase primitives.
     template <typename T> bool TransferBasic(const char* name, T& value, uint32_t metaFlags)
     {
         if (IsSkipped(metaFlags))
             return true;
-        JsonValue node = WriteJsonValue(value, metaFlags | TopMetaFlags(), m_Document.GetAllocator());
-        AddChildNode(Current(), name, node);
+        const JsonValue node = WriteJsonValue(value, metaFlags | TopMetaFlags(), GetAllocator());
+        if (BeginChild(name))
+            node.Accept(m_Document);
         return true;
     }
     bool BeginField(const char* name, const char* typeName, uint32_t metaFlags, const void* address);
@@ -66,7 +79,7 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
     void EndArray();
     template <typename T> bool TransferBasicElements(const char*, T* elements, int32_t count)
     {
-        if (m_Fields.back().isString)
+        if (m_Fields.back().kind == NodeKind::kString)
         {
             if constexpr (sizeof(T) == 1)
                 SetStringValue(reinterpret_cast<const char*>(elements), static_cast<size_t>(count));
@@ -74,28 +87,53 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
         }
         const uint32_t metaFlags = TopMetaFlags();
         for (int32_t i = 0; i < count; ++i)
-            Current().PushBack(WriteJsonValue(elements[i], metaFlags, m_Document.GetAllocator()),
-                               m_Document.GetAllocator());
+        {
+            const JsonValue node = WriteJsonValue(elements[i], metaFlags, GetAllocator());
+            if (BeginChild(nullptr))
+                node.Accept(m_Document);
+        }
         return true;
     }
 
   private:
+    enum class NodeKind : uint8_t
+    {
+        kObject,
+        kArray,
+        kString,
+        // Under a parent that takes no children: built nowhere.
+        kDropped,
+    };
     struct OpenField
     {
-        JsonValue node;
-        const char* name;
+        JsonValue standIn;
         uint32_t metaFlags;
-        bool isString;
+        NodeKind kind;
+        // The object or array start is on the stack (pushed with the first child).
+        bool started;
+        rapidjson::SizeType childCount;
+        // A string field's text, copied into the document's memory; null for the empty string.
+        const char* text;
+        rapidjson::SizeType textLength;
     };
     bool IsSkipped(uint32_t metaFlags) const;
-    uint32_t TopMetaFlags() const { return m_Fields.empty() ? 0 : m_Fields.back().metaFlags; }
-    JsonValue& Current() { return m_Fields.empty() ? m_Document : m_Fields.back().node; }
-    void Open(rapidjson::Type type, const char* name, uint32_t metaFlags, bool isString);
+    uint32_t TopMetaFlags() const { return m_Fields.back().metaFlags; }
+    // Makes room for a child of the current node: pushes its start and the child's member name.
+    // False, and logged, when the current node takes no children; false without log under a
+    // dropped node.
+    bool BeginChild(const char* name);
+    void Open(NodeKind kind, const char* name, uint32_t metaFlags);
     void Close();
+    // Puts the printed root back on the stack, for fields written after a print.
+    void ReopenRoot();
 
     JsonDocument m_Document;
     uint32_t m_TransferFlags;
     int32_t m_Version = 1;
-    // The fields being written, innermost last.
+    // The root is the document itself while `m_RootOnStack` is false.
+    bool m_RootOnStack = false;
+    // Nodes attached so far: sizes the print buffer.
+    size_t m_NodeCount = 0;
+    // The root first, then the fields being written, innermost last.
     std::vector<OpenField> m_Fields;
 };
