@@ -17,6 +17,7 @@ namespace
 constexpr unsigned kJsonParseFlags =
     rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseNumbersAsStringsFlag;
 constexpr int32_t kJsonUtilityOptionWord = 6;
+constexpr size_t kReservedStackEntries = 64;
 
 bool IsStringTypeName(const char* typeName) { return std::strcmp(typeName, "string") == 0; }
 } // namespace
@@ -41,7 +42,9 @@ JsonDocumentRead::JsonDocumentRead(char* text, uint32_t transferFlags, int32_t o
         return !m_ParseResult.IsError();
     };
     m_Document.Populate(generator);
-    m_Meta.reserve(64);
+    m_Meta.reserve(kReservedStackEntries);
+    m_Parents.reserve(kReservedStackEntries);
+    m_ElementCounters.reserve(kReservedStackEntries);
     m_Meta.push_back({-1, 0});
     m_ElementCounters.push_back(0);
 }
@@ -136,9 +139,17 @@ bool JsonDocumentRead::BeginArray(const char* name, const char* typeName, int32_
         return false;
     if (IsStringTypeName(typeName))
     {
-        m_PendingTextStorage = JsonNodeToString(*node);
-        m_PendingText = &m_PendingTextStorage;
-        count = static_cast<int32_t>(m_PendingTextStorage.size());
+        if (node->IsString())
+        {
+            m_PendingText = node->GetString();
+            count = static_cast<int32_t>(node->GetStringLength());
+        }
+        else
+        {
+            m_PendingTextStorage = JsonNodeToString(*node);
+            m_PendingText = m_PendingTextStorage.c_str();
+            count = static_cast<int32_t>(m_PendingTextStorage.size());
+        }
         Enter(node, typeName, metaFlags);
         return true;
     }

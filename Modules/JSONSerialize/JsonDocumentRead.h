@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -108,9 +109,11 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     {
         if (m_PendingText != nullptr)
         {
-            if constexpr (sizeof(T) == 1)
+            if constexpr (std::is_same_v<T, char>)
+                std::memcpy(elements, m_PendingText, static_cast<size_t>(count));
+            else if constexpr (sizeof(T) == 1)
                 for (int32_t i = 0; i < count; ++i)
-                    elements[i] = static_cast<T>((*m_PendingText)[static_cast<size_t>(i)]);
+                    elements[i] = static_cast<T>(m_PendingText[i]);
             return true;
         }
         const uint32_t metaFlags = m_Meta.back().metaFlags;
@@ -202,9 +205,10 @@ class JsonDocumentRead : public TransferBase<JsonDocumentRead>
     };
     dynamic_array<ParentEntry> m_Parents;
     const RenamedFieldTable* m_RenamedFields = nullptr;
-    // The text of the string being read between BeginArray and EndArray.
+    // The text of the string being read between BeginArray and EndArray: a string node's own
+    // characters, or the storage holding another node's text form.
     EngineString m_PendingTextStorage;
-    const EngineString* m_PendingText = nullptr;
+    const char* m_PendingText = nullptr;
 };
 
 // Parses the text in place and checks that the root is an object. On failure gives null and
