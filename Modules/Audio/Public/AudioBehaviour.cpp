@@ -9,7 +9,9 @@ IMPLEMENT_OBJECT_CLASS(AudioBehaviour, Behaviour, "Audio", AudioBehaviour::kClas
 Transform* GetAudioComponentTransform(const Vorun::Component& component)
 {
     const GameObject* gameObject = component.GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    return gameObject != nullptr
+               ? static_cast<Transform*>(GameObject::QueryComponentByTypeInline(*gameObject, Transform::GetClassType()))
+               : nullptr;
 }
 
 bool IsMovedByPhysics(const Vorun::Component& component)

@@ -3,10 +3,8 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-bool ReportFMODResult(FMOD_RESULT result, const char* source, int line, const char* call)
+bool ReportFMODFailure(FMOD_RESULT result, const char* source, int line, const char* call)
 {
-    if (result == FMOD_OK)
-        return true;
     ErrorString(FormatString("%s(%d) : Error executing %s (%s)", source, line, call, FMOD_ErrorString(result)).c_str());
     return false;
 }

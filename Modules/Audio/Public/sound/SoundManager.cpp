@@ -59,10 +59,8 @@ template <> const char* SoundUserDataGeneric::GetUserDataString<SoundHandle::Ins
     return "static const char *SoundUserDataGeneric::GetUserDataString() [T = SoundHandle::Instance]";
 }
 
-void CheckSoundMainThread(const char* signature)
+void StopSoundCallOffMainThread(const char* signature)
 {
-    if (CurrentThread::IsMainThread())
-        return;
     ErrorString(FormatString("Function %s may only be called from main thread!", signature).c_str());
     std::abort();
 }

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/sound/SoundUserData.h"
 #include "Platform/FMOD/FMODTypes.h"
 #include "Runtime/Files/AsyncRead/StreamedResource.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Utilities/WeakPtr.h"
 
 #include <cstdint>
@@ -14,8 +15,14 @@ class SampleClip;
 class SoundChannel;
 class SoundChannelInstance;
 
-// Stops the process with "Function %s may only be called from main thread!" off the main thread.
-void CheckSoundMainThread(const char* signature);
+// Logs "Function %s may only be called from main thread!" and stops the process.
+[[noreturn]] void StopSoundCallOffMainThread(const char* signature);
+// Every sound call checks its thread: inline, since a frame's updates make thousands of them.
+inline void CheckSoundMainThread(const char* signature)
+{
+    if (!CurrentThread::IsMainThread())
+        StopSoundCallOffMainThread(signature);
+}
 
 // What a handle shows of its sound; an empty handle shows state 0 and length 0.
 class SoundHandleAPI
