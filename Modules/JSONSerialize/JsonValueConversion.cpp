@@ -166,7 +166,6 @@ EngineString JsonNodeToString(const JsonValue& node)
     return EngineString();
 }
 
-JsonValue WriteJsonValue(bool value, uint32_t, JsonAllocator&) { return JsonValue(value); }
 JsonValue WriteJsonValue(char value, uint32_t metaFlags, JsonAllocator& allocator)
 {
     return WriteJsonValue(static_cast<int8_t>(value), metaFlags, allocator);
@@ -183,10 +182,6 @@ JsonValue WriteJsonValue(uint8_t value, uint32_t metaFlags, JsonAllocator&)
         return JsonValue(value != 0);
     return JsonValue(static_cast<unsigned>(value));
 }
-JsonValue WriteJsonValue(int16_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<int>(value)); }
-JsonValue WriteJsonValue(uint16_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<unsigned>(value)); }
-JsonValue WriteJsonValue(int32_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<int>(value)); }
-JsonValue WriteJsonValue(uint32_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<unsigned>(value)); }
 JsonValue WriteJsonValue(int64_t value, uint32_t metaFlags, JsonAllocator& allocator)
 {
     if ((metaFlags & kJsonMetaHexBytes) != 0)
@@ -199,9 +194,3 @@ JsonValue WriteJsonValue(uint64_t value, uint32_t metaFlags, JsonAllocator& allo
         return HexString(value, allocator);
     return JsonValue(value);
 }
-JsonValue WriteJsonValue(float value, uint32_t metaFlags, JsonAllocator& allocator)
-{
-    return WriteJsonValue(static_cast<double>(value), metaFlags, allocator);
-}
-// Zero of either sign prints as 0.0.
-JsonValue WriteJsonValue(double value, uint32_t, JsonAllocator&) { return JsonValue(value == 0.0 ? 0.0 : value); }

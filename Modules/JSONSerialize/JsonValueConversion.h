@@ -28,15 +28,29 @@ void ReadJsonValue(const JsonValue& node, double& value, uint32_t metaFlags);
 // containers and null as the empty string.
 EngineString JsonNodeToString(const JsonValue& node);
 
-JsonValue WriteJsonValue(bool value, uint32_t metaFlags, JsonAllocator& allocator);
+// The plain numbers are inline: a large document writes one per element.
+inline JsonValue WriteJsonValue(bool value, uint32_t, JsonAllocator&) { return JsonValue(value); }
 JsonValue WriteJsonValue(char value, uint32_t metaFlags, JsonAllocator& allocator);
 JsonValue WriteJsonValue(int8_t value, uint32_t metaFlags, JsonAllocator& allocator);
 JsonValue WriteJsonValue(uint8_t value, uint32_t metaFlags, JsonAllocator& allocator);
-JsonValue WriteJsonValue(int16_t value, uint32_t metaFlags, JsonAllocator& allocator);
-JsonValue WriteJsonValue(uint16_t value, uint32_t metaFlags, JsonAllocator& allocator);
-JsonValue WriteJsonValue(int32_t value, uint32_t metaFlags, JsonAllocator& allocator);
-JsonValue WriteJsonValue(uint32_t value, uint32_t metaFlags, JsonAllocator& allocator);
+inline JsonValue WriteJsonValue(int16_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<int>(value)); }
+inline JsonValue WriteJsonValue(uint16_t value, uint32_t, JsonAllocator&)
+{
+    return JsonValue(static_cast<unsigned>(value));
+}
+inline JsonValue WriteJsonValue(int32_t value, uint32_t, JsonAllocator&) { return JsonValue(static_cast<int>(value)); }
+inline JsonValue WriteJsonValue(uint32_t value, uint32_t, JsonAllocator&)
+{
+    return JsonValue(static_cast<unsigned>(value));
+}
 JsonValue WriteJsonValue(int64_t value, uint32_t metaFlags, JsonAllocator& allocator);
 JsonValue WriteJsonValue(uint64_t value, uint32_t metaFlags, JsonAllocator& allocator);
-JsonValue WriteJsonValue(float value, uint32_t metaFlags, JsonAllocator& allocator);
-JsonValue WriteJsonValue(double value, uint32_t metaFlags, JsonAllocator& allocator);
+// Zero of either sign prints as 0.0.
+inline JsonValue WriteJsonValue(double value, uint32_t, JsonAllocator&)
+{
+    return JsonValue(value == 0.0 ? 0.0 : value);
+}
+inline JsonValue WriteJsonValue(float value, uint32_t metaFlags, JsonAllocator& allocator)
+{
+    return WriteJsonValue(static_cast<double>(value), metaFlags, allocator);
+}
