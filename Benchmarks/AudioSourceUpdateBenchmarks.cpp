@@ -238,11 +238,14 @@ BENCHMARK(BM_AudioSourceUpdatePlainLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&StartAudioSources, &StopAudioSources}); }
 
-// Measured on the shared 15-core host, pinned to one core, medians of 3 at load average 6 to 8:
-// BM_AudioSourceUpdate 289 us per frame for the 1,000 sources, BM_AudioSourceUpdatePlainLoop
-// 76 us, a ratio of 3.8 (goal: within 1.5, missed). Before the manager stopped searching its
-// source list once per source the update took 414 us (5.2x, load 27). What is left is spread:
-// each source finds its transform among its game object's components several times a frame and
-// asks the hierarchy for its world position and matrix (about 20%), every sound-channel call
-// checks that it runs on the main thread (about 11%), and the parameter cache itself (10%); the
-// kit's own share (pitch through the groups, the update's hand-over) is the same on both sides.
+// Measured on the shared 15-core host, pinned to one core, medians of 3 at load average 14 to 18:
+// BM_AudioSourceUpdate 354 to 433 us per frame for the 1,000 sources, BM_AudioSourceUpdatePlainLoop
+// 122 to 128 us, a ratio of 2.8 to 3.5 (goal: within 1.5, missed); 3.5 to 4.0 at load 31 before the
+// sound calls' thread check and kit-result report took their success path inline. The kit's own
+// work (pitch through the groups, the update's hand-over, about 110 us) is the same on both sides.
+// What is left is the engine's walk over each source's objects, spread thin: the parameter cache
+// with its curves and rolloff (about 10%), the transform's world position, found and computed for
+// the source and again for the listener, and its world matrix (about 15%), the channel wrappers'
+// buffering (about 12%), the per-call main-thread check, kept on every channel call as the sound
+// layer requires (about 5%), and the manager's pass (about 10%). Each touches another object per
+// source; a pass over per-source records kept by the manager would be the next step.

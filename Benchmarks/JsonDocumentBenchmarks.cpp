@@ -217,3 +217,14 @@ BENCHMARK(BM_JsonDocumentWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJsonWriter)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
+
+// Measured on the shared 15-core host, pinned to one core, medians of 3 at load average 14 to 18:
+// BM_JsonDocumentRead 4.05 to 5.46 ms against BM_RapidJsonInSituRead 2.43 to 4.14 ms (the baseline
+// is bimodal), a ratio of about 1.7 (goal: within 1.5, missed); BM_JsonDocumentWrite 6.17 to
+// 6.50 ms against BM_RapidJsonWriter 3.78 to 4.43 ms, a ratio of 1.5 to 1.65 (missed narrowly;
+// 2.9 to 3.3 at load 31 before the writer built its nodes on the document's stack). The read's
+// excess is bounded by the exact number conversion (about 0.9 ms: the parser hands numbers over as
+// text, which is scanned again) and the iterative parser that keeps the stack flat at any depth
+// (about 0.5 ms); the fields' lookups are the same member searches the hand walk makes. The write
+// prints a tree, as the module is built to: the walk over it takes about an eighth of the write
+// and building it about a quarter.
