@@ -2,8 +2,6 @@
 
 namespace Platform
 {
-ThreadId GetCurrentThreadId() { return static_cast<ThreadId>(pthread_self()); }
-
 RecursiveMutex::RecursiveMutex()
 {
     pthread_mutexattr_t attr;

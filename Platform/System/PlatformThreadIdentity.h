@@ -6,7 +6,7 @@
 namespace Platform
 {
 using ThreadId = uint64_t;
-ThreadId GetCurrentThreadId();
+inline ThreadId GetCurrentThreadId() { return static_cast<ThreadId>(pthread_self()); }
 
 class RecursiveMutex
 {

@@ -2,16 +2,18 @@
 
 #include <atomic>
 
+std::atomic<CurrentThread::ThreadID> CurrentThreadState::g_MainThreadID{0};
+
 namespace
 {
-std::atomic<CurrentThread::ThreadID> g_MainThreadID{0};
 std::atomic<CurrentThread::ThreadID> g_RenderThreadID{0};
 } // namespace
 
-void SetMainThreadID(CurrentThread::ThreadID id) { g_MainThreadID.store(id, std::memory_order_release); }
-CurrentThread::ThreadID GetMainThreadID() { return g_MainThreadID.load(std::memory_order_acquire); }
-
-bool CurrentThread::IsMainThread() { return GetID() == GetMainThreadID(); }
+void SetMainThreadID(CurrentThread::ThreadID id)
+{
+    CurrentThreadState::g_MainThreadID.store(id, std::memory_order_release);
+}
+CurrentThread::ThreadID GetMainThreadID() { return CurrentThreadState::g_MainThreadID.load(std::memory_order_acquire); }
 
 void CurrentThread::RecordMainThread() { SetMainThreadID(GetID()); }
 
