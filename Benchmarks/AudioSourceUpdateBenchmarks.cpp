@@ -238,14 +238,15 @@ BENCHMARK(BM_AudioSourceUpdatePlainLoop)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&StartAudioSources, &StopAudioSources}); }
 
-// Measured on the shared 15-core host, pinned to one core, medians of 3 at load average 14 to 18:
-// BM_AudioSourceUpdate 354 to 433 us per frame for the 1,000 sources, BM_AudioSourceUpdatePlainLoop
-// 122 to 128 us, a ratio of 2.8 to 3.5 (goal: within 1.5, missed); 3.5 to 4.0 at load 31 before the
-// sound calls' thread check and kit-result report took their success path inline. The kit's own
-// work (pitch through the groups, the update's hand-over, about 110 us) is the same on both sides.
-// What is left is the engine's walk over each source's objects, spread thin: the parameter cache
-// with its curves and rolloff (about 10%), the transform's world position, found and computed for
-// the source and again for the listener, and its world matrix (about 15%), the channel wrappers'
-// buffering (about 12%), the per-call main-thread check, kept on every channel call as the sound
-// layer requires (about 5%), and the manager's pass (about 10%). Each touches another object per
-// source; a pass over per-source records kept by the manager would be the next step.
+// Measured on the shared 15-core host, pinned to one core, medians of 3 to 5 at load average 12 to
+// 18: BM_AudioSourceUpdate 325 to 341 us per frame for the 1,000 sources (up to 537 when the load
+// rose), BM_AudioSourceUpdatePlainLoop 114 to 125 us, a ratio of about 2.8 (goal: within 1.5,
+// missed); 3.5 to 4.0 at load 31 before the sound calls' thread check, the kit-result report and
+// the main-thread test itself took their success path inline. The kit's own work (pitch through
+// the groups, the update's hand-over, about 110 us) is the same on both sides. What is left is the
+// engine's walk over each source's objects, spread thin: the parameter cache with its curves and
+// rolloff (about 10%), the transform's world position, found and computed for the source and
+// again for the listener, and its world matrix (about 15%), the channel wrappers' buffering (about
+// 12%), the main-thread check kept on every channel call as the sound layer requires (now a
+// compare), and the manager's pass (about 10%). Each touches another object per source; a pass
+// over per-source records kept by the manager would be the next step.
