@@ -66,10 +66,15 @@ DynamicHeapAllocator<LowLevelAllocator>& BenchmarkHeap()
     return heap;
 }
 
+// Made by the set-up before any benchmark runs, so that the heap's entry points are called
+// directly, as mimalloc's are: no guard of a function-local static, no virtual call.
+DynamicHeapAllocator<LowLevelAllocator>* g_BenchmarkHeap = nullptr;
+
 struct HeapSource
 {
-    static void* Allocate(size_t size) { return BenchmarkHeap().Allocate(size, 16); }
-    static void Free(void* ptr) { BenchmarkHeap().Deallocate(ptr); }
+    using Heap = DynamicHeapAllocator<LowLevelAllocator>;
+    static void* Allocate(size_t size) { return g_BenchmarkHeap->Heap::Allocate(size, 16); }
+    static void Free(void* ptr) { g_BenchmarkHeap->Heap::Deallocate(ptr); }
 };
 
 // The engine's call path: label Bootstrap is served by the fallback heap once the runtime runs.
@@ -177,6 +182,7 @@ int main(int argc, char** argv)
     return RunBenchmarksInRuntime(argc, argv,
                                   {[&]
                                    {
+                                       g_BenchmarkHeap = &BenchmarkHeap();
                                        resident = AllocateWithLabel(16, 16, kMemBootstrap, 0, "", 0);
                                        return true;
                                    },
