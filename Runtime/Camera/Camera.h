@@ -371,6 +371,8 @@ class Camera : public Behaviour, public CameraState
     // collection, light and reflection-probe culling, the after-culling callbacks,
     // "OnWillRenderObject" and the renderer types' transform update.
     static void FinishCulling(CullResults& results);
+    // Built with shadows and the device and quality level draw them (a shadow distance above 0).
+    static bool AreShadowsEnabled();
     bool IsCulling() const { return m_IsCulling; }
     // Per-layer far cull distances (0: the far plane), planar unless spherical.
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }

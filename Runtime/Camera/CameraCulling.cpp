@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraCulling.h"
 
+#include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -139,6 +140,12 @@ bool AreShadowsEnabled(bool checkDistance)
     if (g_CullingQualityQuery == nullptr || !g_CullingQualityQuery(quality) || quality.shadows == 0)
         return false;
     return !checkDistance || quality.shadowDistance > 0.0f;
+}
+
+bool Camera::AreShadowsEnabled()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    return (build == nullptr || build->hasShadows) && ::AreShadowsEnabled(true);
 }
 
 void Camera::CalculateCullingParameters(Camera& camera, SceneCullingParameters& parameters)

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 
+#include "Runtime/BaseClasses/BuildSettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene/IntermediateRenderers.h"
@@ -199,6 +201,18 @@ TEST_F(CameraCullingTest, ShadowsNeedTheDeviceTheLevelAndADistance)
         EXPECT_FALSE(AreShadowsEnabled(false));
         caps.*value = true;
     }
+    // The camera's test also needs a build with shadows.
+    EXPECT_TRUE(Camera::AreShadowsEnabled());
+    BuildSettings& build = Produce<BuildSettings>();
+    SetManagerPtrInContext(kBuildSettings, &build);
+    EXPECT_TRUE(Camera::AreShadowsEnabled());
+    build.hasShadows = false;
+    EXPECT_FALSE(Camera::AreShadowsEnabled());
+    EXPECT_TRUE(AreShadowsEnabled(true));
+    SetManagerPtrInContext(kBuildSettings, nullptr);
+    g_TestQuality.shadowDistance = 0.0f;
+    EXPECT_FALSE(Camera::AreShadowsEnabled());
+    g_TestQuality.shadowDistance = 40.0f;
     g_TestQuality.shadows = 0;
     EXPECT_FALSE(AreShadowsEnabled(false));
 

@@ -1,6 +1,5 @@
 #include "Runtime/Camera/RenderLoops/CameraDepthTextures.h"
 
-#include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -93,12 +92,6 @@ void SetupCameraInto(Camera& camera, ShaderPassContext& passContext, RenderTextu
 }
 } // namespace
 
-bool CameraDepthTextures::AreShadowsEnabled()
-{
-    const BuildSettings* build = GetBuildSettingsPtr();
-    return (build == nullptr || build->hasShadows) && ::AreShadowsEnabled(true);
-}
-
 void CameraDepthTextures::RenderDepthTextures(Camera& camera, CullResults& results, RenderNodeData& data,
                                               ShaderPassContext& passContext, uint32_t flags)
 {
@@ -118,7 +111,7 @@ void CameraDepthTextures::RenderDepthTextures(Camera& camera, CullResults& resul
         request.screenSpaceShadows = (replacement == nullptr || ReplacementHasShadowCasters(*replacement)) &&
                                      settings != nullptr && settings->GetCurrentTierSettings().useCascadedShadowMaps &&
                                      GetBuiltinShaderIfEnabled(kBuiltinShaderScreenSpaceShadows) != nullptr &&
-                                     data.visibleLights.directionalShadows && AreShadowsEnabled();
+                                     data.visibleLights.directionalShadows && Camera::AreShadowsEnabled();
     }
     request.canRender = GetGraphicsCaps().hasNativeDepthRenderTexture && camera.IsValidToRender();
     const DepthTextureChoice choice = ChooseDepthTextures(request);

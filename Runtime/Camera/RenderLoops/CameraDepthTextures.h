@@ -36,6 +36,4 @@ class CameraDepthTextures
     // 1 the active colour target, 2 the current target, 3 the depth texture, 4 the depth-normals
     // texture; any other kind the current camera stack's built-in texture of that type.
     static RenderTexture* GetRenderTexture(const Camera& camera, int32_t kind);
-    // Built with shadows, shadow maps supported, quality shadows on with a positive distance.
-    static bool AreShadowsEnabled();
 };

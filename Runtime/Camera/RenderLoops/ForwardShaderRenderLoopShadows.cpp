@@ -238,9 +238,7 @@ bool AreForwardShadowsOn(const RenderLoopContext& context, bool opaque)
 {
     if (!opaque || context.camera->CalculateRenderingPath() == kRenderPathVertexLit)
         return false;
-    const BuildSettings* build = GetBuildSettingsPtr();
-    return (build == nullptr || build->hasShadows) && AreShadowsEnabled(true) &&
-           context.shadowCullData.shadowDistance > 0.0f;
+    return Camera::AreShadowsEnabled() && context.shadowCullData.shadowDistance > 0.0f;
 }
 
 void CollectForwardShadowReceivers(ForwardShaderRenderLoop& loop)
