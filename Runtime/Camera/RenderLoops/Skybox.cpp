@@ -73,14 +73,14 @@ void DrawVertices(GfxDevice& device, GfxBuffer* buffer, uint32_t stride, MeshVer
 }
 
 // The active sub-shader's pass `index`, or null when it is missing or unusable on this device.
-const Qarn::Pass* UsablePass(const Qarn::RuntimeShader& runtime, int32_t subShader, int32_t index)
+Qarn::Pass* UsablePass(const Qarn::RuntimeShader& runtime, int32_t subShader, int32_t index)
 {
     if (subShader < 0 || size_t(subShader) >= runtime.m_SubShaders.size())
         return nullptr;
     const Qarn::SubShader& sub = *runtime.m_SubShaders[size_t(subShader)];
     if (index < 0 || size_t(index) >= sub.m_Passes.size())
         return nullptr;
-    const Qarn::Pass* pass = sub.m_Passes[size_t(index)];
+    Qarn::Pass* pass = sub.m_Passes[size_t(index)];
     return pass->m_State.m_HasUnusableProgram ? nullptr : pass;
 }
 
@@ -131,14 +131,14 @@ void DrawSixSidedSkyboxFace(Material& material, int32_t face)
         BuildSkyboxCubeVertices(vertices);
         g_SkyboxCubeBuffer = CreateVertexBuffer(device, vertices, sizeof(vertices));
     }
-    const Shader* shader = material.GetShader();
+    Shader* shader = material.GetShader();
     const Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr)
         return;
-    const int32_t subShader = shader->GetActiveSubShaderIndex();
-    if (UsablePass(*runtime, subShader, face) == nullptr)
+    Qarn::Pass* pass = UsablePass(*runtime, shader->GetActiveSubShaderIndex(), face);
+    if (pass == nullptr)
         return;
-    const int32_t channels = material.SetPass(face, GetGlobalShaderPassContext(), subShader);
+    const int32_t channels = material.SetPassWithShader(*pass, GetGlobalShaderPassContext(), shader, face);
     if (channels == -1)
         return;
     DrawVertices(device, g_SkyboxCubeBuffer, sizeof(SkyboxCubeVertex), g_SkyboxCubeVertexFormat.GetVertexFormat(),
@@ -156,7 +156,7 @@ void DrawSkyboxSphere(Material& material)
             CreateVertexBuffer(device, vertices.data(), vertices.size() * sizeof(SkyboxSphereVertex));
         g_SkyboxSphereVertexCount = g_SkyboxSphereBuffer != nullptr ? int32_t(vertices.size()) : 0;
     }
-    const Shader* shader = material.GetShader();
+    Shader* shader = material.GetShader();
     const Qarn::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr)
         return;
@@ -166,13 +166,13 @@ void DrawSkyboxSphere(Material& material)
     const int32_t passCount = int32_t(runtime->m_SubShaders[size_t(subShader)]->m_Passes.size());
     for (int32_t i = 0; i < passCount; ++i)
     {
-        const Qarn::Pass* pass = UsablePass(*runtime, subShader, i);
+        Qarn::Pass* pass = UsablePass(*runtime, subShader, i);
         if (pass == nullptr)
             continue;
         const int32_t mode = pass->m_State.m_LightModeIndex;
         if (mode < 0 || mode >= 32 || (kSphereLightModes & (1u << mode)) == 0)
             continue;
-        const int32_t channels = material.SetPass(i, GetGlobalShaderPassContext(), subShader);
+        const int32_t channels = material.SetPassWithShader(*pass, GetGlobalShaderPassContext(), shader, i);
         if (channels == -1)
             continue;
         DrawVertices(device, g_SkyboxSphereBuffer, sizeof(SkyboxSphereVertex), GetSphereVertexFormat(),

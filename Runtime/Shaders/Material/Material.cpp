@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Primitives/Mutex.h"
+#include "Runtime/Shaders/Material/MaterialPassApplication.h"
 #include "Runtime/Shaders/Material/ShaderVariantCollection.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -558,19 +559,14 @@ int32_t Material::SetPass(int32_t passIndex, ShaderPassContext& passContext, int
     const Qarn::SubShader& sub = *runtime->m_SubShaders[static_cast<size_t>(subshaderIndex)];
     if (passIndex < 0 || static_cast<size_t>(passIndex) >= sub.m_Passes.size())
         return -1;
-    Qarn::Pass& pass = *sub.m_Passes[static_cast<size_t>(passIndex)];
+    return SetPassWithShader(*sub.m_Passes[static_cast<size_t>(passIndex)], passContext, shader, passIndex);
+}
 
+int32_t Material::SetPassWithShader(Qarn::Pass& pass, ShaderPassContext& passContext, Shader* shader, int32_t passIndex)
+{
     if (!PrepareSharedDataForPass())
         return -1;
-    struct KeywordRestore
-    {
-        ShaderPassContext& context;
-        ShaderKeywordSet saved;
-        ~KeywordRestore() { context.keywords = saved; }
-    } restore{passContext, passContext.keywords};
-    passContext.keywords.Merge(m_SharedData->keywords);
-    return pass.ApplyPass(static_cast<int32_t>(m_SharedData->stateHash), &m_SharedData->properties, passContext, shader,
-                          passIndex);
+    return ApplyPassWithMaterialKeywords(*m_SharedData, passContext, shader, pass, passIndex);
 }
 
 bool Material::PrepareSharedDataForPass()

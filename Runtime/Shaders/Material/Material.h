@@ -17,6 +17,10 @@
 class Shader;
 class TypeRegistry;
 struct ShaderPassContext;
+namespace Qarn
+{
+class Pass;
+}
 
 class Material : public NamedObject
 {
@@ -110,6 +114,9 @@ class Material : public NamedObject
     // The vertex variant's channel mask, or -1; -1 and nothing applied for indices outside the
     // runtime shader.
     int32_t SetPass(int32_t passIndex, ShaderPassContext& passContext, int32_t subshaderIndex);
+    // The given pass of the shader applied with this material's keywords and properties; -1 when
+    // the material's block cannot be built.
+    int32_t SetPassWithShader(Qarn::Pass& pass, ShaderPassContext& passContext, Shader* shader, int32_t passIndex);
     // Built and refreshed; one reference for the caller.
     SharedMaterialData* AcquireSharedMaterialData();
     // Only a built block that needs no refresh; null (no reference) otherwise. Any thread.

@@ -215,6 +215,19 @@ TEST_F(MaterialTest, SetPassBindsTheKeywordVariantAndRefusesIndicesOutsideTheSha
     EXPECT_EQ(m_Device->GetCalls().size(), calls);
 }
 
+TEST_F(MaterialTest, SetPassWithShaderAppliesTheCallersPassAndRestoresTheContext)
+{
+    Material* material = Make(m_Shader);
+    material->EnableKeyword("MAT_KEY");
+    Qarn::Pass& pass = *m_Shader->GetRuntimeShader()->m_SubShaders[0]->m_Passes[0];
+    ShaderPassContext& context = GetGlobalShaderPassContext();
+    const ShaderKeywordSet before = context.keywords;
+    const size_t calls = m_Device->GetCalls().size();
+    EXPECT_NE(material->SetPassWithShader(pass, context, m_Shader, 0), -1);
+    EXPECT_EQ(context.keywords, before);
+    EXPECT_GT(m_Device->GetCalls().size(), calls) << "the pass reached the device";
+}
+
 TEST_F(MaterialTest, APassAppliedWithTheMaterialsKeywordsChoosesTheirVariantAndRestoresTheContext)
 {
     Material* material = Make(m_Shader);
