@@ -110,6 +110,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::atexit(
         []
         {
+            // Exit runs after the main thread's thread-local clean-up, which detached it from the
+            // managed runtime; the teardown calls scripts, so the thread attaches again first.
+            ScriptingThreadAttach(ScriptingDomainGet());
             delete canvasMade;
             StopManagedUIWorld();
         });

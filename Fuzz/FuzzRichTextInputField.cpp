@@ -27,6 +27,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdarg>
@@ -213,6 +214,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::atexit(
         []
         {
+            // Exit runs after the main thread's thread-local clean-up, which detached it from the
+            // managed runtime; the teardown calls scripts, so the thread attaches again first.
+            ScriptingThreadAttach(ScriptingDomainGet());
             QLR_Settings::s_Instance = nullptr;
             delete made;
             StopQuilloManagedWorld();

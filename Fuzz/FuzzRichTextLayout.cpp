@@ -43,6 +43,7 @@
 #include "Managed/UI/UICanvasRebuildRegistry.h"
 #include "Platform/Torvic/TorvicException.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cmath>
@@ -256,6 +257,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::atexit(
         []
         {
+            // Exit runs after the main thread's thread-local clean-up, which detached it from the
+            // managed runtime; the teardown calls scripts, so the thread attaches again first.
+            ScriptingThreadAttach(ScriptingDomainGet());
             QLR_Settings::s_Instance = nullptr;
             QLR_MaterialReferenceManager::s_Instance = nullptr;
             delete made;

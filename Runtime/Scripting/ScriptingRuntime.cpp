@@ -160,9 +160,14 @@ ScriptingClassPtr ScriptingTypeGetClassOrElementClass(ScriptingTypePtr type)
 }
 EngineString ScriptingTypeGetName(ScriptingTypePtr type) { return EngineString(torvic_type_get_name(type)); }
 
-ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass) { return torvic_object_new(klass); }
+ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass)
+{
+    VORUN_ASSERT_SCRIPTING_THREAD_ATTACHED();
+    return torvic_object_new(klass);
+}
 ScriptingObjectPtr ScriptingObjectNewIfClass(ScriptingClassPtr klass)
 {
+    VORUN_ASSERT_SCRIPTING_THREAD_ATTACHED();
     return klass == nullptr ? nullptr : torvic_object_new(klass);
 }
 
@@ -207,10 +212,12 @@ void* ScriptingObjectUnbox(ScriptingObjectPtr object) { return torvic_object_unb
 
 ScriptingStringPtr ScriptingStringNew(const char* utf8)
 {
+    VORUN_ASSERT_SCRIPTING_THREAD_ATTACHED();
     return utf8 == nullptr ? nullptr : torvic_string_new_utf8(utf8, std::strlen(utf8));
 }
 ScriptingStringPtr ScriptingStringNewLength(const char* utf8, size_t byteCount)
 {
+    VORUN_ASSERT_SCRIPTING_THREAD_ATTACHED();
     return torvic_string_new_utf8(utf8, byteCount);
 }
 int32_t ScriptingStringGetLength(ScriptingStringPtr string) { return string == nullptr ? 0 : string->length; }
@@ -245,11 +252,13 @@ const char16_t* ScriptingStringRefGetChars(ScriptingStringPtr const& slot) { ret
 
 ScriptingArrayPtr ScriptingArrayNew(ScriptingClassPtr elementClass, int32_t, uint64_t length)
 {
+    VORUN_ASSERT_SCRIPTING_THREAD_ATTACHED();
     return torvic_array_new(elementClass, length);
 }
 ScriptingArrayPtr CreateScriptingArrayFromObjects(ScriptingClassPtr elementClass, const ScriptingObjectPtr* objects,
                                                   size_t count)
 {
+    VORUN_ASSERT_SCRIPTING_THREAD_ATTACHED();
     ScriptingArrayPtr array = torvic_array_new(elementClass, count);
     if (array != nullptr)
         for (size_t i = 0; i < count; ++i)

@@ -5,11 +5,17 @@
 // calling thread must be attached (ScopedScriptingThreadAttach).
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstddef>
 #include <cstdint>
+
+// For the doors through which native code calls into the runtime or allocates in its heap: a
+// thread must be attached before it touches managed objects.
+#define VORUN_ASSERT_SCRIPTING_THREAD_ATTACHED()                                                                       \
+    VORUN_ASSERT(torvic_thread_current() != nullptr, "called on a thread not attached to the managed runtime")
 
 // ---- classes ----------------------------------------------------------------------------
 ScriptingClassPtr ScriptingClassFromName(ScriptingImagePtr image, const char* namespaze, const char* name);
@@ -67,6 +73,7 @@ ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, Sc
 inline ScriptingObjectPtr ScriptingInvokeMethod(ScriptingMethodPtr method, void* target, void** arguments,
                                                 int32_t count, ScriptingExceptionPtr* exception, bool convert)
 {
+    VORUN_ASSERT_SCRIPTING_THREAD_ATTACHED();
     if (convert)
         return torvic_runtime_invoke_array(method, target, reinterpret_cast<TorvicObject* const*>(arguments), count,
                                            exception);

@@ -2,12 +2,14 @@
 #include "Runtime/Scripting/GCHandle/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace Managed::ScriptingTests
 {
@@ -235,5 +237,35 @@ TEST_F(ScriptingRuntime, RaisedExceptionReachesTheInvokingCaller)
     EXPECT_EQ(ScriptingInvokeMethod(method, nullptr, nullptr, 0, &exception, false), nullptr);
     ASSERT_NE(exception, nullptr);
     EXPECT_STREQ(ScriptingClassGetName(ScriptingObjectGetClass(exception)), "ArgumentException");
+}
+
+// A thread that was never attached is refused at the doors into the runtime.
+using ScriptingRuntimeDeathTest = ScriptingRuntime;
+
+TEST_F(ScriptingRuntimeDeathTest, CallsFromAnUnattachedThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, void (*)()> calls[] = {
+        {"ScriptingInvokeMethod",
+         []
+         {
+             ScriptingExceptionPtr exception = nullptr;
+             ScriptingInvokeMethod(nullptr, nullptr, nullptr, 0, &exception, false);
+         }},
+        {"ScriptingObjectNew", [] { ScriptingObjectNew(nullptr); }},
+        {"ScriptingObjectNewIfClass", [] { ScriptingObjectNewIfClass(nullptr); }},
+        {"ScriptingStringNew", [] { ScriptingStringNew("text"); }},
+        {"ScriptingStringNewLength", [] { ScriptingStringNewLength("text", 4); }},
+        {"ScriptingArrayNew", [] { ScriptingArrayNew(nullptr, 4, 1); }},
+        {"CreateScriptingArrayFromObjects", [] { CreateScriptingArrayFromObjects(nullptr, nullptr, 0); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        EXPECT_DEATH(RunOnAnotherThread(call),
+                     "ScriptingRuntime\\.(h|cpp):[0-9]+: VORUN_ASSERT\\(torvic_thread_current\\(\\) != nullptr\\) "
+                     "failed: called on a thread not attached to the managed runtime")
+            << name;
+    }
 }
 } // namespace ScriptingRuntimeTests

@@ -6,6 +6,7 @@
 #include "Modules/VorunConnect/CloudWebServices/AppLifecycleEvents.h"
 #include "Modules/VorunConnect/CloudWebServices/EventRecord.h"
 #include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
+#include "Modules/VorunConnect/ConnectMainThreadJobs.h"
 #include "Modules/VorunConnect/RemoteConfig/ConfigHandler.h"
 #include "Modules/VorunConnect/RemoteConfig/PersistentValues.h"
 #include "Modules/VorunConnect/Session/VorunConnectService.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Files/WellKnownFolders.h"
-#include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Utilities/ApplicationInfo.h"
@@ -83,10 +83,7 @@ BaseVorunConnectClient::~BaseVorunConnectClient()
 void BaseVorunConnectClient::PostToMainThread(void (*run)(BaseVorunConnectClient& client))
 {
     MainThreadJob* job = VORUN_NEW(MainThreadJob, kMemCloudService)(MainThreadJob{m_Generation, run});
-    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        queue->ScheduleMainThreadJob(&RunMainThreadJob, job);
-    else
-        RunMainThreadJob(job);
+    PostConnectMainThreadJob(&RunMainThreadJob, job);
 }
 
 void BaseVorunConnectClient::RunMainThreadJob(void* userData)

@@ -19,6 +19,7 @@
 #include "Runtime/Files/PlatformFolders.h"
 #include "Runtime/Files/WellKnownFolders.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Misc/DeferredMainThreadCallbacks.h"
 #include "Runtime/Misc/PlayerPrefs/PlayerPrefs.h"
 #include "Runtime/Misc/PlayerSettings/PlayerSettings.h"
 #include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
@@ -108,8 +109,7 @@ void RegisterClientTestClasses(TypeRegistry& registry)
 
 // The object model and a home folder of this run for the preferences and documents. Without a
 // job system web requests run at once on the thread that starts them, and the client's work for
-// the main thread runs at once on the container's scheduler, while the test waits for it: the
-// order of a frame, on any machine.
+// the main thread waits for the end of the test's frame: the order of a frame, on any machine.
 class ClientEnvironment : public testing::Environment
 {
   public:
@@ -218,6 +218,7 @@ class VorunConnectClientTest : public testing::Test
         {
             m_Manager->GetOrCreateContainer(kCloudServiceAnalytics)->WaitForJobs();
             ExecuteMainThreadJobs();
+            ExecuteDeferredMainThreadCallbacks();
             GetVorunWebRequestManager().Update();
             m_Manager->Update();
         }

@@ -1,10 +1,10 @@
 #include "Modules/VorunConnect/RemoteConfig/RemoteConfigSettings.h"
 
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
+#include "Modules/VorunConnect/ConnectMainThreadJobs.h"
 #include "Modules/VorunConnect/RemoteConfig/ConfigHandler.h"
 #include "Modules/VorunConnect/VorunConnectScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Jobs/BackgroundJobQueue.h"
 
 #include <unordered_map>
 
@@ -21,15 +21,6 @@ struct CompletionJob
     bool changed;
     int32_t responseCode;
 };
-
-// Without a job system the callback runs at once.
-void PostToMainThread(BackgroundJobQueue::MainThreadCallback callback, void* userData)
-{
-    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        queue->ScheduleMainThreadJob(callback, userData);
-    else
-        callback(userData);
-}
 
 bool ReadValue(const JsonValue& node, RemoteConfigValue& value)
 {
@@ -155,7 +146,7 @@ void RemoteConfigSettings::OnSectionUpdated(const void* userData, const EngineSt
                 settings.m_Values[JsonNodeToString(entry->name)] = value;
         }
     }
-    PostToMainThread(&RunUpdateCallback, VORUN_NEW(UpdateJob, kMemCloudService){settings.m_Serial});
+    PostConnectMainThreadJob(&RunUpdateCallback, VORUN_NEW(UpdateJob, kMemCloudService){settings.m_Serial});
 }
 
 void RemoteConfigSettings::RunUpdateCallback(void* userData)
@@ -185,7 +176,8 @@ void RemoteConfigSettings::OnUpdateCompleted(const void* userData, bool fetched,
         settings.m_LastChanged = changed;
         settings.m_LastResponseCode = responseCode;
     }
-    PostToMainThread(&RunUpdateCompleted, VORUN_NEW(CompletionJob, kMemCloudService){fetched, changed, responseCode});
+    PostConnectMainThreadJob(&RunUpdateCompleted,
+                             VORUN_NEW(CompletionJob, kMemCloudService){fetched, changed, responseCode});
 }
 
 void RemoteConfigSettings::RunUpdateCompleted(void* userData)

@@ -6,6 +6,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/DeferredMainThreadCallbacks.h"
+#include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Scripting/ScriptingClassTableTestSupport.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
@@ -13,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Managed::ModuleInvokerTests
@@ -72,6 +75,22 @@ class RemoteConfigSettingsTest : public testing::Test
     std::vector<std::string> m_Updates;
     std::optional<ScopedClassTableSlots<VorunConnectScriptingClasses>> m_Slots;
 };
+
+// Without a job system: documents applied on the container's scheduler thread still call back on
+// the main thread.
+class RemoteConfigSettingsWithoutJobsTest : public RemoteConfigSettingsTest
+{
+  protected:
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+};
+
+void CountUpdateAndItsThread(RemoteConfigSettings& settings, void* userData)
+{
+    static_cast<std::vector<std::string>*>(userData)->push_back(
+        std::string(settings.GetSection().c_str()) +
+        (CurrentThread::IsMainThread() ? " on the main thread" : " elsewhere"));
+}
 } // namespace
 
 TEST_F(RemoteConfigSettingsTest, AnObjectSectionBecomesTypedValuesAndTheUpdateRunsOnTheMainThread)
@@ -156,4 +175,22 @@ TEST_F(RemoteConfigSettingsTest, OnlyAnObjectWithoutUserDataTellsTheManagedRemot
     // Destroyed, it is no longer told.
     m_Handler->GetBeforeFetchListeners().Invoke();
     EXPECT_EQ(RemoteCalls::s_Calls.size(), 2u);
+}
+
+TEST_F(RemoteConfigSettingsWithoutJobsTest, ADocumentAppliedOnAnotherThreadCallsBackOnTheMainThread)
+{
+    ASSERT_EQ(GetBackgroundJobQueue(), nullptr);
+    RemoteConfigSettings scripted("script", &CountUpdateAndItsThread, &m_Updates);
+    RemoteConfigSettings prefs("prefs", nullptr, nullptr);
+    scripted.Attach(m_Handler);
+    prefs.Attach(m_Handler);
+    std::thread scheduler([this]
+                          { m_Handler->ApplyDocument(R"({"script":{"a":1},"prefs":{"b":2}})", true, true, 200); });
+    scheduler.join();
+    EXPECT_TRUE(m_Updates.empty());
+    EXPECT_TRUE(RemoteCalls::s_Calls.empty());
+    // The main thread's end of frame.
+    ExecuteDeferredMainThreadCallbacks();
+    EXPECT_EQ(m_Updates, std::vector<std::string>{"script on the main thread"});
+    EXPECT_EQ(RemoteCalls::s_Calls, std::vector<std::string>{"completed 11 200"});
 }
