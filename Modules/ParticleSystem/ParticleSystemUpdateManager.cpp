@@ -17,6 +17,7 @@
 #include "Runtime/Geometry/IRaycast.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/RunningJob.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -36,6 +37,7 @@ ParticleSystemPlayerCalls g_PlayerCalls;
 
 void UpdateJob(void* userData)
 {
+    VORUN_ASSERT_RUNNING_JOB();
     ParticleUpdateContext* context = static_cast<ParticleUpdateContext*>(userData);
     ParticleSystem& system = *context->system;
     const uint32_t flags = IsWorldPlaying() ? 0u : ParticleSystem::kStepFixedTimeStep;

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobPools.h"
 #include "Runtime/Jobs/JobWaiter.h"
+#include "Runtime/Jobs/RunningJob.h"
 #include "Runtime/Primitives/CurrentThread.h"
 #include "Runtime/Primitives/ProcessorYield.h"
 #include "Runtime/Threads/AtomicQueue.h"
@@ -424,6 +425,7 @@ bool JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrem
     if (IsPending(dependency))
         dependency.group->GetQueue()->HelpUntilComplete(dependency.group, dependency.tag);
 
+    const RunningJobScope running;
     if (flags & kJobNodePassIndex)
         node->parallelFunction(node->userData, index);
     else

@@ -4,6 +4,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/RunningJob.h"
 #include "Runtime/Primitives/VorunAssert.h"
 
 namespace
@@ -85,6 +86,7 @@ void ScheduleJobAfter(JobFence& fence, JobFunction function, void* userData, con
     if (!g_JobQueue)
     {
         WaitForFence(dependency);
+        const RunningJobScope running;
         function(userData);
         return;
     }
@@ -107,6 +109,7 @@ void ScheduleParallelJobAfter(JobFence& fence, ParallelJobFunction function, voi
         if (jobCount == 0)
             return;
         WaitForFence(dependency);
+        const RunningJobScope running;
         for (uint32_t i = 0; i < jobCount; ++i)
             function(userData, i);
         if (combine)
@@ -131,6 +134,7 @@ void ScheduleJobListAfter(JobFence& fence, const JobListEntry* jobs, uint32_t co
     if (!g_JobQueue)
     {
         WaitForFence(dependency);
+        const RunningJobScope running;
         for (uint32_t i = 0; i < count; ++i)
             jobs[i].function(jobs[i].userData);
         return;

@@ -5,6 +5,7 @@
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/JobTestHelpers.h"
+#include "Runtime/Jobs/RunningJob.h"
 #include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -228,6 +229,63 @@ TEST(JobSystemLifecycle, ShutdownAfterStoppingRunsWhatTheGlobalBatchStillHolds)
     EXPECT_EQ(GetJobQueue(), nullptr);
     EXPECT_EQ(GetBackgroundJobQueue(), nullptr);
     EXPECT_EQ(GetJobBatchDispatcher(), nullptr);
+}
+
+namespace
+{
+// What IsRunningJob said inside each job, its combine step and a job that ran another while it
+// waited (after the inner one ran).
+struct RunningJobProbe
+{
+    std::atomic<int> inJob{0};
+    std::atomic<int> outsideJob{0};
+};
+void ProbeRunningJob(void* userData)
+{
+    auto& probe = *static_cast<RunningJobProbe*>(userData);
+    (IsRunningJob() ? probe.inJob : probe.outsideJob).fetch_add(1);
+}
+void ProbeRunningParallelJob(void* userData, uint32_t) { ProbeRunningJob(userData); }
+void ProbeAfterWaitingForAnother(void* userData)
+{
+    JobFence inner;
+    ScheduleJob(inner, ProbeRunningJob, userData, kJobScheduleImmediately);
+    CompleteFence(inner);
+    ProbeRunningJob(userData);
+}
+
+// Every way a job runs marks the thread, with workers or without; the mark ends with the job.
+void ExpectEveryJobMarked()
+{
+    RunningJobProbe probe;
+    JobFence fence;
+    ScheduleJob(fence, ProbeRunningJob, &probe, kJobScheduleImmediately);
+    CompleteFence(fence);
+    ScheduleParallelJob(fence, ProbeRunningParallelJob, &probe, 4, ProbeRunningJob, kJobScheduleImmediately);
+    CompleteFence(fence);
+    const JobListEntry jobs[] = {{ProbeRunningJob, &probe}, {ProbeAfterWaitingForAnother, &probe}};
+    ScheduleJobList(fence, jobs, 2, kJobScheduleImmediately);
+    CompleteFence(fence);
+    EXPECT_EQ(probe.inJob.load(), 1 + 4 + 1 + 1 + 2);
+    EXPECT_EQ(probe.outsideJob.load(), 0);
+    EXPECT_FALSE(IsRunningJob());
+}
+} // namespace
+
+TEST(JobSystemWithoutInitialisation, WorkRunAtOnceIsMarkedAsAJob) { ExpectEveryJobMarked(); }
+
+TEST_F(JobSystemTest, JobsOnWorkersAndOnTheWaitingThreadAreMarked)
+{
+    ExpectEveryJobMarked();
+    // A queued job that the main thread runs itself while it waits is marked too.
+    JobQueue& queue = *GetJobQueue();
+    JobTest::OccupiedWorkers occupied(queue);
+    RunningJobProbe probe;
+    JobFence fence = queue.ScheduleJob(ProbeRunningJob, &probe, JobFence(), kJobGroupModeImmediate);
+    CompleteFence(fence);
+    occupied.Release();
+    EXPECT_EQ(probe.inJob.load(), 1);
+    EXPECT_FALSE(IsRunningJob());
 }
 
 TEST(JobSystemDeathTest, SetUpAndShutdownOffTheMainThreadAbort)

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Jobs/RunningJob.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/ComputeBuffer.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -697,6 +698,7 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int32_t count,
 
 void RunParticleGeometryTask(ParticleGeometryJob& job, const DynamicVBOGeometryJobTask& task)
 {
+    VORUN_ASSERT_RUNNING_JOB();
     if (task.vertexData != nullptr)
         GenerateParticleGeometry(job, task.vertexData, task.indexData);
     else if (task.indexData != nullptr && job.store == nullptr && task.indexCount >= 6)
@@ -715,6 +717,7 @@ void RunParticleGeometryTask(ParticleGeometryJob& job, const DynamicVBOGeometryJ
 
 void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut)
 {
+    VORUN_ASSERT_RUNNING_JOB();
     if (job.store == nullptr)
         return;
     if (job.meshDrawInfo.meshCount >= 1)

@@ -57,9 +57,9 @@ void ScheduleParticleGeometryJobsForCamera(BaseRenderer* const* renderers, int32
                                            const CameraRenderData& camera);
 ParticleCameraRecord MakeParticleCameraRecord(const CameraRenderData& camera);
 
-// Worker: writes a system's geometry; vertexOut or indexOut may be null.
+// Job only: writes a system's geometry; vertexOut or indexOut may be null.
 void GenerateParticleGeometry(const ParticleGeometryJob& job, void* vertexOut, void* indexOut);
 // Drops the job's store reference; the last one frees the store and the module block.
 void ReleaseParticleGeometryJob(ParticleGeometryJob& job);
-// Worker: the task's geometry (the shared quad indices when it has no store), then the release.
+// Job only: the task's geometry (the shared quad indices when it has no store), then the release.
 void RunParticleGeometryTask(ParticleGeometryJob& job, const DynamicVBOGeometryJobTask& task);

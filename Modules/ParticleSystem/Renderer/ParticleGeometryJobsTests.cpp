@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -718,5 +720,33 @@ TEST_F(ParticleGeometryJobsTest, MeshParticlesMapTheirMeshIntoTheirFrame)
             EXPECT_NEAR(coordinates[0], c.uv[v][0], 1e-6f) << c.mode << " vertex " << v;
             EXPECT_NEAR(coordinates[1], c.uv[v][1], 1e-6f) << c.mode << " vertex " << v;
         }
+    }
+}
+
+// The geometry job entries run only as jobs.
+TEST(ParticleGeometryJobsDeathTest, JobEntriesOutsideAJobAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, void (*)()> entries[] = {
+        {"GenerateParticleGeometry",
+         []
+         {
+             const ParticleGeometryJob job;
+             GenerateParticleGeometry(job, nullptr, nullptr);
+         }},
+        {"RunParticleGeometryTask",
+         []
+         {
+             ParticleGeometryJob job;
+             RunParticleGeometryTask(job, DynamicVBOGeometryJobTask{});
+         }},
+    };
+    for (const auto& [name, entry] : entries)
+    {
+        EXPECT_DEATH(
+            entry(),
+            "ParticleGeometryJobs\\.cpp:[0-9]+: VORUN_ASSERT\\(IsRunningJob\\(\\)\\) failed: called outside a job")
+            << name;
     }
 }

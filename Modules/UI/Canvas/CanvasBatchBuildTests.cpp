@@ -1,5 +1,6 @@
 #include "Modules/UI/Canvas/CanvasBatchOutput.h"
 
+#include "Modules/UI/Canvas/CanvasBatchJobs.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/Canvas/CanvasTestFixture.h"
 #include "Runtime/BaseClasses/AddComponent.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Material/Material.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -476,5 +478,24 @@ TEST_F(CanvasBatchBuildTest, AVariedCanvasBuildsTheSameBatchesAndBytes)
         instructions.clear();
     }
     SetActiveColorSpace(kUninitializedColorSpace);
+}
+
+// The build's job entries run only as jobs; the building thread calls the steps themselves.
+TEST(CanvasBatchJobsDeathTest, JobEntriesOutsideAJobAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<const char*, void (*)()> entries[] = {
+        {"BuildElementsJob", [] { UI::BuildElementsJob(nullptr, 0); }},
+        {"PrepareBatchesJob", [] { UI::PrepareBatchesJob(nullptr); }},
+        {"WriteGeometryJob", [] { UI::WriteGeometryJob(nullptr); }},
+        {"WriteRecordsJob", [] { UI::WriteRecordsJob(nullptr, 0); }},
+    };
+    for (const auto& [name, entry] : entries)
+    {
+        EXPECT_DEATH(entry(),
+                     "CanvasBatchJobs\\.cpp:[0-9]+: VORUN_ASSERT\\(IsRunningJob\\(\\)\\) failed: called outside a job")
+            << name;
+    }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/SharedGfxData.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/RunningJob.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -634,9 +635,8 @@ void CollectLoadedMaterials(const CanvasInstruction* instructions, uint32_t coun
             loadedIDs.push_back(*it);
 }
 
-void BuildElementsJob(void* data, uint32_t rangeIndex)
+void BuildElements(CanvasBatchJobData& job, uint32_t rangeIndex)
 {
-    auto& job = *static_cast<CanvasBatchJobData*>(data);
     const JobRange& range = job.ranges[rangeIndex];
     CanvasElementRange& out = job.rangeOutputs[rangeIndex];
     out.elements.reserve(range.itemCount);
@@ -808,16 +808,15 @@ void GenerateBatchesJob(void* data)
     elements.clear_dealloc();
 }
 
-void PrepareBatchesJob(void* data)
+void PrepareBatches(CanvasBatchJobData& job)
 {
-    CombineElementsJob(data);
-    SortElementsJob(data);
-    GenerateBatchesJob(data);
+    CombineElementsJob(&job);
+    SortElementsJob(&job);
+    GenerateBatchesJob(&job);
 }
 
-void WriteRecordsJob(void* data, uint32_t rangeIndex)
+void WriteRecords(const CanvasBatchJobData& job, uint32_t rangeIndex)
 {
-    const auto& job = *static_cast<const CanvasBatchJobData*>(data);
     const GeometryJobOutput& out = job.geometry.output;
     auto* vertices = static_cast<uint8_t*>(out.vertexData);
     auto* indices = static_cast<uint16_t*>(out.indexData);
@@ -841,11 +840,30 @@ void WriteRecordsJob(void* data, uint32_t rangeIndex)
 void WriteAllRecords(CanvasBatchJobData& job)
 {
     if (SplitIntoJobRanges(job.writeRanges, int32_t(job.records.size()), 1) == 1)
-        WriteRecordsJob(&job, 0);
+        WriteRecords(job, 0);
+}
+
+void BuildElementsJob(void* data, uint32_t rangeIndex)
+{
+    VORUN_ASSERT_RUNNING_JOB();
+    BuildElements(*static_cast<CanvasBatchJobData*>(data), rangeIndex);
+}
+
+void PrepareBatchesJob(void* data)
+{
+    VORUN_ASSERT_RUNNING_JOB();
+    PrepareBatches(*static_cast<CanvasBatchJobData*>(data));
+}
+
+void WriteRecordsJob(void* data, uint32_t rangeIndex)
+{
+    VORUN_ASSERT_RUNNING_JOB();
+    WriteRecords(*static_cast<const CanvasBatchJobData*>(data), rangeIndex);
 }
 
 void WriteGeometryJob(void* geometryOutput)
 {
+    VORUN_ASSERT_RUNNING_JOB();
     CanvasBatchJobData* job = reinterpret_cast<CanvasGeometryTask*>(geometryOutput)->job;
     WaitForFence(job->batchFence);
     const GeometryJobOutput& out = job->geometry.output;
@@ -854,7 +872,7 @@ void WriteGeometryJob(void* geometryOutput)
         const int32_t rangeCount =
             SplitIntoJobRangesAuto(job->writeRanges, int32_t(job->records.size()), kMinRecordsPerWriteJob);
         if (rangeCount == 1)
-            WriteRecordsJob(job, 0);
+            WriteRecords(*job, 0);
         else if (rangeCount > 1)
         {
             JobFence written;

@@ -91,21 +91,28 @@ struct CanvasBatchJobData
 // cannot look objects up themselves, since destroying an object holds the object table's lock
 // while it waits for them.
 void CollectLoadedMaterials(const CanvasInstruction* instructions, uint32_t count, dynamic_array<int32_t>& loadedIDs);
-void BuildElementsJob(void* data, uint32_t rangeIndex);
+// The elements of one instruction range, on the calling thread.
+void BuildElements(CanvasBatchJobData& job, uint32_t rangeIndex);
 void CombineElementsJob(void* data);
 void SortElementsJob(void* data);
 void GenerateBatchesJob(void* data);
-// Combine, sort and batch generation one after the other, run on the thread that built the last
-// range: each step reads all the one before wrote, and handing each to another worker would
-// move it between caches for nothing.
+// Combine, sort and batch generation one after the other, on the calling thread.
+void PrepareBatches(CanvasBatchJobData& job);
+// Writes the records of one of the job data's write ranges, on the calling thread.
+void WriteRecords(const CanvasBatchJobData& job, uint32_t rangeIndex);
+// Writes every record on the calling thread into the job data's geometry output.
+void WriteAllRecords(CanvasBatchJobData& job);
+
+// The job entries, run only as jobs.
+void BuildElementsJob(void* data, uint32_t rangeIndex);
+// Run as the combine step of the element jobs, on the thread that built the last range: each
+// step reads all the one before wrote, and handing each to another worker would move it between
+// caches for nothing.
 void PrepareBatchesJob(void* data);
 // Runs as the device's geometry job with the job data's GeometryJobOutput: writes the records,
 // in parallel ranges when there are many, then frees the job data.
 void WriteGeometryJob(void* geometryOutput);
-// Writes the records of one of the job data's write ranges.
 void WriteRecordsJob(void* data, uint32_t rangeIndex);
-// Writes every record on the calling thread into the job data's geometry output.
-void WriteAllRecords(CanvasBatchJobData& job);
 
 // 0 when `other` and `element` may share a batch and a depth, else 1.
 int CompareElementsForBatching(const CanvasElement& other, const CanvasElement& element);

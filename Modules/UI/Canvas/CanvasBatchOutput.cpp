@@ -177,8 +177,8 @@ void CanvasBatchOutput::Build(const CanvasInstruction* instructions, uint32_t co
     {
         // One range gains nothing from workers: build the elements and batches here, which
         // saves the hand-over to a worker and back that a small canvas would mostly wait on.
-        BuildElementsJob(job, 0);
-        PrepareBatchesJob(job);
+        BuildElements(*job, 0);
+        PrepareBatches(*job);
     }
     else
         ScheduleParallelJob(m_BatchFence, &BuildElementsJob, job, uint32_t(job->rangeCount), &PrepareBatchesJob,
