@@ -15,10 +15,12 @@
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/TestSupport/AssertDeathTest.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -334,5 +336,36 @@ TEST_F(MetalSurfaceFrames, TheDisplayTextureIsThePresentedTargetWithItsSizeAndAn
         EXPECT_EQ(record->texture, surface.targetColorRT.get());
     }
     RemoveTextureId(GetScreenManager().GetLowerResBlitTexture()->GetDeviceTextureID());
+}
+
+// The display surface steps belong to the thread that owns the device.
+using DisplaySurfaceMetalDeathTest = MetalSurfaceFrames;
+
+TEST_F(DisplaySurfaceMetalDeathTest, StepsOffTheRenderThreadAbort)
+{
+    VORUN_SKIP_UNLESS_ASSERTS_ENABLED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Create();
+    const std::pair<const char*, void (*)(GfxDeviceMetal&)> calls[] = {
+        {"RegisterMetalNativeTexture", [](GfxDeviceMetal& d) { RegisterMetalNativeTexture(d, TextureID(), nullptr); }},
+        {"WrapMetalDisplayColor", [](GfxDeviceMetal& d)
+         { WrapMetalDisplayColor(d, nullptr, nullptr, nullptr, DisplayRenderSurfaceDesc{}, nullptr); }},
+        {"WrapMetalDisplayDepth",
+         [](GfxDeviceMetal& d) { WrapMetalDisplayDepth(d, nullptr, nullptr, nullptr, DisplayRenderSurfaceDesc{}); }},
+        {"InitPlaceholderSurface",
+         [](GfxDeviceMetal& d) { InitPlaceholderSurface(d, nullptr, true, DisplayRenderSurfaceDesc{}); }},
+        {"ReleaseDisplaySurface", [](GfxDeviceMetal& d) { ReleaseDisplaySurface(d, nullptr); }},
+        {"PresentDisplayTexture", [](GfxDeviceMetal& d) { PresentDisplayTexture(d, nullptr, nullptr, nullptr); }},
+        {"GetCurrentCommandBufferMTL", [](GfxDeviceMetal& d) { GetCurrentCommandBufferMTL(d); }},
+        {"OnDisplayDisconnected", [](GfxDeviceMetal& d) { OnDisplayDisconnected(d, 0, nullptr); }},
+    };
+    for (const auto& [name, call] : calls)
+    {
+        void (*const body)(GfxDeviceMetal&) = call;
+        EXPECT_DEATH(RunOnAnotherThread([&] { body(*device); }),
+                     "DisplaySurfaceMetal\\.cpp:[0-9]+: VORUN_ASSERT\\(CurrentThread::IsRenderThread\\(\\)\\) failed: "
+                     "called off the render thread")
+            << name;
+    }
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/ScreenManager/DisplayTargetsReset.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Primitives/VorunAssert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,6 +42,7 @@ int32_t SamplesOf(const MTLTexture* texture, const DisplayRenderSurfaceDesc& des
 
 TextureID RegisterMetalNativeTexture(GfxDeviceMetal& device, TextureID id, MTLTexture* texture)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (!id.IsValid())
         id = device.CreateTextureID();
     SetTextureForId(id, texture, true);
@@ -51,6 +53,7 @@ RenderSurfaceBase* WrapMetalDisplayColor(GfxDeviceMetal& device, RenderSurfaceBa
                                          MTLTexture* resolve, const DisplayRenderSurfaceDesc& desc,
                                          VorunDisplaySurfaceMTL* link)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* record = RecordFor(device, surface, true);
     ResetDisplayRecord(*record, true, desc, SamplesOf(texture, desc));
     SetRetainedTexture(record->texture, texture);
@@ -64,6 +67,7 @@ RenderSurfaceBase* WrapMetalDisplayColor(GfxDeviceMetal& device, RenderSurfaceBa
 RenderSurfaceBase* WrapMetalDisplayDepth(GfxDeviceMetal& device, RenderSurfaceBase* surface, MTLTexture* depth,
                                          MTLTexture* stencil, const DisplayRenderSurfaceDesc& desc)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* record = RecordFor(device, surface, false);
     ResetDisplayRecord(*record, false, desc, SamplesOf(depth, desc));
     SetRetainedTexture(record->texture, depth);
@@ -81,6 +85,7 @@ RenderSurfaceBase* WrapMetalDisplayDepth(GfxDeviceMetal& device, RenderSurfaceBa
 RenderSurfaceBase* InitPlaceholderSurface(GfxDeviceMetal& device, RenderSurfaceBase* surface, bool color,
                                           const DisplayRenderSurfaceDesc& desc)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* record = RecordFor(device, surface, color);
     if (surface != nullptr)
         device.DestroyRenderSurfacePlatform(surface);
@@ -95,6 +100,7 @@ RenderSurfaceBase* InitPlaceholderSurface(GfxDeviceMetal& device, RenderSurfaceB
 
 void ReleaseDisplaySurface(GfxDeviceMetal& device, RenderSurfaceBase* surface)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (surface == nullptr)
         return;
     device.DestroyRenderSurfacePlatform(surface);
@@ -104,6 +110,7 @@ void ReleaseDisplaySurface(GfxDeviceMetal& device, RenderSurfaceBase* surface)
 void PresentDisplayTexture(GfxDeviceMetal& device, RenderSurfaceBase* target, RenderSurfaceBase* systemColor,
                            RenderSurfaceBase* systemDepth)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* source = AsMetal(device.GetRealRenderSurface(target));
     RenderSurfaceMetal* color = AsMetal(device.GetRealRenderSurface(systemColor));
     if (source == nullptr || color == nullptr)
@@ -139,11 +146,13 @@ void PresentDisplayTexture(GfxDeviceMetal& device, RenderSurfaceBase* target, Re
 
 MTLCommandBuffer* GetCurrentCommandBufferMTL(GfxDeviceMetal& device)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     device.EnsureCommandBuffer();
     return device.GetEncoderState().frameCommandBuffer.get();
 }
 
 void OnDisplayDisconnected(GfxDeviceMetal&, int32_t displayIndex, const RenderSurfaceBase* targetBuffer)
 {
+    VORUN_ASSERT_RENDER_THREAD();
     ResetDisplayTargets(displayIndex, targetBuffer);
 }
