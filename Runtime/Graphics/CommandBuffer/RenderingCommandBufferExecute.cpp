@@ -240,6 +240,7 @@ void RenderCommandExecutor::ExecuteCommand(int32_t command, const uint8_t* recor
     case kRenderCommandSetGlobalVector:
     case kRenderCommandSetGlobalMatrix:
     case kRenderCommandSetGlobalTexture:
+    case kRenderCommandSetGlobalBuffer:
     case kRenderCommandSetGlobalFloatArray:
     case kRenderCommandSetGlobalVectorArray:
     case kRenderCommandSetGlobalMatrixArray:
@@ -448,7 +449,12 @@ void RenderCommandExecutor::ExecuteGlobalCommand(int32_t command, const uint8_t*
                                               Vector4f(1.0f, 1.0f, 0.0f, 0.0f));
         return;
     }
-
+    case kRenderCommandSetGlobalBuffer:
+    {
+        const auto r = Read<RenderCommandSetGlobalBuffer>(record);
+        globals.SetBuffer(PropertyName(r.nameID), r.buffer);
+        return;
+    }
     case kRenderCommandSetGlobalFloatArray:
     case kRenderCommandSetGlobalVectorArray:
     case kRenderCommandSetGlobalMatrixArray:

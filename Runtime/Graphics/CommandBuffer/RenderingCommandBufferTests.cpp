@@ -94,6 +94,24 @@ TEST_F(RenderingCommandBufferTest, GlobalValuesReachTheContextsSheet)
     b->CleanupAfterExecution();
 }
 
+TEST_F(RenderingCommandBufferTest, AGlobalBufferReachesTheContextsSheet)
+{
+    BufferHandle b;
+    ShaderPassContext context;
+    RenderNodeQueue queue(kMemTempAlloc);
+    b->AddCommand(kRenderCommandSetGlobalBuffer, RenderCommandSetGlobalBuffer{NameID("_CBBuffer"), 41});
+    b->RecordSetGlobalFloat(NameID("_CBAfterBuffer"), 1.0f);
+    b->Execute(context, queue, 0, nullptr, RenderingCommandBuffer::kGraphicsQueue, nullptr);
+    const int32_t index = context.properties.FindProperty(kShaderPropBuffer, FastPropertyName("_CBBuffer"));
+    ASSERT_GE(index, 0);
+    int32_t handle = 0;
+    std::memcpy(&handle, context.properties.GetValueBytes(index), sizeof(handle));
+    EXPECT_EQ(handle, 41);
+    // The walk goes on after it.
+    EXPECT_GE(context.properties.FindFloat(FastPropertyName("_CBAfterBuffer")), 0);
+    b->CleanupAfterExecution();
+}
+
 TEST_F(RenderingCommandBufferTest, ABuiltinVectorGoesToTheDevicesValues)
 {
     BufferHandle b;
