@@ -480,6 +480,7 @@ void AsyncUploadManager::IssueReads()
 
 void AsyncUploadManager::WaitForCurrentRead()
 {
+    VORUN_ASSERT_RENDER_THREAD();
     if (m_EnqueuedCount.load() == 0)
         return;
     AsyncReadCommand& slot = m_Slots[m_ReadCompletionIndex];

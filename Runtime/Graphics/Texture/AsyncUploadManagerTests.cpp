@@ -332,6 +332,7 @@ TEST_F(AsyncUploadManagerDeathTest, StepsOffTheRenderThreadAbort)
          [](AsyncUploadManager& manager, GfxDevice& device) { manager.AsyncResourceUpload(device, 1, 1, 0); }},
         {"SyncAsyncResourceUpload", [](AsyncUploadManager& manager, GfxDevice& device)
          { manager.SyncAsyncResourceUpload(device, AsyncUploadHandle{}, 1); }},
+        {"WaitForCurrentRead", [](AsyncUploadManager& manager, GfxDevice&) { manager.WaitForCurrentRead(); }},
     };
     for (const auto& [name, call] : calls)
     {
