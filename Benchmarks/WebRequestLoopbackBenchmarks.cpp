@@ -3,9 +3,9 @@
 // thread running the background jobs' main-thread callbacks until the request's completion has
 // run; against libcurl fetching the same URLs in the same process, one easy handle per request.
 // Part of the web download benchmarks' program, whose main sets libcurl up.
+#include "Classes/WebRequests/ShellWebRequestTransport.h"
 #include "Classes/WebRequests/WWWConnection.h"
 #include "Modules/VorunWebRequest/DownloadHandlerBuffer.h"
-#include "Modules/VorunWebRequest/Platform/TransportiPhone.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Modules/VorunWebRequest/WebRequestTestCompletion.h"
@@ -55,7 +55,7 @@ void WebRequestLoopbackEngine(benchmark::State& state)
 {
     InitializeJobSystem();
     GetVorunWebRequestManager().Initialize();
-    VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);
+    InstallShellWebRequestTransport();
     for (auto _ : state)
         for (int i = 0; i < kRequests; ++i)
             if (!FetchThroughEngine(UrlOf(i)))

@@ -6,9 +6,9 @@
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
+#include "Classes/WebRequests/ShellWebRequestTransport.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Modules/AR/VorunARBridgeState.h"
-#include "Modules/VorunWebRequest/Platform/TransportiPhone.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Platform/ARKit/ARSessionFile.h"
 #include "Platform/FMOD/FMODHost.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
     VorunInitRuntime(static_cast<int>(options.engineArguments.size()), options.engineArguments.data());
     RegisterManagedModules();
     // Web requests to anything but a local file go through the shell's URL loading.
-    VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);
+    InstallShellWebRequestTransport();
     // The OpenGL ES device serves both OpenGL ES APIs the selection can choose here.
     RegisterGfxDeviceGLES();
     // Bundles that list Metal first get the Metal device.

@@ -6,10 +6,10 @@
 // loop looks each frame at the server's requests and the client's dispatcher, and terminates the
 // application once the posts the run expects have arrived and the dispatcher is idle.
 #include "Classes/BundleBootTestSupport.h"
+#include "Classes/WebRequests/ShellWebRequestTransport.h"
 #include "Modules/VorunConnect/Client/ConnectClientState.h"
 #include "Modules/VorunConnect/Client/VorunConnectClient.h"
 #include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
-#include "Modules/VorunWebRequest/Platform/TransportiPhone.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -162,7 +162,7 @@ std::vector<LoopbackRequest> RunAgainstServer(const std::string& home,
                               [&](VorunAppController&)
                               {
                                   // As the player's main does: web requests go through the shell's URL loading.
-                                  VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);
+                                  InstallShellWebRequestTransport();
                                   UIApplication::Shared()->MainRunLoop().AddTimer(
                                       1.0 / 60.0,
                                       [&]

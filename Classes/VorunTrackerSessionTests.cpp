@@ -9,6 +9,7 @@
 // the screenshot service and compared with its PNG.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/GoldenImage.h"
+#include "Classes/WebRequests/ShellWebRequestTransport.h"
 #include "Managed/EngineApi/core/CoreModuleMonoBehaviour.h"
 #include "Managed/EngineApi/core/CoreModuleObject.h"
 #include "Managed/EngineApi/core/CoreModuleTextures.h"
@@ -16,7 +17,6 @@
 #include "Managed/PluginScripts/PluginScriptsOrigin.h"
 #include "Managed/PluginScripts/ReachabilityVerifier.h"
 #include "Managed/PluginScripts/ServiceObjects.h"
-#include "Modules/VorunWebRequest/Platform/TransportiPhone.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
 #include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
@@ -364,7 +364,7 @@ SessionRun RunAgainstServer(const std::string& home, const char* events, bool re
             // The event file's lines reach the application once its run loop runs, after the
             // launch's own frames: the launch already sees the first line's answer.
             Platform::SetScriptedNetworkReachability(static_cast<int32_t>(parsed.front().id));
-            VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);
+            InstallShellWebRequestTransport();
             UIApplication::Shared()->MainRunLoop().AddTimer(
                 1.0 / 60.0,
                 [&]

@@ -1,10 +1,10 @@
 #include "Modules/VorunWebRequest/Platform/TransportiPhone.h"
 
-#include "Classes/WebRequests/WWWConnection.h"
 #include "Modules/VorunWebRequest/CertificateHandler.h"
 #include "Modules/VorunWebRequest/DownloadHandler.h"
 #include "Modules/VorunWebRequest/HeaderHelper.h"
 #include "Modules/VorunWebRequest/ResponseHelper.h"
+#include "Modules/VorunWebRequest/Transport/WebConnectionBridge.h"
 #include "Modules/VorunWebRequest/UploadHandler.h"
 #include "Modules/VorunWebRequest/VorunWebRequestProto.h"
 #include "Platform/System/PlatformTickClock.h"
@@ -83,7 +83,7 @@ void TransportiPhone::DestroyConnection()
     }
     // Waits for the connection's callbacks; outside the lock, which an abort from one may take.
     if (connection != nullptr)
-        VorunDestroyWebRequest(connection);
+        m_Bridge->destroy(connection);
 }
 
 void TransportiPhone::Cleanup() { DestroyConnection(); }
@@ -92,7 +92,7 @@ void TransportiPhone::Close()
 {
     std::lock_guard<std::mutex> lock(m_ConnectionMutex);
     if (m_Connection != nullptr)
-        VorunCancelWebRequest(m_Connection);
+        m_Bridge->cancel(m_Connection);
 }
 
 VorunWebRequestError TransportiPhone::GetResult() const
@@ -106,12 +106,15 @@ VorunWebRequestError TransportiPhone::Start(const WebRequestSendDescription& des
 {
     if (m_Aborted.load(std::memory_order_acquire))
         return kWebErrorAborted;
+    const WebConnectionBridge* bridge = GetWebConnectionBridge();
+    if (bridge == nullptr)
+        return kWebErrorNotImplemented;
     m_Request = description.request;
     const char* method = MethodText(description);
     m_StartTicks = Platform::ReadTickClock();
     m_TimeoutSeconds = static_cast<double>(description.timeoutMilliseconds) / 1000.0;
 
-    VorunWWWHeaders headers;
+    std::map<std::string, std::string> headers;
     for (const WebRequestHeader& header : description.requestHeaders->GetEntries())
         headers.emplace(header.name.c_str(), header.value.c_str());
 
@@ -123,7 +126,7 @@ VorunWebRequestError TransportiPhone::Start(const WebRequestSendDescription& des
 
     DestroyConnection();
     VorunWWWConnectionDelegate* connection =
-        VorunCreateWebRequest(static_cast<WebConnectionEvents*>(this), method, &headers, description.url.c_str());
+        bridge->create(static_cast<WebConnectionEvents*>(this), method, &headers, description.url.c_str());
 
     uint64_t bodyLength = 0;
     uint8_t* body = nullptr;
@@ -140,7 +143,7 @@ VorunWebRequestError TransportiPhone::Start(const WebRequestSendDescription& des
                 if (count == UploadHandler::kNoData)
                 {
                     VORUN_FREE(kMemTempAlloc, body);
-                    VorunDestroyWebRequest(connection);
+                    bridge->destroy(connection);
                     m_CompletionPending.store(false, std::memory_order_release);
                     return kWebErrorAborted;
                 }
@@ -157,18 +160,21 @@ VorunWebRequestError TransportiPhone::Start(const WebRequestSendDescription& des
         // An abort since the check above found no connection to cancel: this one is not sent.
         aborted = m_Aborted.load(std::memory_order_acquire);
         if (!aborted)
+        {
             m_Connection = connection;
+            m_Bridge = bridge;
+        }
     }
     if (aborted)
     {
         if (body != nullptr)
             VORUN_FREE(kMemTempAlloc, body);
-        VorunDestroyWebRequest(connection);
+        bridge->destroy(connection);
         // Unless the abort completed the transmission already.
         return m_CompletionPending.exchange(false, std::memory_order_acq_rel) ? kWebErrorAborted : kWebErrorNone;
     }
-    VorunSendWebRequest(connection, body, bodyLength, BridgeTimeoutSeconds(description.timeoutMilliseconds),
-                        m_CertificateHandler != nullptr);
+    bridge->send(connection, body, bodyLength, BridgeTimeoutSeconds(description.timeoutMilliseconds),
+                 m_CertificateHandler != nullptr);
     if (body != nullptr)
         VORUN_FREE(kMemTempAlloc, body);
     return kWebErrorNone;
@@ -182,7 +188,7 @@ void TransportiPhone::AbortTransport(VorunWebRequestError code)
     {
         std::lock_guard<std::mutex> lock(m_ConnectionMutex);
         if (m_Connection != nullptr)
-            VorunCancelWebRequest(m_Connection);
+            m_Bridge->cancel(m_Connection);
     }
     Complete(code);
 }

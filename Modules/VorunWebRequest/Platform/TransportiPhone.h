@@ -1,9 +1,9 @@
 #pragma once
 // The transport of every URL that is not a local file: one web connection of the shell's bridge
-// per transmission, whose events (on the bridge's worker threads) feed the request's response
-// record and handlers. Start runs on the request's worker; Abort on any thread. A transmission
-// completes exactly once: the first of a redirect's response start, the finish and an abort
-// completes the request.
+// (the installed WebConnectionBridge; without one a transmission fails with 37) per transmission,
+// whose events (on the bridge's worker threads) feed the request's response record and handlers.
+// Start runs on the request's worker; Abort on any thread. A transmission completes exactly once:
+// the first of a redirect's response start, the finish and an abort completes the request.
 #include "Modules/VorunWebRequest/Transport/WebConnectionEvents.h"
 #include "Modules/VorunWebRequest/VorunWebRequestTransport.h"
 
@@ -11,6 +11,7 @@
 #include <mutex>
 
 class VorunWWWConnectionDelegate;
+struct WebConnectionBridge;
 
 class TransportiPhone : public VorunWebRequestTransport, private WebConnectionEvents
 {
@@ -62,6 +63,8 @@ class TransportiPhone : public VorunWebRequestTransport, private WebConnectionEv
     // Guards the connection against an abort from another thread while Start replaces it.
     std::mutex m_ConnectionMutex;
     VorunWWWConnectionDelegate* m_Connection = nullptr;
+    // The bridge the connection was made by.
+    const WebConnectionBridge* m_Bridge = nullptr;
     std::atomic<bool> m_Aborted{false};
     std::atomic<bool> m_CompletionPending{false};
     std::atomic<VorunWebRequestError> m_Error{kWebErrorNone};

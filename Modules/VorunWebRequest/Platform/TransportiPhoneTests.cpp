@@ -1,7 +1,9 @@
 #include "Modules/VorunWebRequest/Platform/TransportiPhone.h"
 
+#include "Classes/WebRequests/ShellWebRequestTransport.h"
 #include "Modules/VorunWebRequest/CertificateHandler.h"
 #include "Modules/VorunWebRequest/DownloadHandlerBuffer.h"
+#include "Modules/VorunWebRequest/Transport/WebConnectionBridge.h"
 #include "Modules/VorunWebRequest/UploadHandlerRaw.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Modules/VorunWebRequest/VorunWebRequestManager.h"
@@ -78,7 +80,7 @@ class TransportiPhoneTest : public testing::Test
     void SetUp() override
     {
         GetVorunWebRequestManager().Initialize();
-        VorunWebRequest::SetPlatformTransportFactory(&TransportiPhone::Create);
+        InstallShellWebRequestTransport();
         VorunWebRequestProto::SetRedirectResolver(&ResolveAgainstHost);
     }
     void TearDown() override
@@ -241,6 +243,17 @@ TEST_F(TransportiPhoneTest, ARefusedConnectionEndsWith8)
     const Outcome outcome = Run(*request);
     EXPECT_EQ(outcome.state, kWebRequestNetworkError);
     EXPECT_EQ(outcome.error, kWebErrorCannotConnectToHost);
+    request->Release();
+}
+
+TEST_F(TransportiPhoneTest, WithoutTheShellsBridgeARequestEndsWith37)
+{
+    LoopbackHttpServer server(false, &Answer);
+    SetWebConnectionBridge(nullptr);
+    VorunWebRequest* request = NewRequest(server.BaseUrl() + "/download", kWebRequestGet);
+    const Outcome outcome = Run(*request);
+    EXPECT_EQ(outcome.error, kWebErrorNotImplemented);
+    EXPECT_TRUE(server.Requests().empty());
     request->Release();
 }
 
