@@ -32,9 +32,6 @@ float& Axis(Vector4& v, int32_t i) { return i == 0 ? v.x : i == 1 ? v.y : i == 2
 float Size(const Rect& r, int32_t axis) { return axis == 0 ? r.width : r.height; }
 float& AxisOf(Vector2& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 
-// t - floor(t / length) * length, clamped to 0..length.
-float Repeat(float t, float length) { return Mathf::Clamp(t - std::floor(t / length) * length, 0.0f, length); }
-
 Color32 ColorOf(Image* image) { return Color32::op_Implicit(TorvicCallVirtual<&Graphic::get_color>(image)); }
 } // namespace
 
@@ -395,7 +392,7 @@ Vector2 Image::MapToSprite(Vector2 local, Rect rect)
             l = Mathf::Lerp(Axis(border, i), spriteSize - Axis(border, i + 2),
                             Mathf::InverseLerp(Axis(b, i), size - Axis(b, i + 2), l));
         else
-            l = Repeat(l - Axis(b, i), spriteSize - Axis(border, i) - Axis(border, i + 2)) + Axis(border, i);
+            l = Mathf::Wrap(l - Axis(b, i), spriteSize - Axis(border, i) - Axis(border, i + 2)) + Axis(border, i);
     }
     return local;
 }

@@ -79,7 +79,7 @@ Rect MaskAwareGraphic::rectInRootCanvas()
 
 void MaskAwareGraphic::CullByRect(Rect clipRect, bool validRect)
 {
-    SetCulled(!validRect || !ClipRectMath::Overlaps(clipRect, rectInRootCanvas()));
+    SetCulled(!validRect || !clipRect.Overlaps(rectInRootCanvas(), true));
 }
 
 void MaskAwareGraphic::ApplyClipRect(Rect clipRect, bool validRect)

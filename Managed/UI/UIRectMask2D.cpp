@@ -87,15 +87,6 @@ Rect ClipRectMath::Intersect(Rect a, Rect b)
     return {};
 }
 
-bool ClipRectMath::Overlaps(Rect a, Rect b)
-{
-    const float aMinX = std::min(a.x, a.x + a.width), aMaxX = std::max(a.x, a.x + a.width);
-    const float aMinY = std::min(a.y, a.y + a.height), aMaxY = std::max(a.y, a.y + a.height);
-    const float bMinX = std::min(b.x, b.x + b.width), bMaxX = std::max(b.x, b.x + b.width);
-    const float bMinY = std::min(b.y, b.y + b.height), bMaxY = std::max(b.y, b.y + b.height);
-    return bMaxX > aMinX && bMinX < aMaxX && bMaxY > aMinY && bMinY < aMaxY;
-}
-
 Rect ClipRectMath::IntersectClipRects(System::Collections::Generic::List<RectMask2D*>* masks, bool& valid)
 {
     valid = false;
@@ -181,11 +172,11 @@ void RectMask2D::PerformClip()
         enclosingMasksDirty = false;
     }
     bool validRect = false;
-    const Rect clipRect = ClipRectMath::IntersectClipRects(enclosingMasks, validRect);
+    Rect clipRect = ClipRectMath::IntersectClipRects(enclosingMasks, validRect);
     bool inView = true;
     const int32_t mode = canvas->get_rootCanvas()->get_renderMode();
     if (mode == kMaskScreenSpaceOverlay || mode == kMaskScreenSpaceCamera)
-        inView = ClipRectMath::Overlaps(clipRect, rectInRootCanvas());
+        inView = clipRect.Overlaps(rectInRootCanvas(), true);
     const bool changed = clipRect.x != lastClipRect.x || clipRect.y != lastClipRect.y ||
                          clipRect.width != lastClipRect.width || clipRect.height != lastClipRect.height;
     for (int32_t i = 0; i < clipTargets->get_Count(); ++i)
@@ -242,7 +233,6 @@ TORVIC_CLASS(kUIAssembly, RectCornerClipper, System::Object, "VorunEngine.UI", "
 TORVIC_CLASS(kUIAssembly, ClipRectMath, System::Object, "VorunEngine.UI", "ClipRectMath", kUIClass)
 {
     Method<&ClipRectMath::Intersect>("Intersect");
-    Method<&ClipRectMath::Overlaps>("Overlaps");
     Method<&ClipRectMath::IntersectClipRects>("IntersectClipRects");
 }
 

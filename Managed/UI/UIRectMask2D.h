@@ -33,8 +33,6 @@ struct ClipRectMath : System::Object
 {
     // The zero rectangle when they do not meet.
     static Rect Intersect(Rect a, Rect b);
-    // Strict overlap with negative sizes normalised.
-    static bool Overlaps(Rect a, Rect b);
     // Invalid (and the zero rectangle) for no masks or an empty intersection.
     static Rect IntersectClipRects(System::Collections::Generic::List<RectMask2D*>* masks, bool& valid);
 };
