@@ -22,8 +22,6 @@ TorvicString* EmptyString() { return torvic_string_new_utf8("", 0); }
 
 constexpr int32_t kDefaultGeneratorCapacity = 50;
 constexpr char kBuiltinFontName[] = "Arial.ttf";
-// The engine's vector tolerance, squared.
-constexpr float kSquaredVectorTolerance = 9.99999944e-11f;
 
 TextGenerator* NewGenerator(int32_t capacity)
 {
@@ -247,7 +245,7 @@ void Text::OnPopulateMesh(VertexHelper* toFill)
     const Vector2 start{first.x * unitsPerPixel, first.y * unitsPerPixel};
     const Vector2 snapped = PixelAdjustPoint(start);
     const Vector2 offset{snapped.x - start.x, snapped.y - start.y};
-    const bool moves = offset.x * offset.x + offset.y * offset.y >= kSquaredVectorTolerance;
+    const bool moves = Vector2::op_Inequality(offset, Vector2::get_zero());
     toFill->Clear();
     for (int32_t i = 0; i < drawn; ++i)
     {
