@@ -30,6 +30,34 @@ bool SubMeshFitsMesh(const SharedMeshData& mesh, const SubMesh& subMesh)
            mesh.vertexData.GetDataPtr() != nullptr;
 }
 
+// Instructions ahead of the one in hand whose lines are asked for: an instruction is several
+// lines of which the build reads scattered fields, and with its neighbours already in cache the
+// walk waits for memory once per few instructions instead of once per line.
+constexpr size_t kPrefetchInstructions = 6;
+
+void PrefetchLinesOf(const void* first, const void* last)
+{
+    const auto* line = static_cast<const char*>(first);
+    for (; line <= static_cast<const char*>(last); line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(last);
+}
+
+// The lines the element build reads: bounds, colour, mesh, counts and flags, the first material
+// and the first sub-mesh.
+void PrefetchForElements(const CanvasInstruction& instruction)
+{
+    PrefetchLinesOf(&instruction.canvasBounds, &instruction.materials[0]);
+    PrefetchLinesOf(&instruction.subMeshes[0].firstByte, &instruction.subMeshes[0].vertexCount);
+}
+
+// The lines the writer reads: matrix, colour and mesh, and sub-mesh `k`'s ranges.
+void PrefetchForWriting(const CanvasInstruction& instruction, uint32_t k)
+{
+    PrefetchLinesOf(&instruction.matrix, &instruction.mesh);
+    PrefetchLinesOf(&instruction.subMeshes[k].firstByte, &instruction.subMeshes[k].vertexCount);
+}
+
 // Remembers the last few answers: a range's elements mostly use a handful of materials.
 struct LoadedMaterialCache
 {
@@ -618,6 +646,9 @@ void CollectLoadedMaterials(const CanvasInstruction* instructions, uint32_t coun
     dynamic_array<int32_t> seen(kMemTempAlloc);
     for (uint32_t i = 0; i < count; ++i)
     {
+        if (i + kPrefetchInstructions < count)
+            PrefetchLinesOf(&instructions[i + kPrefetchInstructions].drawCount,
+                            &instructions[i + kPrefetchInstructions].materials[0]);
         const CanvasInstruction& instruction = instructions[i];
         const int32_t drawCount = std::clamp(instruction.drawCount, 0, int32_t(kMaxInstructionSubMeshes));
         for (int32_t k = 0; k < drawCount; ++k)
@@ -641,8 +672,13 @@ void BuildElements(CanvasBatchJobData& job, uint32_t rangeIndex)
     CanvasElementRange& out = job.rangeOutputs[rangeIndex];
     out.elements.reserve(range.itemCount);
     LoadedMaterialCache materials(job.loadedMaterials);
-    for (size_t i = range.startIndex; i < range.startIndex + range.itemCount; ++i)
+    const size_t end = range.startIndex + range.itemCount;
+    for (size_t i = range.startIndex; i < end; ++i)
+    {
+        if (i + kPrefetchInstructions < end)
+            PrefetchForElements(job.instructions[i + kPrefetchInstructions]);
         AddElementsOf(out, job.instructions[i], job.settings.screenSpace, materials);
+    }
 }
 
 void CombineElementsJob(void* data)
@@ -822,8 +858,14 @@ void WriteRecords(const CanvasBatchJobData& job, uint32_t rangeIndex)
     auto* indices = static_cast<uint16_t*>(out.indexData);
     const JobRange& range = job.writeRanges[rangeIndex];
     GeometryWriter writer(job);
-    for (size_t r = range.startIndex; r < range.startIndex + range.itemCount; ++r)
+    const size_t end = range.startIndex + range.itemCount;
+    for (size_t r = range.startIndex; r < end; ++r)
     {
+        if (r + kPrefetchInstructions < end)
+        {
+            const CanvasDrawRecord& ahead = job.records[r + kPrefetchInstructions];
+            PrefetchForWriting(*ahead.instruction, ahead.subMesh);
+        }
         const CanvasDrawRecord& record = job.records[r];
         const CanvasInstruction& instruction = *record.instruction;
         const SubMesh& subMesh = instruction.subMeshes[record.subMesh];
