@@ -736,6 +736,8 @@ void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic
     }
     // Depths are small and dense: count them out, keeping element order within a depth, then
     // order each depth's elements by material and texture (stably, so by element index after).
+    // Whether a depth already is in that order is seen while its elements are placed, from the
+    // one placed before, so the sorted elements are not read again to find out.
     dynamic_array<uint32_t> starts(kMemTempJobAlloc);
     starts.resize_initialized(size_t(maxDepth) + 2, 0);
     for (int32_t r = 0; r < rangeCount; ++r)
@@ -743,24 +745,25 @@ void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic
             ++starts[size_t(element.depth) + 1];
     for (size_t d = 1; d < starts.size(); ++d)
         starts[d] += starts[d - 1];
+    dynamic_array<uint32_t> depthStarts(kMemTempJobAlloc);
+    depthStarts.assign(starts.begin(), starts.end());
+    dynamic_array<uint8_t> unordered(kMemTempJobAlloc);
+    unordered.resize_initialized(size_t(maxDepth) + 1, 0);
     sorted.resize_uninitialized(count);
     for (int32_t r = 0; r < rangeCount; ++r)
-        for (const CanvasElement& element : ranges[r].elements)
-            sorted[starts[size_t(element.depth)]++] = element;
-    size_t begin = 0;
-    while (begin < count)
     {
-        size_t end = begin + 1;
-        bool ordered = true;
-        while (end < count && sorted[end].depth == sorted[begin].depth)
+        for (const CanvasElement& element : ranges[r].elements)
         {
-            ordered = ordered && !SortsBefore(sorted[end], sorted[end - 1]);
-            ++end;
+            const size_t depth = size_t(element.depth);
+            const uint32_t at = starts[depth]++;
+            if (at > depthStarts[depth] && SortsBefore(element, sorted[at - 1]))
+                unordered[depth] = 1;
+            sorted[at] = element;
         }
-        if (!ordered)
-            std::stable_sort(sorted.begin() + begin, sorted.begin() + end, SortsBefore);
-        begin = end;
     }
+    for (size_t d = 0; d < unordered.size(); ++d)
+        if (unordered[d])
+            std::stable_sort(sorted.begin() + depthStarts[d], sorted.begin() + depthStarts[d + 1], SortsBefore);
 }
 
 void SortElementsJob(void* data)
