@@ -298,8 +298,9 @@ void TorvicCollectorInitialize()
     // the suspend signal ends, so the collection resends it until it gives up ("Signals delivery
     // fails constantly", within seconds when two threads allocate on two cores). A signal TSan
     // counts as synchronous reaches the handler at once; SIGSYS is one, and nothing else here
-    // raises it. Clang 14's runtime at times hangs on it when it lands inside the runtime's own
-    // mutex bookkeeping, before our handler runs; gcc's does not, so the TSan tree uses gcc.
+    // raises it. Clang's runtime, 14's and 16's alike, at times hangs on it when it lands inside
+    // the runtime's own mutex bookkeeping, before our handler runs, and under it the collection
+    // still gives up at times; gcc's does neither, so the TSan tree uses gcc.
     GC_set_suspend_signal(SIGSYS);
 #endif
     GC_INIT();
