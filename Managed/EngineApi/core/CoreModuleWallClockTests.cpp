@@ -15,6 +15,15 @@ constexpr int64_t kTicksPerSecond = 10000000;
 
 uint64_t KindOf(Managed::System::DateTime value) { return value.dateData >> 62; }
 
+// Whole seconds of the clock DateTime.Now reads. time() reads a coarser copy of it, which just
+// after a second begins lags behind by up to a timer tick, so it cannot bracket a reading.
+time_t RealtimeSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 TEST(CoreModuleWallClockTest, TheEpochIsUniversalAndNowIsTheLocalTimeOfTheHostClock)
 {
     EnsureTestScriptingRuntime();
@@ -22,9 +31,9 @@ TEST(CoreModuleWallClockTest, TheEpochIsUniversalAndNowIsTheLocalTimeOfTheHostCl
     EXPECT_EQ(WallClock::s_Epoch.get_Ticks(), kUnixEpochTicks);
     EXPECT_EQ(KindOf(WallClock::s_Epoch), 1u) << "universal time";
 
-    const time_t before = time(nullptr);
+    const time_t before = RealtimeSeconds();
     const Managed::System::DateTime now = WallClock::get_now();
-    const time_t after = time(nullptr);
+    const time_t after = RealtimeSeconds();
     EXPECT_EQ(KindOf(now), 2u) << "local time";
     tm local{};
     localtime_r(&before, &local);
