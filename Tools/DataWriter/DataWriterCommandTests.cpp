@@ -491,7 +491,9 @@ TEST_F(DataWriterCommandTest, EveryWrittenFileDumpsAsValidJson)
         EXPECT_FALSE(parsed.HasParseError())
             << name << ": error " << parsed.GetParseError() << " at " << parsed.GetErrorOffset();
         if (name == "vorun default resources")
+        {
             EXPECT_NE(dump.out.find("\"base64\""), std::string::npos) << "the font's bytes";
+        }
     }
 }
 

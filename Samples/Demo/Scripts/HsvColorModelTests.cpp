@@ -131,7 +131,9 @@ TEST(HsvMath, HueSectorsGiveTheirColoursAndAFullTurnIsRed)
         EXPECT_EQ(rgb.g, 0.0f) << wild;
         EXPECT_EQ(std::isnan(rgb.b), std::isnan(wild)) << wild;
         if (!std::isnan(wild))
+        {
             EXPECT_EQ(rgb.b, static_cast<float>(1.0 - f));
+        }
     }
     HsvTriple hsv{};
     hsv.set_NormalizedHue(0.25f);
