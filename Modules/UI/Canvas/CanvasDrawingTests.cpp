@@ -15,7 +15,6 @@
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Scripting/ScriptingLookups.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
@@ -232,21 +231,6 @@ TEST_F(CanvasDrawingTest, TheClipKeywordFollowsTheRunWhileItDrawsAndIsPutBack)
     m_Material->DisableKeyword("VORUN_UI_CLIP_RECT");
     UI::GetCanvasManager().DrawOverlayCanvases(0);
     EXPECT_FALSE(m_Material->IsKeywordEnabled("VORUN_UI_CLIP_RECT"));
-}
-
-// This executable links no managed UI module, so the update finds no will-render method: it says
-// so at each lookup and still builds the canvases' batches.
-TEST_F(CanvasDrawingTest, AMissingWillRenderMethodIsReportedAtEachUpdateThatLooksItUp)
-{
-    ASSERT_EQ(FindScriptingClass("VorunEngine.UIModule.dll", "VorunEngine", "Canvas"), nullptr);
-    UI::Canvas& canvas = QuadCanvas("Overlay", UI::Canvas::kScreenSpaceOverlay);
-    LogCapture log;
-    RunUpdateHook();
-    RunUpdateHook();
-    EXPECT_EQ(log.CountMessage(
-                  "Unable to find method SendWillRenderCanvases in [VorunEngine.UIModule.dll]VorunEngine.Canvas"),
-              2u);
-    EXPECT_NE(canvas.GetBatchOutput().GetGeometryBuffers(), nullptr);
 }
 
 TEST_F(CanvasDrawingTest, AMovedRootCanvasTakesItsNewRootMatrixAtTheNextUpdate)

@@ -116,8 +116,8 @@ void CanvasManager::PlaceCameraCanvases()
 void CanvasManager::UpdateCanvases()
 {
     if (m_WillRenderCanvases == nullptr)
-        m_WillRenderCanvases =
-            RequireScriptingMethod("VorunEngine.UIModule.dll", "VorunEngine", "Canvas", "SendWillRenderCanvases");
+        m_WillRenderCanvases = FindScriptingMethodInAssembly("VorunEngine.UIModule.dll", "VorunEngine", "Canvas",
+                                                             "SendWillRenderCanvases");
     if (m_WillRenderCanvases != nullptr)
     {
         ScriptingInvocation invocation(m_WillRenderCanvases);

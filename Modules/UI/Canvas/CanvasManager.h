@@ -65,8 +65,7 @@ class CanvasManager
     void PrepareOverlay(int32_t display);
 
     dynamic_array<Canvas*> m_RootCanvases;
-    // "SendWillRenderCanvases", looked up once the managed UI module is there; a missing method is
-    // logged at each failed lookup.
+    // "SendWillRenderCanvases", looked up once the managed UI module is there.
     ScriptingMethodPtr m_WillRenderCanvases = nullptr;
     std::map<const Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
 };
