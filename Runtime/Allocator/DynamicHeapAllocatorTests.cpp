@@ -515,7 +515,9 @@ TEST_F(DynamicHeapAllocatorTest, HeapsSideBySideOnOneThreadEachKeepACacheOfTheir
                 // A cached block comes back from the heap's own cache.
                 void* again = heap.Allocate(64, 16);
                 if (cached)
+                {
                     EXPECT_EQ(again, freed[i]);
+                }
                 EXPECT_EQ(heap.GetBookkeepingBytes(), 0u);
                 EXPECT_EQ(heap.GetAllocationCount(), 2);
                 EXPECT_TRUE(heap.CheckIntegrity());
