@@ -32,6 +32,12 @@ struct VorunFrameStats
 static_assert(offsetof(VorunFrameStats, frameTimingFlags) == 72 && offsetof(VorunFrameStats, setPassCalls) == 104);
 static_assert(sizeof(VorunFrameStats) == 144);
 
+struct GfxFrameStats;
+
+// The record's part every device reports: the player's frame timing, the frame's draw counts, the
+// screen size and the uploads; the rest stays 0 for the device to fill.
+VorunFrameStats MakeFrameStats(const GfxFrameStats& stats);
+
 using FramePresentHook = void (*)(const VorunFrameStats* stats);
 
 // Null removes the hook.

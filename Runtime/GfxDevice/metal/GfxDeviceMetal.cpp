@@ -5,7 +5,6 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/FramePresent.h"
-#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsPluginInterface.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalStateCaches.h"
@@ -394,23 +393,7 @@ void GfxDeviceMetalBase::PresentFrame()
 {
     VORUN_ASSERT_RENDER_THREAD();
     ClosePass(false);
-    VorunFrameStats stats{};
-    const FrameTimingRecord& timing = GetFrameTimingRecord();
-    std::copy(timing.words, timing.words + 7, stats.frameTiming);
-    stats.frameTimingFlags = static_cast<int32_t>(timing.words[7]);
-    const GfxFrameDrawStats& draw = GetFrameStats().draw;
-    stats.triangles = draw.triangles;
-    stats.vertices = draw.vertices;
-    stats.drawCalls = draw.drawCalls;
-    stats.dynamicBatchedTriangles = draw.dynamicBatchedTriangles;
-    stats.batchedDrawCalls = draw.batchedDrawCalls;
-    stats.dynamicBatches = draw.dynamicBatches;
-    stats.dynamicBatchedMeshes = draw.dynamicBatchedMeshes;
-    stats.setPassCalls = draw.setPassCalls;
-    stats.screenWidth = GetFrameStats().screen.width;
-    stats.screenHeight = GetFrameStats().screen.height;
-    stats.bufferUploads = GetFrameStats().GetBufferUploadCount();
-    stats.textureUploads = GetFrameStats().textureUploads;
+    const VorunFrameStats stats = MakeFrameStats(GetFrameStats());
     // The shell presents every screen (each before-present and present step) on this frame's
     // command buffer, then every screen ends its frame.
     SendFramePresent(&stats);

@@ -2,11 +2,9 @@
 
 #include "Platform/EGL/EGLContextGL.h"
 #include "Runtime/GfxDevice/FramePresent.h"
-#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -121,23 +119,8 @@ void DestroyBackbufferBlitProgram()
 
 void NotifyPresent(const GfxFrameStats& stats)
 {
-    VorunFrameStats record{};
-    const FrameTimingRecord& timing = GetFrameTimingRecord();
-    std::copy(timing.words, timing.words + 7, record.frameTiming);
-    record.frameTimingFlags = static_cast<int32_t>(timing.words[7]);
+    VorunFrameStats record = MakeFrameStats(stats);
     const GfxFrameDrawStats& draw = stats.draw;
-    record.triangles = draw.triangles;
-    record.vertices = draw.vertices;
-    record.drawCalls = draw.drawCalls;
-    record.dynamicBatchedTriangles = draw.dynamicBatchedTriangles;
-    record.batchedDrawCalls = draw.batchedDrawCalls;
-    record.dynamicBatches = draw.dynamicBatches;
-    record.dynamicBatchedMeshes = draw.dynamicBatchedMeshes;
-    record.setPassCalls = draw.setPassCalls;
-    record.screenWidth = stats.screen.width;
-    record.screenHeight = stats.screen.height;
-    record.bufferUploads = stats.GetBufferUploadCount();
-    record.textureUploads = stats.textureUploads;
     record.colorBytesPerPixel = stats.screen.colorBytesPerPixel;
     record.depthBytesPerPixel = stats.screen.depthBytesPerPixel;
     record.frameTimeMicroseconds = Microseconds(draw.frameTime);
