@@ -99,7 +99,7 @@ bool WriteLevel()
     g_Manager->SetWriteFile(-1, nullptr);
     DestroyLevelObjects();
 
-    const TransferTest::Bytes bytes = writer.Build();
+    const InMemoryTransfer::Bytes bytes = writer.Build();
     FileAccessor file;
     uint64_t written = 0;
     return file.OpenPath(kLevelPath, kFilePermissionWrite) && file.Write(bytes.size(), bytes.data(), written) &&

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
@@ -79,8 +79,8 @@ bool SetUp()
         return false;
     g_Shader = static_cast<Shader*>(
         Object::Produce(nullptr, Shader::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    const TransferTest::Bytes stored(bytes.begin(), bytes.end());
-    TransferTest::ReadStreamOf(
+    const InMemoryTransfer::Bytes stored(bytes.begin(), bytes.end());
+    InMemoryTransfer::ReadStreamOf(
         stored, [](auto& transfer) { TransferObjectRoot(*g_Shader, transfer); }, kTransferOptionFileData);
     g_Shader->OnCreatedOrLoadedOnLoadingThread();
     g_Shader->OnCreatedOrLoaded(0);

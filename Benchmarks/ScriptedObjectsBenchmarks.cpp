@@ -18,7 +18,7 @@
 #include "Runtime/Misc/PlayerLoop/PlayerLoopSystems.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptManagerTestSetup.h"
+#include "Runtime/Mono/TestSupport/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 

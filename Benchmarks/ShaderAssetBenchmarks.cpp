@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -28,7 +28,7 @@ constexpr size_t kEntryBytes = 1u << 20;
 struct BenchmarkState
 {
     std::unique_ptr<ScopedMainRecordingDevice> device;
-    TransferTest::Bytes shaderBytes;
+    InMemoryTransfer::Bytes shaderBytes;
     std::vector<uint8_t> block;
     uint32_t decompressedLength = 0;
 };
@@ -73,7 +73,7 @@ bool SetUp()
     g_State.block = section->compressedBlob;
     shader->SetBlobSection(std::move(section));
     g_State.shaderBytes =
-        TransferTest::WriteStreamOf([shader](auto& transfer) { TransferObjectRoot(*shader, transfer); });
+        InMemoryTransfer::WriteStreamOf([shader](auto& transfer) { TransferObjectRoot(*shader, transfer); });
     DestroyShader(shader);
     return true;
 }
@@ -90,8 +90,8 @@ void BM_ShaderBlobDecompress(benchmark::State& state)
     Shader* shader = NewShader();
     for (auto _ : state)
     {
-        TransferTest::ReadStreamOf(g_State.shaderBytes,
-                                   [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); });
+        InMemoryTransfer::ReadStreamOf(g_State.shaderBytes,
+                                       [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); });
         benchmark::DoNotOptimize(shader->GetProgramData().data());
     }
     if (shader->GetProgramData().size() != g_State.decompressedLength)

@@ -10,8 +10,8 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cmath>
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     const uint32_t options = (mode & 4) != 0 ? kTransferOptionOmitCompressedRotations : 0u;
-    const TransferTest::Bytes bytes(data + kHeaderSize, data + size);
+    const InMemoryTransfer::Bytes bytes(data + kHeaderSize, data + size);
     auto* clip = static_cast<AnimationClip*>(
         Object::Produce(nullptr, AnimationClip::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     if ((mode & 1) != 0)
@@ -79,11 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TypeTree tree = *g_Tree;
         TypeTreeNode& root = tree.Node(tree.Root());
         root.m_Version = static_cast<uint16_t>(root.m_Version - ((mode >> 4) & 3));
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRootOf{*clip},
-                                    options | ((mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u));
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRootOf{*clip},
+                                        options | ((mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u));
     }
     else
-        TransferTest::ReadStreamOf(bytes, ObjectRootOf{*clip}, options);
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRootOf{*clip}, options);
 
     const float duration = clip->GetDuration();
     FUZZ_CHECK(clip->GetRuntimeAsset() == nullptr || clip->GetMuscleClip() != nullptr);
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g_Fired = 0;
         clip->FireAnimationEvents(window, &CountEvent, clip);
     }
-    TransferTest::WriteStreamOf(ObjectRootOf{*clip}, options);
+    InMemoryTransfer::WriteStreamOf(ObjectRootOf{*clip}, options);
     clip->CleanupOnMainThread();
     DestroySingleObject(clip);
     return 0;

@@ -7,7 +7,6 @@
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/BlendTreeWeights.h"
-#include "Runtime/Animation/Vintral/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/ClipMuscleConstant.h"
@@ -15,9 +14,10 @@
 #include "Runtime/Animation/Vintral/ControllerValidation.h"
 #include "Runtime/Animation/Vintral/Skeleton.h"
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
+#include "Runtime/Animation/Vintral/TestSupport/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>
@@ -73,13 +73,13 @@ void Evaluate(const ControllerConstant& controller, memory::Allocator& allocator
     }
 }
 
-template <typename R> void Read(const TransferTest::Bytes& bytes, bool checked, int32_t versionDrop)
+template <typename R> void Read(const InMemoryTransfer::Bytes& bytes, bool checked, int32_t versionDrop)
 {
     memory::ChainedAllocator allocator(kMemAnimation);
     OffsetPtr<R> record;
     FuzzReadBlob(bytes, checked, versionDrop, record, allocator);
     FUZZ_CHECK(!record.IsNull());
-    TransferTest::WriteStreamOf(FuzzBlobRoot<R>{record, allocator});
+    InMemoryTransfer::WriteStreamOf(FuzzBlobRoot<R>{record, allocator});
     if constexpr (std::is_same_v<R, Skeleton>)
         Pose(*record, allocator);
     if constexpr (std::is_same_v<R, ControllerConstant>)
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     const bool checked = (data[0] & 4u) != 0;
     const int32_t versionDrop = (data[0] >> 3) & 3;
     switch (data[0] & 3u)

@@ -39,8 +39,8 @@
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 #include "Tools/DataWriter/AnimationClipDescription.h"
 #include "Tools/DataWriter/SerializedFileWriter.h"
@@ -65,9 +65,9 @@ AnimatorController* ProduceController()
         Object::Produce(nullptr, AnimatorController::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-TransferTest::Bytes Write(AnimatorController& controller)
+InMemoryTransfer::Bytes Write(AnimatorController& controller)
 {
-    return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(controller, transfer); });
+    return InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(controller, transfer); });
 }
 
 constexpr size_t kMaxOverrides = 4;
@@ -89,10 +89,10 @@ AnimationClip* MakeWalkerClip(const rapidjson::Value& description)
     AnimationClip* authored = produce();
     std::string error;
     FUZZ_CHECK(ReadDescribedAnimationClip(description, *authored, error));
-    const TransferTest::Bytes bytes = SerializedFileWriter::WriteObjectData(*authored);
+    const InMemoryTransfer::Bytes bytes = SerializedFileWriter::WriteObjectData(*authored);
     DestroySingleObject(authored);
     AnimationClip* clip = produce();
-    TransferTest::ReadStreamOf(
+    InMemoryTransfer::ReadStreamOf(
         bytes, [&](auto& transfer) { TransferObjectRoot(*clip, transfer); }, kTransferOptionFileData);
     clip->OnCreatedOrLoaded(0);
     return clip;
@@ -188,7 +188,7 @@ void Animate(AnimatorController& controller, const uint8_t fields[kFieldBytes])
 
 void ReadOverride(AnimatorOverrideController& controller, InstanceID base, dynamic_array<AnimationClipOverride>& pairs)
 {
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(
         [&](auto& transfer)
         {
             EngineString name(kMemString);
@@ -197,7 +197,7 @@ void ReadOverride(AnimatorOverrideController& controller, InstanceID base, dynam
             transfer.Transfer("m_Clips", pairs);
             transfer.Align();
         });
-    TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(controller, transfer); });
+    InMemoryTransfer::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(controller, transfer); });
 }
 
 void CheckOverride(AnimatorOverrideController& controller, RuntimeAnimatorController* base)
@@ -266,16 +266,16 @@ void FuzzOverrides(AnimatorController& base, const std::vector<uint8_t>& picks)
     }
 }
 
-void FuzzController(uint8_t mode, const TransferTest::Bytes& bytes, const std::vector<uint8_t>& picks,
+void FuzzController(uint8_t mode, const InMemoryTransfer::Bytes& bytes, const std::vector<uint8_t>& picks,
                     const uint8_t* fields)
 {
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     AnimatorController* controller = ProduceController();
     if ((mode & 1) == 0)
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes, [&](auto& transfer) { TransferObjectRoot(*controller, transfer); }, options);
     else
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             *g_Tree, bytes, [&](auto& transfer) { TransferObjectRoot(*controller, transfer); }, options);
     controller->OnCreatedOrLoaded(0);
     if (controller->GetControllerConstant() != nullptr)
@@ -283,9 +283,9 @@ void FuzzController(uint8_t mode, const TransferTest::Bytes& bytes, const std::v
     if (const AnimationSetBindings* bindings = controller->GetAnimationSetBindings())
         FUZZ_CHECK(bindings->m_ClipSet->m_Count == controller->GetAnimationClips().size());
     (void)controller->GetStringForHash(static_cast<uint32_t>(bytes.size()));
-    const TransferTest::Bytes written = Write(*controller);
+    const InMemoryTransfer::Bytes written = Write(*controller);
     AnimatorController* again = ProduceController();
-    TransferTest::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
+    InMemoryTransfer::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
     FUZZ_CHECK(Write(*again) == written);
     if ((mode & 8) != 0)
         FuzzOverrides(*controller, picks);
@@ -441,6 +441,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool animate = (data[0] & 0x10) != 0;
     for (size_t i = 0; animate && i < kFieldBytes && at < size; ++i)
         fields[i] = data[at++];
-    FuzzController(data[0], TransferTest::Bytes(data + at, data + size), picks, animate ? fields : nullptr);
+    FuzzController(data[0], InMemoryTransfer::Bytes(data + at, data + size), picks, animate ? fields : nullptr);
     return 0;
 }

@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cmath>
@@ -103,9 +103,9 @@ void FuzzManagerSettings(const uint8_t* data, size_t size)
         static_cast<AudioManager*>(Object::Produce(AudioManager::GetClassType(), AudioManager::GetClassType(),
                                                    kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     manager->Reset();
-    TransferTest::Bytes bytes(data, data + size);
+    InMemoryTransfer::Bytes bytes(data, data + size);
     bool failed = false;
-    TransferTest::ReadStreamOf(
+    InMemoryTransfer::ReadStreamOf(
         bytes, [&](auto& transfer) { TransferObjectRoot(*manager, transfer); }, 0, &failed);
     manager->SetDisableAudio(true);
     manager->OnCreatedOrLoaded(0);
@@ -125,9 +125,9 @@ template <typename T> T* ReadObject(const uint8_t* data, size_t size)
     auto* object = static_cast<T*>(
         Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     object->Reset();
-    TransferTest::Bytes bytes(data, data + size);
+    InMemoryTransfer::Bytes bytes(data, data + size);
     bool failed = false;
-    TransferTest::ReadStreamOf(
+    InMemoryTransfer::ReadStreamOf(
         bytes, [&](auto& transfer) { TransferObjectRoot(*object, transfer); }, 0, &failed);
     object->CheckConsistency();
     return object;

@@ -7,14 +7,14 @@
 #include "Fuzz/FuzzCheck.h"
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
-#include "Runtime/Animation/Vintral/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/HumanIK.h"
 #include "Runtime/Animation/Vintral/HumanRetargeting.h"
 #include "Runtime/Animation/Vintral/HumanTwist.h"
 #include "Runtime/Animation/Vintral/HumanValidation.h"
+#include "Runtime/Animation/Vintral/TestSupport/BlobReadTestHelpers.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>
@@ -34,7 +34,7 @@ void Pose(const Skeleton* skeleton, const SkeletonPose* pose, memory::Allocator&
     PoseLocalToWorld(*skeleton, *pose, *global);
 }
 // Muscles, goals and weights from the input's bytes, repeated as far as needed.
-HumanPose PoseOf(const TransferTest::Bytes& bytes)
+HumanPose PoseOf(const InMemoryTransfer::Bytes& bytes)
 {
     HumanPose pose;
     pose.SetIdentity();
@@ -54,7 +54,7 @@ HumanPose PoseOf(const TransferTest::Bytes& bytes)
     return pose;
 }
 
-void Retarget(const Human& human, const TransferTest::Bytes& bytes, memory::Allocator& allocator)
+void Retarget(const Human& human, const InMemoryTransfer::Bytes& bytes, memory::Allocator& allocator)
 {
     if (!ValidateHuman(human))
         return;
@@ -83,14 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     const bool checked = (data[0] & 1u) != 0;
     const int32_t versionDrop = (data[0] >> 1) & 3;
     memory::ChainedAllocator allocator(kMemAnimation);
     OffsetPtr<AvatarConstant> record;
     FuzzReadBlob(bytes, checked, versionDrop, record, allocator);
     FUZZ_CHECK(!record.IsNull());
-    TransferTest::WriteStreamOf(FuzzBlobRoot<AvatarConstant>{record, allocator});
+    InMemoryTransfer::WriteStreamOf(FuzzBlobRoot<AvatarConstant>{record, allocator});
     const AvatarConstant& avatar = *record;
     Pose(avatar.m_AvatarSkeleton.Get(), avatar.m_AvatarSkeletonPose.Get(), allocator);
     Pose(avatar.m_RootMotionSkeleton.Get(), avatar.m_RootMotionSkeletonPose.Get(), allocator);

@@ -9,8 +9,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cmath>
@@ -83,19 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     const int which = (mode & 4) != 0 ? 1 : 0;
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     Object* object = Object::Produce(nullptr, TypeOf(which), 0, kMemBaseObject, kCreateObjectDefault);
     object->Reset();
     if ((mode & 1) != 0)
-        TransferTest::ReadCheckedOf(*g_Trees[which], bytes, ObjectRootOf{*object},
-                                    (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
+        InMemoryTransfer::ReadCheckedOf(*g_Trees[which], bytes, ObjectRootOf{*object},
+                                        (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
     else
-        TransferTest::ReadStreamOf(bytes, ObjectRootOf{*object});
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRootOf{*object});
     if (which == 0)
         UseCamera(static_cast<Camera&>(*object));
     else
         UseSettings(static_cast<GraphicsSettings&>(*object));
-    TransferTest::WriteStreamOf(ObjectRootOf{*object});
+    InMemoryTransfer::WriteStreamOf(ObjectRootOf{*object});
     object->CleanupOnMainThread();
     DestroySingleObject(object);
     return 0;

@@ -33,8 +33,8 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -73,13 +73,13 @@ void Read(Object& object, const Section& section, uint8_t mode, const TypeTree& 
 {
     if (section.length == 0)
         return;
-    const TransferTest::Bytes bytes(section.data, section.data + section.length);
+    const InMemoryTransfer::Bytes bytes(section.data, section.data + section.length);
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     if ((mode & 1) == 0)
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes, [&](auto& transfer) { TransferObjectRoot(object, transfer); }, options);
     else
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             tree, bytes, [&](auto& transfer) { TransferObjectRoot(object, transfer); }, options);
     object.CheckConsistency();
 }

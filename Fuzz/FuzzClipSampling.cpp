@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Vintral/ClipMuscleConstant.h"
 #include "Runtime/Animation/Vintral/ClipSampling.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>
@@ -47,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     float times[2];
     std::memcpy(times, data, sizeof(times));
-    const TransferTest::Bytes bytes(data + 8, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 8, data + size);
     memory::ChainedAllocator allocator(kMemAnimation);
     Clip clip;
-    TransferTest::ReadStreamOf(bytes, Root{clip, allocator});
+    InMemoryTransfer::ReadStreamOf(bytes, Root{clip, allocator});
     if (!ValidateClip(clip) || clip.m_StreamedClip.curveCount > kMaxCurves ||
         clip.m_DenseClip.m_CurveCount > kMaxCurves || clip.m_ConstantClip.m_DataCount > kMaxCurves)
         return 0;

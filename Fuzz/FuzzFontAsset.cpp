@@ -13,8 +13,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -99,17 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t mode = data[0];
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     const int treeIndex = (mode >> 2) & 7;
     const TypeTree& tree = *g_Trees[static_cast<size_t>(treeIndex < 5 ? treeIndex : 5)];
 
     TextRendering::Font& font = MakeFont();
     if ((mode & 1) == 0)
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes, [&](auto& transfer) { TransferObjectRoot(font, transfer); }, options);
     else
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             tree, bytes, [&](auto& transfer) { TransferObjectRoot(font, transfer); }, options);
     font.OnCreatedOrLoaded(1);
 

@@ -23,7 +23,7 @@
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(text.data(), data + offset, units * 2);
     offset += units * 2;
     GUIStyle style;
-    TransferTest::ReadStream(TransferTest::Bytes(data + offset, data + size), style);
+    InMemoryTransfer::ReadStream(InMemoryTransfer::Bytes(data + offset, data + size), style);
     // Textures that resolve where the stored style names any.
     for (GUIStyleState& state : style.m_States)
         state.background = state.background != 0 ? g_Texture->GetInstanceID() : 0;

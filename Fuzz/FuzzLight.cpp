@@ -10,8 +10,8 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cmath>
@@ -29,9 +29,9 @@ Light* ProduceLight()
         Object::Produce(nullptr, Light::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-TransferTest::Bytes Write(Light& light)
+InMemoryTransfer::Bytes Write(Light& light)
 {
-    return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(light, transfer); });
+    return InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(light, transfer); });
 }
 
 bool Inside(float value, float low, float high) { return value >= low && value <= high; }
@@ -60,9 +60,9 @@ void ValidateWriteAndDestroy(Light* light)
     light->CheckConsistency();
     light->Precompute();
     CheckClamped(light->GetLightData());
-    const TransferTest::Bytes written = Write(*light);
+    const InMemoryTransfer::Bytes written = Write(*light);
     Light* again = ProduceLight();
-    TransferTest::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
+    InMemoryTransfer::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
     FUZZ_CHECK(Write(*again) == written);
     for (Light* made : {light, again})
     {
@@ -112,16 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t mode = data[0];
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     Light* light = ProduceLight();
     if ((mode & 1) == 0)
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes, [&](auto& transfer) { TransferObjectRoot(*light, transfer); }, options);
     else
     {
         const TypeTree& tree = *g_Trees[(mode & 4) != 0 ? 1 : 0][(mode >> 4) & 7];
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             tree, bytes, [&](auto& transfer) { TransferObjectRoot(*light, transfer); }, options);
     }
     ValidateWriteAndDestroy(light);

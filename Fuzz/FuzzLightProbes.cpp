@@ -9,8 +9,8 @@
 #include "Runtime/LightProbes/LightProbeInterpolation.h"
 #include "Runtime/LightProbes/LightProbes.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 namespace
@@ -25,9 +25,9 @@ LightProbes* ProduceProbes()
         Object::Produce(nullptr, LightProbes::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-TransferTest::Bytes Write(LightProbes& probes)
+InMemoryTransfer::Bytes Write(LightProbes& probes)
 {
-    return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(probes, transfer); });
+    return InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(probes, transfer); });
 }
 
 // A small deterministic generator seeded from the input.
@@ -80,23 +80,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t mode = data[0];
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     LightProbes* probes = ProduceProbes();
     if ((mode & 1) == 0)
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes, [&](auto& transfer) { TransferObjectRoot(*probes, transfer); }, options);
     else
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             *g_Tree, bytes, [&](auto& transfer) { TransferObjectRoot(*probes, transfer); }, options);
     FUZZ_CHECK(HasConsistentCells(probes->GetData()));
     uint32_t seed = static_cast<uint32_t>(size);
     for (size_t i = 0; i < size; ++i)
         seed = seed * 31u + data[i];
     Walk(*probes, seed);
-    const TransferTest::Bytes written = Write(*probes);
+    const InMemoryTransfer::Bytes written = Write(*probes);
     LightProbes* again = ProduceProbes();
-    TransferTest::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
+    InMemoryTransfer::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
     FUZZ_CHECK(Write(*again) == written);
     DestroySingleObject(probes);
     DestroySingleObject(again);

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
@@ -52,9 +52,9 @@ template <typename T> T* Produce()
     return static_cast<T*>(Object::Produce(nullptr, T::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-TransferTest::Bytes Write(Material& material)
+InMemoryTransfer::Bytes Write(Material& material)
 {
-    return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(material, transfer); });
+    return InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(material, transfer); });
 }
 
 void BuildQueryAndDestroy(Material* material)
@@ -67,9 +67,9 @@ void BuildQueryAndDestroy(Material* material)
     material->GetTexture(FastPropertyName("_MainTex"));
     material->ComputeCRC();
     material->GetShaderKeywords();
-    const TransferTest::Bytes written = Write(*material);
+    const InMemoryTransfer::Bytes written = Write(*material);
     Material* again = Produce<Material>();
-    TransferTest::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
+    InMemoryTransfer::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
     FUZZ_CHECK(Write(*again) == written);
     for (Material* made : {material, again})
     {
@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FUZZ_CHECK(document.Parse(ShaderDescription().c_str(), "shader.json", error) &&
                BuildShaderObject(document.Root(), shaderBytes, error));
     g_Shader = Produce<Shader>();
-    const TransferTest::Bytes stored(shaderBytes.begin(), shaderBytes.end());
-    TransferTest::ReadStreamOf(
+    const InMemoryTransfer::Bytes stored(shaderBytes.begin(), shaderBytes.end());
+    InMemoryTransfer::ReadStreamOf(
         stored, [](auto& transfer) { TransferObjectRoot(*g_Shader, transfer); }, kTransferOptionFileData);
     g_Shader->OnCreatedOrLoadedOnLoadingThread();
     g_Shader->OnCreatedOrLoaded(0);
@@ -119,13 +119,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const TransferTest::Bytes bytes(data, data + size);
+    const InMemoryTransfer::Bytes bytes(data, data + size);
     Material* material = Produce<Material>();
-    TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(*material, transfer); });
+    InMemoryTransfer::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(*material, transfer); });
     BuildQueryAndDestroy(material);
 
     Material* checked = Produce<Material>();
-    TransferTest::ReadCheckedOf(*g_Tree, bytes, [&](auto& transfer) { TransferObjectRoot(*checked, transfer); });
+    InMemoryTransfer::ReadCheckedOf(*g_Tree, bytes, [&](auto& transfer) { TransferObjectRoot(*checked, transfer); });
     BuildQueryAndDestroy(checked);
     return 0;
 }

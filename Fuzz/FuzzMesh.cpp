@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>
@@ -51,7 +51,7 @@ void RunOperations(Mesh& mesh)
         mesh.RecalculateNormals();
     }
     mesh.RecalculateBounds();
-    TransferTest::WriteStreamOf(ObjectRootOf{mesh});
+    InMemoryTransfer::WriteStreamOf(ObjectRootOf{mesh});
 }
 } // namespace
 
@@ -72,15 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t mode = data[0];
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     auto* mesh =
         static_cast<Mesh*>(Object::Produce(nullptr, Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     const uint32_t options = (mode & 4) != 0 ? uint32_t(kTransferOptionOmitComponentLinks) : 0u;
     if ((mode & 1) != 0)
-        TransferTest::ReadCheckedOf(*g_Tree, bytes, ObjectRootOf{*mesh},
-                                    options | ((mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u));
+        InMemoryTransfer::ReadCheckedOf(*g_Tree, bytes, ObjectRootOf{*mesh},
+                                        options | ((mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u));
     else
-        TransferTest::ReadStreamOf(bytes, ObjectRootOf{*mesh}, options);
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRootOf{*mesh}, options);
     RunOperations(*mesh);
     mesh->CleanupOnMainThread();
     DestroySingleObject(mesh);

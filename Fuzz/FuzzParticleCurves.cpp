@@ -13,8 +13,8 @@
 #include "Modules/ParticleSystem/ParticleSystemMainSettings.h"
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <algorithm>
@@ -42,7 +42,7 @@ struct SettingsOwner
     }
 };
 
-TransferTest::Bytes Section(const uint8_t* data, size_t size, size_t& offset)
+InMemoryTransfer::Bytes Section(const uint8_t* data, size_t size, size_t& offset)
 {
     size_t length = 0;
     if (offset + 2 <= size)
@@ -51,20 +51,20 @@ TransferTest::Bytes Section(const uint8_t* data, size_t size, size_t& offset)
         offset += 2;
     }
     length = std::min(length, size - offset);
-    TransferTest::Bytes bytes(data + offset, data + offset + length);
+    InMemoryTransfer::Bytes bytes(data + offset, data + offset + length);
     offset += length;
     return bytes;
 }
 
-template <typename T> void Read(T& value, const TransferTest::Bytes& bytes, const TypeTree& tree, uint8_t mode)
+template <typename T> void Read(T& value, const InMemoryTransfer::Bytes& bytes, const TypeTree& tree, uint8_t mode)
 {
     if (bytes.empty())
         return;
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     if ((mode & 1) == 0)
-        TransferTest::ReadStream(bytes, value, options);
+        InMemoryTransfer::ReadStream(bytes, value, options);
     else
-        TransferTest::ReadChecked(tree, bytes, value, options);
+        InMemoryTransfer::ReadChecked(tree, bytes, value, options);
 }
 
 bool Within(float value, float lo, float hi) { return value >= lo && value <= hi; }
@@ -104,14 +104,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetConsoleCallback(&SwallowConsole);
     RuntimeInitialize();
     MinMaxCurve curve(kLabel);
-    g_CurveTree = new TypeTree(TransferTest::BuildTree(curve));
+    g_CurveTree = new TypeTree(InMemoryTransfer::BuildTree(curve));
     MinMaxGradient gradient(kLabel);
     gradient.SetMode(kMinMaxGradientTwoGradients);
-    g_GradientTree = new TypeTree(TransferTest::BuildTree(gradient));
+    g_GradientTree = new TypeTree(InMemoryTransfer::BuildTree(gradient));
     SettingsOwner settings;
-    g_SettingsTree = new TypeTree(TransferTest::BuildTree(settings));
+    g_SettingsTree = new TypeTree(InMemoryTransfer::BuildTree(settings));
     ShapeModule shape(kLabel);
-    g_ShapeTree = new TypeTree(TransferTest::BuildTree(shape));
+    g_ShapeTree = new TypeTree(InMemoryTransfer::BuildTree(shape));
     ParticleSystemMainSettings::RegisterRenamedFields(SettingsOwner::GetTypeString());
     return 0;
 }
@@ -122,10 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t mode = data[0];
     size_t offset = 1;
-    const TransferTest::Bytes curveBytes = Section(data, size, offset);
-    const TransferTest::Bytes gradientBytes = Section(data, size, offset);
-    const TransferTest::Bytes settingsBytes = Section(data, size, offset);
-    const TransferTest::Bytes shapeBytes = Section(data, size, offset);
+    const InMemoryTransfer::Bytes curveBytes = Section(data, size, offset);
+    const InMemoryTransfer::Bytes gradientBytes = Section(data, size, offset);
+    const InMemoryTransfer::Bytes settingsBytes = Section(data, size, offset);
+    const InMemoryTransfer::Bytes shapeBytes = Section(data, size, offset);
 
     MinMaxCurve curve(kLabel);
     Read(curve, curveBytes, *g_CurveTree, mode);

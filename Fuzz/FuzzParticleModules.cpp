@@ -306,7 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const ParticleFuzzInput input = SplitParticleFuzzInput(data, size);
     const uint8_t mode = input.mode;
-    const TransferTest::Bytes& bytes = input.stored;
+    const InMemoryTransfer::Bytes& bytes = input.stored;
 
     ParticleSystemObject made;
     ParticleSystem& system = made.system;

@@ -30,8 +30,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -148,16 +148,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t length = size_t(in.Next());
     length |= size_t(in.Next()) << 8;
     length = std::min(length, in.Left());
-    const TransferTest::Bytes stored(in.Here(), in.Here() + length);
+    const InMemoryTransfer::Bytes stored(in.Here(), in.Here() + length);
     in.Skip(length);
 
     ParticleSystemRenderer& renderer = *MakeRenderer();
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     if ((mode & 1) == 0)
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             stored, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); }, options);
     else
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             *g_Trees[size_t(((mode >> 2) & 7) % 5)], stored,
             [&](auto& transfer) { TransferObjectRoot(renderer, transfer); }, options);
     renderer.CheckConsistency();

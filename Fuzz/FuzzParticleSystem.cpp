@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t mode = data[0];
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     ParticleSystemObject made;
     ParticleSystem& system = made.system;
     Transform& transform = made.transform;

@@ -22,8 +22,8 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cmath>
@@ -101,16 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             offset += 2;
         }
         length = std::min(length, size - offset);
-        const TransferTest::Bytes bytes(data + offset, data + offset + length);
+        const InMemoryTransfer::Bytes bytes(data + offset, data + offset + length);
         offset += length;
         if (bytes.empty())
             continue;
         Object& object = *objects[i];
         if ((mode & 1) == 0)
-            TransferTest::ReadStreamOf(
+            InMemoryTransfer::ReadStreamOf(
                 bytes, [&](auto& transfer) { TransferObjectRoot(object, transfer); }, options);
         else
-            TransferTest::ReadCheckedOf(
+            InMemoryTransfer::ReadCheckedOf(
                 *g_Trees[static_cast<size_t>(i)], bytes, [&](auto& transfer) { TransferObjectRoot(object, transfer); },
                 options);
         object.CheckConsistency();

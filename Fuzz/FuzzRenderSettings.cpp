@@ -9,8 +9,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Camera/RenderSettings/RenderSettings.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 namespace
@@ -26,9 +26,9 @@ RenderSettings* ProduceSettings()
         Object::Produce(nullptr, RenderSettings::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-TransferTest::Bytes Write(RenderSettings& settings)
+InMemoryTransfer::Bytes Write(RenderSettings& settings)
 {
-    return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(settings, transfer); });
+    return InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(settings, transfer); });
 }
 
 bool Inside(float value, float low, float high) { return value >= low && value <= high; }
@@ -50,9 +50,9 @@ void RepairApplyWriteAndDestroy(RenderSettings* settings)
     settings->ApplySettings();
     const FogState& fog = settings->GetAppliedFogState();
     FUZZ_CHECK(fog.mode == 0 || fog.mode == settings->GetFogMode());
-    const TransferTest::Bytes written = Write(*settings);
+    const InMemoryTransfer::Bytes written = Write(*settings);
     RenderSettings* again = ProduceSettings();
-    TransferTest::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
+    InMemoryTransfer::ReadStreamOf(written, [&](auto& transfer) { TransferObjectRoot(*again, transfer); });
     FUZZ_CHECK(Write(*again) == written);
     DestroySingleObject(settings);
     DestroySingleObject(again);
@@ -84,14 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t mode = data[0];
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     RenderSettings* settings = ProduceSettings();
     if ((mode & 1) == 0)
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes, [&](auto& transfer) { TransferObjectRoot(*settings, transfer); }, options);
     else
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             *g_Trees[((mode >> 4) & 15) % kVersionCount], bytes,
             [&](auto& transfer) { TransferObjectRoot(*settings, transfer); }, options);
     RepairApplyWriteAndDestroy(settings);

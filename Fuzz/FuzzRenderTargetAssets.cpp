@@ -13,8 +13,8 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -41,23 +41,23 @@ void RegisterClasses(TypeRegistry& registry)
     RegisterLightmapSettingsClasses(registry);
 }
 
-void ReadInto(Object& object, const TypeTree& tree, uint8_t mode, const TransferTest::Bytes& bytes)
+void ReadInto(Object& object, const TypeTree& tree, uint8_t mode, const InMemoryTransfer::Bytes& bytes)
 {
     if ((mode & 1) != 0)
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRootOf{object},
-                                    (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRootOf{object},
+                                        (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
     else
-        TransferTest::ReadStreamOf(bytes, ObjectRootOf{object});
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRootOf{object});
 }
 
-void FuzzLightmapSettings(uint8_t mode, const TransferTest::Bytes& bytes)
+void FuzzLightmapSettings(uint8_t mode, const InMemoryTransfer::Bytes& bytes)
 {
     auto* settings = static_cast<LightmapSettings*>(
         Object::Produce(nullptr, LightmapSettings::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     ReadInto(*settings, *g_LightmapTree, mode, bytes);
     settings->OnCreatedOrLoaded(0);
     FUZZ_CHECK(settings->GetLightmaps().size() <= 65533u || settings->GetLightmapSceneRanges().empty());
-    TransferTest::WriteStreamOf(ObjectRootOf{*settings});
+    InMemoryTransfer::WriteStreamOf(ObjectRootOf{*settings});
     DestroySingleObject(settings);
 }
 } // namespace
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t mode = data[0];
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     if ((mode & 4) != 0)
     {
         FuzzLightmapSettings(mode, bytes);
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         texture->Release();
     }
     FUZZ_CHECK(!texture->IsCreated());
-    TransferTest::WriteStreamOf(ObjectRootOf{*texture});
+    InMemoryTransfer::WriteStreamOf(ObjectRootOf{*texture});
     DestroySingleObject(texture);
     return 0;
 }

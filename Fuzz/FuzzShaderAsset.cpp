@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Misc/RuntimeStartup.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
@@ -58,15 +58,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const TransferTest::Bytes bytes(data, data + size);
+    const InMemoryTransfer::Bytes bytes(data, data + size);
     Shader* shader = NewShader();
     auto read = [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); };
-    TransferTest::ReadStreamOf(bytes, read);
+    InMemoryTransfer::ReadStreamOf(bytes, read);
     BuildAndDestroy(shader);
 
     Shader* checked = NewShader();
     auto readChecked = [checked](auto& transfer) { TransferObjectRoot(*checked, transfer); };
-    TransferTest::ReadCheckedOf(*g_Tree, bytes, readChecked);
+    InMemoryTransfer::ReadCheckedOf(*g_Tree, bytes, readChecked);
     BuildAndDestroy(checked);
     return 0;
 }

@@ -13,8 +13,8 @@
 #include "Runtime/Graphics/Mesh/Skinning/SkinnedMeshDeformation.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>
@@ -29,8 +29,8 @@ constexpr int kLiveBoneCount = 3;
 
 void ReadObject(Object& object, const uint8_t* data, size_t size)
 {
-    const TransferTest::Bytes bytes(data, data + size);
-    TransferTest::ReadStreamOf(
+    const InMemoryTransfer::Bytes bytes(data, data + size);
+    InMemoryTransfer::ReadStreamOf(
         bytes, [&](auto& transfer) { TransferObjectRoot(object, transfer); }, kTransferOptionOmitComponentLinks);
 }
 

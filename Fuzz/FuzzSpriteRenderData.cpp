@@ -14,8 +14,8 @@
 #include "Runtime/Graphics/Sprites/SpriteRenderNode.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstddef>
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     BuildTypeTreeForObject(*probe, *g_SpriteTree, 0);
     DestroySingleObject(probe);
     Version1Record<1> record;
-    g_Version1Tree = new TypeTree(TransferTest::BuildTree(record));
+    g_Version1Tree = new TypeTree(InMemoryTransfer::BuildTree(record));
     return 0;
 }
 
@@ -84,25 +84,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     const uint8_t mode = data[0];
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     const uint32_t options = (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
     if ((mode & 4) != 0)
     {
         SpriteRenderData record;
-        TransferTest::ReadChecked(*g_Version1Tree, bytes, record, options);
+        InMemoryTransfer::ReadChecked(*g_Version1Tree, bytes, record, options);
         RunOperations(record);
-        TransferTest::WriteStream(record);
+        InMemoryTransfer::WriteStream(record);
         return 0;
     }
     auto* sprite =
         static_cast<Sprite*>(Object::Produce(nullptr, Sprite::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     if ((mode & 1) != 0)
-        TransferTest::ReadCheckedOf(*g_SpriteTree, bytes, ObjectRootOf{*sprite}, options);
+        InMemoryTransfer::ReadCheckedOf(*g_SpriteTree, bytes, ObjectRootOf{*sprite}, options);
     else
-        TransferTest::ReadStreamOf(bytes, ObjectRootOf{*sprite});
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRootOf{*sprite});
     RunOperations(sprite->GetRenderData());
     sprite->GetBounds(Vector2f(0, 0), true, true);
-    TransferTest::WriteStreamOf(ObjectRootOf{*sprite});
+    InMemoryTransfer::WriteStreamOf(ObjectRootOf{*sprite});
     sprite->CleanupOnMainThread();
     DestroySingleObject(sprite);
     return 0;

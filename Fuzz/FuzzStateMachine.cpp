@@ -10,8 +10,8 @@
 #include "Runtime/Animation/Director/StateMachineGraphTestSupport.h"
 #include "Runtime/Animation/Director/StateMachineUpdate.h"
 #include "Runtime/Animation/Vintral/AnimationRenamedFields.h"
-#include "Runtime/Animation/Vintral/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/ControllerValidation.h"
+#include "Runtime/Animation/Vintral/TestSupport/BlobReadTestHelpers.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Misc/RuntimeStartup.h"
@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t versionDrop = (data[0] >> 1) & 3;
     const size_t scriptSize = std::min<size_t>(data[1], size - 2);
     Script script(data + 2, scriptSize);
-    const TransferTest::Bytes bytes(data + 2 + scriptSize, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 2 + scriptSize, data + size);
 
     memory::ChainedAllocator allocator(kMemAnimation);
     OffsetPtr<ControllerConstant> controller;

@@ -45,7 +45,7 @@
 #include "Runtime/Misc/RuntimeStartup.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptManagerTestSetup.h"
+#include "Runtime/Mono/TestSupport/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

@@ -18,8 +18,8 @@
 #include "Runtime/Misc/PlayerSettings/GlobalSettingsClasses.h"
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
@@ -145,15 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const size_t kind = size_t((mode >> 4) & 7) % kClassCount;
-    const TransferTest::Bytes bytes(data + 1, data + size);
+    const InMemoryTransfer::Bytes bytes(data + 1, data + size);
     Object* texture = Object::Produce(nullptr, g_Classes[kind], 0, kMemBaseObject, kCreateObjectDefault);
     if ((mode & 1) != 0)
-        TransferTest::ReadCheckedOf(*g_Trees[kind], bytes, ObjectRootOf{*texture},
-                                    (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
+        InMemoryTransfer::ReadCheckedOf(*g_Trees[kind], bytes, ObjectRootOf{*texture},
+                                        (mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
     else
-        TransferTest::ReadStreamOf(bytes, ObjectRootOf{*texture});
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRootOf{*texture});
     Exercise(*texture);
-    TransferTest::WriteStreamOf(ObjectRootOf{*texture});
+    InMemoryTransfer::WriteStreamOf(ObjectRootOf{*texture});
     texture->CleanupOnMainThread();
     DestroySingleObject(texture);
     return 0;

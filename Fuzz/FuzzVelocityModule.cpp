@@ -41,14 +41,14 @@ void CheckFlags(VelocityModule& m)
     }
 }
 
-void ReadModule(VelocityModule& module, const TransferTest::Bytes& bytes, uint8_t mode)
+void ReadModule(VelocityModule& module, const InMemoryTransfer::Bytes& bytes, uint8_t mode)
 {
     const uint32_t options = (mode & 2) != 0 ? kTransferOptionSwapEndian : 0u;
     VelocityModuleRoot root{module};
     if ((mode & 1) == 0)
-        TransferTest::ReadStream(bytes, root, options);
+        InMemoryTransfer::ReadStream(bytes, root, options);
     else
-        TransferTest::ReadChecked(*g_Tree, bytes, root, options);
+        InMemoryTransfer::ReadChecked(*g_Tree, bytes, root, options);
 }
 
 // 64 particles from the bytes (cycled): finite positions and velocities, ages 0 to 100, every
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartParticleSystemFuzzing();
     VelocityModule module{MemLabelId(kMemParticles)};
     VelocityModuleRoot root{module};
-    g_Tree = new TypeTree(TransferTest::BuildTree(root));
+    g_Tree = new TypeTree(InMemoryTransfer::BuildTree(root));
     return 0;
 }
 

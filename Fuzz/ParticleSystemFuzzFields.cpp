@@ -9,10 +9,10 @@ TypeTree* StartParticleSystemFuzzing(ExtraClassRegistration registerClasses)
     InitializeObjectModel(registerClasses);
     ParticleSystemObject made;
     ParticleSystemFields fields{made.system};
-    return new TypeTree(TransferTest::BuildTree(fields, kTransferOptionOmitComponentLinks));
+    return new TypeTree(InMemoryTransfer::BuildTree(fields, kTransferOptionOmitComponentLinks));
 }
 
-void ReadParticleSystemFields(ParticleSystem& system, const TransferTest::Bytes& bytes, uint8_t mode,
+void ReadParticleSystemFields(ParticleSystem& system, const InMemoryTransfer::Bytes& bytes, uint8_t mode,
                               const TypeTree& tree)
 {
     uint32_t options = kTransferOptionOmitComponentLinks;
@@ -20,9 +20,9 @@ void ReadParticleSystemFields(ParticleSystem& system, const TransferTest::Bytes&
         options |= kTransferOptionSwapEndian;
     ParticleSystemFields fields{system};
     if ((mode & 1) == 0)
-        TransferTest::ReadStream(bytes, fields, options);
+        InMemoryTransfer::ReadStream(bytes, fields, options);
     else
-        TransferTest::ReadChecked(tree, bytes, fields, options);
+        InMemoryTransfer::ReadChecked(tree, bytes, fields, options);
 }
 
 ParticleFuzzInput SplitParticleFuzzInput(const uint8_t* data, size_t size)
@@ -37,5 +37,5 @@ ParticleFuzzInput SplitParticleFuzzInput(const uint8_t* data, size_t size)
     length = std::min(length, size - offset);
     const uint8_t* stored = data + offset;
     offset += length;
-    return {data[0], TransferTest::Bytes(stored, stored + length), data + offset, size - offset};
+    return {data[0], InMemoryTransfer::Bytes(stored, stored + length), data + offset, size - offset};
 }

@@ -6,8 +6,8 @@
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/RuntimeStartup.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
 #include <cstdarg>
@@ -24,7 +24,7 @@ struct ParticleSystemFields
 // registers (the particle system's among them); returns the fields' type tree.
 TypeTree* StartParticleSystemFuzzing(ExtraClassRegistration registerClasses = &RegisterParticleSystemClass);
 
-void ReadParticleSystemFields(ParticleSystem& system, const TransferTest::Bytes& bytes, uint8_t mode,
+void ReadParticleSystemFields(ParticleSystem& system, const InMemoryTransfer::Bytes& bytes, uint8_t mode,
                               const TypeTree& tree);
 
 // A non-empty input: its mode byte, then a little-endian 16-bit length and that many stored bytes
@@ -32,7 +32,7 @@ void ReadParticleSystemFields(ParticleSystem& system, const TransferTest::Bytes&
 struct ParticleFuzzInput
 {
     uint8_t mode;
-    TransferTest::Bytes stored;
+    InMemoryTransfer::Bytes stored;
     const uint8_t* rest;
     size_t restSize;
 };

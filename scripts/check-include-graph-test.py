@@ -171,14 +171,16 @@ CASES = {
             "LAYERS: the seam b -> a is not used; remove it",
         ],
     ),
-    "a library of the bands compiles a source named for tests, but not one testing or testers": (
+    "a library of the bands lists a source or header named for tests, but not one testing or testers": (
         {"a/A.cpp": [], "a/HitTesting.cpp": [], "a/ConnectionTester.cpp": [], "a/DataTestWriter.cpp": [],
-         "a/RigTest.c": [], "LAYERS": LAYERS("a")},
-        {"A": library("a", "A.cpp", "HitTesting.cpp", "ConnectionTester.cpp", "DataTestWriter.cpp", "RigTest.c")},
+         "a/RigTest.c": [], "a/PoseTestHelpers.h": "#pragma once\n", "LAYERS": LAYERS("a")},
+        {"A": library("a", "A.cpp", "HitTesting.cpp", "ConnectionTester.cpp", "DataTestWriter.cpp", "RigTest.c",
+                      "PoseTestHelpers.h")},
         1,
         [
-            "A of a/ compiles a/DataTestWriter.cpp, named for tests; test code goes to a test-support library",
-            "A of a/ compiles a/RigTest.c, named for tests; test code goes to a test-support library",
+            "A of a/ lists a/DataTestWriter.cpp, named for tests; test code goes to a test-support library",
+            "A of a/ lists a/PoseTestHelpers.h, named for tests; test code goes to a test-support library",
+            "A of a/ lists a/RigTest.c, named for tests; test code goes to a test-support library",
         ],
     ),
     "a member function defined in another library than its class's is an error unless listed as a split": (

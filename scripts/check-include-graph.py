@@ -395,8 +395,8 @@ def check_layers(graph, ownership, layers, used):
             continue
         for member in [n for n in graph.types if graph.unit(n) == name]:
             for path in graph.sources[member]:
-                if os.path.splitext(path)[1] in COMPILED and TEST_NAMED.search(os.path.basename(path)):
-                    errors.append(f"{name} of {home}/ compiles {path}, named for tests; test code goes to a test-support library")
+                if os.path.splitext(path)[1] in COMPILED + HEADERS and TEST_NAMED.search(os.path.basename(path)):
+                    errors.append(f"{name} of {home}/ lists {path}, named for tests; test code goes to a test-support library")
         for link in sorted({graph.unit(l) for l in graph.edges[name]} - {name}):
             there = graph.folder(link)
             if link in tests:

@@ -4,8 +4,8 @@
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 #include "Modules/ParticleSystem/ParticleCurvesFuzzSeed.h"
 
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 namespace MinMaxCurveTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -202,7 +202,7 @@ TEST(MinMaxCurve, ConstantModesWriteEmptyCurvesAndReadLeavesRecords)
     MinMaxCurve source(kLabel);
     source.Reset(kMinMaxCurveCurve, 2.0f);
     source.Reset(kMinMaxCurveConstant, 4.0f); // the record stays but is not written
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     ASSERT_EQ(bytes.size(), 4 + 4 + 4 + 2 * EmptyCurveBytes());
     EXPECT_EQ(bytes[0], 0);
     // The curves: no keys, clamp codes 2 both sides, rotation order 4.
@@ -214,7 +214,7 @@ TEST(MinMaxCurve, ConstantModesWriteEmptyCurvesAndReadLeavesRecords)
     target.Reset(kMinMaxCurveTwoCurves, 1.0f);
     const Keyframe keys[] = {Key(0.0f, 7.0f), Key(1.0f, 8.0f)};
     target.GetOrCreateMaxCurve().curve.Assign(keys, keys + 2);
-    TransferTest::ReadStream(bytes, target);
+    InMemoryTransfer::ReadStream(bytes, target);
     EXPECT_EQ(target.GetMode(), kMinMaxCurveConstant);
     EXPECT_EQ(target.scalar, 4.0f);
     EXPECT_FALSE(target.IsOptimized());
@@ -229,7 +229,7 @@ TEST(MinMaxCurve, RoundTripsEveryModeThroughBothReads)
     MinMaxGradient gradient(kLabel);
     gradient.Reset(kMinMaxGradientTwoGradients);
     gradient.GetOrCreateMaxGradient().m_NumColorKeys = 5;
-    const Bytes gradientBytes = TransferTest::WriteStream(gradient);
+    const Bytes gradientBytes = InMemoryTransfer::WriteStream(gradient);
     for (uint16_t mode = 0; mode <= 3; ++mode)
     {
         MinMaxCurve source(kLabel);
@@ -241,8 +241,8 @@ TEST(MinMaxCurve, RoundTripsEveryModeThroughBothReads)
             source.GetOrCreateMaxCurve().curve.Assign(keys, keys + 3);
             source.UpdatePolynomialFlag();
         }
-        const Bytes bytes = TransferTest::WriteStream(source);
-        const TypeTree tree = TransferTest::BuildTree(source);
+        const Bytes bytes = InMemoryTransfer::WriteStream(source);
+        const TypeTree tree = InMemoryTransfer::BuildTree(source);
 
         if (seedFolder != nullptr)
         {
@@ -252,9 +252,9 @@ TEST(MinMaxCurve, RoundTripsEveryModeThroughBothReads)
         }
 
         MinMaxCurve binary(kLabel);
-        TransferTest::ReadStream(bytes, binary);
+        InMemoryTransfer::ReadStream(bytes, binary);
         MinMaxCurve checked(kLabel);
-        TransferTest::ReadChecked(tree, bytes, checked);
+        InMemoryTransfer::ReadChecked(tree, bytes, checked);
         for (MinMaxCurve* read : {&binary, &checked})
         {
             EXPECT_EQ(read->GetMode(), mode);
@@ -272,8 +272,8 @@ TEST(MinMaxCurve, RoundTripsEveryModeThroughBothReads)
 TEST(MinMaxCurve, TypeTreeNamesTheStoredLayout)
 {
     MinMaxCurve curve(kLabel);
-    const TypeTree tree = TransferTest::BuildTree(curve);
-    const std::string described = TransferTest::DescribeTypeTree(TypeTreeIterator(&tree, 0));
+    const TypeTree tree = InMemoryTransfer::BuildTree(curve);
+    const std::string described = InMemoryTransfer::DescribeTypeTree(TypeTreeIterator(&tree, 0));
     EXPECT_EQ(described.substr(0, described.find(" maxCurve")),
               "Base:MinMaxCurve:-1:8000:v2\n minMaxState:UInt16:2:4000\n scalar:float:4\n minScalar:float:4\n")
         << described;
@@ -309,10 +309,10 @@ TEST(MinMaxCurve, VersionOneTwoConstantsComeFromTheCurves)
             old.maxCurve.Assign(maxKeys, maxKeys + 2);
             old.minCurve.Assign(minKeys, minKeys + 2);
         }
-        const Bytes bytes = TransferTest::WriteStream(old);
-        const TypeTree tree = TransferTest::BuildTree(old);
+        const Bytes bytes = InMemoryTransfer::WriteStream(old);
+        const TypeTree tree = InMemoryTransfer::BuildTree(old);
         MinMaxCurve read(kLabel);
-        TransferTest::ReadChecked(tree, bytes, read);
+        InMemoryTransfer::ReadChecked(tree, bytes, read);
         EXPECT_EQ(read.GetMode(), c.mode);
         EXPECT_FLOAT_EQ(read.scalar, c.scalar) << c.mode;
         EXPECT_FLOAT_EQ(read.minScalar, c.minScalar) << c.mode;

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/MinMaxGradient.h"
 
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <array>
 #include <cstring>
@@ -10,7 +10,7 @@
 namespace MinMaxGradientTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -129,7 +129,7 @@ TEST(MinMaxGradient, GradientStreamIs168Bytes)
     gradient.m_NumColorKeys = 3;
     gradient.m_NumAlphaKeys = 7;
     gradient.m_Mode = kGradientModeFixed;
-    const Bytes bytes = TransferTest::WriteStream(gradient);
+    const Bytes bytes = InMemoryTransfer::WriteStream(gradient);
     ASSERT_EQ(bytes.size(), 168u);
     int32_t mode;
     std::memcpy(&mode, bytes.data() + 160, 4);
@@ -145,10 +145,10 @@ TEST(MinMaxGradient, UnusedGradientsAreWrittenAsDefaults)
     g.GetOrCreateMaxGradient().m_NumColorKeys = 4;
     g.SetMode(kMinMaxGradientTwoColors);
     g.minColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
-    const Bytes bytes = TransferTest::WriteStream(g);
+    const Bytes bytes = InMemoryTransfer::WriteStream(g);
     ASSERT_EQ(bytes.size(), 4u + 32u + 2u * 168u);
     Gradient defaultGradient;
-    const Bytes defaultBytes = TransferTest::WriteStream(defaultGradient);
+    const Bytes defaultBytes = InMemoryTransfer::WriteStream(defaultGradient);
     EXPECT_EQ(std::memcmp(bytes.data() + 36, defaultBytes.data(), 168), 0);
     EXPECT_EQ(std::memcmp(bytes.data() + 36 + 168, defaultBytes.data(), 168), 0);
 
@@ -156,7 +156,7 @@ TEST(MinMaxGradient, UnusedGradientsAreWrittenAsDefaults)
     MinMaxGradient read(kLabel);
     read.Reset(kMinMaxGradientGradient);
     read.GetOrCreateMaxGradient().m_NumColorKeys = 6;
-    TransferTest::ReadStream(bytes, read);
+    InMemoryTransfer::ReadStream(bytes, read);
     EXPECT_EQ(read.GetMode(), kMinMaxGradientTwoColors);
     EXPECT_TRUE(SameColor(read.minColor, g.minColor));
     EXPECT_EQ(read.GetMaxGradient()->m_NumColorKeys, 6);
@@ -169,11 +169,11 @@ TEST(MinMaxGradient, RoundTripsThroughBothReads)
     g.GetOrCreateMaxGradient().m_Keys[0] = ColorRGBAf(0.0f, 1.0f, 0.0f, 0.5f);
     g.GetOrCreateMinGradient().m_ColorTimes[1] = 30000;
     g.maxColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
-    const Bytes bytes = TransferTest::WriteStream(g);
-    const TypeTree tree = TransferTest::BuildTree(g);
+    const Bytes bytes = InMemoryTransfer::WriteStream(g);
+    const TypeTree tree = InMemoryTransfer::BuildTree(g);
     MinMaxGradient binary(kLabel), checked(kLabel);
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const MinMaxGradient* read : {&binary, &checked})
     {
         EXPECT_EQ(read->GetMode(), kMinMaxGradientTwoGradients);
@@ -207,11 +207,11 @@ TEST(MinMaxGradient, StoredKeyCountsAreClampedToEight)
         Gradient stored;
         stored.m_NumColorKeys = c.colorKeys;
         stored.m_NumAlphaKeys = c.alphaKeys;
-        const Bytes bytes = TransferTest::WriteStream(stored);
-        const TypeTree tree = TransferTest::BuildTree(stored);
+        const Bytes bytes = InMemoryTransfer::WriteStream(stored);
+        const TypeTree tree = InMemoryTransfer::BuildTree(stored);
         Gradient binary, checked;
-        TransferTest::ReadStream(bytes, binary);
-        TransferTest::ReadChecked(tree, bytes, checked);
+        InMemoryTransfer::ReadStream(bytes, binary);
+        InMemoryTransfer::ReadChecked(tree, bytes, checked);
         for (const Gradient* read : {&binary, &checked})
         {
             EXPECT_EQ(read->m_NumColorKeys, c.expectedColor) << int(c.colorKeys);
@@ -258,21 +258,21 @@ struct OldGradient
 TEST(MinMaxGradient, VersionOneColorsAreConvertedFromBytes)
 {
     OldPackedColors old;
-    const Bytes bytes = TransferTest::WriteStream(old);
-    const TypeTree tree = TransferTest::BuildTree(old);
+    const Bytes bytes = InMemoryTransfer::WriteStream(old);
+    const TypeTree tree = InMemoryTransfer::BuildTree(old);
     MinMaxGradient read(kLabel);
-    TransferTest::ReadChecked(tree, bytes, read);
+    InMemoryTransfer::ReadChecked(tree, bytes, read);
     EXPECT_EQ(read.GetMode(), kMinMaxGradientTwoColors);
     EXPECT_TRUE(SameColor(read.minColor, ColorRGBAf(0.0f, 0x33 / 255.0f, 1.0f, 0x80 / 255.0f)));
     EXPECT_TRUE(SameColor(read.maxColor, ColorRGBAf(0x66 / 255.0f, 0.0f, 0.0f, 1.0f)));
 
     OldGradient oldGradient;
-    const Bytes gradientBytes = TransferTest::WriteStream(oldGradient);
-    const TypeTree gradientTree = TransferTest::BuildTree(oldGradient);
+    const Bytes gradientBytes = InMemoryTransfer::WriteStream(oldGradient);
+    const TypeTree gradientTree = InMemoryTransfer::BuildTree(oldGradient);
     Gradient gradient;
     gradient.m_Mode = kGradientModeFixed;
     gradient.m_Keys[2] = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f);
-    TransferTest::ReadChecked(gradientTree, gradientBytes, gradient);
+    InMemoryTransfer::ReadChecked(gradientTree, gradientBytes, gradient);
     EXPECT_TRUE(SameColor(gradient.m_Keys[0], ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f)));
     EXPECT_TRUE(SameColor(gradient.m_Keys[1], ColorRGBAf(0.0f, 0.0f, 1.0f, 0.0f)));
     // Absent keys and mode keep their values; the counts are clamped.

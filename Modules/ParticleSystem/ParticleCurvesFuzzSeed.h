@@ -1,7 +1,7 @@
 #pragma once
 // Test-only: the particle curves fuzz target's input, written from records the tests made. A mode
 // byte, then each section's bytes after a little-endian 16-bit length.
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <cstdint>
 #include <fstream>
@@ -9,10 +9,10 @@
 #include <vector>
 
 inline void WriteParticleCurvesFuzzSeed(const char* folder, const std::string& name, uint8_t mode,
-                                        const std::vector<TransferTest::Bytes>& sections)
+                                        const std::vector<InMemoryTransfer::Bytes>& sections)
 {
-    TransferTest::Bytes input{mode};
-    for (const TransferTest::Bytes& section : sections)
+    InMemoryTransfer::Bytes input{mode};
+    for (const InMemoryTransfer::Bytes& section : sections)
     {
         input.push_back(static_cast<uint8_t>(section.size() & 0xff));
         input.push_back(static_cast<uint8_t>(section.size() >> 8));

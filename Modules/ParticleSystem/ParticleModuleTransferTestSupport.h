@@ -1,8 +1,8 @@
 #pragma once
 // Test-only: a module's field set out of range, then passed through every transfer kind that
 // reads or visits it.
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,12 @@ void ExpectEveryTransferClamps(const char* name, void (*set)(Module&), bool (*ch
 
     Owner written;
     set(written.module);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(written);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(written);
     EXPECT_TRUE(check(written.module)) << name << " write";
-    const TypeTree tree = TransferTest::BuildTree(written);
+    const TypeTree tree = InMemoryTransfer::BuildTree(written);
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     EXPECT_TRUE(check(binary.module)) << name << " binary";
     EXPECT_TRUE(check(checked.module)) << name << " checked";
 }
@@ -37,6 +37,6 @@ void ExpectTypeTreeBuildClamps(const char* name, void (*set)(Module&), bool (*ch
 {
     Owner built;
     set(built.module);
-    TransferTest::BuildTree(built);
+    InMemoryTransfer::BuildTree(built);
     EXPECT_TRUE(check(built.module)) << name << " type tree";
 }

@@ -5,7 +5,7 @@
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
 #include "Modules/ParticleSystem/ParticleUpdateContext.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -134,11 +134,11 @@ TEST(SubModule, EntriesSurviveTheStreamAndTheCheckedRead)
     written.enabled = true;
     written.subEmitters.push_back({InstanceID(12), kParticleSubEmitterDeath, 15});
     written.subEmitters.push_back({InstanceID(14), kParticleSubEmitterTrigger, 3});
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(written);
-    const TypeTree tree = TransferTest::BuildTree(written);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(written);
+    const TypeTree tree = InMemoryTransfer::BuildTree(written);
     SubModule binary(kMemDefault), checked(kMemDefault);
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const SubModule* read : {&binary, &checked})
     {
         EXPECT_TRUE(read->enabled);
@@ -193,7 +193,7 @@ TEST(SubModule, FirstVersionSingleReferencesBecomeEntries)
         old.death1 = c.death1;
         SubModule read(kMemDefault);
         read.subEmitters.push_back({InstanceID(99), kParticleSubEmitterTrigger, 15});
-        TransferTest::ReadChecked(TransferTest::BuildTree(old), TransferTest::WriteStream(old), read);
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(old), InMemoryTransfer::WriteStream(old), read);
         EXPECT_TRUE(read.enabled);
         ASSERT_EQ(read.subEmitters.size(), c.entries.size());
         for (size_t i = 0; i < c.entries.size(); ++i)
@@ -242,7 +242,7 @@ TEST(SubModule, EntriesOfTheFirstVersionInheritNoLifetime)
 {
     SubModuleWithOldEntries old;
     SubModule read(kMemDefault);
-    TransferTest::ReadChecked(TransferTest::BuildTree(old), TransferTest::WriteStream(old), read);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(old), InMemoryTransfer::WriteStream(old), read);
     ASSERT_EQ(read.subEmitters.size(), 1u);
     EXPECT_EQ(read.subEmitters[0].properties, 7);
     EXPECT_EQ(read.subEmitters[0].type, kParticleSubEmitterDeath);

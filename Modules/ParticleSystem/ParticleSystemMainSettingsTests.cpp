@@ -2,8 +2,8 @@
 
 #include "Modules/ParticleSystem/ParticleCurvesFuzzSeed.h"
 
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +13,7 @@
 namespace ParticleSystemMainSettingsTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -92,17 +92,17 @@ TEST(ParticleSystemMainSettings, ReadsClampEveryField)
         // The write clamps only after the fields are out, so the stream holds the raw values.
         Owner source;
         c.set(source.settings);
-        const Bytes bytes = TransferTest::WriteStream(source);
+        const Bytes bytes = InMemoryTransfer::WriteStream(source);
         if (seedFolder != nullptr)
         {
             const std::string name = "settings-" + std::to_string(index++);
             WriteParticleCurvesFuzzSeed(seedFolder, name + "-stream", 0, {{}, {}, bytes});
             WriteParticleCurvesFuzzSeed(seedFolder, name + "-checked", 1, {{}, {}, bytes});
         }
-        const TypeTree tree = TransferTest::BuildTree(source);
+        const TypeTree tree = InMemoryTransfer::BuildTree(source);
         Owner binary, checked;
-        TransferTest::ReadStream(bytes, binary);
-        TransferTest::ReadChecked(tree, bytes, checked);
+        InMemoryTransfer::ReadStream(bytes, binary);
+        InMemoryTransfer::ReadChecked(tree, bytes, checked);
         EXPECT_TRUE(c.check(binary.settings)) << c.name;
         EXPECT_TRUE(c.check(checked.settings)) << c.name;
     }
@@ -114,7 +114,7 @@ TEST(ParticleSystemMainSettings, StreamLayout)
     source.settings.autoRandomSeed = false;
     source.settings.randomSeed = 0x01020304;
     source.settings.scalingMode = kParticleScalingModeShape;
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     // 3 × 4, 6 bools and 2 bytes of padding, the constant delay (4 + 4 + 4 + two empty curves),
     // the space, the reference (4 + 8), the scaling mode and the seed.
     ASSERT_EQ(bytes.size(), 12u + 8u + 44u + 4u + 12u + 4u + 4u);
@@ -133,7 +133,7 @@ TEST(ParticleSystemMainSettings, AutoRandomSeedIsNotStored)
 {
     Owner source;
     source.settings.randomSeed = 77;
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     int32_t stored;
     std::memcpy(&stored, bytes.data() + bytes.size() - 4, 4);
     EXPECT_EQ(stored, 0);
@@ -141,12 +141,12 @@ TEST(ParticleSystemMainSettings, AutoRandomSeedIsNotStored)
     Bytes patched = bytes;
     const int32_t other = 1234;
     std::memcpy(patched.data() + patched.size() - 4, &other, 4);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     Owner binary, checked;
     binary.settings.randomSeed = 5;
     checked.settings.randomSeed = 5;
-    TransferTest::ReadStream(patched, binary);
-    TransferTest::ReadChecked(tree, patched, checked);
+    InMemoryTransfer::ReadStream(patched, binary);
+    InMemoryTransfer::ReadChecked(tree, patched, checked);
     EXPECT_EQ(binary.settings.randomSeed, 5);
     EXPECT_EQ(checked.settings.randomSeed, 5);
     EXPECT_TRUE(checked.settings.autoRandomSeed);
@@ -196,10 +196,10 @@ template <int Version> struct OldOwner
 
 template <typename Old> void ReadOld(Old& old, Owner& read)
 {
-    const Bytes bytes = TransferTest::WriteStream(old);
-    const TypeTree tree = TransferTest::BuildTree(old);
+    const Bytes bytes = InMemoryTransfer::WriteStream(old);
+    const TypeTree tree = InMemoryTransfer::BuildTree(old);
     read.settings.scalingMode = kParticleScalingModeHierarchy;
-    TransferTest::ReadChecked(tree, bytes, read);
+    InMemoryTransfer::ReadChecked(tree, bytes, read);
 }
 
 TEST(ParticleSystemMainSettings, OlderLayoutsAreConverted)

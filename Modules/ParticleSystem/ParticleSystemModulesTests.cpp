@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystemModules.h"
 
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace ParticleSystemModulesTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -84,7 +84,7 @@ TEST(ParticleSystemModules, ModulesLieInBlockOrder)
 TEST(ParticleSystemModules, StoredOrderPutsTrailAfterLights)
 {
     Owner owner;
-    const TypeTree tree = TransferTest::BuildTree(owner);
+    const TypeTree tree = InMemoryTransfer::BuildTree(owner);
     std::vector<std::string> names;
     for (TypeTreeIterator child = tree.Root().Children(); child; child = child.Next())
     {
@@ -108,12 +108,12 @@ TEST(ParticleSystemModules, ReadBackKeepsEveryEnabledFlag)
     const auto all = InBlockOrder(source.modules);
     for (size_t i = 0; i < all.size(); ++i)
         all[i].second->enabled = i % 3 == 1;
-    const Bytes bytes = TransferTest::WriteStream(source);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
 
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     const auto readBinary = InBlockOrder(binary.modules), readChecked = InBlockOrder(checked.modules);
     for (size_t i = 0; i < all.size(); ++i)
     {
@@ -149,10 +149,10 @@ TEST(ParticleSystemModules, MissingModulesKeepTheirDefaults)
     StubOwner source;
     source.emission.enabled = false;
     source.collision.enabled = true;
-    const Bytes bytes = TransferTest::WriteStream(source);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     Owner read;
-    TransferTest::ReadChecked(tree, bytes, read);
+    InMemoryTransfer::ReadChecked(tree, bytes, read);
     EXPECT_FALSE(read.modules.emissionModule.enabled);
     EXPECT_TRUE(read.modules.collisionModule.enabled);
     EXPECT_TRUE(read.modules.initialModule.enabled);

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -535,8 +535,8 @@ TEST_F(ParticleSystemFixedStepTest, UnscaledSystemsTakeTheUnscaledFixedStep)
     stored.step = 0.01f;
     m_Time->ResetTime(true);
     const float restarted = m_Time->GetFixedTimeHolder().unscaledDeltaTime;
-    TransferTest::ReadCheckedOf(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored),
-                                [&](auto& transfer) { TransferObjectRoot(*m_Time, transfer); });
+    InMemoryTransfer::ReadCheckedOf(InMemoryTransfer::BuildTree(stored), InMemoryTransfer::WriteStream(stored),
+                                    [&](auto& transfer) { TransferObjectRoot(*m_Time, transfer); });
     ASSERT_EQ(m_Time->GetFixedDeltaTime(), 0.01f);
     ASSERT_NEAR(restarted, 0.02f, 1e-7f);
     for (const bool unscaled : {false, true})

@@ -6,9 +6,9 @@
 #include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -175,17 +175,17 @@ TEST(ParticleSystem, ReadingSettingsMarksTransformChangesAndBlocksProcedural)
         source.system.GetMainSettings().scalingMode = c.scaling;
         source.system.GetModules().noiseModule.enabled = true;
         Fields sourceFields{source.system};
-        const Bytes bytes = TransferTest::WriteStream(sourceFields);
-        const TypeTree tree = TransferTest::BuildTree(sourceFields);
+        const Bytes bytes = InMemoryTransfer::WriteStream(sourceFields);
+        const TypeTree tree = InMemoryTransfer::BuildTree(sourceFields);
         for (bool checked : {false, true})
         {
             ProducedSystem read;
             read.system.GetState().transformSettingsChanged = c.alreadyChanged;
             Fields readFields{read.system};
             if (checked)
-                TransferTest::ReadChecked(tree, bytes, readFields);
+                InMemoryTransfer::ReadChecked(tree, bytes, readFields);
             else
-                TransferTest::ReadStream(bytes, readFields);
+                InMemoryTransfer::ReadStream(bytes, readFields);
             const ParticlePlaybackState& state = read.system.GetState();
             EXPECT_EQ(state.transformSettingsChanged, c.expectChanged) << c.name << checked;
             EXPECT_TRUE(state.proceduralBlocked) << c.name;
@@ -231,10 +231,10 @@ TEST(ParticleSystem, OldestLayoutMovesInheritedVelocityIntoItsModule)
     for (const Case& c : {Case{1, 0.5f, true}, Case{1, 0.0f, false}, Case{2, 0.5f, false}})
     {
         OldSystem old{c.version, {true, c.inherited}};
-        const Bytes bytes = TransferTest::WriteStream(old);
+        const Bytes bytes = InMemoryTransfer::WriteStream(old);
         ProducedSystem read;
         Fields fields{read.system};
-        TransferTest::ReadChecked(TransferTest::BuildTree(old), bytes, fields);
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(old), bytes, fields);
         const InheritVelocityModule& inherit = read.system.GetModules().inheritVelocityModule;
         EXPECT_EQ(inherit.enabled, c.enabled) << c.version << " " << c.inherited;
         if (c.enabled)
@@ -305,8 +305,8 @@ TEST(ParticleSystem, StoredSimulationSpeedIsClamped)
         ProducedSystem source, read;
         source.system.GetMainSettings().simulationSpeed = stored;
         Fields sourceFields{source.system}, readFields{read.system};
-        const Bytes bytes = TransferTest::WriteStream(sourceFields);
-        TransferTest::ReadChecked(TransferTest::BuildTree(sourceFields), bytes, readFields);
+        const Bytes bytes = InMemoryTransfer::WriteStream(sourceFields);
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(sourceFields), bytes, readFields);
         EXPECT_EQ(read.system.GetMainSettings().simulationSpeed, kept) << stored;
     }
 }
@@ -395,13 +395,14 @@ TEST(ParticleSystem, StoredFieldsWithoutTheLinkReadBackInBothByteOrders)
         Fields sourceFields{source.system};
         const uint32_t options =
             kTransferOptionOmitComponentLinks | ((seed.mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
-        const Bytes bytes = TransferTest::WriteStream(sourceFields, options);
+        const Bytes bytes = InMemoryTransfer::WriteStream(sourceFields, options);
         ProducedSystem read;
         Fields readFields{read.system};
         if ((seed.mode & 1) != 0)
-            TransferTest::ReadChecked(TransferTest::BuildTree(sourceFields, options), bytes, readFields, options);
+            InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(sourceFields, options), bytes, readFields,
+                                          options);
         else
-            TransferTest::ReadStream(bytes, readFields, options);
+            InMemoryTransfer::ReadStream(bytes, readFields, options);
         EXPECT_EQ(read.system.GetMainSettings().looping, source.system.GetMainSettings().looping) << seed.name;
         EXPECT_EQ(read.system.GetMainSettings().simulationSpeed, source.system.GetMainSettings().simulationSpeed);
         EXPECT_EQ(read.system.GetModules().shapeModule.type, source.system.GetModules().shapeModule.type);
@@ -420,7 +421,7 @@ TEST(ParticleSystem, StoredFieldsWithoutTheLinkReadBackInBothByteOrders)
         }
         if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
         {
-            TransferTest::Bytes input{seed.mode};
+            InMemoryTransfer::Bytes input{seed.mode};
             input.insert(input.end(), bytes.begin(), bytes.end());
             std::ofstream(std::string(folder) + "/" + seed.name, std::ios::binary)
                 .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));

@@ -2,8 +2,8 @@
 
 #include "Modules/ParticleSystem/ParticleCurvesFuzzSeed.h"
 
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +15,7 @@
 namespace ShapeModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -55,9 +55,9 @@ struct OldShape
 
 void ReadOld(OldShape old, ShapeModule& read)
 {
-    const Bytes bytes = TransferTest::WriteStream(old);
-    const TypeTree tree = TransferTest::BuildTree(old);
-    TransferTest::ReadChecked(tree, bytes, read);
+    const Bytes bytes = InMemoryTransfer::WriteStream(old);
+    const TypeTree tree = InMemoryTransfer::BuildTree(old);
+    InMemoryTransfer::ReadChecked(tree, bytes, read);
 }
 
 TEST(ShapeModule, OlderRecordsAreConverted)
@@ -135,7 +135,7 @@ TEST(ShapeModule, EveryKindClamps)
     };
     ShapeModule source(kLabel);
     outOfRange(source);
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     EXPECT_TRUE(clamped(source));
     // With VORUN_FUZZ_SEED_DIRECTORY set, the stored record becomes a seed of the fuzz target.
     if (const char* seedFolder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
@@ -147,10 +147,10 @@ TEST(ShapeModule, EveryKindClamps)
     std::memcpy(&writtenAngle, bytes.data() + 8, 4);
     EXPECT_EQ(writtenAngle, 120.0f);
 
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     ShapeModule binary(kLabel), checked(kLabel), remapped(kLabel);
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     outOfRange(remapped);
     ReferenceRemapTransfer remap(0, false);
     remap.Transfer("Base", remapped);
@@ -165,7 +165,7 @@ TEST(ShapeModule, DefaultRecordLayout)
     EXPECT_TRUE(shape.enabled);
     EXPECT_EQ(shape.angle, 25.0f);
     EXPECT_EQ(shape.radius.value, 1.0f);
-    const Bytes bytes = TransferTest::WriteStream(shape);
+    const Bytes bytes = InMemoryTransfer::WriteStream(shape);
     ASSERT_GT(bytes.size(), 180u);
     const uint8_t head[8] = {1, 0, 0, 0, 4, 0, 0, 0};
     EXPECT_EQ(std::memcmp(bytes.data(), head, 8), 0);
@@ -183,7 +183,7 @@ TEST(ShapeModule, DefaultRecordLayout)
     ShapeModule read(kLabel);
     read.type = 0;
     read.arc.value = 10.0f;
-    TransferTest::ReadStream(bytes, read);
+    InMemoryTransfer::ReadStream(bytes, read);
     EXPECT_EQ(read.type, 4);
     EXPECT_EQ(read.arc.value, 360.0f);
 }

@@ -275,10 +275,10 @@ TEST_F(PhysicsManagerTest, StoredWorldSubdivisionsAndBoundsAreKeptInRange)
 }
 
 // The fuzz target's input: a mode byte, then each object's bytes after a 16-bit length.
-TransferTest::Bytes FuzzInput(uint8_t mode, const std::vector<TransferTest::Bytes>& sections)
+InMemoryTransfer::Bytes FuzzInput(uint8_t mode, const std::vector<InMemoryTransfer::Bytes>& sections)
 {
-    TransferTest::Bytes input{mode};
-    for (const TransferTest::Bytes& section : sections)
+    InMemoryTransfer::Bytes input{mode};
+    for (const InMemoryTransfer::Bytes& section : sections)
     {
         input.push_back(static_cast<uint8_t>(section.size() & 0xff));
         input.push_back(static_cast<uint8_t>(section.size() >> 8));
@@ -287,16 +287,16 @@ TransferTest::Bytes FuzzInput(uint8_t mode, const std::vector<TransferTest::Byte
     return input;
 }
 
-void PutFloat(TransferTest::Bytes& bytes, size_t offset, float value) { std::memcpy(&bytes[offset], &value, 4); }
+void PutFloat(InMemoryTransfer::Bytes& bytes, size_t offset, float value) { std::memcpy(&bytes[offset], &value, 4); }
 
 TEST_F(PhysicsManagerTest, TheStreamFormKeepsWorldSubdivisionsAndBoundsInRangeToo)
 {
     PhysicsManager& source = Produce<PhysicsManager>();
     source.Reset();
     source.SetBroadphaseType(1);
-    const TransferTest::Bytes plain = TransferTest::WriteStreamOf(ObjectRoot{source});
+    const InMemoryTransfer::Bytes plain = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     // The stream ends with the bounds' extent (three floats) and the subdivisions.
-    TransferTest::Bytes patched = plain;
+    InMemoryTransfer::Bytes patched = plain;
     const size_t end = patched.size();
     PutFloat(patched, end - 16, std::numeric_limits<float>::quiet_NaN());
     PutFloat(patched, end - 12, -4.0f);
@@ -305,7 +305,7 @@ TEST_F(PhysicsManagerTest, TheStreamFormKeepsWorldSubdivisionsAndBoundsInRangeTo
     std::memcpy(&patched[end - 4], &subdivisions, 4);
     PhysicsManager& read = Produce<PhysicsManager>();
     read.Reset();
-    TransferTest::ReadStreamOf(patched, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(patched, ObjectRoot{read});
     EXPECT_EQ(read.GetWorldSubdivisions(), 16);
     EXPECT_EQ(read.GetWorldBounds().GetExtent(), Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(read.GetBroadphaseType(), 1);
@@ -323,14 +323,14 @@ TEST_F(PhysicsManagerTest, TheStreamFormKeepsWorldSubdivisionsAndBoundsInRangeTo
     Rigidbody& body = Produce<Rigidbody>();
     body.Reset();
     body.SetConstraints(4);
-    const std::vector<TransferTest::Bytes> others = {TransferTest::WriteStreamOf(ObjectRoot{material}),
-                                                     TransferTest::WriteStreamOf(ObjectRoot{box}),
-                                                     TransferTest::WriteStreamOf(ObjectRoot{body})};
-    const auto write = [folder, &others](const char* name, uint8_t mode, const TransferTest::Bytes& manager)
+    const std::vector<InMemoryTransfer::Bytes> others = {InMemoryTransfer::WriteStreamOf(ObjectRoot{material}),
+                                                         InMemoryTransfer::WriteStreamOf(ObjectRoot{box}),
+                                                         InMemoryTransfer::WriteStreamOf(ObjectRoot{body})};
+    const auto write = [folder, &others](const char* name, uint8_t mode, const InMemoryTransfer::Bytes& manager)
     {
-        std::vector<TransferTest::Bytes> sections = {manager};
+        std::vector<InMemoryTransfer::Bytes> sections = {manager};
         sections.insert(sections.end(), others.begin(), others.end());
-        const TransferTest::Bytes input = FuzzInput(mode, sections);
+        const InMemoryTransfer::Bytes input = FuzzInput(mode, sections);
         std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
     };

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ TEST_F(VorunConnectSettingsTest, TheTypeTreeFollowsTheFileLayout)
                                  "    data:char:1\n"
                                  " PerformanceReportingSettings:PerformanceReportingSettings:1:8000\n"
                                  "  m_Enabled:bool:1:4000\n";
-    EXPECT_EQ(TransferTest::DescribeTypeTree(TypeTreeIterator(&tree, 0)), expected);
+    EXPECT_EQ(InMemoryTransfer::DescribeTypeTree(TypeTreeIterator(&tree, 0)), expected);
 }
 
 TEST_F(VorunConnectSettingsTest, EveryFieldRoundTripsThroughTheStreamAndTheCheckedRead)
@@ -159,10 +159,10 @@ TEST_F(VorunConnectSettingsTest, EveryFieldRoundTripsThroughTheStreamAndTheCheck
     TypeTree tree;
     TypeTreeBuilder builder(tree, 0);
     TransferObjectRoot(source, builder);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     VorunConnectSettings& checked = Make();
     bool failed = false;
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
     EXPECT_FALSE(failed);
     ExpectEveryFieldFilled(checked);
 }
@@ -191,10 +191,10 @@ TEST_F(VorunConnectSettingsTest, TheCheckedReadSwapsTheTestInitMode)
     TypeTree tree;
     TypeTreeBuilder builder(tree, swap);
     root(builder);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(root, swap);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(root, swap);
     VorunConnectSettings& read = Make();
     bool failed = false;
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, swap, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, swap, &failed);
     EXPECT_FALSE(failed);
     EXPECT_TRUE(read.m_TestMode);
     EXPECT_EQ(read.m_TestInitMode, 2);
@@ -224,7 +224,7 @@ TEST_F(VorunConnectSettingsTest, FieldsMissingFromStoredDataKeepTheirValues)
     VorunConnectSettings& read = Make();
     read.m_TestConfigUrl = "kept";
     bool failed = false;
-    TransferTest::ReadCheckedOf(stored.tree, stored.bytes, ObjectRoot{read}, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(stored.tree, stored.bytes, ObjectRoot{read}, 0, &failed);
     EXPECT_FALSE(failed);
     EXPECT_TRUE(read.m_Enabled);
     EXPECT_TRUE(read.m_TestMode);

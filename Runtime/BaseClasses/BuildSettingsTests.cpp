@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelTestClasses.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -143,9 +143,9 @@ TEST_F(BuildSettingsTest, SettingsWithoutAVersionAreRejected)
 {
     UnversionedSettings stored;
     stored.scenes = {"Assets/A.vorun"};
-    const TypeTree tree = TransferTest::BuildTree(stored);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
-    TransferTest::ByteSource source(bytes);
+    const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(stored);
+    InMemoryTransfer::ByteSource source(bytes);
     BuildSettings& read = Make();
     TypeTreeCheckedRead checked;
     checked.Begin(tree, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);

@@ -12,7 +12,7 @@
 
 namespace
 {
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 template <typename T> T& Produce()
 {
@@ -20,12 +20,12 @@ template <typename T> T& Produce()
         Object::Produce(T::GetClassType(), T::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
 }
 
-Bytes WriteObject(Object& object) { return TransferTest::WriteStreamOf(ObjectRoot{object}); }
+Bytes WriteObject(Object& object) { return InMemoryTransfer::WriteStreamOf(ObjectRoot{object}); }
 
 size_t ReadObject(const Bytes& bytes, Object& object, const TypeTree* stored)
 {
-    return stored == nullptr ? TransferTest::ReadStreamOf(bytes, ObjectRoot{object})
-                             : TransferTest::ReadCheckedOf(*stored, bytes, ObjectRoot{object});
+    return stored == nullptr ? InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{object})
+                             : InMemoryTransfer::ReadCheckedOf(*stored, bytes, ObjectRoot{object});
 }
 
 std::vector<std::string> TopLevelFields(const TypeTree& tree)
@@ -142,7 +142,8 @@ TEST(TagManagerTransfer, CurrentAndVersionOneLayoutsRead)
 
     TagManagerVersionOne old;
     TagManager& fromOld = Produce<TagManager>();
-    TransferTest::ReadCheckedOf(TransferTest::BuildTree(old), TransferTest::WriteStream(old), ObjectRoot{fromOld});
+    InMemoryTransfer::ReadCheckedOf(InMemoryTransfer::BuildTree(old), InMemoryTransfer::WriteStream(old),
+                                    ObjectRoot{fromOld});
     EXPECT_EQ(fromOld.StringToTag("Enemy"), 20000);
     EXPECT_STREQ(fromOld.LayerToName(0).c_str(), "Default");
     EXPECT_STREQ(fromOld.LayerToName(9).c_str(), "Water Deep");

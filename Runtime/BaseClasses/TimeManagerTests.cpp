@@ -62,8 +62,8 @@ class TimeManagerTest : public testing::Test
     void Load(const StoredTimeSettings& stored)
     {
         StoredTimeSettings copy = stored;
-        const TransferTest::Bytes bytes = TransferTest::WriteStream(copy);
-        TransferTest::ReadStreamOf(bytes, ObjectRoot{Time()});
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(copy);
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{Time()});
         Time().OnCreatedOrLoaded(0);
         Time().ResetTime(true);
     }
@@ -101,26 +101,26 @@ TEST_F(TimeManagerTest, DefaultsAndTheFourSerializedFloats)
     TypeTree tree;
     BuildTypeTreeForObject(Time(), tree, 0);
     EXPECT_STREQ(tree.Root().GetType(), "TimeManager");
-    EXPECT_EQ(TransferTest::DescribeTypeTree(tree.Root()), "Base:TimeManager:16\n"
-                                                           " Fixed Timestep:float:4\n"
-                                                           " Maximum Allowed Timestep:float:4\n"
-                                                           " m_TimeScale:float:4\n"
-                                                           " Maximum Particle Timestep:float:4\n");
+    EXPECT_EQ(InMemoryTransfer::DescribeTypeTree(tree.Root()), "Base:TimeManager:16\n"
+                                                               " Fixed Timestep:float:4\n"
+                                                               " Maximum Allowed Timestep:float:4\n"
+                                                               " m_TimeScale:float:4\n"
+                                                               " Maximum Particle Timestep:float:4\n");
 
     StoredTimeSettings stored{0.05f, 0.25f, 0.5f, 0.04f};
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(stored);
     EXPECT_EQ(bytes.size(), 16u) << "four floats, no padding";
     for (const TypeTree* checkedTree : {static_cast<const TypeTree*>(nullptr), static_cast<const TypeTree*>(&tree)})
     {
         const size_t consumed = checkedTree == nullptr
-                                    ? TransferTest::ReadStreamOf(bytes, ObjectRoot{Time()})
-                                    : TransferTest::ReadCheckedOf(*checkedTree, bytes, ObjectRoot{Time()});
+                                    ? InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{Time()})
+                                    : InMemoryTransfer::ReadCheckedOf(*checkedTree, bytes, ObjectRoot{Time()});
         EXPECT_EQ(consumed, bytes.size());
         EXPECT_EQ(Time().GetFixedDeltaTime(), 0.05f);
         EXPECT_EQ(Time().GetMaximumDeltaTime(), 0.25f);
         EXPECT_EQ(Time().GetTimeScale(), 0.5f);
         EXPECT_EQ(Time().GetMaximumParticleDeltaTime(), 0.04f);
-        EXPECT_EQ(TransferTest::WriteStreamOf(ObjectRoot{Time()}), bytes);
+        EXPECT_EQ(InMemoryTransfer::WriteStreamOf(ObjectRoot{Time()}), bytes);
         Time().Reset();
     }
     Time().OnCreatedOrLoaded(0);

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -78,7 +78,7 @@ void WriteCameraSeed(const std::string& name, uint8_t mode, const Bytes& bytes)
 
 std::string CameraFieldsOf(const TypeTree& tree)
 {
-    const std::string all = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string all = InMemoryTransfer::DescribeTypeTree(tree.Root());
     return all.substr(all.find(" m_ClearFlags"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(CameraTransferTest, TheTypeTreeIsVersionTwoWithTheTwentyOneFields)
 TEST_F(CameraTransferTest, FieldsRoundTripThroughTheStreamAndTheCheckedRead)
 {
     Camera& camera = MakeDistinctCamera(Produce<Camera>());
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{camera});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{camera});
     WriteCameraSeed("camera-stream", 0, bytes);
     WriteCameraSeed("camera-checked", 1, bytes);
     // Component link 12, enabled 1 + 3, the camera's 104: padding after "orthographic" and after
@@ -197,9 +197,9 @@ TEST_F(CameraTransferTest, FieldsRoundTripThroughTheStreamAndTheCheckedRead)
         Camera& read = Produce<Camera>();
         bool failed = true;
         if (mode == 0)
-            EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+            EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         else
-            EXPECT_EQ(TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+            EXPECT_EQ(InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         EXPECT_FALSE(failed);
         ExpectSameFields(camera, read);
     }
@@ -208,7 +208,7 @@ TEST_F(CameraTransferTest, FieldsRoundTripThroughTheStreamAndTheCheckedRead)
 TEST_F(CameraTransferTest, BigEndianFilesSwapEveryField)
 {
     Camera& camera = MakeDistinctCamera(Produce<Camera>());
-    Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{camera});
+    Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{camera});
     // Each stored value reversed in place: 4-byte fields, the 8-byte path ids as one value, the
     // single bytes and the padding left as they are.
     const size_t widths[] = {4, 8, 1, 1, 1, 1, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 1, 1,
@@ -227,7 +227,7 @@ TEST_F(CameraTransferTest, BigEndianFilesSwapEveryField)
     BuildTypeTreeForObject(camera, tree, 0);
     Camera& read = Produce<Camera>();
     bool failed = true;
-    EXPECT_EQ(TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, kTransferOptionSwapEndian, &failed),
+    EXPECT_EQ(InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, kTransferOptionSwapEndian, &failed),
               bytes.size());
     EXPECT_FALSE(failed);
     ExpectSameFields(camera, read);
@@ -239,11 +239,11 @@ TEST_F(CameraTransferTest, OlderFilesLoadTheFormerOrthographicKeyAndKeepMissingV
     {
         StoredOldCamera stored;
         stored.withStereo = withStereo;
-        const TypeTree tree = TransferTest::BuildTree(stored);
-        const Bytes bytes = TransferTest::WriteStream(stored);
+        const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+        const Bytes bytes = InMemoryTransfer::WriteStream(stored);
         Camera& read = Produce<Camera>();
         bool failed = true;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
         EXPECT_FALSE(failed);
         EXPECT_TRUE(read.m_Orthographic);
         EXPECT_EQ(read.m_OrthographicSize, 3.0f);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -104,23 +104,23 @@ TEST_F(InputManagerTransferTest, AnUnknownKeyNameReadsAsNoKeyAndWritesBackEmpty)
     InputManager& source = MakeWithoutSubmitCancel();
     source.GetAxes().clear();
     source.GetAxes().emplace_back("Odd").positiveButton = StringToKey("end");
-    Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     const std::string end = "end";
     auto at = std::search(bytes.begin(), bytes.end(), end.begin(), end.end());
     ASSERT_NE(at, bytes.end());
     std::copy_n("f16", 3, at);
     InputManager& read = Make();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
     ASSERT_EQ(read.GetAxes().size(), 1u);
     EXPECT_EQ(read.GetAxes()[0].positiveButton, 0);
-    const Bytes rewritten = TransferTest::WriteStreamOf(ObjectRoot{read});
+    const Bytes rewritten = InMemoryTransfer::WriteStreamOf(ObjectRoot{read});
     EXPECT_EQ(rewritten.size(), bytes.size() - 4);
 }
 
 TEST_F(InputManagerTransferTest, VersionOneDataGetsTheSubmitAndCancelGroup)
 {
     InputManager& source = MakeWithoutSubmitCancel();
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     const struct
     {
         int32_t storedVersion;
@@ -129,7 +129,7 @@ TEST_F(InputManagerTransferTest, VersionOneDataGetsTheSubmitAndCancelGroup)
     for (const auto& c : cases)
     {
         InputManager& read = Make();
-        TransferTest::ReadCheckedOf(TreeOf(source, c.storedVersion), bytes, ObjectRoot{read});
+        InMemoryTransfer::ReadCheckedOf(TreeOf(source, c.storedVersion), bytes, ObjectRoot{read});
         EXPECT_EQ(read.GetAxes().size(), c.axes) << c.storedVersion;
         if (c.axes == 18)
         {
@@ -140,7 +140,7 @@ TEST_F(InputManagerTransferTest, VersionOneDataGetsTheSubmitAndCancelGroup)
     }
     // The plain reader reads the current layout only and never appends.
     InputManager& plain = Make();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{plain});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{plain});
     EXPECT_EQ(plain.GetAxes().size(), 15u);
 }
 
@@ -151,7 +151,7 @@ TEST_F(InputManagerTransferTest, VersionOneDataWithoutAxesAppendsToTheAxesAlread
     stored.SetFieldName(stored.Root(), "Base");
     stored.Node(stored.Root()).m_Version = 1;
     InputManager& read = Make();
-    TransferTest::ReadCheckedOf(stored, Bytes(4, 0), ObjectRoot{read});
+    InMemoryTransfer::ReadCheckedOf(stored, Bytes(4, 0), ObjectRoot{read});
     EXPECT_EQ(read.GetAxes().size(), 21u);
 }
 
@@ -160,14 +160,14 @@ TEST_F(InputManagerTransferTest, AbsentKeyFieldsKeepTheirValuesInTheTolerantRead
     // Stored axes without "positiveButton".
     InputManager& source = MakeWithoutSubmitCancel();
     TypeTree stored = TreeOf(source, 2);
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     for (uint32_t i = 0; i < stored.GetNodeCount(); ++i)
         if (std::string(TypeTreeIterator(&stored, i).GetName()) == "positiveButton")
             stored.SetFieldName(TypeTreeIterator(&stored, i), "formerPositiveButton");
     InputManager& read = Make();
     read.GetAxes()[0].positiveButton = StringToKey("x");
     read.GetAxes()[0].negativeButton = StringToKey("y");
-    TransferTest::ReadCheckedOf(stored, bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadCheckedOf(stored, bytes, ObjectRoot{read});
     ASSERT_EQ(read.GetAxes().size(), 15u);
     EXPECT_EQ(read.GetAxes()[0].positiveButton, StringToKey("x"));
     EXPECT_EQ(read.GetAxes()[0].negativeButton, StringToKey("left"));

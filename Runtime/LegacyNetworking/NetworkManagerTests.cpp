@@ -791,7 +791,7 @@ TEST_F(NetworkManagerTest, SettingsTravelInTheirStoredForm)
     TypeTree tree;
     TypeTreeBuilder builder(tree, 0);
     ObjectRoot{source}(builder);
-    const std::string described = TransferTest::DescribeTypeTree(TypeTreeIterator(&tree, 0));
+    const std::string described = InMemoryTransfer::DescribeTypeTree(TypeTreeIterator(&tree, 0));
     for (const char* node : {" m_DebugLevel:int:4\n", " m_Sendrate:float:4\n",
                              " m_AssetToPrefab:map:", "   data:pair:", "    first:GUID:16\n",
                              "    second:PPtr<GameObject>:12\n", "     m_FileID:int:4:", "     m_PathID:SInt64:8:"})

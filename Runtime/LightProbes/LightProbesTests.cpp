@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -204,7 +204,7 @@ TEST_F(LightProbesTest, TheTypeTreeHasTheStoredLayout)
     LightProbes& probes = Make<LightProbes>();
     TypeTree tree;
     BuildTypeTreeForObject(probes, tree, 0);
-    const std::string all = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string all = InMemoryTransfer::DescribeTypeTree(tree.Root());
     // Aligned vectors carry 4000 on their field; the map and the static vectors do not.
     for (const char* expected :
          {"Base:LightProbes:", " m_Data:LightProbeData:", "  m_Tetrahedralization:ProbeSetTetrahedralization:",
@@ -231,7 +231,7 @@ TEST_F(LightProbesTest, TheTypeTreeHasTheStoredLayout)
 TEST_F(LightProbesTest, TheStreamHoldsTheMatrixRowByRowAndStaticVectorsOfFour)
 {
     LightProbes& probes = FillDistinct(Make<LightProbes>());
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{probes});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{probes});
     ASSERT_EQ(bytes.size(), kEnd);
     EXPECT_EQ(Int32At(bytes, kTetrahedraAt), 2);
     // Cell 1: indices 1, 0, 1, -1; neighbours 0, 1, 0, 1; then e00, e01, ... e23.
@@ -259,7 +259,7 @@ TEST_F(LightProbesTest, TheStreamHoldsTheMatrixRowByRowAndStaticVectorsOfFour)
 TEST_F(LightProbesTest, EveryTransferRoundTripsBitForBitAndAnnouncesTheUpdate)
 {
     LightProbes& probes = FillDistinct(Make<LightProbes>());
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{probes});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{probes});
     WriteLightProbesSeed("light-probes-stream", 0, bytes);
     WriteLightProbesSeed("light-probes-checked", 1, bytes);
     EXPECT_EQ(g_UpdatedCalls, 1);
@@ -269,7 +269,7 @@ TEST_F(LightProbesTest, EveryTransferRoundTripsBitForBitAndAnnouncesTheUpdate)
     {
         LightProbes& read = Make<LightProbes>();
         bool failed = true;
-        EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+        EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         EXPECT_FALSE(failed);
         ExpectSameProbes(probes, read);
         EXPECT_EQ(g_UpdatedCalls, 3);
@@ -277,7 +277,7 @@ TEST_F(LightProbesTest, EveryTransferRoundTripsBitForBitAndAnnouncesTheUpdate)
     {
         LightProbes& read = Make<LightProbes>();
         bool failed = true;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
         EXPECT_FALSE(failed);
         ExpectSameProbes(probes, read);
         EXPECT_EQ(g_UpdatedCalls, 4);
@@ -294,7 +294,7 @@ TEST_F(LightProbesTest, EveryTransferRoundTripsBitForBitAndAnnouncesTheUpdate)
 TEST_F(LightProbesTest, AStoredStaticVectorOfSixKeepsFourAndTheNextElementReads)
 {
     LightProbes& probes = FillDistinct(Make<LightProbes>());
-    Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{probes});
+    Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{probes});
     // The first probe's light indices: count 6 and two more entries.
     const size_t at = kOcclusionAt + 4;
     bytes[at] = 6;
@@ -303,7 +303,7 @@ TEST_F(LightProbesTest, AStoredStaticVectorOfSixKeepsFourAndTheNextElementReads)
                  reinterpret_cast<const uint8_t*>(extra) + 8);
     LightProbes& read = Make<LightProbes>();
     bool failed = true;
-    EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
     EXPECT_FALSE(failed);
     ExpectSameProbes(probes, read);
 }
@@ -332,11 +332,11 @@ TEST_F(LightProbesTest, CellsNamingAnythingOutOfRangeAreDroppedWithAnErrorNaming
         LightProbes& probes = FillDistinct(Make<LightProbes>());
         probes.SetName("Baked");
         c.corrupt(probes.GetMutableData());
-        const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{probes});
+        const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{probes});
         WriteLightProbesSeed(std::string("light-probes-bad-") + c.seed, 0, bytes);
         LightProbes& read = Make<LightProbes>();
         LogCapture log;
-        TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0);
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0);
         EXPECT_TRUE(read.GetData().m_Tetrahedralization.m_Tetrahedra.empty()) << c.what;
         EXPECT_EQ(read.GetProbeCount(), 2) << c.what;
         EXPECT_TRUE(log.Contains("The light probes 'Baked' have cells that name probes, hull rays or neighbours out "
@@ -344,10 +344,10 @@ TEST_F(LightProbesTest, CellsNamingAnythingOutOfRangeAreDroppedWithAnErrorNaming
             << c.what;
     }
     LightProbes& sound = FillDistinct(Make<LightProbes>());
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{sound});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{sound});
     LightProbes& read = Make<LightProbes>();
     LogCapture log;
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0);
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0);
     EXPECT_EQ(read.GetData().m_Tetrahedralization.m_Tetrahedra.size(), 2u);
     EXPECT_EQ(log.GetCount(), 0u);
 }

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -181,7 +181,7 @@ TEST_F(LightTransferTest, TheTypeTreeIsVersionEightWithTheEighteenFields)
                                      "m_CookieSize m_Shadows m_Cookie m_DrawHalo m_BakingOutput m_Flare "
                                      "m_RenderMode m_CullingMask m_Lightmapping m_AreaSize m_BounceIntensity "
                                      "m_ColorTemperature m_UseColorTemperature ");
-    const std::string all = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string all = InMemoryTransfer::DescribeTypeTree(tree.Root());
     for (const char* expected :
          {" m_Shadows:ShadowSettings:28\n  m_Type:int:4\n  m_Resolution:int:4\n  m_CustomResolution:int:4\n"
           "  m_Strength:float:4\n  m_Bias:float:4\n  m_NormalBias:float:4\n  m_NearPlane:float:4\n",
@@ -195,7 +195,7 @@ TEST_F(LightTransferTest, TheTypeTreeIsVersionEightWithTheEighteenFields)
 TEST_F(LightTransferTest, FieldsRoundTripThroughTheStreamAndTheCheckedRead)
 {
     Light& light = MakeDistinctLight(Produce<Light>());
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{light});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{light});
     WriteLightSeed("light-stream", 0, bytes);
     for (uint8_t version = 1; version <= 8; ++version)
         WriteLightSeed("light-checked-v" + std::to_string(version), uint8_t(1 | ((version - 1) << 4)), bytes);
@@ -210,10 +210,10 @@ TEST_F(LightTransferTest, FieldsRoundTripThroughTheStreamAndTheCheckedRead)
         SharedLightData* held = read.AcquireLightData();
         bool failed = true;
         if (mode == 0)
-            EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+            EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         else
             // The checked read ends after the last stored byte, before the closing padding.
-            EXPECT_EQ(TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed), bytes.size() - 3);
+            EXPECT_EQ(InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed), bytes.size() - 3);
         EXPECT_FALSE(failed);
         ExpectSameFields(light, read);
         EXPECT_EQ(held->m_Range, 10.0f);
@@ -256,13 +256,13 @@ TEST_F(LightTransferTest, OlderVersionsAreUpgraded)
         stored.version = c.version;
         stored.intensity = c.intensity;
         stored.actuallyLightmapped = c.lightmapped;
-        const TypeTree tree = TransferTest::BuildTree(stored);
-        const Bytes bytes = TransferTest::WriteStream(stored);
+        const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+        const Bytes bytes = InMemoryTransfer::WriteStream(stored);
         Light& read = Produce<Light>();
         read.Reset();
         read.MakeDataUnique().m_BakingOutput = LightBakingOutput{5, 1, LightmapBakeMode{1, 1}, true};
         bool failed = true;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
         EXPECT_FALSE(failed);
         const SharedLightData& data = read.GetLightData();
         EXPECT_NEAR(data.m_Intensity, c.expectedIntensity, 1e-4f);
@@ -301,11 +301,11 @@ TEST_F(LightTransferTest, AVersionOneBakingOutputMapsItsBakeMask)
     {
         SCOPED_TRACE(c.mask);
         StoredOldBakingOutput stored{c.mask};
-        const TypeTree tree = TransferTest::BuildTree(stored);
-        const Bytes bytes = TransferTest::WriteStream(stored);
+        const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+        const Bytes bytes = InMemoryTransfer::WriteStream(stored);
         LightBakingOutput output{7, 7, LightmapBakeMode{2, 2}, true};
         bool failed = true;
-        TransferTest::ReadChecked(tree, bytes, output, 0, &failed);
+        InMemoryTransfer::ReadChecked(tree, bytes, output, 0, &failed);
         EXPECT_FALSE(failed);
         EXPECT_EQ(output.lightmapBakeMode.lightmapBakeType, c.bakeType);
         EXPECT_EQ(output.lightmapBakeMode.mixedLightingMode, c.mixedMode);
@@ -320,11 +320,11 @@ TEST_F(LightTransferTest, TheFormerBounceIntensityNameIsRead)
     StoredOldLight stored;
     stored.formerBounceName = true;
     stored.bounce = 0.25f;
-    const TypeTree tree = TransferTest::BuildTree(stored);
-    const Bytes bytes = TransferTest::WriteStream(stored);
+    const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+    const Bytes bytes = InMemoryTransfer::WriteStream(stored);
     Light& read = Produce<Light>();
     read.Reset();
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
     EXPECT_EQ(read.GetLightData().m_BounceIntensity, 0.25f);
 }
 

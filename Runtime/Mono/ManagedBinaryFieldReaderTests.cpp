@@ -7,7 +7,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +130,7 @@ namespace ManagedBinaryFieldReaderTests
 {
 using namespace Managed::FieldTransferTests;
 using namespace ManagedFieldTransferTesting;
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 TorvicString* NewText(const std::string& text)
 {
@@ -155,7 +155,7 @@ class ManagedBinaryFieldReaderTest : public ManagedFieldTransferFixture
     static Bytes Write(void* instance, const MonoScriptCache* cache)
     {
         ScriptingObjectPtr object = static_cast<ScriptingObjectPtr>(instance);
-        return TransferTest::WriteStreamOf(
+        return InMemoryTransfer::WriteStreamOf(
             [&](BinaryStreamWrite& write)
             { RunManagedFieldTransfer(write, object, ScriptingObjectGetClass(object), cache); });
     }
@@ -165,7 +165,7 @@ class ManagedBinaryFieldReaderTest : public ManagedFieldTransferFixture
     {
         ScriptingObjectPtr object = static_cast<ScriptingObjectPtr>(instance);
         bool failed = false;
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes,
             [&](BinaryStreamRead& read)
             {

@@ -19,9 +19,9 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
 #include "Runtime/Serialize/Transfer/ScriptTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +151,7 @@ using ManagedCurve = Managed::VorunEngine::AnimationCurve;
 using ManagedGradient = Managed::VorunEngine::Gradient;
 using ManagedOffset = Managed::VorunEngine::RectOffset;
 using ManagedObject = Managed::System::Object;
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 template <typename T> ScriptingObjectPtr AsObject(T* managed) { return reinterpret_cast<ScriptingObjectPtr>(managed); }
 
@@ -471,14 +471,14 @@ class ManagedFieldRoundTripTest : public ManagedFieldTransferFixture
 
     Bytes Write(RoundTripScript* script)
     {
-        return TransferTest::WriteStreamOf(
+        return InMemoryTransfer::WriteStreamOf(
             [&](BinaryStreamWrite& write)
             { TransferScriptingObject(write, AsObject(script), Klass(), m_Cache.get()); });
     }
     bool Read(const Bytes& bytes, RoundTripScript* script)
     {
         bool failed = false;
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes,
             [&](BinaryStreamRead& read) { TransferScriptingObject(read, AsObject(script), Klass(), m_Cache.get()); }, 0,
             &failed);
@@ -497,7 +497,7 @@ class ManagedFieldRoundTripTest : public ManagedFieldTransferFixture
     bool ReadChecked(const TypeTree& stored, const Bytes& bytes, RoundTripScript* script)
     {
         bool failed = false;
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             stored, bytes,
             [&](TypeTreeCheckedRead& read)
             {

@@ -61,7 +61,7 @@ TEST_F(ManagedFieldTransferTest, AfterTheLoadSequenceScriptObjectsTransferTheirM
     const auto cache = CreateMonoScriptCache(TestClass("Item"));
     Item* source = NewInstance<Item>("Item");
     source->id = 31;
-    const Bytes bytes = TransferTest::WriteStreamOf(
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(
         [&](BinaryStreamWrite& write) {
             TransferScriptingObject(write, reinterpret_cast<ScriptingObjectPtr>(source), TestClass("Item"),
                                     cache.get());
@@ -70,7 +70,7 @@ TEST_F(ManagedFieldTransferTest, AfterTheLoadSequenceScriptObjectsTransferTheirM
 
     Item* target = NewInstance<Item>("Item");
     bool failed = false;
-    TransferTest::ReadStreamOf(
+    InMemoryTransfer::ReadStreamOf(
         bytes,
         [&](BinaryStreamRead& read) {
             TransferScriptingObject(read, reinterpret_cast<ScriptingObjectPtr>(target), TestClass("Item"), cache.get());
@@ -260,8 +260,8 @@ TEST_F(ManagedFieldTransferTest, ATenthListIsRefusedAndItsKeyFallsBackToATempora
             writer.Write(__builtin_bswap32(uint32_t{77}));
         });
     ScriptingObjectPtr boxed = ScriptingObjectNew(TestClass("Point"));
-    TransferTest::ReadStreamOf(stream, [&](BinaryStreamRead& read)
-                               { RunManagedFieldTransferSwapped(read, boxed, TestClass("Point"), cache.get()); });
+    InMemoryTransfer::ReadStreamOf(stream, [&](BinaryStreamRead& read)
+                                   { RunManagedFieldTransferSwapped(read, boxed, TestClass("Point"), cache.get()); });
     EXPECT_EQ(static_cast<Point*>(ScriptingObjectUnbox(boxed))->x, 77);
 }
 

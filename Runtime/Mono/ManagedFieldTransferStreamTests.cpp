@@ -171,22 +171,23 @@ TEST_F(ManagedFieldTransferTest, ReadEdgeCasesOfStringsListsAndFixedBuffers)
                 for (int32_t value : testCase.stored)
                     writer.Write(value);
             });
-        TransferTest::ReadStreamOf(stream,
-                                   [&](BinaryStreamRead& read)
-                                   {
-                                       // One byte, then aligned: the cursor stands past the end.
-                                       if (testCase.pastTheEnd)
-                                       {
-                                           uint8_t lead = 0;
-                                           read.GetCachedReader().Read(lead);
-                                           read.GetCachedReader().Align4();
-                                       }
-                                       ManagedCommandCursor cursor = {buffer, buffer, buffer + 1, 1, 1};
-                                       RunManagedTransferCommands(cursor, &read,
-                                                                  {0, bufferTarget, TestClass("BufferHolder"),
-                                                                   ScriptingFieldGetOffset(ScriptingClassGetFieldByName(
-                                                                       TestClass("Script"), "holder"))});
-                                   });
+        InMemoryTransfer::ReadStreamOf(
+            stream,
+            [&](BinaryStreamRead& read)
+            {
+                // One byte, then aligned: the cursor stands past the end.
+                if (testCase.pastTheEnd)
+                {
+                    uint8_t lead = 0;
+                    read.GetCachedReader().Read(lead);
+                    read.GetCachedReader().Align4();
+                }
+                ManagedCommandCursor cursor = {buffer, buffer, buffer + 1, 1, 1};
+                RunManagedTransferCommands(
+                    cursor, &read,
+                    {0, bufferTarget, TestClass("BufferHolder"),
+                     ScriptingFieldGetOffset(ScriptingClassGetFieldByName(TestClass("Script"), "holder"))});
+            });
         const int32_t* values = &bufferTarget->holder.values.FixedElementField;
         EXPECT_EQ(std::vector<int32_t>(values, values + 4), testCase.expected);
     }
@@ -206,8 +207,8 @@ TEST_F(ManagedFieldTransferTest, KindTwoSwapsNumbersButKeepsColor32Channels)
         });
     Point point = {};
     ScriptingObjectPtr boxed = ScriptingObjectNew(TestClass("Point"));
-    TransferTest::ReadStreamOf(stream, [&](BinaryStreamRead& read)
-                               { RunManagedFieldTransferSwapped(read, boxed, TestClass("Point"), nullptr); });
+    InMemoryTransfer::ReadStreamOf(stream, [&](BinaryStreamRead& read)
+                                   { RunManagedFieldTransferSwapped(read, boxed, TestClass("Point"), nullptr); });
     std::memcpy(&point, ScriptingObjectUnbox(boxed), sizeof(point));
     EXPECT_EQ(point.flag, 9);
     EXPECT_EQ(point.small, 0x1234);
@@ -226,13 +227,13 @@ TEST_F(ManagedFieldTransferTest, KindTwoSwapsNumbersButKeepsColor32Channels)
     Color32 color = {};
     ManagedTransferCommand command = {};
     command.offset = 16;
-    TransferTest::ReadStreamOf(colorStream,
-                               [&](BinaryStreamRead& read)
-                               {
-                                   ManagedCommandCursor cursor = {};
-                                   ManagedTransferFrame frame = {{0, &color, color32.klass, 0}, &cursor, &read};
-                                   color32.fieldHandler(command, frame);
-                               });
+    InMemoryTransfer::ReadStreamOf(colorStream,
+                                   [&](BinaryStreamRead& read)
+                                   {
+                                       ManagedCommandCursor cursor = {};
+                                       ManagedTransferFrame frame = {{0, &color, color32.klass, 0}, &cursor, &read};
+                                       color32.fieldHandler(command, frame);
+                                   });
     EXPECT_EQ(color.r, 1);
     EXPECT_EQ(color.a, 4);
 }
@@ -275,7 +276,7 @@ TEST_F(ManagedFieldTransferTest, CountsAreCheckedAgainstTheBytesLeftAndEmptyElem
         Script* target = NewInstance<Script>("Script");
         LogCapture log;
         bool failed = false;
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             stream,
             [&](BinaryStreamRead& read)
             {

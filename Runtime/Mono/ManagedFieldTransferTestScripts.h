@@ -26,9 +26,9 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -163,7 +163,7 @@ struct StyleScript : System::Object
 namespace ManagedFieldTransferTesting
 {
 using namespace Managed::FieldTransferTests;
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 class ManagedFieldTransferTest : public ManagedFieldTransferFixture
 {
@@ -182,7 +182,7 @@ class ManagedFieldTransferTest : public ManagedFieldTransferFixture
     // Writes the instance with the write kind and the class's cache.
     template <typename T> Bytes Write(T* instance, const MonoScriptCache* cache, uint32_t options = 0)
     {
-        return TransferTest::WriteStreamOf(
+        return InMemoryTransfer::WriteStreamOf(
             [&](BinaryStreamWrite& write)
             {
                 RunManagedFieldTransfer(write, reinterpret_cast<ScriptingObjectPtr>(instance),
@@ -194,7 +194,7 @@ class ManagedFieldTransferTest : public ManagedFieldTransferFixture
     bool Read(const Bytes& bytes, T* instance, const MonoScriptCache* cache, uint32_t options = 0, bool swapped = false)
     {
         bool failed = false;
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             bytes,
             [&](BinaryStreamRead& read)
             {
@@ -261,7 +261,7 @@ class ManagedFieldTransferTest : public ManagedFieldTransferFixture
 // Streams made by hand with the write back-end, field by field.
 template <typename Body> Bytes StreamOf(Body body)
 {
-    return TransferTest::WriteStreamOf([&](BinaryStreamWrite& write) { body(write.GetCachedWriter()); });
+    return InMemoryTransfer::WriteStreamOf([&](BinaryStreamWrite& write) { body(write.GetCachedWriter()); });
 }
 
 } // namespace ManagedFieldTransferTesting

@@ -13,7 +13,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -212,7 +212,7 @@ TORVIC_CLASS(kFieldTransferTestAssembly, Styled, System::Object, "TypeTrees", "S
 namespace ManagedTypeTreeBuildTests
 {
 using namespace Managed::TypeTreeBuildTests;
-using TransferTest::DescribeTypeTree;
+using InMemoryTransfer::DescribeTypeTree;
 
 ScriptingClassPtr TestClass(const char* name)
 {

@@ -9,10 +9,10 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
 #include "Runtime/Serialize/Transfer/StoredValueRecords.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Utilities/ByteSwap.h"
 
 #include <cstring>
@@ -165,7 +165,7 @@ TORVIC_CLASS(kAssembly, Switches, System::Object, "Checked", "Switches", kTorvic
 namespace ManagedTypeTreeCheckedReadTests
 {
 using namespace Managed::CheckedReadTests;
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 // ---- native mirrors of stored layouts: their transfer gives the stored tree and the data -------
 struct StoredInner
@@ -339,7 +339,7 @@ class ManagedTypeTreeCheckedReadTest : public ManagedFieldTransferFixture
               uint32_t options = 0)
     {
         bool failed = false;
-        TransferTest::ReadCheckedOf(
+        InMemoryTransfer::ReadCheckedOf(
             stored, bytes,
             [&](TypeTreeCheckedRead& read)
             {
@@ -352,7 +352,7 @@ class ManagedTypeTreeCheckedReadTest : public ManagedFieldTransferFixture
     }
     template <typename Stored> bool Read(Stored& stored, ScriptingObjectPtr instance, uint32_t options = 0)
     {
-        return Read(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), instance, options);
+        return Read(InMemoryTransfer::BuildTree(stored), InMemoryTransfer::WriteStream(stored), instance, options);
     }
     bool Read(const TypeTree& stored, const Bytes& bytes, ScriptingObjectPtr instance, uint32_t options = 0)
     {
@@ -663,17 +663,17 @@ TEST_F(ManagedTypeTreeCheckedReadTest, CountsAreCheckedAgainstTheBytesLeftAndEmp
         uint32_t length;
     };
     const Case cases[] = {
-        {TransferTest::BuildTree(numbers), "numbers", -1, true, 0},
-        {TransferTest::BuildTree(numbers), "numbers", 1000, true, 0},
-        {TransferTest::BuildTree(numbers), "numbers", 8, false, 8},
-        {TransferTest::BuildTree(text), "text", -4, true, 0},
-        {TransferTest::BuildTree(names), "names", 1 << 30, true, 0},
-        {TransferTest::BuildTree(empties), "empties", 1048576, false, 1048576},
-        {TransferTest::BuildTree(empties), "empties", 1048577, true, 0},
-        {TransferTest::BuildTree(empties), "empties", -2, true, 0},
-        {TransferTest::BuildTree(inners), "inners", 100, true, 0},
-        {TransferTest::BuildTree(targets), "targets", 3, true, 0},
-        {TransferTest::BuildTree(targets), "targets", 2, false, 2},
+        {InMemoryTransfer::BuildTree(numbers), "numbers", -1, true, 0},
+        {InMemoryTransfer::BuildTree(numbers), "numbers", 1000, true, 0},
+        {InMemoryTransfer::BuildTree(numbers), "numbers", 8, false, 8},
+        {InMemoryTransfer::BuildTree(text), "text", -4, true, 0},
+        {InMemoryTransfer::BuildTree(names), "names", 1 << 30, true, 0},
+        {InMemoryTransfer::BuildTree(empties), "empties", 1048576, false, 1048576},
+        {InMemoryTransfer::BuildTree(empties), "empties", 1048577, true, 0},
+        {InMemoryTransfer::BuildTree(empties), "empties", -2, true, 0},
+        {InMemoryTransfer::BuildTree(inners), "inners", 100, true, 0},
+        {InMemoryTransfer::BuildTree(targets), "targets", 3, true, 0},
+        {InMemoryTransfer::BuildTree(targets), "targets", 2, false, 2},
     };
     for (const Case& testCase : cases)
     {
@@ -682,7 +682,7 @@ TEST_F(ManagedTypeTreeCheckedReadTest, CountsAreCheckedAgainstTheBytesLeftAndEmp
         Script* script = NewInstance<Script>("Script");
         LogCapture log;
         const bool failed =
-            Read(testCase.tree, TransferTest::WriteStream(data), reinterpret_cast<ScriptingObjectPtr>(script));
+            Read(testCase.tree, InMemoryTransfer::WriteStream(data), reinterpret_cast<ScriptingObjectPtr>(script));
         EXPECT_EQ(failed, testCase.refused);
         EXPECT_EQ(log.GetCount() != 0, testCase.refused);
         void* const array = std::strcmp(testCase.field, "numbers") == 0   ? static_cast<void*>(script->numbers)
@@ -722,7 +722,7 @@ TEST_F(ManagedTypeTreeCheckedReadTest, StoredBooleanBytesReadAsZeroOrOne)
         stored.many.push_back(value);
     const auto cache = CreateMonoScriptCache(TestClass("Switches"));
     auto* switches = NewInstance<Switches>("Switches");
-    EXPECT_FALSE(Read(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored),
+    EXPECT_FALSE(Read(InMemoryTransfer::BuildTree(stored), InMemoryTransfer::WriteStream(stored),
                       reinterpret_cast<ScriptingObjectPtr>(switches), cache.get()));
     uint8_t on;
     std::memcpy(&on, &switches->on, 1);

@@ -113,7 +113,7 @@ TEST_F(MonoBehaviourTransferTest, ALoadedSceneRunsItsScriptsInPlayerLoopOrder)
         writer.objects.push_back({int64_t(i + 1), i, SerializedFileWriter::WriteObjectData(*sources[i])});
     }
     m_Persistence->SetWriteFile(-1, nullptr);
-    const TransferTest::Bytes bytes = writer.Build();
+    const InMemoryTransfer::Bytes bytes = writer.Build();
     ASSERT_TRUE(SerializedFileWriter::WriteFile(scene, bytes));
     WriteFuzzSeed("level0", bytes);
 

@@ -11,7 +11,7 @@
 
 namespace MonoManagerLayoutTests
 {
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 MonoManager* NewManager()
 {
@@ -45,7 +45,7 @@ TEST(MonoManagerLayout, FieldsRoundTripInOrderAndAReadResizesToTheStoredCounts)
     EXPECT_STREQ(scripts.GetType(), "set");
     EXPECT_STREQ(scripts.Children().LastChild().GetType(), "PPtr<MonoScript>");
 
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{*written});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{*written});
     DestroySingleObject(written);
     // Two references of 12 bytes after the count; the second one's file id is its instance id.
     int32_t secondFileID = 0;
@@ -57,8 +57,8 @@ TEST(MonoManagerLayout, FieldsRoundTripInOrderAndAReadResizesToTheStoredCounts)
         SCOPED_TRACE(checked);
         MonoManager* read = NewManager();
         read->GetScripts().push_back(99);
-        const size_t consumed = checked ? TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{*read})
-                                        : TransferTest::ReadStreamOf(bytes, ObjectRoot{*read});
+        const size_t consumed = checked ? InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{*read})
+                                        : InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{*read});
         EXPECT_EQ(consumed, bytes.size());
         ASSERT_EQ(read->GetScripts().size(), 2u);
         EXPECT_EQ(read->GetScripts()[0], -12);
@@ -78,7 +78,7 @@ TEST(MonoManagerLayout, AbsentFieldsLeaveTheListsAsTheyWere)
     stored.SetFieldName(stored.Root(), "Base");
     MonoManager* manager = NewManager();
     manager->GetScripts().push_back(-2);
-    TransferTest::ReadCheckedOf(stored, Bytes{}, ObjectRoot{*manager});
+    InMemoryTransfer::ReadCheckedOf(stored, Bytes{}, ObjectRoot{*manager});
     EXPECT_EQ(manager->GetScripts().size(), 1u);
     EXPECT_EQ(manager->GetAssemblyCount(), 0u);
     DestroySingleObject(manager);

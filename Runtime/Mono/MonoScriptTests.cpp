@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -106,9 +106,9 @@ TEST_F(MonoScriptTest, VersionOneAssemblyIdentifiersMapToAssemblies)
         old.className = "Mover";
         old.nameSpace = "Stored";
         old.identifier = c.identifier;
-        const TypeTree stored = TransferTest::BuildTree(old);
-        const TransferTest::Bytes bytes = TransferTest::WriteStream(old);
-        TransferTest::ByteSource source(bytes);
+        const TypeTree stored = InMemoryTransfer::BuildTree(old);
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(old);
+        InMemoryTransfer::ByteSource source(bytes);
         MonoScript& read = Make();
         TypeTreeCheckedRead checked;
         checked.Begin(stored, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);

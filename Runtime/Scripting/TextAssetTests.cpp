@@ -47,7 +47,7 @@ EngineString Text(const std::string& bytes) { return EngineString(bytes.data(), 
 // The name "ab" takes 4 bytes of count, 2 of text and 2 of padding.
 constexpr size_t kScriptOffset = 8;
 
-int32_t ReadInt32(const TransferTest::Bytes& bytes, size_t offset)
+int32_t ReadInt32(const InMemoryTransfer::Bytes& bytes, size_t offset)
 {
     int32_t value = 0;
     std::memcpy(&value, bytes.data() + offset, sizeof(value));
@@ -72,7 +72,7 @@ TEST_F(TextAssetTest, TheTextIsStoredAsCountBytesAndPaddingAndReadsBackWithNulBy
         TextAsset& asset = Make();
         asset.SetName("ab");
         asset.SetScriptText(Text(c.text));
-        const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{asset});
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{asset});
         ASSERT_EQ(bytes.size(), kScriptOffset + 4 + c.text.size() + c.padding);
         EXPECT_EQ(ReadInt32(bytes, kScriptOffset), static_cast<int32_t>(c.text.size()));
         EXPECT_EQ(std::string(bytes.begin() + kScriptOffset + 4, bytes.begin() + kScriptOffset + 4 + c.text.size()),
@@ -81,7 +81,7 @@ TEST_F(TextAssetTest, TheTextIsStoredAsCountBytesAndPaddingAndReadsBackWithNulBy
             EXPECT_EQ(bytes[kScriptOffset + 4 + c.text.size() + i], 0);
 
         TextAsset& read = Make();
-        EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}), bytes.size());
+        EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}), bytes.size());
         EXPECT_STREQ(read.GetName(), "ab");
         EXPECT_EQ(std::string(read.GetScriptText().c_str(), read.GetScriptText().size()), c.text);
 
@@ -89,7 +89,7 @@ TEST_F(TextAssetTest, TheTextIsStoredAsCountBytesAndPaddingAndReadsBackWithNulBy
         BuildTypeTreeForObject(asset, tree, 0);
         TextAsset& checked = Make();
         bool failed = false;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
         EXPECT_FALSE(failed);
         EXPECT_EQ(std::string(checked.GetScriptText().c_str(), checked.GetScriptText().size()), c.text);
     }

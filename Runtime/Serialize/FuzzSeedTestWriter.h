@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-inline void WriteFuzzSeed(const std::string& name, const TransferTest::Bytes& bytes)
+inline void WriteFuzzSeed(const std::string& name, const InMemoryTransfer::Bytes& bytes)
 {
     if (const char* seeds = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
         SerializedFileWriter::WriteFile(std::string(seeds) + "/" +

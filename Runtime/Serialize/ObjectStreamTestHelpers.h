@@ -3,8 +3,8 @@
 // through the binary stream write and read, over the same memory blocks, as cloning does.
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 
 // An object as the root of the TransferTest helpers: "Base" of its class around its fields.
@@ -39,7 +39,7 @@ inline StreamCopyResult CopyObjectThroughStream(Object& source, Object& destinat
 struct StoredLayout
 {
     TypeTree tree;
-    TransferTest::Bytes bytes;
+    InMemoryTransfer::Bytes bytes;
 };
 template <typename Fields> StoredLayout MakeStoredLayout(const char* className, int32_t version, Fields fields)
 {
@@ -55,10 +55,10 @@ template <typename Fields> StoredLayout MakeStoredLayout(const char* className, 
     StoredLayout stored;
     TypeTreeBuilder builder(stored.tree, 0);
     root(builder);
-    stored.bytes = TransferTest::WriteStreamOf(root);
+    stored.bytes = InMemoryTransfer::WriteStreamOf(root);
     return stored;
 }
 inline void ReadStoredLayout(const StoredLayout& stored, Object& object)
 {
-    TransferTest::ReadCheckedOf(stored.tree, stored.bytes, ObjectRoot{object});
+    InMemoryTransfer::ReadCheckedOf(stored.tree, stored.bytes, ObjectRoot{object});
 }

@@ -97,11 +97,11 @@ class PersistentManagerLoadingTest : public testing::Test
             writer.types.push_back({kUnregisteredClassID, nullptr});
             for (int64_t localID : foreign)
                 writer.objects.push_back(
-                    {localID, static_cast<uint32_t>(writer.types.size() - 1), TransferTest::Bytes(8, 0)});
+                    {localID, static_cast<uint32_t>(writer.types.size() - 1), InMemoryTransfer::Bytes(8, 0)});
         }
         std::sort(writer.objects.begin(), writer.objects.end(),
                   [](const WrittenObject& a, const WrittenObject& b) { return a.localID < b.localID; });
-        const TransferTest::Bytes bytes = writer.Build();
+        const InMemoryTransfer::Bytes bytes = writer.Build();
         EXPECT_TRUE(SerializedFileWriter::WriteFile(path, bytes));
         WriteFuzzSeed(name, bytes);
         for (const auto& entry : objects)

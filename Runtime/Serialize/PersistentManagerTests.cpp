@@ -415,7 +415,7 @@ TEST_F(PersistentManagerTest, MissingAndBadFilesStayClosedAndTellWhy)
     EXPECT_EQ(m_Manager->FileIndexToPathName(index), missing.c_str());
 
     const std::string newer = m_Directory / "newer";
-    TransferTest::Bytes bytes = SerializedFileWriter().Build();
+    InMemoryTransfer::Bytes bytes = SerializedFileWriter().Build();
     bytes[11] = 18;
     ASSERT_TRUE(SerializedFileWriter::WriteFile(newer, bytes));
     EXPECT_EQ(std::string(m_Manager->GetFileOpenErrorText(newer.c_str()).c_str()),

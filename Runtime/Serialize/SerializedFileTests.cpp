@@ -20,7 +20,7 @@
 
 namespace
 {
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 struct AssetValues
 {
@@ -422,14 +422,14 @@ TEST_F(SerializedFileTest, ADifferentStoredLayoutIsReadThroughTheCheckedRead)
     older.removed = 99;
     older.count = 12;
     older.values.push_back(4.0f);
-    const TypeTree olderTree = TransferTest::BuildTree(older);
+    const TypeTree olderTree = InMemoryTransfer::BuildTree(older);
     for (bool bigEndian : {false, true})
     {
         SCOPED_TRACE(bigEndian);
         SerializedFileWriter writer;
         writer.bigEndian = bigEndian;
         writer.types.push_back({SerializedTestAsset::kClassID, &olderTree});
-        Bytes data = TransferTest::WriteStream(older);
+        Bytes data = InMemoryTransfer::WriteStream(older);
         if (bigEndian)
         {
             // Swap the int32 words: the label's length, the two ints, the count and the float.

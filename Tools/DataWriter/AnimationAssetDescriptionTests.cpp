@@ -52,9 +52,9 @@ uint32_t Hash(const char* text) { return CRC32(text, std::strlen(text)); }
 // The written object read back by the binary stream, as the player reads it.
 template <typename T> ObjectPtr<T> WrittenAndRead(T& source)
 {
-    const TransferTest::Bytes bytes = SerializedFileWriter::WriteObjectData(source, 0);
+    const InMemoryTransfer::Bytes bytes = SerializedFileWriter::WriteObjectData(source, 0);
     ObjectPtr<T> read = New<T>();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{*read});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{*read});
     return read;
 }
 

@@ -64,9 +64,9 @@ TEST(AnimationClipDescription, TheWrittenClipLoadsAndSamplesItsHermiteKeys)
     ClipPtr source = NewClip();
     std::string error;
     ASSERT_TRUE(ReadDescribedAnimationClip(Parse(kThreeBoneClip), *source, error)) << error;
-    const TransferTest::Bytes bytes = SerializedFileWriter::WriteObjectData(*source, 0);
+    const InMemoryTransfer::Bytes bytes = SerializedFileWriter::WriteObjectData(*source, 0);
     ClipPtr clip = NewClip();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{*clip});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{*clip});
 
     EXPECT_EQ(clip->m_SampleRate, 30.0f);
     ASSERT_EQ(clip->m_PositionCurves.size(), 1u);
@@ -117,7 +117,7 @@ TEST(AnimationClipDescription, ACurveKeepsItsBindingKind)
                                            *source, error))
         << error;
     ClipPtr clip = NewClip();
-    TransferTest::ReadStreamOf(SerializedFileWriter::WriteObjectData(*source, 0), ObjectRoot{*clip});
+    InMemoryTransfer::ReadStreamOf(SerializedFileWriter::WriteObjectData(*source, 0), ObjectRoot{*clip});
     const auto& bindings = clip->m_ClipBindingConstant.genericBindings;
     ASSERT_EQ(bindings.size(), 2u);
     EXPECT_EQ(bindings[0].typeID, 198);

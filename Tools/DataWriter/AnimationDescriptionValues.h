@@ -87,7 +87,7 @@ bool BuildDescribedAsset(const rapidjson::Value& description, bool (*read)(const
     }
     if (!read(description, *object, error))
         return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*object);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*object);
     bytes.assign(written.begin(), written.end());
     return true;
 }

@@ -307,7 +307,7 @@ bool BuildDescribedAudioClip(const JsonValue& description, const PayloadFileLoad
     clip->SetFormat(sound.frequency, sound.channels, bitsPerSample, float(double(sound.lengthFrames) / sound.frequency),
                     compression);
     clip->SetLoading(SampleClip::LoadType(settings.loadType), settings.preload, settings.inBackground);
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*clip);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*clip);
     bytes.assign(written.begin(), written.end());
     return true;
 }

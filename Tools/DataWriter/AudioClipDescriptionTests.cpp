@@ -37,7 +37,7 @@ ClipPtr ReadBack(const std::vector<uint8_t>& bytes)
 {
     ClipPtr clip(static_cast<AudioClip*>(
         Object::Produce(nullptr, AudioClip::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
-    TransferTest::ReadStreamOf(TransferTest::Bytes(bytes.begin(), bytes.end()), ObjectRoot{*clip});
+    InMemoryTransfer::ReadStreamOf(InMemoryTransfer::Bytes(bytes.begin(), bytes.end()), ObjectRoot{*clip});
     return clip;
 }
 

@@ -97,7 +97,7 @@ TEST(BuiltinResources, ASmallResourceFileSeedsTheFuzzCorpus)
     const DataFolderFile* file = FindFile(files, kDefaultResourcesFileName);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->objectCount, 2);
-    WriteFuzzSeed("default-resources", TransferTest::Bytes(file->bytes.begin(), file->bytes.end()));
+    WriteFuzzSeed("default-resources", InMemoryTransfer::Bytes(file->bytes.begin(), file->bytes.end()));
 }
 
 TEST(BuiltinResources, TheSpotCookieIsFullInTheMiddleAndFallsOffToNothingAtTheEdge)

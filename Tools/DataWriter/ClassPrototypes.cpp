@@ -40,7 +40,7 @@ const ClassPrototype* ClassPrototypes::Find(const RuntimeType& type, std::string
     BuildTypeTreeForObject(*object, prototype->tree, 0);
     if (const auto stored = m_StoredVersions.find(type.className); stored != m_StoredVersions.end())
         prototype->tree.Node(prototype->tree.Root()).m_Version = stored->second;
-    const TransferTest::Bytes bytes = SerializedFileWriter::WriteObjectData(*object);
+    const InMemoryTransfer::Bytes bytes = SerializedFileWriter::WriteObjectData(*object);
     prototype->defaults.assign(bytes.begin(), bytes.end());
     DestroySingleObject(object);
     return m_Prototypes.emplace(&type, std::move(prototype)).first->second.get();
@@ -70,7 +70,7 @@ const ClassPrototype* ClassPrototypes::FindScript(ScriptingClassPtr scriptClass,
     auto prototype = std::make_unique<ClassPrototype>();
     prototype->type = &type;
     BuildTypeTreeForObject(*behaviour, prototype->tree, 0);
-    const TransferTest::Bytes bytes = SerializedFileWriter::WriteObjectData(*behaviour);
+    const InMemoryTransfer::Bytes bytes = SerializedFileWriter::WriteObjectData(*behaviour);
     prototype->defaults.assign(bytes.begin(), bytes.end());
     prototype->formerNames.AddScriptClass(scriptClass, GetCoreScriptingClasses()->MonoBehaviour);
     DestroySingleObject(behaviour);

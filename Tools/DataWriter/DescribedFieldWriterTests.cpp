@@ -140,9 +140,9 @@ class DescribedFieldWriterTest : public testing::Test
         Object* checked =
             Object::Produce(nullptr, prototype.type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
         checked->Reset();
-        const TransferTest::Bytes objectBytes(fileBytes.begin() + entry.byteStart,
-                                              fileBytes.begin() + entry.byteStart + entry.byteSize);
-        TransferTest::ReadCheckedOf(
+        const InMemoryTransfer::Bytes objectBytes(fileBytes.begin() + entry.byteStart,
+                                                  fileBytes.begin() + entry.byteStart + entry.byteSize);
+        InMemoryTransfer::ReadCheckedOf(
             stored, objectBytes, [&](auto& transfer) { TransferObjectRoot(*checked, transfer); },
             kTransferOptionFileData);
         EXPECT_EQ(SerializedFileWriter::WriteObjectData(*checked), expected)
@@ -234,8 +234,8 @@ TEST_F(DescribedFieldWriterTest, DescribedBuildSettingsReadBackWithEveryField)
 
     BuildSettings& read = *static_cast<BuildSettings*>(
         Object::Produce(nullptr, BuildSettings::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    TransferTest::ReadStreamOf(
-        TransferTest::Bytes(objectBytes.begin(), objectBytes.end()),
+    InMemoryTransfer::ReadStreamOf(
+        InMemoryTransfer::Bytes(objectBytes.begin(), objectBytes.end()),
         [&](auto& transfer) { TransferObjectRoot(read, transfer); }, kTransferOptionFileData);
     ASSERT_EQ(read.scenes.size(), 2u);
     EXPECT_EQ(read.scenes[1], "Assets/B.vorun");
@@ -270,8 +270,8 @@ TEST_F(DescribedFieldWriterTest, ADescribedRenderTextureReadsBackItsDescriptor)
 
     auto& read = *static_cast<RenderTexture*>(
         Object::Produce(nullptr, RenderTexture::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    TransferTest::ReadStreamOf(
-        TransferTest::Bytes(objectBytes.begin(), objectBytes.end()),
+    InMemoryTransfer::ReadStreamOf(
+        InMemoryTransfer::Bytes(objectBytes.begin(), objectBytes.end()),
         [&](auto& transfer) { TransferObjectRoot(read, transfer); }, kTransferOptionFileData);
     const RenderTextureDesc& desc = read.GetRenderTextureDesc();
     EXPECT_STREQ(read.GetName(), "Target");
@@ -306,8 +306,8 @@ TEST_F(DescribedFieldWriterTest, DescribedLightmapSettingsReadBackTheirMode)
 
     auto& read = *static_cast<LightmapSettings*>(Object::Produce(
         nullptr, LightmapSettings::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    TransferTest::ReadStreamOf(
-        TransferTest::Bytes(objectBytes.begin(), objectBytes.end()),
+    InMemoryTransfer::ReadStreamOf(
+        InMemoryTransfer::Bytes(objectBytes.begin(), objectBytes.end()),
         [&](auto& transfer) { TransferObjectRoot(read, transfer); }, kTransferOptionFileData);
     EXPECT_EQ(read.GetLightmapsMode(), 1);
     EXPECT_TRUE(read.GetUseShadowmask());
@@ -334,8 +334,8 @@ TEST_F(DescribedFieldWriterTest, DescribedRenderSettingsReadBackTheirFogAndAmbie
 
     auto& read = *static_cast<RenderSettings*>(Object::Produce(nullptr, RenderSettings::GetClassType(), kInstanceIDNone,
                                                                kMemBaseObject, kCreateObjectDefault));
-    TransferTest::ReadStreamOf(
-        TransferTest::Bytes(objectBytes.begin(), objectBytes.end()),
+    InMemoryTransfer::ReadStreamOf(
+        InMemoryTransfer::Bytes(objectBytes.begin(), objectBytes.end()),
         [&](auto& transfer) { TransferObjectRoot(read, transfer); }, kTransferOptionFileData);
     EXPECT_TRUE(read.GetFogEnabled());
     EXPECT_EQ(read.GetFogMode(), 1);

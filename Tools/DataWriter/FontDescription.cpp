@@ -53,7 +53,7 @@ bool BuildDescribedFont(const rapidjson::Value& description, const PayloadFileLo
     core.m_FontNames.push_back(family);
     for (const uint8_t byte : file)
         core.m_FontData.push_back(static_cast<char>(byte));
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*font);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*font);
     bytes.assign(written.begin(), written.end());
     return true;
 }

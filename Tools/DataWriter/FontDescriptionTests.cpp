@@ -48,7 +48,7 @@ TEST(FontDescription, AFontFileBecomesADynamicFontNamedByItsFamily)
                                      kCreateObjectDefault);
     ASSERT_NE(object, nullptr);
     auto& font = *static_cast<TextRendering::Font*>(object);
-    TransferTest::ReadStreamOf(TransferTest::Bytes(bytes.begin(), bytes.end()), ObjectRoot{font});
+    InMemoryTransfer::ReadStreamOf(InMemoryTransfer::Bytes(bytes.begin(), bytes.end()), ObjectRoot{font});
     const TextRendering::FontCore& core = font.GetCore();
     EXPECT_TRUE(core.IsDynamic());
     ASSERT_EQ(core.m_FontNames.size(), 1u);

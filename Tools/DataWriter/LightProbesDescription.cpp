@@ -257,7 +257,7 @@ bool BuildDescribedLightProbes(const JsonValue& description, std::vector<uint8_t
     }
     if (!ReadDescribedLightProbes(description, *probes, error))
         return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*probes);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*probes);
     bytes.assign(written.begin(), written.end());
     return true;
 }

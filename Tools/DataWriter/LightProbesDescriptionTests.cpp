@@ -263,7 +263,7 @@ TEST(LightProbesDescription, WrittenAssetReadsBackWithCellsAndLighting)
     std::string error;
     ASSERT_TRUE(BuildDescribedLightProbes(description, bytes, error)) << error;
     ProbesPtr probes = NewProbes();
-    TransferTest::ReadStreamOf(TransferTest::Bytes(bytes.begin(), bytes.end()), ObjectRoot{*probes});
+    InMemoryTransfer::ReadStreamOf(InMemoryTransfer::Bytes(bytes.begin(), bytes.end()), ObjectRoot{*probes});
 
     ASSERT_EQ(probes->GetProbeCount(), 8);
     const LightProbeData& data = probes->GetData();

@@ -226,7 +226,7 @@ bool BuildDescribedMaterial(const JsonValue& description, std::vector<uint8_t>& 
     MaterialReader reader(error);
     if (!reader.Read(description, *material))
         return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*material);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*material);
     bytes.assign(written.begin(), written.end());
     return true;
 }

@@ -70,7 +70,7 @@ TEST(MaterialDescription, TheBuilderWritesTheObjectsBytes)
     std::string error;
     ASSERT_TRUE(BuildDescribedMaterial(material, bytes, error)) << error;
     EXPECT_GT(bytes.size(), 100u);
-    WriteFuzzSeed("described", TransferTest::Bytes(bytes.begin(), bytes.end()));
+    WriteFuzzSeed("described", InMemoryTransfer::Bytes(bytes.begin(), bytes.end()));
 }
 
 TEST(MaterialDescription, AWrittenMaterialLoadsThroughThePersistentManager)

@@ -397,7 +397,7 @@ bool BuildDescribedMesh(const JsonValue& description, std::vector<uint8_t>& byte
         mesh->SetIsReadable(readable->value.GetBool());
     }
     mesh->RecalculateBounds();
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*mesh);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*mesh);
     bytes.assign(written.begin(), written.end());
     return true;
 }

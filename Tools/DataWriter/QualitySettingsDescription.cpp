@@ -166,7 +166,7 @@ bool BuildDescribedQualitySettings(const JsonValue& description, std::vector<uin
     }
     settings->GetLevelsForWrite() = levels;
     settings->SetCurrentIndexNoApply(current);
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*settings);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*settings);
     bytes.assign(written.begin(), written.end());
     return true;
 }

@@ -30,7 +30,7 @@ std::unique_ptr<QualitySettings, Destroyer> ReadBack(const std::vector<uint8_t>&
 {
     std::unique_ptr<QualitySettings, Destroyer> settings(static_cast<QualitySettings*>(Object::Produce(
         nullptr, QualitySettings::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
-    TransferTest::ReadStreamOf(TransferTest::Bytes(bytes.begin(), bytes.end()), ObjectRoot{*settings});
+    InMemoryTransfer::ReadStreamOf(InMemoryTransfer::Bytes(bytes.begin(), bytes.end()), ObjectRoot{*settings});
     return settings;
 }
 
@@ -45,7 +45,7 @@ TEST(QualitySettingsDescription, DescribedLevelsAndIndexAreStoredAsGiven)
     std::string error;
     ASSERT_TRUE(BuildDescribedQualitySettings(description, bytes, error)) << error;
     WriteTextureSeed("quality-three-levels-stream", kTextureSeedQualitySettings,
-                     TransferTest::Bytes(bytes.begin(), bytes.end()));
+                     InMemoryTransfer::Bytes(bytes.begin(), bytes.end()));
     const auto settings = ReadBack(bytes);
     ASSERT_EQ(settings->GetLevelCount(), 3);
     EXPECT_EQ(settings->GetCurrentIndex(), 9);

@@ -45,7 +45,7 @@ class SerializedFileWriter::MetadataWriter
         }
     }
 
-    TransferTest::Bytes out;
+    InMemoryTransfer::Bytes out;
 
   private:
     bool m_Swap;
@@ -53,7 +53,7 @@ class SerializedFileWriter::MetadataWriter
 
 namespace
 {
-void PutBigEndian32(TransferTest::Bytes& out, size_t at, uint32_t value)
+void PutBigEndian32(InMemoryTransfer::Bytes& out, size_t at, uint32_t value)
 {
     value = __builtin_bswap32(value);
     std::memcpy(out.data() + at, &value, 4);
@@ -61,7 +61,7 @@ void PutBigEndian32(TransferTest::Bytes& out, size_t at, uint32_t value)
 
 // Grows the buffer and copies the bytes in (a plain copy: gcc's bounds warning misreads the
 // inlined range insert).
-void Append(TransferTest::Bytes& out, const TransferTest::Bytes& bytes)
+void Append(InMemoryTransfer::Bytes& out, const InMemoryTransfer::Bytes& bytes)
 {
     const size_t at = out.size();
     out.resize(at + bytes.size());
@@ -69,19 +69,19 @@ void Append(TransferTest::Bytes& out, const TransferTest::Bytes& bytes)
         std::memcpy(out.data() + at, bytes.data(), bytes.size());
 }
 
-void Pad(TransferTest::Bytes& out, size_t multiple)
+void Pad(InMemoryTransfer::Bytes& out, size_t multiple)
 {
     while (out.size() % multiple != 0)
         out.push_back(0);
 }
 } // namespace
 
-TransferTest::Bytes SerializedFileWriter::Build() const
+InMemoryTransfer::Bytes SerializedFileWriter::Build() const
 {
     const int32_t v = version;
     // Object data first, so that byte starts are known; relative to the data offset, or, before
     // the metadata follows the header, to the file start after the header.
-    TransferTest::Bytes data;
+    InMemoryTransfer::Bytes data;
     size_t dataSize = 0;
     for (const WrittenObject& object : objects)
         dataSize += object.data.size() + 8;
@@ -124,9 +124,9 @@ TransferTest::Bytes SerializedFileWriter::Build() const
             rootOnly.SetFieldName(rootOnly.Root(), "Base");
             const TypeTree& tree = type.tree != nullptr ? *type.tree : rootOnly;
             if (TypeTree::UsesFlatForm(v))
-                TransferTest::WriteTreeFlat(tree, meta.out, bigEndian);
+                InMemoryTransfer::WriteTreeFlat(tree, meta.out, bigEndian);
             else
-                TransferTest::WriteTreeNested(tree.Root(), v, meta.out, bigEndian);
+                InMemoryTransfer::WriteTreeNested(tree.Root(), v, meta.out, bigEndian);
         }
     }
     if (v >= kTypesTrailingWord && v <= kLastTypesTrailingWord)
@@ -174,7 +174,7 @@ TransferTest::Bytes SerializedFileWriter::Build() const
     if (v >= kExternalGUIDs)
         meta.PutString("");
 
-    TransferTest::Bytes file(SerializedFileHeader::kSize, 0);
+    InMemoryTransfer::Bytes file(SerializedFileHeader::kSize, 0);
     file.reserve(SerializedFileHeader::kSize + meta.out.size() + 16 + data.size() + 1);
     uint32_t metadataSize;
     uint32_t dataOffset = 0;
@@ -201,14 +201,14 @@ TransferTest::Bytes SerializedFileWriter::Build() const
     return file;
 }
 
-TransferTest::Bytes SerializedFileWriter::WriteObjectData(Object& object, uint32_t options)
+InMemoryTransfer::Bytes SerializedFileWriter::WriteObjectData(Object& object, uint32_t options)
 {
     BlockMemoryCacheWriter cache(kMemTempAlloc);
     BinaryStreamWrite write(options);
     write.GetCachedWriter().InitWrite(cache);
     TransferObjectRoot(object, write);
     write.GetCachedWriter().FinishWriting();
-    TransferTest::Bytes bytes(cache.GetWrittenSize());
+    InMemoryTransfer::Bytes bytes(cache.GetWrittenSize());
     for (size_t offset = 0; offset < bytes.size(); offset += BlockMemoryCacheWriter::kBlockSize)
     {
         const size_t n = std::min(BlockMemoryCacheWriter::kBlockSize, bytes.size() - offset);
@@ -224,7 +224,7 @@ TypeTree SerializedFileWriter::BuildTree(Object& object)
     return tree;
 }
 
-bool SerializedFileWriter::WriteFile(const std::string& path, const TransferTest::Bytes& bytes)
+bool SerializedFileWriter::WriteFile(const std::string& path, const InMemoryTransfer::Bytes& bytes)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)

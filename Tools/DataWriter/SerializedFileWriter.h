@@ -4,8 +4,8 @@
 // transfers (WriteObjectData) or is given as bytes.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/SerializedFileFormat.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <cstdint>
 #include <cstring>
@@ -28,7 +28,7 @@ struct WrittenObject
     int64_t localID = 0;
     // Index into the writer's types.
     uint32_t typeIndex = 0;
-    TransferTest::Bytes data;
+    InMemoryTransfer::Bytes data;
 };
 
 struct WrittenExternal
@@ -53,11 +53,11 @@ class SerializedFileWriter
     // A written raw type field replaces the type index of every object when set (malformed files).
     int64_t rawTypeOverride = -1;
 
-    TransferTest::Bytes Build() const;
+    InMemoryTransfer::Bytes Build() const;
     // The object's fields through the binary stream write (file data: references as stored).
-    static TransferTest::Bytes WriteObjectData(Object& object, uint32_t options = kTransferOptionFileData);
+    static InMemoryTransfer::Bytes WriteObjectData(Object& object, uint32_t options = kTransferOptionFileData);
     static TypeTree BuildTree(Object& object);
-    static bool WriteFile(const std::string& path, const TransferTest::Bytes& bytes);
+    static bool WriteFile(const std::string& path, const InMemoryTransfer::Bytes& bytes);
 
   private:
     class MetadataWriter;

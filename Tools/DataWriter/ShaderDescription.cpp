@@ -635,7 +635,7 @@ bool BuildShaderObject(const rapidjson::Value& description, std::vector<uint8_t>
     *shader->GetParsedForm() = reader.Parsed();
     shader->SetName(reader.Parsed().m_Name.c_str());
     shader->SetBlobSection(std::move(section));
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*shader);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*shader);
     bytes.assign(written.begin(), written.end());
     return true;
 }

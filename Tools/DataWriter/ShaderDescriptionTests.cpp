@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/Files/FilesTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderFormat/GpuPrograms/CompiledProgramReader.h"
@@ -57,8 +57,8 @@ void ReadBack(const std::vector<uint8_t>& bytes, ReadShader& read)
     read.shader = static_cast<Shader*>(
         Object::Produce(nullptr, Shader::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     Shader* shader = read.shader;
-    const TransferTest::Bytes stored(bytes.begin(), bytes.end());
-    TransferTest::ReadStreamOf(stored, [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); });
+    const InMemoryTransfer::Bytes stored(bytes.begin(), bytes.end());
+    InMemoryTransfer::ReadStreamOf(stored, [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); });
 }
 
 std::unique_ptr<SerializedSubProgram> Entry(const Shader& shader, uint32_t index)

@@ -441,7 +441,7 @@ bool BuildImageTexture(TextureReader& reader, const char* key, int32_t imageCoun
     const SharedTextureData& stored = *texture->GetTextureData();
     if (!reader.Stream(*texture, stream, stored.data.data(), size_t(stored.imageSize * stored.imageCount)))
         return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*texture);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*texture);
     bytes.assign(written.begin(), written.end());
     return true;
 }
@@ -477,7 +477,7 @@ bool BuildBlockTexture(TextureReader& reader, const char* key, ResourceStreamFil
     texture->SetIsReadable(reader.Readable());
     if (!reader.Stream(*texture, stream, texture->GetData(), size_t(texture->GetDataSize())))
         return false;
-    const TransferTest::Bytes written = SerializedFileWriter::WriteObjectData(*texture);
+    const InMemoryTransfer::Bytes written = SerializedFileWriter::WriteObjectData(*texture);
     bytes.assign(written.begin(), written.end());
     return true;
 }

@@ -16,11 +16,11 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptManagerTestSetup.h"
+#include "Runtime/Mono/TestSupport/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 
@@ -176,7 +176,8 @@ bool ReadSpriteFields(Sprite& sprite, InstanceID texture, const UISpriteFields& 
     StoredSpriteFields stored{fields.rect, fields.border, fields.pixelsPerUnit};
     const auto root = [&sprite](auto& transfer) { TransferObjectRoot(sprite, transfer); };
     bool failed = true;
-    TransferTest::ReadCheckedOf(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), root, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(InMemoryTransfer::BuildTree(stored), InMemoryTransfer::WriteStream(stored), root, 0,
+                                    &failed);
     SpriteRenderData& data = sprite.GetWritableRenderData();
     data.texture = texture;
     data.textureRect = fields.textureRect;

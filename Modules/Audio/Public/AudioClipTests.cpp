@@ -6,7 +6,7 @@
 #include "Platform/FMOD/FMODSound.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 
@@ -90,7 +90,7 @@ TEST_F(AudioClipTest, TheFieldsAreSerializedInTheirOrderAndRoundTrip)
     AudioClip& clip = NewClip();
     TypeTree tree;
     BuildTypeTreeForObject(clip, tree, 0);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     size_t at = 0;
     for (const char* key :
          {"m_Name", "m_LoadType", "m_Channels", "m_Frequency", "m_BitsPerSample", "m_Length", "m_IsTrackerFormat",

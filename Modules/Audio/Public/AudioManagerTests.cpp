@@ -16,7 +16,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/AssertDeathTest.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -99,7 +99,7 @@ TEST_F(AudioManagerTest, TheSettingsAreSerializedInTheirOrder)
 {
     TypeTree tree;
     BuildTypeTreeForObject(Manager(), tree, 0);
-    std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     size_t at = 0;
     for (const char* key : {"m_Volume", "Rolloff Scale", "Doppler Factor", "Default Speaker Mode", "m_SampleRate",
                             "m_DSPBufferSize", "m_VirtualVoiceCount", "m_RealVoiceCount", "m_SpatializerPlugin",
@@ -132,11 +132,11 @@ TEST_F(AudioManagerTest, ClampsItsSettings)
         manager.SetSampleRate(c.sampleRate);
         manager.SetDSPBufferSize(c.dspBuffer);
         manager.SetVolume(c.volume);
-        TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{manager});
+        InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{manager});
         // The voice counts sit right after the buffer size.
         int32_t voices[2] = {c.virtualVoices, c.realVoices};
         std::memcpy(bytes.data() + 24, voices, sizeof(voices));
-        TransferTest::ReadStreamOf(bytes, ObjectRoot{manager});
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{manager});
         manager.CheckConsistency();
         EXPECT_EQ(manager.GetSpeakerMode(), c.expectSpeakerMode);
         EXPECT_EQ(manager.GetSampleRate(), c.expectSampleRate);

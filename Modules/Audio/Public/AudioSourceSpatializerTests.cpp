@@ -20,7 +20,7 @@
 #include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 

@@ -19,7 +19,7 @@
 #include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -112,7 +112,7 @@ TEST_F(AudioSourceTest, TheStoredFormIsVersionFourInItsOrder)
     m_Made.push_back(&source);
     TypeTree tree;
     BuildTypeTreeForObject(source, tree, 0);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     EXPECT_NE(described.find(":v4\n"), std::string::npos) << described;
     size_t at = 0;
     for (const char* key : {"m_Enabled",
@@ -174,9 +174,9 @@ TEST_F(AudioSourceTest, ResetAndConsistencyKeepTheSettingsInRange)
 
     // Stored values outside their ranges, as a file may hold them.
     StoredOutOfRange stored;
-    const TypeTree tree = TransferTest::BuildTree(stored);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{source}, 0, nullptr);
+    const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(stored);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{source}, 0, nullptr);
     source.GetCustomCurve(1).Assign(nullptr, nullptr);
     KeyframeTpl<float> loud{};
     loud.value = 2.0f;
@@ -195,8 +195,8 @@ TEST_F(AudioSourceTest, ResetAndConsistencyKeepTheSettingsInRange)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     StoredOutOfRange notNumbers;
     notNumbers.volume = notNumbers.pitch = notNumbers.doppler = notNumbers.minDistance = notNumbers.maxDistance = nan;
-    TransferTest::ReadCheckedOf(TransferTest::BuildTree(notNumbers), TransferTest::WriteStream(notNumbers),
-                                ObjectRoot{source}, 0, nullptr);
+    InMemoryTransfer::ReadCheckedOf(InMemoryTransfer::BuildTree(notNumbers), InMemoryTransfer::WriteStream(notNumbers),
+                                    ObjectRoot{source}, 0, nullptr);
     source.CheckConsistency();
     EXPECT_EQ(source.GetVolume(), 0.0f);
     EXPECT_EQ(source.GetPitch(), -3.0f);
@@ -213,8 +213,8 @@ TEST_F(AudioSourceTest, OlderStoredVersionsAreConverted)
     AudioSource& first = *Produce<AudioSource>();
     m_Made.push_back(&first);
     first.Reset();
-    TransferTest::ReadCheckedOf(TransferTest::BuildTree(version1), TransferTest::WriteStream(version1),
-                                ObjectRoot{first}, 0, nullptr);
+    InMemoryTransfer::ReadCheckedOf(InMemoryTransfer::BuildTree(version1), InMemoryTransfer::WriteStream(version1),
+                                    ObjectRoot{first}, 0, nullptr);
     EXPECT_TRUE(first.IsLegacyUpgradePending());
     EXPECT_TRUE(first.GetLoop());
     const AnimationCurve& rolloff = first.GetRolloffCurve();
@@ -236,8 +236,8 @@ TEST_F(AudioSourceTest, OlderStoredVersionsAreConverted)
     version2.panLevel.Assign(keys, keys + 2);
     AudioSource& second = *Produce<AudioSource>();
     m_Made.push_back(&second);
-    TransferTest::ReadCheckedOf(TransferTest::BuildTree(version2), TransferTest::WriteStream(version2),
-                                ObjectRoot{second}, 0, nullptr);
+    InMemoryTransfer::ReadCheckedOf(InMemoryTransfer::BuildTree(version2), InMemoryTransfer::WriteStream(version2),
+                                    ObjectRoot{second}, 0, nullptr);
     ASSERT_EQ(second.GetPanLevelCurve().GetKeyCount(), 2);
     EXPECT_FLOAT_EQ(second.GetPanLevelCurve().GetKey(1).time, 0.5f);
     EXPECT_FLOAT_EQ(second.GetPanLevelCurve().GetKey(1).inSlope, 2.0f);

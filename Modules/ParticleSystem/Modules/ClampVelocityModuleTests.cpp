@@ -12,7 +12,7 @@
 namespace ClampVelocityModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -28,7 +28,7 @@ TEST(ClampVelocityModule, StoredFieldsInOrderAndClampedOnRead)
     EXPECT_EQ(source.module.drag.scalar, 0.0f);
     EXPECT_TRUE(source.module.multiplyDragByParticleSize);
     EXPECT_TRUE(source.module.multiplyDragByParticleVelocity);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "x", "y", "z", "magnitude", "separateAxis",
                                                                 "inWorldSpace", "multiplyDragByParticleSize",
                                                                 "multiplyDragByParticleVelocity", "dampen", "drag"}));
@@ -37,12 +37,12 @@ TEST(ClampVelocityModule, StoredFieldsInOrderAndClampedOnRead)
     source.module.x.scalar = -3.0f;
     source.module.drag.scalar = 250000.0f;
     source.module.separateAxis = true;
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     // The write leaves the clamped values held.
     EXPECT_EQ(source.module.dampen, 1.0f);
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&binary, &checked})
     {
         EXPECT_EQ(read->module.dampen, 1.0f);

@@ -22,7 +22,7 @@
 namespace CollisionModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -49,7 +49,7 @@ TEST(CollisionModule, StoredFieldsInOrderAndClampedInEveryReader)
     m.voxelSize = -1.0f;
     m.collisionMessages = true;
     m.planes[2] = InstanceID(42);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled",
                                                                 "type",
                                                                 "collisionMode",
@@ -76,10 +76,10 @@ TEST(CollisionModule, StoredFieldsInOrderAndClampedInEveryReader)
                                                                 "collisionMessages",
                                                                 "collidesWithDynamic",
                                                                 "interiorCollisions"}));
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&source, &binary, &checked})
     {
         const CollisionModule& r = read->module;
@@ -195,7 +195,7 @@ TEST(CollisionModule, OlderDataIsConverted)
         Owner read;
         read.module.m_Bounce.Reset(kMinMaxCurveConstant, 0.7f);
         OldOwner old{c.old};
-        TransferTest::ReadChecked(TransferTest::BuildTree(old), TransferTest::WriteStream(old), read);
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(old), InMemoryTransfer::WriteStream(old), read);
         EXPECT_FLOAT_EQ(read.module.m_Dampen.scalar, c.dampen);
         EXPECT_FLOAT_EQ(read.module.m_Bounce.scalar, c.bounce);
         EXPECT_FLOAT_EQ(read.module.m_EnergyLossOnCollision.scalar, c.loss);

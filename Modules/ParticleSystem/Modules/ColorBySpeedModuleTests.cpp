@@ -13,7 +13,7 @@
 namespace ColorBySpeedModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -33,7 +33,7 @@ TEST(ColorBySpeedModule, StoredFieldsWithTheRangeKeptAtZeroOrAbove)
 {
     Owner source;
     EXPECT_EQ(source.module.gradient.GetMode(), kMinMaxGradientGradient);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "gradient", "range"}));
     ExpectStoredRangeClamped<ColorBySpeedModule>();
 }

@@ -10,7 +10,7 @@
 namespace CustomDataModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -47,7 +47,7 @@ TEST(CustomDataModule, StoredFieldsInOrder)
     source.module.mode[1] = kCustomDataModeColor;
     source.module.color[1].Reset(kMinMaxGradientTwoColors);
     source.module.color[1].minColor = ColorRGBAf(0.5f, 0.25f, 0.0f, 1.0f);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "mode0", "vectorComponentCount0", "color0", "vector0_0", "vector0_1",
                                         "vector0_2", "vector0_3", "mode1", "vectorComponentCount1", "color1",

@@ -4,7 +4,7 @@
 #include "Modules/ParticleSystem/ParticlePlaybackState.h"
 
 #include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace EmissionModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -46,10 +46,10 @@ void SetBurst(EmissionModule& m, int slot, float time, float count, int32_t cycl
 TEST(EmissionModule, StoredLayout)
 {
     Owner owner;
-    const TypeTree tree = TransferTest::BuildTree(owner);
+    const TypeTree tree = InMemoryTransfer::BuildTree(owner);
     const TypeTreeIterator module = tree.Root().Children();
     EXPECT_EQ(module.GetNode().m_Version, 4);
-    const std::string described = TransferTest::DescribeTypeTree(module);
+    const std::string described = InMemoryTransfer::DescribeTypeTree(module);
     for (const char* line : {"\n enabled:bool:1", "\n rateOverTime:MinMaxCurve", "\n rateOverDistance:MinMaxCurve",
                              "\n m_BurstCount:int:4", "\n m_Bursts:vector", "\n  Array:Array",
                              "\n   data:ParticleSystemEmissionBurst", "\n    time:float:4",
@@ -78,14 +78,14 @@ TEST(EmissionModule, RatesAndActiveBurstsReadBackInBothReaders)
     // Past the count: not stored.
     SetBurst(m, 3, 4.0f, 99.0f, 9, 1.0f);
     source.after = 0x5A5A;
-    const Bytes bytes = TransferTest::WriteStream(source);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
 
     Owner binary, checked;
     SetBurst(binary.module, 3, 0.0f, 1.0f, 1, 0.01f);
     SetBurst(checked.module, 3, 0.0f, 1.0f, 1, 0.01f);
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&binary, &checked})
     {
         const EmissionModule& r = read->module;
@@ -195,11 +195,11 @@ TEST(EmissionModule, ReadsKeepTheFirstEightOfALongerList)
         SetBurst(source.module, i, 0.1f * static_cast<float>(i), static_cast<float>(i + 1), 1, 0.01f);
     for (ParticleSystemEmissionBurst& extra : source.extra)
         extra.countCurve.Reset(kMinMaxCurveConstant, 500.0f);
-    const Bytes bytes = TransferTest::WriteStream(source);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&binary, &checked})
     {
         EXPECT_EQ(read->module.m_BurstCount, 8);
@@ -285,10 +285,10 @@ TEST(EmissionModule, OlderLayoutsConvert)
     for (const Case& c : cases)
     {
         OldOwner old{c.stored};
-        const Bytes bytes = TransferTest::WriteStream(old);
+        const Bytes bytes = InMemoryTransfer::WriteStream(old);
         Owner read;
         read.module.m_BurstCount = 2;
-        TransferTest::ReadChecked(TransferTest::BuildTree(old), bytes, read);
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(old), bytes, read);
         const EmissionModule& m = read.module;
         EXPECT_EQ(m.rateOverTime.scalar, c.time) << c.name;
         EXPECT_EQ(m.rateOverDistance.scalar, c.distance) << c.name;
@@ -334,9 +334,9 @@ TEST(EmissionModule, BurstCountPairsConvert)
     for (const OldBurst& stored : {OldBurst{4, 4}, OldBurst{2, 6}})
     {
         OldBurstOwner old{stored};
-        const Bytes bytes = TransferTest::WriteStream(old);
+        const Bytes bytes = InMemoryTransfer::WriteStream(old);
         BurstOwner read;
-        TransferTest::ReadChecked(TransferTest::BuildTree(old), bytes, read);
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(old), bytes, read);
         const MinMaxCurve& count = read.burst.countCurve;
         EXPECT_EQ(count.GetMode(),
                   stored.minCount == stored.maxCount ? kMinMaxCurveConstant : kMinMaxCurveTwoConstants);

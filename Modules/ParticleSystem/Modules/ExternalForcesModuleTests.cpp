@@ -16,7 +16,7 @@
 namespace ExternalForcesModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -96,7 +96,7 @@ TEST(ExternalForcesModule, StoredFieldsKeepAnyMultiplier)
     Owner source;
     source.module.enabled = true;
     source.module.multiplier = -250.0f;
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "multiplier"}));
     ExpectReadBackByBothReaders(source,
                                 [](const ExternalForcesModule& m)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -26,15 +26,15 @@ TEST(ForceModule, StoredFieldsInOrder)
     source.module.y.Reset(kMinMaxCurveCurve, 2.5f);
     source.module.z.Reset(kMinMaxCurveConstant, -4.0f);
     source.module.inWorldSpace = true;
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "x", "y", "z", "inWorldSpace", "randomizePerFrame"}));
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     ExpectPayloadEnds(bytes, true, Bytes{1, 0, 0, 0});
 
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&binary, &checked})
     {
         const ForceModule& m = read->module;

@@ -12,7 +12,7 @@
 namespace InheritVelocityModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -36,7 +36,7 @@ TEST(InheritVelocityModule, StoredFieldsInOrder)
     source.module.m_Mode = InheritVelocityModule::kModeCurrent;
     source.module.m_Curve.Reset(kMinMaxCurveTwoConstants, 0.75f);
     source.module.m_Curve.minScalar = 0.25f;
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "m_Mode", "m_Curve"}));
     ExpectReadBackByBothReaders(source,
                                 [](const InheritVelocityModule& m)

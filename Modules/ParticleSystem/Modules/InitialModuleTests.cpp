@@ -8,7 +8,7 @@
 
 #include "Modules/ParticleSystem/ParticleModuleTransferTestSupport.h"
 #include "Runtime/Geometry/NullPhysics.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 #include "Runtime/Utilities/InterfaceSlots.h"
 
@@ -23,7 +23,7 @@
 namespace InitialModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -61,15 +61,15 @@ void Reseed(InitialModule& m, int32_t seed)
 // Written from source, read back by the binary and the checked reader.
 template <typename Source> void ReadBoth(Source& source, Owner& binary, Owner& checked)
 {
-    const Bytes bytes = TransferTest::WriteStream(source);
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(TransferTest::BuildTree(source), bytes, checked);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(source), bytes, checked);
 }
 
 TEST(InitialModule, StoredFieldsInOrder)
 {
     Owner owner;
-    const TypeTree tree = TransferTest::BuildTree(owner);
+    const TypeTree tree = InMemoryTransfer::BuildTree(owner);
     const TypeTreeIterator module = tree.Root().Children();
     EXPECT_EQ(module.GetNode().m_Version, 3);
     std::vector<std::string> names;
@@ -143,12 +143,12 @@ TEST(InitialModule, EveryFieldReadsBackInBothReaders)
 TEST(InitialModule, StoredOffStillReadsAsEnabled)
 {
     Owner source;
-    Bytes bytes = TransferTest::WriteStream(source);
+    Bytes bytes = InMemoryTransfer::WriteStream(source);
     ASSERT_EQ(bytes.at(0), 1);
     bytes[0] = 0;
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(TransferTest::BuildTree(source), bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(source), bytes, checked);
     EXPECT_TRUE(binary.module.enabled);
     EXPECT_TRUE(checked.module.enabled);
 }
@@ -269,10 +269,10 @@ TEST(InitialModule, OlderLayoutsConvert)
     for (const Case& c : cases)
     {
         OldOwner old{c.stored};
-        const Bytes bytes = TransferTest::WriteStream(old);
+        const Bytes bytes = InMemoryTransfer::WriteStream(old);
         Owner read;
         read.module.gravityModifier.Reset(kMinMaxCurveCurve, 3.0f);
-        TransferTest::ReadChecked(TransferTest::BuildTree(old), bytes, read);
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(old), bytes, read);
         EXPECT_EQ(read.module.gravityModifier.GetMode(), kMinMaxCurveConstant) << c.stored.version;
         EXPECT_EQ(read.module.gravityModifier.scalar, c.gravity) << c.stored.version;
         EXPECT_EQ(read.module.gravityModifier.minScalar, c.gravity) << c.stored.version;

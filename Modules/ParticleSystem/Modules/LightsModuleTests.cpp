@@ -40,7 +40,7 @@ TEST(LightsModule, StoredFieldsInOrder)
     source.module.intensity = false;
     source.module.rangeCurve.Reset(kMinMaxCurveCurve, 2.0f);
     source.module.maxLights = 7;
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "ratio", "light", "randomDistribution", "color", "range",
                                         "intensity", "rangeCurve", "intensityCurve", "maxLights"}));

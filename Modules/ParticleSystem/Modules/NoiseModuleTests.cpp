@@ -20,7 +20,7 @@ namespace NoiseModuleTests
 {
 
 using namespace FloatX4Lanes;
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -353,7 +353,7 @@ TEST(NoiseModuleTest, DefaultsAndStoredFieldsInOrder)
         EXPECT_FLOAT_EQ(c->Evaluate(0.75f, 1.0f), 0.5f);
         EXPECT_FLOAT_EQ(c->Evaluate(1.0f, 1.0f), 1.0f);
     }
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "strength", "strengthY", "strengthZ", "separateAxes", "frequency",
                                         "damping", "octaves", "octaveMultiplier", "octaveScale", "quality",
@@ -373,11 +373,11 @@ TEST(NoiseModuleTest, StoredValuesOutOfRangeReadClamped)
     m.strength.Reset(kMinMaxCurveConstant, 3.0e6f);
     m.positionAmount.Reset(kMinMaxCurveConstant, 3.0e6f);
     m.scrollOffset = 4.0f;
-    const TypeTree tree = TransferTest::BuildTree(source);
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     ModuleOwner<NoiseModule> binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const ModuleOwner<NoiseModule>* read : {&source, &binary, &checked})
     {
         EXPECT_EQ(read->module.quality, 2);

@@ -4,8 +4,8 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTransfer.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <bit>
 #include <cmath>
@@ -15,7 +15,7 @@
 namespace ParticleModuleSupportTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -116,11 +116,11 @@ TEST(ParticleModuleTransfer, StoredValuesOutOfRangeAreClampedByBothReaders)
 {
     Raw raw;
     SetOutOfRange(raw);
-    const Bytes bytes = TransferTest::WriteStream(raw);
-    const TypeTree tree = TransferTest::BuildTree(raw);
+    const Bytes bytes = InMemoryTransfer::WriteStream(raw);
+    const TypeTree tree = InMemoryTransfer::BuildTree(raw);
     Clamped binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     ExpectClamped(binary, "binary");
     ExpectClamped(checked, "checked");
 }
@@ -219,7 +219,7 @@ TEST(ParticleModuleTransfer, WriteAndRemapClampTheValueHeld)
     Clamped written, remapped;
     SetOutOfRange(written);
     SetOutOfRange(remapped);
-    EXPECT_EQ(TransferTest::WriteStream(written), TransferTest::WriteStream(raw));
+    EXPECT_EQ(InMemoryTransfer::WriteStream(written), InMemoryTransfer::WriteStream(raw));
     ExpectClamped(written, "write");
     ReferenceRemapTransfer remap(0, false);
     remap.Transfer("Base", remapped);
@@ -229,7 +229,7 @@ TEST(ParticleModuleTransfer, WriteAndRemapClampTheValueHeld)
 TEST(ParticleModuleTransfer, TypeTreeNodesHaveTheHelpersTypeNames)
 {
     Clamped clamped;
-    const TypeTree tree = TransferTest::BuildTree(clamped);
+    const TypeTree tree = InMemoryTransfer::BuildTree(clamped);
     const char* const expected[][2] = {{"nonNegative", "MinMaxCurve"},
                                        {"signedCurve", "MinMaxCurve"},
                                        {"sizeCurve", "MinMaxCurve"},

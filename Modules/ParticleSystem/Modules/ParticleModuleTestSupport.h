@@ -5,7 +5,7 @@
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystemTestObjects.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,14 +41,14 @@ inline void FillParticles(ParticleStore& store, size_t n)
 
 // With VORUN_FUZZ_SEED_DIRECTORY set, writes the fuzz input `name` there: the mode byte, the stored
 // bytes' little-endian 16-bit length and the bytes, then the records.
-inline void WriteFuzzSeed(const char* name, uint8_t mode, const TransferTest::Bytes& stored,
-                          const TransferTest::Bytes& records)
+inline void WriteFuzzSeed(const char* name, uint8_t mode, const InMemoryTransfer::Bytes& stored,
+                          const InMemoryTransfer::Bytes& records)
 {
     const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
     if (folder == nullptr)
         return;
-    TransferTest::Bytes input{mode, static_cast<uint8_t>(stored.size() & 0xff),
-                              static_cast<uint8_t>(stored.size() >> 8)};
+    InMemoryTransfer::Bytes input{mode, static_cast<uint8_t>(stored.size() & 0xff),
+                                  static_cast<uint8_t>(stored.size() >> 8)};
     input.insert(input.end(), stored.begin(), stored.end());
     input.insert(input.end(), records.begin(), records.end());
     std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
@@ -67,11 +67,11 @@ template <typename Module> struct ModuleOwner
 // read module.
 template <typename Module, typename Check> void ExpectReadBackByBothReaders(ModuleOwner<Module>& source, Check check)
 {
-    const TypeTree tree = TransferTest::BuildTree(source);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(source);
     ModuleOwner<Module> binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     check(binary.module);
     check(checked.module);
 }
@@ -81,11 +81,11 @@ template <typename Module> void ExpectStoredRangeClamped()
 {
     ModuleOwner<Module> source;
     source.module.range = Vector2f(-3.0f, 4.0f);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(source);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     ModuleOwner<Module> binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     EXPECT_EQ(binary.module.range, Vector2f(0.0f, 4.0f));
     EXPECT_EQ(checked.module.range, Vector2f(0.0f, 4.0f));
 }
@@ -111,13 +111,13 @@ inline std::vector<std::string> ModuleFieldNames(const TypeTree& tree)
 }
 
 // A module's stream begins with the enabled byte and 3 zero bytes and ends with `tail`.
-inline void ExpectPayloadEnds(const TransferTest::Bytes& bytes, bool enabled, const TransferTest::Bytes& tail)
+inline void ExpectPayloadEnds(const InMemoryTransfer::Bytes& bytes, bool enabled, const InMemoryTransfer::Bytes& tail)
 {
     ASSERT_GE(bytes.size(), 4 + tail.size());
     EXPECT_EQ(bytes.size() % 4, 0u);
-    EXPECT_EQ((TransferTest::Bytes{bytes.begin(), bytes.begin() + 4}),
-              (TransferTest::Bytes{static_cast<uint8_t>(enabled), 0, 0, 0}));
-    EXPECT_EQ((TransferTest::Bytes{bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()}), tail);
+    EXPECT_EQ((InMemoryTransfer::Bytes{bytes.begin(), bytes.begin() + 4}),
+              (InMemoryTransfer::Bytes{static_cast<uint8_t>(enabled), 0, 0, 0}));
+    EXPECT_EQ((InMemoryTransfer::Bytes{bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()}), tail);
 }
 
 // The table's entries: one per path in index order, keyed by the path's CRC-32, booleans at the

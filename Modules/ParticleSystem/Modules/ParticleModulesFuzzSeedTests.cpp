@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -136,13 +136,14 @@ TEST(ParticleModules, WrittenModulesReadBackAndMakeFuzzSeeds)
         Fields sourceFields{source.system};
         const uint32_t options =
             kTransferOptionOmitComponentLinks | ((seed.mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
-        const Bytes bytes = TransferTest::WriteStream(sourceFields, options);
+        const Bytes bytes = InMemoryTransfer::WriteStream(sourceFields, options);
         ParticleSystemObject read;
         Fields readFields{read.system};
         if ((seed.mode & 1) != 0)
-            TransferTest::ReadChecked(TransferTest::BuildTree(sourceFields, options), bytes, readFields, options);
+            InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(sourceFields, options), bytes, readFields,
+                                          options);
         else
-            TransferTest::ReadStream(bytes, readFields, options);
+            InMemoryTransfer::ReadStream(bytes, readFields, options);
         const ParticleSystemModules& a = source.system.GetModules();
         const ParticleSystemModules& b = read.system.GetModules();
         EXPECT_EQ(b.forceModule.x.GetMode(), a.forceModule.x.GetMode()) << seed.name;

@@ -11,7 +11,7 @@
 namespace RotationBySpeedModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -29,7 +29,7 @@ TEST(RotationBySpeedModule, StoredFieldsInOrderWithTheRangeLast)
     Owner source;
     EXPECT_EQ(source.module.curve.scalar, 0.7853982f);
     EXPECT_EQ(source.module.range, Vector2f(0.0f, 1.0f));
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "x", "y", "curve", "separateAxes", "range"}));
     ExpectStoredRangeClamped<RotationBySpeedModule>();

@@ -11,7 +11,7 @@
 namespace RotationModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -48,14 +48,14 @@ TEST(RotationModule, DefaultsAndStoredFieldsInOrder)
     source.module.x.Reset(kMinMaxCurveTwoConstants, 2.0f);
     source.module.x.minScalar = -2.0f;
     source.module.y.Reset(kMinMaxCurveCurve, 3.0f);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "x", "y", "curve", "separateAxes"}));
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     ExpectPayloadEnds(bytes, true, Bytes{1, 0, 0, 0});
 
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&binary, &checked})
     {
         EXPECT_TRUE(read->module.separateAxes);

@@ -12,7 +12,7 @@
 namespace SizeBySpeedModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -25,16 +25,16 @@ TEST(SizeBySpeedModule, StoredFieldsInOrderWithTheRangeKeptAtZeroOrAbove)
     Owner source;
     EXPECT_EQ(source.module.range, Vector2f(0.0f, 1.0f));
     EXPECT_EQ(source.module.curve.GetMode(), kMinMaxCurveCurve);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "curve", "y", "z", "range", "separateAxes"}));
     source.module.range = Vector2f(-1.0f, 5.0f);
     source.module.separateAxes = true;
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     ExpectPayloadEnds(bytes, false, Bytes{1, 0, 0, 0});
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&binary, &checked})
     {
         EXPECT_EQ(read->module.range, Vector2f(0.0f, 5.0f));

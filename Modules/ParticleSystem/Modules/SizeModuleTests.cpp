@@ -13,7 +13,7 @@
 namespace SizeModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -50,13 +50,13 @@ TEST(SizeModule, DefaultsAndStoredFieldsInOrder)
     source.module.separateAxes = true;
     source.module.z.Reset(kMinMaxCurveTwoConstants, 3.0f);
     source.module.z.minScalar = 1.0f;
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree), (std::vector<std::string>{"enabled", "curve", "y", "z", "separateAxes"}));
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     ExpectPayloadEnds(bytes, false, Bytes{1, 0, 0, 0});
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&binary, &checked})
     {
         EXPECT_TRUE(read->module.separateAxes);

@@ -62,7 +62,7 @@ TEST(TrailModule, StoredFieldsInOrder)
     source.module.dieWithParticles = false;
     source.module.generateLightingData = true;
     source.module.widthOverTrail.Reset(kMinMaxCurveCurve, 2.0f);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(
         ModuleFieldNames(tree),
         (std::vector<std::string>{"enabled", "mode", "ratio", "lifetime", "minVertexDistance", "textureMode",
@@ -135,13 +135,13 @@ TEST(TrailModule, ReadsThatChangeTheModeOrSpaceRequestAReset)
         source.module.mode = c.storedMode;
         source.module.worldSpace = c.storedWorldSpace;
         // The write clamps the held mode; the stream keeps the stored value.
-        const TransferTest::Bytes bytes = TransferTest::WriteStream(source);
-        const TypeTree tree = TransferTest::BuildTree(source);
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(source);
+        const TypeTree tree = InMemoryTransfer::BuildTree(source);
         Owner binary, checked;
         binary.module.mode = c.readerMode;
         checked.module.mode = c.readerMode;
-        TransferTest::ReadStream(bytes, binary);
-        TransferTest::ReadChecked(tree, bytes, checked);
+        InMemoryTransfer::ReadStream(bytes, binary);
+        InMemoryTransfer::ReadChecked(tree, bytes, checked);
         EXPECT_EQ(binary.module.IsResetRequested(), c.expected) << c.name;
         EXPECT_EQ(checked.module.IsResetRequested(), c.expected) << c.name;
         EXPECT_EQ(binary.module.mode, std::min(c.storedMode, 1)) << c.name;
@@ -276,7 +276,7 @@ TEST(TrailModule, WorldSpacePointsOfALocalSystemAndResetRequests)
 
     // A read that changes the space empties every trail at the next update; the clock goes on.
     Owner stored;
-    TransferTest::ReadStream(TransferTest::WriteStream(stored), pass.owner);
+    InMemoryTransfer::ReadStream(InMemoryTransfer::WriteStream(stored), pass.owner);
     EXPECT_TRUE(pass.module.IsResetRequested());
     pass.MoveX(0, 2.0f);
     pass.Step(0.1f);

@@ -237,15 +237,15 @@ TEST(TriggerModule, StoredActionsAndRadiusStayInRange)
     m.exit = 7;
     m.radiusScale = 0.0f;
     m.collisionShapes[4] = InstanceID(33);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(ModuleFieldNames(tree),
               (std::vector<std::string>{"enabled", "collisionShape0", "collisionShape1", "collisionShape2",
                                         "collisionShape3", "collisionShape4", "collisionShape5", "inside", "outside",
                                         "enter", "exit", "radiusScale"}));
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(source);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(source);
     ModuleOwner<TriggerModule> binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const ModuleOwner<TriggerModule>* read : {&source, &binary, &checked})
     {
         const TriggerModule& r = read->module;

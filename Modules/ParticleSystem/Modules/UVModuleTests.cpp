@@ -10,7 +10,7 @@
 namespace UVModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -37,7 +37,7 @@ TEST(UVModule, ResetGivesTheRampAndOneNullSprite)
     ASSERT_EQ(m.sprites.size(), 1u);
     EXPECT_EQ(m.sprites[0].sprite, InstanceID(8));
 
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(
         ModuleFieldNames(tree),
         (std::vector<std::string>{"enabled", "mode", "frameOverTime", "startFrame", "tilesX", "tilesY", "animationType",
@@ -62,11 +62,11 @@ TEST(UVModule, StoredValuesAreClampedInEveryReader)
     m.frameOverTime.minScalar = -1.0f;
     m.sprites[0].sprite = InstanceID(12);
     m.sprites.push_back({InstanceID(14)});
-    const TypeTree tree = TransferTest::BuildTree(source);
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&source, &binary, &checked})
     {
         const UVModule& r = read->module;

@@ -19,7 +19,7 @@
 namespace VelocityModuleTests
 {
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -35,16 +35,16 @@ TEST(VelocityModule, StoredFieldsInOrder)
     source.module.radial.Reset(kMinMaxCurveConstant, -3.0f);
     source.module.speedModifier.Reset(kMinMaxCurveCurve, 2.0f);
     source.module.inWorldSpace = true;
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     EXPECT_EQ(
         ModuleFieldNames(tree),
         (std::vector<std::string>{"enabled", "x", "y", "z", "orbitalX", "orbitalY", "orbitalZ", "orbitalOffsetX",
                                   "orbitalOffsetY", "orbitalOffsetZ", "radial", "speedModifier", "inWorldSpace"}));
-    const Bytes bytes = TransferTest::WriteStream(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
     ExpectPayloadEnds(bytes, false, Bytes{1, 0, 0, 0});
     Owner binary, checked;
-    TransferTest::ReadStream(bytes, binary);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadStream(bytes, binary);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const Owner* read : {&binary, &checked})
     {
         EXPECT_EQ(read->module.x.GetMode(), kMinMaxCurveTwoConstants);
@@ -108,11 +108,11 @@ TEST(VelocityModule, EveryModeSurvivesEveryTransferKind)
         std::vector<std::vector<float>> forms;
         for (const MinMaxCurve* curve : curves)
             forms.push_back(StoredForm(*curve));
-        const TypeTree tree = TransferTest::BuildTree(source);
-        const Bytes bytes = TransferTest::WriteStream(source);
+        const TypeTree tree = InMemoryTransfer::BuildTree(source);
+        const Bytes bytes = InMemoryTransfer::WriteStream(source);
         Owner binary, checked;
-        TransferTest::ReadStream(bytes, binary);
-        TransferTest::ReadChecked(tree, bytes, checked);
+        InMemoryTransfer::ReadStream(bytes, binary);
+        InMemoryTransfer::ReadChecked(tree, bytes, checked);
         // The remap visits no value of its own.
         ReferenceRemapTransfer remap(0, false);
         remap.Transfer("Base", checked);
@@ -143,7 +143,7 @@ TEST(VelocityModule, DefaultStreamBytes)
     {
         MinMaxCurve curve(kLabel);
         curve.Reset(kMinMaxCurveConstant, value);
-        const Bytes one = TransferTest::WriteStream(curve);
+        const Bytes one = InMemoryTransfer::WriteStream(curve);
         float stored[2];
         std::memcpy(stored, one.data() + 4, sizeof(stored));
         EXPECT_EQ(stored[0], value);
@@ -151,7 +151,7 @@ TEST(VelocityModule, DefaultStreamBytes)
         expected.insert(expected.end(), one.begin(), one.end());
     }
     expected.insert(expected.end(), {0, 0, 0, 0});
-    EXPECT_EQ(TransferTest::WriteStream(source), expected);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(source), expected);
 }
 
 // Older data: the x curve of version 1 keeps its two constants as the curves' first keys, and
@@ -182,15 +182,15 @@ TEST(VelocityModule, OlderDataKeepsWhatItLacks)
     const Keyframe minKeys[] = {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 9.0f)};
     old.module.x.maxCurve.Assign(maxKeys, maxKeys + 2);
     old.module.x.minCurve.Assign(minKeys, minKeys + 2);
-    const Bytes bytes = TransferTest::WriteStream(old);
-    const TypeTree tree = TransferTest::BuildTree(old);
+    const Bytes bytes = InMemoryTransfer::WriteStream(old);
+    const TypeTree tree = InMemoryTransfer::BuildTree(old);
 
     Owner read;
     // A flag gone stale: the curve's keys changed after its last rebuild.
     read.module.orbitalY.Reset(kMinMaxCurveCurve, 1.0f);
     AssignWave(read.module.orbitalY);
     ASSERT_TRUE(read.module.orbitalY.IsOptimized());
-    TransferTest::ReadChecked(tree, bytes, read);
+    InMemoryTransfer::ReadChecked(tree, bytes, read);
     EXPECT_TRUE(read.module.enabled);
     EXPECT_EQ(read.module.x.GetMode(), kMinMaxCurveTwoConstants);
     EXPECT_FLOAT_EQ(read.module.x.scalar, 4.5f);
@@ -653,12 +653,12 @@ TEST(VelocityModule, StoredModulesReadBackAndMakeFuzzSeeds)
         Owner source;
         seed.configure(source.module);
         const uint32_t options = (seed.mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u;
-        const Bytes bytes = TransferTest::WriteStream(source, options);
+        const Bytes bytes = InMemoryTransfer::WriteStream(source, options);
         Owner read;
         if ((seed.mode & 1) != 0)
-            TransferTest::ReadChecked(TransferTest::BuildTree(source, options), bytes, read, options);
+            InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(source, options), bytes, read, options);
         else
-            TransferTest::ReadStream(bytes, read, options);
+            InMemoryTransfer::ReadStream(bytes, read, options);
         const auto written = VelocityModuleCurves(source.module);
         const auto back = VelocityModuleCurves(read.module);
         for (size_t c = 0; c < written.size(); ++c)

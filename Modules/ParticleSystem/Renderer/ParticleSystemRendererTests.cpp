@@ -20,8 +20,8 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/ComponentAddition/ComponentAddition.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/Material/Material.h"
@@ -95,8 +95,8 @@ struct StoredRendererScales
     }
     void ReadInto(ParticleSystemRenderer& renderer)
     {
-        TransferTest::ReadCheckedOf(TransferTest::BuildTree(*this), TransferTest::WriteStream(*this),
-                                    [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+        InMemoryTransfer::ReadCheckedOf(InMemoryTransfer::BuildTree(*this), InMemoryTransfer::WriteStream(*this),
+                                        [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
     }
 };
 
@@ -238,13 +238,13 @@ TEST_F(ParticleSystemRendererTest, StoredFormRoundTripsAndDescribesItsFields)
     const uint8_t streams[] = {0, 3, 10, 11};
     source.SetVertexStreams(streams, 4);
     source.SetUseCustomVertexStreams(true);
-    const TransferTest::Bytes bytes =
-        TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(source, transfer); });
+    const InMemoryTransfer::Bytes bytes =
+        InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(source, transfer); });
 
     ParticleSystemRenderer& copy = objects.MakeObject<ParticleSystemRenderer>();
     copy.UpdateVertexStreamLayout();
     ASSERT_NE(copy.GetLayoutHash(), 0u);
-    TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(copy, transfer); });
+    InMemoryTransfer::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(copy, transfer); });
     EXPECT_EQ(copy.GetRenderMode(), kParticleRenderModeStretch);
     EXPECT_EQ(copy.GetSortMode(), kParticleSortModeDistance);
     EXPECT_EQ(copy.GetPivot().z, 3.0f);
@@ -256,7 +256,7 @@ TEST_F(ParticleSystemRendererTest, StoredFormRoundTripsAndDescribesItsFields)
 
     TypeTree tree;
     BuildTypeTreeForObject(source, tree, 0);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     EXPECT_NE(described.find("m_RenderAlignment:int:4:800000"), std::string::npos) << described;
     EXPECT_NE(described.find("m_Pivot:Vector3f:12:200000"), std::string::npos) << described;
     EXPECT_NE(described.find("m_VertexStreams:vector"), std::string::npos) << described;
@@ -311,10 +311,10 @@ TEST_F(ParticleSystemRendererTest, OlderVersionsAreConverted)
     {
         SCOPED_TRACE(c.name);
         OldRenderer old = c.old;
-        const TypeTree tree = TransferTest::BuildTree(old);
-        const TransferTest::Bytes bytes = TransferTest::WriteStream(old);
+        const TypeTree tree = InMemoryTransfer::BuildTree(old);
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(old);
         ParticleSystemRenderer& renderer = MakeRenderer();
-        TransferTest::ReadCheckedOf(tree, bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
         EXPECT_EQ(renderer.GetEnableGPUInstancing(), c.instancing);
         EXPECT_EQ(renderer.GetPivot(), c.pivot);
         EXPECT_EQ(renderer.GetRenderAlignment(), c.alignment);
@@ -327,9 +327,9 @@ TEST_F(ParticleSystemRendererTest, AStoredStreamListLongerThanTheArrayKeepsItsFi
 {
     ParticleSystemRenderer& renderer = MakeRenderer();
     LongStreamList stored;
-    const TypeTree tree = TransferTest::BuildTree(stored);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
-    TransferTest::ReadCheckedOf(tree, bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+    const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(stored);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
     EXPECT_EQ(renderer.GetVertexStreamCount(), 45);
     EXPECT_EQ(renderer.GetVertexStreams()[45], kParticleStreamEnd);
 }

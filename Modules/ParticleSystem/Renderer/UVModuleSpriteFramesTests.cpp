@@ -57,8 +57,8 @@ class UVModuleSpriteFramesTest : public testing::Test
         Sprite& sprite = objects.MakeObject<Sprite>();
         PivotRecord record{pivot};
         bool failed = true;
-        TransferTest::ReadCheckedOf(TransferTest::BuildTree(record), TransferTest::WriteStream(record),
-                                    ObjectRoot{sprite}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(InMemoryTransfer::BuildTree(record), InMemoryTransfer::WriteStream(record),
+                                        ObjectRoot{sprite}, 0, &failed);
         EXPECT_FALSE(failed);
         sprite.GetWritableRenderData().texture = texture;
         sprite.GetWritableRenderData().textureRect = rect;

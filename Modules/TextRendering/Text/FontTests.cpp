@@ -251,7 +251,7 @@ TEST_F(FontAssetTest, TypeTreeNamesTheStoredFields)
     TypeTree tree;
     TypeTreeBuilder builder(tree, 0);
     TransferObjectRoot(font, builder);
-    const std::string description = TransferTest::DescribeTypeTree(TypeTreeIterator(&tree, 0));
+    const std::string description = InMemoryTransfer::DescribeTypeTree(TypeTreeIterator(&tree, 0));
     for (const char* line : {"Base:Font:", ":v5", " m_FontSize:float:4:1\n",
                              " m_CharacterRects:vector:", "  data:CharacterInfo:", "m_KerningValues:map:",
                              "m_FallbackFonts:vector:", "data:PPtr<Font>:12", "m_ShouldRoundAdvanceValue:bool:1:1\n"})

@@ -131,7 +131,7 @@ TEST_F(TextMeshTest, TheStoredFormKeepsEveryField)
     EXPECT_EQ(result.consumed, result.written);
     TypeTree tree;
     BuildTypeTreeForObject(copy, tree, 0);
-    const std::string description = TransferTest::DescribeTypeTree(TypeTreeIterator(&tree, 0));
+    const std::string description = InMemoryTransfer::DescribeTypeTree(TypeTreeIterator(&tree, 0));
     for (const char* line : {"Base:TextMesh:", ":v3", " m_Anchor:SInt16:2\n", " m_FontStyle:int:4:800000\n",
                              " m_Color:ColorRGBA:4:v2\n", "  rgba:unsigned int:4\n", " m_Font:PPtr<Font>:12"})
         EXPECT_NE(description.find(line), std::string::npos) << line << "\n" << description;

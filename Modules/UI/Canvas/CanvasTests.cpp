@@ -35,27 +35,28 @@ TEST_F(CanvasTransferTest, StoredFormHasTheFieldsInOrderWithoutTrailingAlignment
     Canvas& canvas = Produce<Canvas>();
     TypeTree tree;
     BuildTypeTreeForObject(canvas, tree, 0);
-    EXPECT_EQ(TransferTest::DescribeTypeTree(TypeTreeIterator(&tree, 0)), "Base:Canvas:52:8000:v3\n"
-                                                                          " m_GameObject:PPtr<GameObject>:12:41\n"
-                                                                          "  m_FileID:int:4:800041\n"
-                                                                          "  m_PathID:SInt64:8:800041\n"
-                                                                          " m_Enabled:UInt8:1:4000\n"
-                                                                          " m_RenderMode:int:4\n"
-                                                                          " m_Camera:PPtr<Camera>:12\n"
-                                                                          "  m_FileID:int:4:800001\n"
-                                                                          "  m_PathID:SInt64:8:800001\n"
-                                                                          " m_PlaneDistance:float:4\n"
-                                                                          " m_PixelPerfect:bool:1\n"
-                                                                          " m_ReceivesEvents:bool:1\n"
-                                                                          " m_OverrideSorting:bool:1\n"
-                                                                          " m_OverridePixelPerfect:bool:1\n"
-                                                                          " m_SortingBucketNormalizedSize:float:4\n"
-                                                                          " m_AdditionalShaderChannelsFlag:int:4:4000\n"
-                                                                          " m_SortingLayerID:int:4:800001\n"
-                                                                          " m_SortingOrder:SInt16:2:1\n"
-                                                                          " m_TargetDisplay:SInt8:1:1\n");
+    EXPECT_EQ(InMemoryTransfer::DescribeTypeTree(TypeTreeIterator(&tree, 0)),
+              "Base:Canvas:52:8000:v3\n"
+              " m_GameObject:PPtr<GameObject>:12:41\n"
+              "  m_FileID:int:4:800041\n"
+              "  m_PathID:SInt64:8:800041\n"
+              " m_Enabled:UInt8:1:4000\n"
+              " m_RenderMode:int:4\n"
+              " m_Camera:PPtr<Camera>:12\n"
+              "  m_FileID:int:4:800001\n"
+              "  m_PathID:SInt64:8:800001\n"
+              " m_PlaneDistance:float:4\n"
+              " m_PixelPerfect:bool:1\n"
+              " m_ReceivesEvents:bool:1\n"
+              " m_OverrideSorting:bool:1\n"
+              " m_OverridePixelPerfect:bool:1\n"
+              " m_SortingBucketNormalizedSize:float:4\n"
+              " m_AdditionalShaderChannelsFlag:int:4:4000\n"
+              " m_SortingLayerID:int:4:800001\n"
+              " m_SortingOrder:SInt16:2:1\n"
+              " m_TargetDisplay:SInt8:1:1\n");
     // The stream is exactly that sequence: 12 + 4 (enabled, aligned) + 4 + 12 + 4 + 4 bools + 4 + 4 + 4 + 2 + 1.
-    EXPECT_EQ(TransferTest::WriteStreamOf(ObjectRoot{canvas}).size(), 55u);
+    EXPECT_EQ(InMemoryTransfer::WriteStreamOf(ObjectRoot{canvas}).size(), 55u);
 }
 
 TEST_F(CanvasTransferTest, FieldsSurviveTheStreamAndOldTypeTreesGetTheFormerChannels)
@@ -87,10 +88,10 @@ TEST_F(CanvasTransferTest, FieldsSurviveTheStreamAndOldTypeTreesGetTheFormerChan
         TypeTree tree;
         BuildTypeTreeForObject(source, tree, 0);
         tree.Node(TypeTreeIterator(&tree, 0)).m_Version = static_cast<int16_t>(c.storedVersion);
-        const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
         Canvas& read = Produce<Canvas>();
         bool failed = false;
-        EXPECT_EQ(TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+        EXPECT_EQ(InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         EXPECT_FALSE(failed);
         EXPECT_EQ(read.GetAdditionalShaderChannels(), c.channels);
         EXPECT_EQ(read.GetPlaneDistance(), 42.0f);

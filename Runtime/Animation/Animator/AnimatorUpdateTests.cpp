@@ -14,7 +14,7 @@
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Vintral/AvatarEvalRecords.h"
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
-#include "Runtime/Animation/Vintral/HumanTestRig.h"
+#include "Runtime/Animation/Vintral/TestSupport/HumanTestRig.h"
 #include "Runtime/BaseClasses/BuiltinTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

@@ -17,7 +17,7 @@
 
 namespace
 {
-using Bytes = TransferTest::Bytes;
+using Bytes = InMemoryTransfer::Bytes;
 
 class AnimationClipFormatTest : public AnimationAssetsTest
 {
@@ -164,23 +164,23 @@ TEST_F(AnimationClipFormatTest, EveryKindCarriesTheClipAndCompressedRotationsCom
         SCOPED_TRACE(c.name);
         AnimationClip& source = MakeClip();
         FillClip(source, c.compressed);
-        const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source}, c.options);
+        const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source}, c.options);
 
         AnimationClip& binary = MakeClip();
-        EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{binary}, c.options), bytes.size());
+        EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{binary}, c.options), bytes.size());
         ExpectSameContent(binary, source, c.rotationsKept);
 
         TypeTree tree;
         BuildTypeTreeForObject(source, tree, c.options);
         AnimationClip& checked = MakeClip();
         bool failed = true;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, c.options, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, c.options, &failed);
         EXPECT_FALSE(failed);
         ExpectSameContent(checked, source, c.rotationsKept);
 
         // A second write of what was read is the same stream (quantised values quantise alike).
-        EXPECT_EQ(TransferTest::WriteStreamOf(ObjectRoot{binary}, c.options), bytes);
-        EXPECT_EQ(TransferTest::WriteStreamOf(ObjectRoot{checked}, c.options), bytes);
+        EXPECT_EQ(InMemoryTransfer::WriteStreamOf(ObjectRoot{binary}, c.options), bytes);
+        EXPECT_EQ(InMemoryTransfer::WriteStreamOf(ObjectRoot{checked}, c.options), bytes);
     }
 }
 
@@ -191,11 +191,11 @@ TEST_F(AnimationClipFormatTest, AStoredConstantSizeReservesNoMoreThanTheBytesLef
     AnimationClip& source = MakeClip();
     FillClip(source, false);
     source.SetMuscleClip(source.GetMuscleClip(), 60u << 20);
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     const size_t largestBlock = std::max<size_t>(bytes.size(), vintral::memory::ChainedAllocator::kDefaultBlockSize);
 
     AnimationClip& binary = MakeClip();
-    EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{binary}), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{binary}), bytes.size());
     EXPECT_LE(binary.GetClipAllocator().GetCurrentBlockCapacity(), largestBlock);
     ExpectSameContent(binary, source, true);
 
@@ -203,7 +203,7 @@ TEST_F(AnimationClipFormatTest, AStoredConstantSizeReservesNoMoreThanTheBytesLef
     BuildTypeTreeForObject(source, tree, 0);
     AnimationClip& checked = MakeClip();
     bool failed = true;
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
     EXPECT_FALSE(failed);
     EXPECT_LE(checked.GetClipAllocator().GetCurrentBlockCapacity(), largestBlock);
     ExpectSameContent(checked, source, true);
@@ -403,7 +403,7 @@ TEST_F(AnimationClipFormatTest, FuzzSeeds)
     {
         AnimationClip& clip = MakeClip();
         FillClip(clip, compressed);
-        const Bytes stream = TransferTest::WriteStreamOf(ObjectRoot{clip});
+        const Bytes stream = InMemoryTransfer::WriteStreamOf(ObjectRoot{clip});
         for (const uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(1 | 0x10), uint8_t(1 | 0x20)})
         {
             const std::string name =

@@ -20,7 +20,8 @@ class AnimationClipTest : public AnimationAssetsTest
     AnimationClip& Reload(AnimationClip& clip, uint32_t options = 0)
     {
         AnimationClip& read = MakeClip();
-        TransferTest::ReadStreamOf(TransferTest::WriteStreamOf(ObjectRoot{clip}, options), ObjectRoot{read}, options);
+        InMemoryTransfer::ReadStreamOf(InMemoryTransfer::WriteStreamOf(ObjectRoot{clip}, options), ObjectRoot{read},
+                                       options);
         return read;
     }
 };
@@ -212,7 +213,7 @@ TEST_F(AnimationClipTest, NegativeKeyTimesWarnOncePerCompressingWrite)
         for (int write = 1; write <= 2; ++write)
         {
             LogCapture capture;
-            TransferTest::WriteStreamOf(ObjectRoot{clip}, c.options);
+            InMemoryTransfer::WriteStreamOf(ObjectRoot{clip}, c.options);
             ASSERT_EQ(capture.GetCount(), c.warnings);
             if (c.warnings == 0)
                 continue;

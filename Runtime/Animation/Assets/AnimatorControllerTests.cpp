@@ -181,7 +181,7 @@ TEST_F(AnimatorControllerTest, AConstantFailingItsChecksIsNotUsedWithAnError)
     stored.constant->m_LayerArray.Set(layers);
     AnimatorController& controller = Make<AnimatorController>();
     LogCapture log;
-    TransferTest::ReadStreamOf(stored.Layout().bytes, ObjectRoot{controller});
+    InMemoryTransfer::ReadStreamOf(stored.Layout().bytes, ObjectRoot{controller});
     EXPECT_EQ(controller.GetControllerConstant(), nullptr);
     controller.OnCreatedOrLoaded(0);
     EXPECT_EQ(controller.GetAnimationSetBindings(), nullptr);
@@ -216,15 +216,15 @@ TEST_F(AnimatorControllerTest, FuzzSeeds)
     stored.clips.push_back(InstanceID(3));
     stored.description.m_StateMachineBehaviourRanges.push_back({{0x99u, 0}, {0, 1}});
     stored.description.m_StateMachineBehaviourIndices.push_back(0);
-    const TransferTest::Bytes bytes = stored.Layout().bytes;
+    const InMemoryTransfer::Bytes bytes = stored.Layout().bytes;
     WriteFuzzSeed("controller-binary", 0, bytes);
     WriteFuzzSeed("controller-checked", 1, bytes);
     // Override controllers over the loaded one: a count of pick pairs, the picks, then the stored
     // controller; the second chain turns back on itself.
-    TransferTest::Bytes chain = {4, 1, 0, 1, 0, 2, 0, 2, 0xf1};
+    InMemoryTransfer::Bytes chain = {4, 1, 0, 1, 0, 2, 0, 2, 0xf1};
     chain.insert(chain.end(), bytes.begin(), bytes.end());
     WriteFuzzSeed("override-chain", 8, chain);
-    TransferTest::Bytes cycle = {3, 1, 3, 4, 0xf0, 0, 0xf2};
+    InMemoryTransfer::Bytes cycle = {3, 1, 3, 4, 0xf0, 0, 0xf2};
     cycle.insert(cycle.end(), bytes.begin(), bytes.end());
     WriteFuzzSeed("override-cycle", 9, cycle);
     // Two clips: per binding path, attribute, class (0 transform, 1 and 2 generic, 3 animator),

@@ -177,7 +177,7 @@ TEST_F(AnimatorOverrideControllerTest, BothReadsGiveTheStoredBaseAndPairs)
         if (checked)
             ReadStoredLayout(stored, controller);
         else
-            TransferTest::ReadStreamOf(stored.bytes, ObjectRoot{controller});
+            InMemoryTransfer::ReadStreamOf(stored.bytes, ObjectRoot{controller});
         EXPECT_STREQ(controller.GetName(), "Override");
         const dynamic_array<AnimationClipOverride>& pairs = *controller.GetClipOverrides();
         ASSERT_EQ(pairs.size(), 2u);

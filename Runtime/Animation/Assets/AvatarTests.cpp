@@ -1,7 +1,7 @@
 #include "Runtime/Animation/Assets/Avatar.h"
 
 #include "Runtime/Animation/Assets/AnimationAssetsTestFixture.h"
-#include "Runtime/Animation/Vintral/HumanTestRig.h"
+#include "Runtime/Animation/Vintral/TestSupport/HumanTestRig.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -117,7 +117,7 @@ TEST_F(AvatarTest, LoadsTellTheUsersOnceAndDestructionOnceMore)
     Avatar& avatar = Make<Avatar>();
     TestControllerUser& user = Make<TestControllerUser>();
     avatar.AddUser(user.m_Link);
-    TransferTest::ReadStreamOf(stored.bytes, ObjectRoot{avatar});
+    InMemoryTransfer::ReadStreamOf(stored.bytes, ObjectRoot{avatar});
     avatar.OnCreatedOrLoaded(0);
     EXPECT_STREQ(avatar.GetName(), "Hero");
     EXPECT_EQ(avatar.GetAvatarSize(), 512u);

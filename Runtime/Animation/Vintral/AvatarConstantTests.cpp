@@ -4,7 +4,7 @@
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@
 #include <vector>
 
 using namespace vintral;
+using InMemoryTransfer::Bytes;
 using memory::ChainedAllocator;
-using TransferTest::Bytes;
 
 namespace
 {
@@ -130,9 +130,9 @@ TEST(AvatarConstant, BinaryReadsMakeDefaultRecordsForNullPointers)
 {
     ChainedAllocator allocator(kMemAnimation);
     AvatarConstant empty;
-    const Bytes bytes = TransferTest::WriteStreamOf(Root<AvatarConstant>{empty, allocator});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(Root<AvatarConstant>{empty, allocator});
     AvatarConstant read;
-    TransferTest::ReadStreamOf(bytes, Root<AvatarConstant>{read, allocator});
+    InMemoryTransfer::ReadStreamOf(bytes, Root<AvatarConstant>{read, allocator});
     ASSERT_FALSE(read.m_AvatarSkeleton.IsNull());
     ASSERT_FALSE(read.m_Human.IsNull());
     ASSERT_FALSE(read.m_RootMotionSkeletonPose.IsNull());
@@ -150,24 +150,24 @@ TEST(AvatarConstant, BinaryReadsMakeDefaultRecordsForNullPointers)
 TEST(AvatarConstant, BinaryRoundTripAndStreamSizes)
 {
     Avatar a;
-    const Bytes bytes = TransferTest::WriteStreamOf(Root<AvatarConstant>{a.constant, a.allocator});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(Root<AvatarConstant>{a.constant, a.allocator});
     AvatarConstant read;
-    TransferTest::ReadStreamOf(bytes, Root<AvatarConstant>{read, a.allocator});
+    InMemoryTransfer::ReadStreamOf(bytes, Root<AvatarConstant>{read, a.allocator});
     EXPECT_EQ(read.m_AvatarSkeleton->m_ID[2], 12u);
     EXPECT_EQ(read.m_AvatarSkeletonPose->m_X[2].t, float4(0, 2, 0, 0));
     EXPECT_EQ(read.m_Human->m_HumanBoneIndex[24], 7);
     EXPECT_EQ(read.m_Human->m_Handles[0].m_ID, 42u);
     EXPECT_EQ(read.m_Human->m_Handles[0].m_ParentHumanIndex, 0xFFFFFFFFu);
     EXPECT_EQ(read.m_RootMotionSkeleton->m_Count, 1u);
-    EXPECT_EQ(TransferTest::WriteStreamOf(Root<AvatarConstant>{read, a.allocator}), bytes);
+    EXPECT_EQ(InMemoryTransfer::WriteStreamOf(Root<AvatarConstant>{read, a.allocator}), bytes);
 
     Handles h;
     h.handles.Set(NewBlobArray<Handle>(a.allocator, 1));
-    EXPECT_EQ(TransferTest::WriteStreamOf(Root<Handles>{h, a.allocator}).size(), 4u + 48u);
+    EXPECT_EQ(InMemoryTransfer::WriteStreamOf(Root<Handles>{h, a.allocator}).size(), 4u + 48u);
     Colliders c;
     c.colliders.Set(NewBlobArray<Collider>(a.allocator, 1));
     EXPECT_EQ(c.colliders[0].m_Type, 1u);
-    EXPECT_EQ(TransferTest::WriteStreamOf(Root<Colliders>{c, a.allocator}).size(), 4u + 72u);
+    EXPECT_EQ(InMemoryTransfer::WriteStreamOf(Root<Colliders>{c, a.allocator}).size(), 4u + 72u);
 }
 
 TEST(AvatarConstant, HandsKeepTheirCapacity)
@@ -181,7 +181,7 @@ TEST(AvatarConstant, HandsKeepTheirCapacity)
         Append(bytes, 77);
         ChainedAllocator allocator(kMemAnimation);
         HandThenMarker read;
-        TransferTest::ReadStreamOf(bytes, Root<HandThenMarker>{read, allocator});
+        InMemoryTransfer::ReadStreamOf(bytes, Root<HandThenMarker>{read, allocator});
         for (int32_t i = 0; i < kHandBoneCount; ++i)
             EXPECT_EQ(read.hand.m_HandBoneIndex[i], i < stored ? 100 + i : -1) << stored << " entry " << i;
         EXPECT_EQ(read.marker, 77) << stored;
@@ -201,12 +201,12 @@ TEST(AvatarConstant, UpgradesOfOlderStoredVersions)
     {
         Avatar a;
         // A version-1 human stored 24 bone indices: drop the last from the stream's count.
-        const Bytes bytes = TransferTest::WriteStreamOf(Root<AvatarConstant>{a.constant, a.allocator});
+        const Bytes bytes = InMemoryTransfer::WriteStreamOf(Root<AvatarConstant>{a.constant, a.allocator});
         TypeTree tree = TreeOf(a.constant, a.allocator);
         SetVersionOf(tree, "AvatarConstant", test.avatarVersion);
         SetVersionOf(tree, "Human", test.humanVersion);
         AvatarConstant read;
-        TransferTest::ReadCheckedOf(tree, bytes, Root<AvatarConstant>{read, a.allocator});
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, Root<AvatarConstant>{read, a.allocator});
         ASSERT_FALSE(read.m_RootMotionSkeleton.IsNull());
         EXPECT_EQ(read.m_RootMotionSkeleton->m_Count, test.rootMotionRebuilt ? 3u : 1u) << test.avatarVersion;
         if (test.rootMotionRebuilt)
@@ -237,7 +237,7 @@ TEST(AvatarConstant, AVersionOneHumanOfTwentyFourBonesGainsIndexNine)
     HumanRoot written;
     for (int32_t i = 0; i < kHumanBoneCount; ++i)
         written.human.m_HumanBoneIndex[i] = 100 + i;
-    Bytes bytes = TransferTest::WriteStreamOf(Root<HumanRoot>{written, allocator});
+    Bytes bytes = InMemoryTransfer::WriteStreamOf(Root<HumanRoot>{written, allocator});
     TypeTree tree = TreeOf(written, allocator);
     SetVersionOf(tree, "Human", 1);
     // Find the bone index count (25) in the stream and store 24 entries instead.
@@ -256,7 +256,7 @@ TEST(AvatarConstant, AVersionOneHumanOfTwentyFourBonesGainsIndexNine)
     std::memcpy(bytes.data() + at, &shorter, 4);
     bytes.erase(bytes.begin() + long(at + 4 + 4 * 24), bytes.begin() + long(at + 4 + 4 * 25));
     HumanRoot read;
-    TransferTest::ReadCheckedOf(tree, bytes, Root<HumanRoot>{read, allocator});
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, Root<HumanRoot>{read, allocator});
     EXPECT_EQ(read.human.m_HumanBoneIndex[8], 108);
     EXPECT_EQ(read.human.m_HumanBoneIndex[9], -1);
     EXPECT_EQ(read.human.m_HumanBoneIndex[10], 109);
@@ -268,7 +268,7 @@ TEST(AvatarConstant, AvatarSkeletonStoredUnderItsFormerName)
 {
     RegisterAnimationRenamedFields();
     Avatar a;
-    const Bytes bytes = TransferTest::WriteStreamOf(Root<AvatarConstant>{a.constant, a.allocator});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(Root<AvatarConstant>{a.constant, a.allocator});
     TypeTree tree = TreeOf(a.constant, a.allocator);
     for (uint32_t i = 0; i < tree.GetNodeCount(); ++i)
     {
@@ -277,7 +277,7 @@ TEST(AvatarConstant, AvatarSkeletonStoredUnderItsFormerName)
             tree.SetFieldName(it, "m_Skeleton");
     }
     AvatarConstant read;
-    TransferTest::ReadCheckedOf(tree, bytes, Root<AvatarConstant>{read, a.allocator});
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, Root<AvatarConstant>{read, a.allocator});
     ASSERT_FALSE(read.m_AvatarSkeleton.IsNull());
     EXPECT_EQ(read.m_AvatarSkeleton->m_Count, 3u);
     RenamedFieldTable::Get().Clear();
@@ -293,7 +293,7 @@ TEST(AvatarConstant, FuzzSeeds)
     Avatar a;
     OffsetPtr<AvatarConstant> root;
     root.Set(&a.constant);
-    const Bytes bytes = TransferTest::WriteStreamOf(Root<OffsetPtr<AvatarConstant>>{root, a.allocator});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(Root<OffsetPtr<AvatarConstant>>{root, a.allocator});
     for (uint8_t mode : {uint8_t(0), uint8_t(1), uint8_t(1 | 2), uint8_t(1 | 4)})
     {
         std::FILE* file = std::fopen((std::string(directory) + "/avatar-" + std::to_string(mode)).c_str(), "wb");

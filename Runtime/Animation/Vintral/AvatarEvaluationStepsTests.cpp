@@ -1,5 +1,5 @@
 #include "Runtime/Animation/Vintral/AvatarEvaluationSteps.h"
-#include "Runtime/Animation/Vintral/HumanTestRig.h"
+#include "Runtime/Animation/Vintral/TestSupport/HumanTestRig.h"
 
 #include <gtest/gtest.h>
 

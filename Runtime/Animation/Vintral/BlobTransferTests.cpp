@@ -2,7 +2,7 @@
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/TableOfStrings.h"
 #include "Runtime/Animation/Vintral/ValueArray.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ namespace BlobTransferTests
 {
 
 using namespace vintral;
+using InMemoryTransfer::Bytes;
 using memory::ChainedAllocator;
-using TransferTest::Bytes;
 
 namespace
 {
@@ -95,7 +95,7 @@ TEST(BlobTransfer, BinaryWriteFillsNullRecordsAndTheReadRestoresTheBlob)
     Owner written;
     Fill(written);
     ASSERT_TRUE(written.root->m_Optional.IsNull());
-    const Bytes bytes = TransferTest::WriteStream(written);
+    const Bytes bytes = InMemoryTransfer::WriteStream(written);
     // A null optional record is written as a default one and stays allocated.
     ASSERT_FALSE(written.root->m_Optional.IsNull());
     EXPECT_EQ(written.root->m_Optional->m_Value, 7u);
@@ -111,7 +111,7 @@ TEST(BlobTransfer, BinaryWriteFillsNullRecordsAndTheReadRestoresTheBlob)
     Owner read;
     read.allocator.Reserve(256);
     bool failed = true;
-    TransferTest::ReadStream(bytes, read, 0, &failed);
+    InMemoryTransfer::ReadStream(bytes, read, 0, &failed);
     EXPECT_FALSE(failed);
     ASSERT_FALSE(read.root.IsNull());
     EXPECT_EQ(read.allocator.GetBlockCount(), 1u);
@@ -145,7 +145,7 @@ TEST(BlobTransfer, TableOfStringsKeepsTheFirstOfADuplicateId)
     Owner read;
     read.tos = {{100, EngineString("stale")}};
     bool failed = true;
-    TransferTest::ReadStream(bytes, read, 0, &failed);
+    InMemoryTransfer::ReadStream(bytes, read, 0, &failed);
     EXPECT_FALSE(failed);
     const TableOfStrings expected = {{2, EngineString("q")}, {9, EngineString("abc")}};
     EXPECT_EQ(read.tos, expected);
@@ -167,7 +167,7 @@ TEST(BlobTransfer, CountsBeyondTheStreamAreRefusedBeforeAllocating)
         Owner read;
         read.allocator.Reserve(128);
         bool failed = false;
-        TransferTest::ReadStream(bytes, read, 0, &failed);
+        InMemoryTransfer::ReadStream(bytes, read, 0, &failed);
         EXPECT_TRUE(failed) << c.what;
         EXPECT_EQ(read.allocator.GetBlockCount(), 1u) << c.what;
         ASSERT_FALSE(read.root.IsNull()) << c.what;
@@ -182,10 +182,10 @@ TEST(BlobTransfer, TypeTreeDescribesPointersArraysAndTheTableAndDrivesTheChecked
     Owner written;
     Fill(written);
     Owner described;
-    const TypeTree tree = TransferTest::BuildTree(described);
+    const TypeTree tree = InMemoryTransfer::BuildTree(described);
     // Describing allocates nothing.
     EXPECT_EQ(described.allocator.GetBlockCount(), 0u);
-    const std::string text = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string text = InMemoryTransfer::DescribeTypeTree(tree.Root());
     EXPECT_NE(text.find(" m_Root:OffsetPtr:"), std::string::npos) << text;
     EXPECT_NE(text.find("  data:Root:"), std::string::npos) << text;
     EXPECT_NE(text.find("   m_Positions:vector:"), std::string::npos) << text;
@@ -194,10 +194,10 @@ TEST(BlobTransfer, TypeTreeDescribesPointersArraysAndTheTableAndDrivesTheChecked
     EXPECT_NE(text.find(" m_TOS:map:"), std::string::npos) << text;
     EXPECT_NE(text.find("    second:string:"), std::string::npos) << text;
 
-    const Bytes bytes = TransferTest::WriteStream(written);
+    const Bytes bytes = InMemoryTransfer::WriteStream(written);
     Owner read;
     bool failed = true;
-    TransferTest::ReadChecked(tree, bytes, read, 0, &failed);
+    InMemoryTransfer::ReadChecked(tree, bytes, read, 0, &failed);
     EXPECT_FALSE(failed);
     ASSERT_FALSE(read.root.IsNull());
     EXPECT_EQ(read.root->m_Positions[0], float3(1, 2, 3));
@@ -213,18 +213,18 @@ TEST(BlobTransfer, StoredBoolElementsOtherThanZeroAndOneReadAsTrue)
     written.values.Set(NewBlobRecord<ValueArray>(written.allocator));
     written.values->m_BoolCount = count;
     written.values->m_BoolValues.Set(NewBlobArray<bool>(written.allocator, count));
-    Bytes bytes = TransferTest::WriteStream(written);
+    Bytes bytes = InMemoryTransfer::WriteStream(written);
     // Five empty arrays, then the bool count and the bool bytes.
     const size_t first = 6 * sizeof(uint32_t);
     ASSERT_GE(bytes.size(), first + count);
     std::memcpy(bytes.data() + first, stored, count);
     ValuesOwner described;
-    const TypeTree tree = TransferTest::BuildTree(described);
+    const TypeTree tree = InMemoryTransfer::BuildTree(described);
 
     ValuesOwner streamed;
-    TransferTest::ReadStream(bytes, streamed);
+    InMemoryTransfer::ReadStream(bytes, streamed);
     ValuesOwner checked;
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     for (const ValuesOwner* read : {&streamed, &checked})
     {
         ASSERT_FALSE(read->values.IsNull());

@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Vintral/ClipSampling.h"
 #include "Runtime/Animation/Vintral/RecordingAllocator.h"
 
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -290,9 +290,9 @@ TEST(ClipSampling, AStoredClipReadsBackAndSamples)
     data.clip.m_DenseClip.m_SampleRate = 1.0f;
     data.constants = {5.0f};
     memory::ChainedAllocator allocator(kMemAnimation);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ClipRoot{data.Bind(2), allocator});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ClipRoot{data.Bind(2), allocator});
     Clip read;
-    TransferTest::ReadStreamOf(bytes, ClipRoot{read, allocator});
+    InMemoryTransfer::ReadStreamOf(bytes, ClipRoot{read, allocator});
     ASSERT_TRUE(ValidateClip(read));
     RecordingAllocator records;
     Sampler sampler(records, read);

@@ -5,8 +5,8 @@
 #include "Runtime/Animation/Vintral/Skeleton.h"
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ namespace ConstantFormatTests
 {
 
 using namespace vintral;
+using InMemoryTransfer::Bytes;
 using memory::ChainedAllocator;
-using TransferTest::Bytes;
 
 namespace
 {
@@ -38,7 +38,7 @@ template <typename R> struct BlobRoot
 
 template <typename R> Bytes Write(R& record, ChainedAllocator& allocator)
 {
-    return TransferTest::WriteStreamOf(BlobRoot<R>{record, allocator});
+    return InMemoryTransfer::WriteStreamOf(BlobRoot<R>{record, allocator});
 }
 
 template <typename R> TypeTree TreeOf()
@@ -95,14 +95,14 @@ template <typename R> void ExpectRoundTrip(const char* what)
     ChainedAllocator readAllocator(kMemAnimation);
     R binary;
     bool failed = true;
-    TransferTest::ReadStreamOf(bytes, BlobRoot<R>{binary, readAllocator}, 0, &failed);
+    InMemoryTransfer::ReadStreamOf(bytes, BlobRoot<R>{binary, readAllocator}, 0, &failed);
     EXPECT_FALSE(failed) << what;
     EXPECT_EQ(Write(binary, readAllocator), bytes) << what;
 
     const TypeTree tree = TreeOf<R>();
     R checked;
     failed = true;
-    TransferTest::ReadCheckedOf(tree, bytes, BlobRoot<R>{checked, readAllocator}, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, BlobRoot<R>{checked, readAllocator}, 0, &failed);
     EXPECT_FALSE(failed) << what;
     EXPECT_EQ(Write(checked, readAllocator), bytes) << what;
 
@@ -175,10 +175,10 @@ TEST(ConstantFormats, FixedCapacityArraysAreClampedOnRead)
         {
             // The stored tree of such data says 60 entries lie there.
             const TypeTree tree = TreeOf<HumanPose>();
-            TransferTest::ReadCheckedOf(tree, bytes, BlobRoot<HumanPose>{read, allocator});
+            InMemoryTransfer::ReadCheckedOf(tree, bytes, BlobRoot<HumanPose>{read, allocator});
         }
         else
-            TransferTest::ReadStreamOf(bytes, BlobRoot<HumanPose>{read, allocator});
+            InMemoryTransfer::ReadStreamOf(bytes, BlobRoot<HumanPose>{read, allocator});
         EXPECT_EQ(read.m_TDoFArray[0], float3(7, 8, 9)) << checked;
     }
 }
@@ -198,7 +198,7 @@ TEST(ConstantFormats, TheLayerKeysAndTheStreamedValueSizes)
     const Bytes bytes = Write(values, allocator);
     EXPECT_EQ(bytes.size(), 4u + 12u + 5u * 4u);
     ValueArray read;
-    TransferTest::ReadStreamOf(bytes, BlobRoot<ValueArray>{read, allocator});
+    InMemoryTransfer::ReadStreamOf(bytes, BlobRoot<ValueArray>{read, allocator});
     ASSERT_EQ(read.m_PositionCount, 1u);
     EXPECT_EQ(read.m_PositionValues[0], float3(1, 2, 3));
     EXPECT_TRUE(read.m_FloatValues.IsNull());
@@ -229,7 +229,7 @@ TEST(ConstantFormats, FreshRecordsHoldTheirDefaults)
     TypeTree tree = TreeOf<TransitionConstant>();
     tree.SetFieldName(FindChild(tree.Root(), "m_ExitTime"), "m_FormerExitTime");
     TransitionConstant read;
-    TransferTest::ReadCheckedOf(tree, bytes, BlobRoot<TransitionConstant>{read, allocator});
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, BlobRoot<TransitionConstant>{read, allocator});
     EXPECT_FLOAT_EQ(read.m_ExitTime, 0.9f);
 }
 
@@ -252,7 +252,7 @@ TEST(ConstantFormats, TheClipIndexArrayMovesUpForVersionTwo)
         TypeTree tree = TreeOf<ClipMuscleConstant>();
         tree.Node(tree.Root()).m_Version = static_cast<uint16_t>(c.version);
         ClipMuscleConstant read;
-        TransferTest::ReadCheckedOf(tree, bytes, BlobRoot<ClipMuscleConstant>{read, allocator});
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, BlobRoot<ClipMuscleConstant>{read, allocator});
         EXPECT_EQ(read.m_IndexArray[51], c.at51) << c.version;
         EXPECT_EQ(read.m_LoopTime, c.loopTime) << c.version;
         if (c.version == 2)
@@ -293,7 +293,7 @@ TEST(ConstantFormats, VersionOnePosesMoveTheirTranslations)
     HumanPose read;
     for (float3& t : read.m_TDoFArray)
         t = float3(-1, -1, -1);
-    TransferTest::ReadCheckedOf(tree, bytes, BlobRoot<HumanPose>{read, allocator});
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, BlobRoot<HumanPose>{read, allocator});
     EXPECT_EQ(read.m_TDoFArray[5].x, 5.0f);
     EXPECT_EQ(read.m_TDoFArray[9].x, 6.0f);
     EXPECT_EQ(read.m_TDoFArray[13].x, 7.0f);
@@ -347,7 +347,7 @@ TEST(ConstantFormats, VersionOneNodesKeepTheirThresholdsInTheNode)
     old.thresholds[2] = 1.0f;
     const Bytes bytes = Write(old, allocator);
     BlendTreeNodeConstant read;
-    TransferTest::ReadCheckedOf(TreeOf<VersionOneNode>(), bytes, BlobRoot<BlendTreeNodeConstant>{read, allocator});
+    InMemoryTransfer::ReadCheckedOf(TreeOf<VersionOneNode>(), bytes, BlobRoot<BlendTreeNodeConstant>{read, allocator});
     ASSERT_FALSE(read.m_Blend1dData.IsNull());
     ASSERT_EQ(read.m_Blend1dData->m_ChildThresholdCount, 3u);
     EXPECT_EQ(read.m_Blend1dData->m_ChildThresholdArray[1], 0.5f);
@@ -357,7 +357,7 @@ TEST(ConstantFormats, VersionOneNodesKeepTheirThresholdsInTheNode)
     BlendTreeNodeConstant current;
     TypeTree tree = TreeOf<VersionOneNode>();
     tree.Node(tree.Root()).m_Version = 2;
-    TransferTest::ReadCheckedOf(tree, bytes, BlobRoot<BlendTreeNodeConstant>{current, allocator});
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, BlobRoot<BlendTreeNodeConstant>{current, allocator});
     EXPECT_TRUE(current.m_Blend1dData.IsNull());
 }
 
@@ -405,7 +405,7 @@ TEST(ConstantFormats, OlderStatesRenumberTheirLeavesAndDropTheCycleOffset)
             BlobRoot<VersionTwoState>{old, allocator}(builder);
         }
         StateConstant read;
-        TransferTest::ReadCheckedOf(stored, bytes, BlobRoot<StateConstant>{read, allocator});
+        InMemoryTransfer::ReadCheckedOf(stored, bytes, BlobRoot<StateConstant>{read, allocator});
         ASSERT_EQ(read.m_BlendTreeConstantCount, 1u) << c.version;
         const BlendTreeConstant& readTree = *read.m_BlendTreeConstantArray[0];
         EXPECT_EQ(readTree.m_NodeArray[0]->m_ClipID, c.first) << c.version;
@@ -427,7 +427,7 @@ TEST(ConstantFormats, LayersStoredUnderTheirFormerNameLoad)
     TypeTree tree = TreeOf<ControllerConstant>();
     tree.SetFieldName(FindNode(tree, "m_LayerArray"), "m_HumanLayerArray");
     ControllerConstant read;
-    TransferTest::ReadCheckedOf(tree, bytes, BlobRoot<ControllerConstant>{read, allocator});
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, BlobRoot<ControllerConstant>{read, allocator});
     ASSERT_EQ(read.m_LayerCount, 1u);
     EXPECT_EQ(read.m_LayerArray[0]->m_DefaultWeight, 0.75f);
     EXPECT_TRUE(read.m_LayerArray[0]->m_IKPass);
@@ -440,7 +440,7 @@ TEST(ConstantFormats, AControllerWithoutLayersHasANullArray)
     ControllerConstant empty;
     const Bytes bytes = Write(empty, allocator);
     ControllerConstant read;
-    TransferTest::ReadStreamOf(bytes, BlobRoot<ControllerConstant>{read, allocator});
+    InMemoryTransfer::ReadStreamOf(bytes, BlobRoot<ControllerConstant>{read, allocator});
     EXPECT_EQ(read.m_LayerCount, 0u);
     EXPECT_TRUE(read.m_LayerArray.IsNull());
     EXPECT_FALSE(read.m_Values.IsNull());

@@ -4,9 +4,9 @@
 #include "Runtime/Animation/Vintral/HumanGoals.h"
 #include "Runtime/Animation/Vintral/HumanLookAt.h"
 #include "Runtime/Animation/Vintral/HumanRetargeting.h"
-#include "Runtime/Animation/Vintral/HumanTestRig.h"
 #include "Runtime/Animation/Vintral/HumanValidation.h"
 #include "Runtime/Animation/Vintral/LimbIK.h"
+#include "Runtime/Animation/Vintral/TestSupport/HumanTestRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "Runtime/Animation/Vintral/HumanRetargeting.h"
 
 #include "Runtime/Animation/Vintral/AvatarConstant.h"
-#include "Runtime/Animation/Vintral/BlobReadTestHelpers.h"
 #include "Runtime/Animation/Vintral/BoneMuscles.h"
 #include "Runtime/Animation/Vintral/HumanBodyFrame.h"
-#include "Runtime/Animation/Vintral/HumanTestRig.h"
 #include "Runtime/Animation/Vintral/HumanTwist.h"
 #include "Runtime/Animation/Vintral/HumanValidation.h"
+#include "Runtime/Animation/Vintral/TestSupport/BlobReadTestHelpers.h"
+#include "Runtime/Animation/Vintral/TestSupport/HumanTestRig.h"
 #include "Runtime/TestSupport/FuzzSeeds.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +214,8 @@ TEST(HumanRetargeting, FuzzSeeds)
     root->m_AvatarSkeleton.Set(rig.skeleton);
     root->m_AvatarSkeletonPose.Set(rig.reference);
     root->m_Human.Set(&rig.human);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(FuzzBlobRoot<AvatarConstant>{root, rig.allocator});
+    const InMemoryTransfer::Bytes bytes =
+        InMemoryTransfer::WriteStreamOf(FuzzBlobRoot<AvatarConstant>{root, rig.allocator});
     WriteFuzzSeed("avatar-human-0", 0, bytes);
     WriteFuzzSeed("avatar-human-1", 1, bytes);
 }

@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Vintral/Skeleton.h"
 #include "Runtime/Animation/Vintral/SkeletonMask.h"
 #include "Runtime/Animation/Vintral/SkeletonPose.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -327,7 +327,7 @@ TEST(Skeleton, BinaryRoundTripKeepsOneIdPerNode)
     Chain chain(1);
     chain.skeleton->m_Node[2].m_AxesId = 0;
     chain.skeleton->m_AxesArray[0].m_Length = 2.5f;
-    auto bytes = TransferTest::WriteStreamOf(
+    auto bytes = InMemoryTransfer::WriteStreamOf(
         [&](auto& transfer)
         {
             transfer.SetUserData(static_cast<memory::Allocator*>(&chain.allocator));
@@ -338,7 +338,7 @@ TEST(Skeleton, BinaryRoundTripKeepsOneIdPerNode)
     ChainedAllocator allocator(kMemAnimation);
     Skeleton read;
     bool failed = true;
-    TransferTest::ReadStreamOf(
+    InMemoryTransfer::ReadStreamOf(
         bytes,
         [&](auto& transfer)
         {
@@ -358,7 +358,7 @@ TEST(Skeleton, BinaryRoundTripKeepsOneIdPerNode)
     bytes[idsAt] = 1;
     bytes.erase(bytes.begin() + idsAt + 8, bytes.begin() + idsAt + 20);
     Skeleton shortIds;
-    TransferTest::ReadStreamOf(
+    InMemoryTransfer::ReadStreamOf(
         bytes,
         [&](auto& transfer)
         {

@@ -11,18 +11,18 @@
 
 namespace
 {
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 class TransformLayout : public TransformTest
 {
   protected:
     static Bytes Write(Object& object, uint32_t options = 0)
     {
-        return TransferTest::WriteStreamOf(ObjectRoot{object}, options);
+        return InMemoryTransfer::WriteStreamOf(ObjectRoot{object}, options);
     }
     static size_t Read(const Bytes& bytes, Object& object, uint32_t options = 0)
     {
-        return TransferTest::ReadStreamOf(bytes, ObjectRoot{object}, options);
+        return InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{object}, options);
     }
     static TypeTree Tree(Object& object, uint32_t options = 0)
     {
@@ -147,7 +147,7 @@ TEST_F(TransformLayout, RectFieldsFollowAndAcceptTheFormerName)
     RectTransform& loaded = Make<RectTransform>();
     bool failed = true;
     EXPECT_EQ(
-        TransferTest::ReadCheckedOf(stored, bytes, ObjectRoot{loaded}, kTransferOptionOmitComponentLinks, &failed),
+        InMemoryTransfer::ReadCheckedOf(stored, bytes, ObjectRoot{loaded}, kTransferOptionOmitComponentLinks, &failed),
         bytes.size());
     EXPECT_FALSE(failed);
     EXPECT_EQ(loaded.GetAnchoredPosition(), Vector2f(7, 8));

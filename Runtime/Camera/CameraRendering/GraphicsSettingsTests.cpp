@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -145,7 +145,7 @@ TEST_F(GraphicsSettingsTest, TheTypeTreeIsVersionTwelveWithDepthNormalsBeforeMot
     TypeTree tree;
     BuildTypeTreeForObject(Produce<GraphicsSettings>(), tree, 0);
     EXPECT_EQ(tree.Root().GetNode().m_Version, 12);
-    const std::string all = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string all = InMemoryTransfer::DescribeTypeTree(tree.Root());
     std::string topLevel;
     for (size_t at = 0; at < all.size();)
     {
@@ -170,11 +170,11 @@ TEST_F(GraphicsSettingsTest, TheTypeTreeIsVersionTwelveWithDepthNormalsBeforeMot
 
 TEST_F(GraphicsSettingsTest, AnEmptyObjectIs230BytesAndDistinctValuesRoundTrip)
 {
-    const Bytes empty = TransferTest::WriteStreamOf(ObjectRoot{Produce<GraphicsSettings>()});
+    const Bytes empty = InMemoryTransfer::WriteStreamOf(ObjectRoot{Produce<GraphicsSettings>()});
     EXPECT_EQ(empty.size(), 230u);
 
     GraphicsSettings& settings = MakeDistinct();
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{settings});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{settings});
     WriteSettingsSeed("settings-distinct-stream", 4, bytes);
     WriteSettingsSeed("settings-distinct-checked", 5, bytes);
     TypeTree tree;
@@ -183,8 +183,8 @@ TEST_F(GraphicsSettingsTest, AnEmptyObjectIs230BytesAndDistinctValuesRoundTrip)
     {
         GraphicsSettings& read = Produce<GraphicsSettings>();
         bool failed = true;
-        const size_t consumed = checked ? TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed)
-                                        : TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed);
+        const size_t consumed = checked ? InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed)
+                                        : InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed);
         EXPECT_EQ(consumed, bytes.size());
         EXPECT_FALSE(failed);
         ExpectSame(settings, read);
@@ -194,11 +194,11 @@ TEST_F(GraphicsSettingsTest, AnEmptyObjectIs230BytesAndDistinctValuesRoundTrip)
 TEST_F(GraphicsSettingsTest, OnlyAChangedSwitchRefreshesTheLights)
 {
     GraphicsSettings& settings = MakeDistinct();
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{settings});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{settings});
     GraphicsSettings& read = Produce<GraphicsSettings>();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
     EXPECT_EQ(Refreshes(), 1) << "linear intensity changed, colour temperature did not";
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
     EXPECT_EQ(Refreshes(), 1) << "the same stream again changes nothing";
 }
 
@@ -210,13 +210,13 @@ TEST_F(GraphicsSettingsTest, OlderDataKeepsMissingFieldsAndVersionTenClearsTheSw
         stored.version = version;
         stored.twoWords.push_back(7);
         stored.twoWords.push_back(8);
-        const TypeTree tree = TransferTest::BuildTree(stored);
-        const Bytes bytes = TransferTest::WriteStream(stored);
+        const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+        const Bytes bytes = InMemoryTransfer::WriteStream(stored);
         GraphicsSettings& read = Produce<GraphicsSettings>();
         read.m_LightsUseColorTemperature = true;
         read.m_CustomRenderPipeline = 5;
         bool failed = true;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
         EXPECT_FALSE(failed);
         EXPECT_EQ(read.m_TransparencySortMode, 2);
         EXPECT_EQ(read.m_CustomRenderPipeline, 5) << "absent: kept";
@@ -230,13 +230,13 @@ TEST_F(GraphicsSettingsTest, OlderDataKeepsMissingFieldsAndVersionTenClearsTheSw
 
 TEST_F(GraphicsSettingsTest, ACorruptArrayCountIsRefusedByTheReader)
 {
-    Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{Produce<GraphicsSettings>()});
+    Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{Produce<GraphicsSettings>()});
     // The count of the always-included shaders follows the eight 16-byte entries.
     const int32_t huge = 0x7FFFFFF0;
     std::memcpy(bytes.data() + 128, &huge, sizeof(huge));
     GraphicsSettings& read = Produce<GraphicsSettings>();
     bool failed = false;
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed);
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed);
     EXPECT_TRUE(failed);
     EXPECT_LE(read.m_AlwaysIncludedShaders.size(), bytes.size());
 }

@@ -16,7 +16,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/TestRenderTextures.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
@@ -104,8 +104,8 @@ class CameraGLESTest : public CameraTest
         Shader* shader = static_cast<Shader*>(
             Object::Produce(nullptr, Shader::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         m_Shaders.push_back(shader);
-        const TransferTest::Bytes stored(bytes.begin(), bytes.end());
-        TransferTest::ReadStreamOf(
+        const InMemoryTransfer::Bytes stored(bytes.begin(), bytes.end());
+        InMemoryTransfer::ReadStreamOf(
             stored, [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); }, kTransferOptionFileData);
         shader->OnCreatedOrLoadedOnLoadingThread();
         shader->OnCreatedOrLoaded(0);

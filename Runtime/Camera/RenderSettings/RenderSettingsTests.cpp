@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -73,10 +73,10 @@ class RenderSettingsTest : public RenderSettingsTestBase
     RenderSettings& ReadOld(const StoredOldRenderSettings& stored)
     {
         StoredOldRenderSettings copy = stored;
-        const TypeTree tree = TransferTest::BuildTree(copy);
-        const Bytes bytes = TransferTest::WriteStream(copy);
+        const TypeTree tree = InMemoryTransfer::BuildTree(copy);
+        const Bytes bytes = InMemoryTransfer::WriteStream(copy);
         RenderSettings& read = Make();
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
         return read;
     }
 };
@@ -252,7 +252,7 @@ TEST_F(RenderSettingsTest, TheTypeTreeIsVersionNineAndFieldsRoundTrip)
     for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
         ++count;
     EXPECT_EQ(count, 28);
-    const std::string all = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string all = InMemoryTransfer::DescribeTypeTree(tree.Root());
     for (const char* expected :
          {" m_Sun:PPtr<Light>:12\n", " m_AmbientProbe:SphericalHarmonicsL2:108\n", " m_FogColor:ColorRGBA:16:200000\n"})
         EXPECT_NE(all.find(expected), std::string::npos) << expected << "\nin\n" << all;
@@ -273,7 +273,7 @@ TEST_F(RenderSettingsTest, SeedsOfTheFuzzTarget)
     settings.SetFogEnabled(true);
     settings.SetFogMode(1);
     settings.SetAmbientMode(1);
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{settings});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{settings});
     const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY");
     const auto write = [&](const std::string& name, uint8_t mode)
     {
@@ -290,7 +290,7 @@ TEST_F(RenderSettingsTest, SeedsOfTheFuzzTarget)
     }
     RenderSettings& read = Make();
     bool failed = true;
-    EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
     EXPECT_FALSE(failed);
     EXPECT_EQ(read.GetFogMode(), 1);
     EXPECT_EQ(read.GetAmbientMode(), 1);

@@ -1,6 +1,6 @@
 #include "Runtime/Files/AsyncRead/StreamedResource.h"
 
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@ TEST(StreamedResource, StreamFormAndTypeTree)
     resource.m_Source = "archive:/CAB-1/CAB-1.resS";
     resource.m_Offset = 0x100000000ull;
     resource.m_Size = 77;
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(resource);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(resource);
     // Length, 25 characters padded to 28, two 8-byte values.
     EXPECT_EQ(bytes.size(), 4u + 28u + 16u);
     StreamedResource read;
-    EXPECT_EQ(TransferTest::ReadStream(bytes, read), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::ReadStream(bytes, read), bytes.size());
     EXPECT_EQ(read, resource);
 
-    const TypeTree tree = TransferTest::BuildTree(resource);
+    const TypeTree tree = InMemoryTransfer::BuildTree(resource);
     const TypeTreeIterator source = tree.Root().Children();
     EXPECT_STREQ(tree.Root().GetType(), "StreamedResource");
     EXPECT_STREQ(source.GetType(), "string");

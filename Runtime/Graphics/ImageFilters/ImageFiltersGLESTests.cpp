@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/TestRenderTextures.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/GrabPass/GrabPass.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
@@ -104,9 +104,9 @@ class ImageFiltersGLESTest : public testing::Test
         ASSERT_TRUE(BuildShaderObject(document.Root(), bytes, error)) << error;
         m_Shader = static_cast<Shader*>(
             Object::Produce(nullptr, Shader::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        const TransferTest::Bytes stored(bytes.begin(), bytes.end());
+        const InMemoryTransfer::Bytes stored(bytes.begin(), bytes.end());
         Shader* shader = m_Shader;
-        TransferTest::ReadStreamOf(
+        InMemoryTransfer::ReadStreamOf(
             stored, [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); }, kTransferOptionFileData);
         m_Shader->OnCreatedOrLoadedOnLoadingThread();
         m_Shader->OnCreatedOrLoaded(0);

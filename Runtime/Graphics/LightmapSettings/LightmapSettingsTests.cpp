@@ -255,10 +255,10 @@ TEST_F(LightmapSettingsTest, OlderVersionsAreUpgradedWhenRead)
     for (const auto& c : cases)
     {
         StoredOldLightmapSettings copy = c.stored;
-        const TypeTree tree = TransferTest::BuildTree(copy);
-        const TransferTest::Bytes bytes = TransferTest::WriteStream(copy);
+        const TypeTree tree = InMemoryTransfer::BuildTree(copy);
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(copy);
         LightmapSettings& read = Make<LightmapSettings>();
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, nullptr);
         EXPECT_EQ(read.GetLightmapsMode(), c.mode) << "version " << c.stored.version;
         EXPECT_EQ(read.GetUseShadowmask(), c.shadowmask) << "version " << c.stored.version;
     }

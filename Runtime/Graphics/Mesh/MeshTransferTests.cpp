@@ -18,7 +18,7 @@
 
 namespace
 {
-using Bytes = TransferTest::Bytes;
+using Bytes = InMemoryTransfer::Bytes;
 using MeshTransferTest = MeshTest;
 
 // A mesh with every kind of data: two sub-meshes, four channels, skin, bind poses, blend shapes.
@@ -97,23 +97,23 @@ void ExpectSameGeometry(const Mesh& a, const Mesh& b)
 // indices and float vertex components, as a writer of the other byte order stores them.
 size_t SwapStored(const TypeTreeIterator& node, Bytes& bytes, size_t position, const Mesh& mesh)
 {
-    return TransferTest::SwapStoredValues(node, bytes, position,
-                                          [&](const TypeTreeIterator& array, uint8_t* data, size_t count)
-                                          {
-                                              const std::string field =
-                                                  array.Parent().IsNull() ? "" : array.Parent().GetName();
-                                              if (field == "m_IndexBuffer")
+    return InMemoryTransfer::SwapStoredValues(node, bytes, position,
+                                              [&](const TypeTreeIterator& array, uint8_t* data, size_t count)
                                               {
-                                                  for (size_t i = 0; i + 1 < count; i += 2)
-                                                      std::swap(data[i], data[i + 1]);
-                                              }
-                                              else if (field == "m_VertexData")
-                                              {
-                                                  VertexData copy(mesh.GetVertexData());
-                                                  copy.SwapEndianness();
-                                                  std::memcpy(data, copy.GetDataPtr(), count);
-                                              }
-                                          });
+                                                  const std::string field =
+                                                      array.Parent().IsNull() ? "" : array.Parent().GetName();
+                                                  if (field == "m_IndexBuffer")
+                                                  {
+                                                      for (size_t i = 0; i + 1 < count; i += 2)
+                                                          std::swap(data[i], data[i + 1]);
+                                                  }
+                                                  else if (field == "m_VertexData")
+                                                  {
+                                                      VertexData copy(mesh.GetVertexData());
+                                                      copy.SwapEndianness();
+                                                      std::memcpy(data, copy.GetDataPtr(), count);
+                                                  }
+                                              });
 }
 
 // Seeds of the mesh fuzz target (Fuzz/FuzzMesh.cpp): a mode byte, then the object's bytes. Written
@@ -132,12 +132,12 @@ TEST_F(MeshTransferTest, PlainMeshesRoundTripExactlyThroughBothReads)
 {
     Mesh& mesh = MakeMesh();
     FillMesh(mesh);
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{mesh});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{mesh});
     WriteMeshSeed("plain-stream", 0, bytes);
     WriteMeshSeed("plain-checked", 1, bytes);
     Mesh& read = MakeMesh();
     bool failed = true;
-    EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
     EXPECT_FALSE(failed);
     ExpectSameGeometry(mesh, read);
 
@@ -145,7 +145,7 @@ TEST_F(MeshTransferTest, PlainMeshesRoundTripExactlyThroughBothReads)
     BuildTypeTreeForObject(mesh, tree, 0);
     EXPECT_EQ(tree.Root().GetNode().m_Version, 8);
     Mesh& checked = MakeMesh();
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{checked}, 0, &failed);
     EXPECT_FALSE(failed);
     ExpectSameGeometry(mesh, checked);
 
@@ -153,7 +153,7 @@ TEST_F(MeshTransferTest, PlainMeshesRoundTripExactlyThroughBothReads)
     // bit size padded (float kinds) or count, data count and bit size padded (integer kinds),
     // then m_UVInfo.
     CompressedMesh empty;
-    const Bytes compressedBytes = TransferTest::WriteStream(empty);
+    const Bytes compressedBytes = InMemoryTransfer::WriteStream(empty);
     EXPECT_EQ(compressedBytes.size(), 5u * 20u + 5u * 12u + 4u);
 }
 
@@ -165,7 +165,7 @@ TEST_F(MeshTransferTest, CompressedLevelsRoundTripWithinTheirQuantisation)
         Mesh& mesh = MakeMesh();
         FillMesh(mesh);
         mesh.SetMeshCompression(level);
-        const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{mesh});
+        const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{mesh});
         WriteMeshSeed("level" + std::to_string(level) + "-stream", 0, bytes);
         WriteMeshSeed("level" + std::to_string(level) + "-checked", 1, bytes);
         TypeTree tree;
@@ -174,9 +174,9 @@ TEST_F(MeshTransferTest, CompressedLevelsRoundTripWithinTheirQuantisation)
         {
             Mesh& read = MakeMesh();
             if (kind == 0)
-                TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+                InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
             else
-                TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
+                InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read});
             EXPECT_EQ(AllTriangles(read), AllTriangles(mesh));
             ASSERT_EQ(read.GetVertexCount(), 4u);
             Vector3f a[4], b[4];
@@ -202,9 +202,9 @@ TEST_F(MeshTransferTest, TheOmitOptionWritesCompressedMeshesPlain)
     Mesh& mesh = MakeMesh();
     FillMesh(mesh);
     mesh.SetMeshCompression(2);
-    const Bytes plain = TransferTest::WriteStreamOf(ObjectRoot{mesh}, kTransferOptionOmitComponentLinks);
+    const Bytes plain = InMemoryTransfer::WriteStreamOf(ObjectRoot{mesh}, kTransferOptionOmitComponentLinks);
     Mesh& read = MakeMesh();
-    TransferTest::ReadStreamOf(plain, ObjectRoot{read}, kTransferOptionOmitComponentLinks);
+    InMemoryTransfer::ReadStreamOf(plain, ObjectRoot{read}, kTransferOptionOmitComponentLinks);
     ExpectSameGeometry(mesh, read);
     EXPECT_EQ(read.GetMeshCompression(), 2);
 }
@@ -263,17 +263,17 @@ TEST_F(MeshTransferTest, VersionFiveArraysAndStripFlagsUpgrade)
     }
     old.uv.push_back(Vector2f(0.5f, 0.5f));
     old.uv.push_back(Vector2f(1, 1));
-    TypeTree tree = TransferTest::BuildTree(old);
+    TypeTree tree = InMemoryTransfer::BuildTree(old);
     // Version 1 for the stored sub-mesh record.
     for (uint32_t i = 0; i < tree.GetNodeCount(); ++i)
     {
         if (std::strcmp(TypeTreeIterator(&tree, i).GetType(), "SubMesh") == 0)
             const_cast<TypeTreeNode&>(TypeTreeIterator(&tree, i).GetNode()).m_Version = 1;
     }
-    const Bytes bytes = TransferTest::WriteStream(old);
+    const Bytes bytes = InMemoryTransfer::WriteStream(old);
     WriteMeshSeed("version5", 1, bytes);
     Mesh& read = MakeMesh();
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read});
     EXPECT_EQ(read.GetAvailableChannels(), 1u | 2u | (1u << kVertexChannelTexCoord0));
     float uv[8];
     read.ExtractUV(0, uv, 2);
@@ -288,14 +288,14 @@ TEST_F(MeshTransferTest, OtherByteOrderFilesSwapIndicesAndFloatChannels)
 {
     Mesh& mesh = MakeMesh();
     FillMesh(mesh);
-    Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{mesh});
+    Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{mesh});
     TypeTree tree;
     BuildTypeTreeForObject(mesh, tree, 0);
     EXPECT_EQ(SwapStored(tree.Root(), bytes, 0, mesh), bytes.size());
     WriteMeshSeed("swapped", 3, bytes);
     Mesh& read = MakeMesh();
     bool failed = true;
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, kTransferOptionSwapEndian, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, kTransferOptionSwapEndian, &failed);
     EXPECT_FALSE(failed);
     EXPECT_STREQ(read.GetName(), "Probe");
     ExpectSameGeometry(mesh, read);
@@ -308,7 +308,7 @@ TEST_F(MeshTransferTest, BakedCollisionBytesReachThePhysicsModule)
 {
     Mesh& mesh = MakeMesh();
     FillMesh(mesh);
-    Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{mesh});
+    Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{mesh});
     // The two baked arrays are the last eight bytes (two empty counts); give each three bytes.
     bytes.resize(bytes.size() - 8);
     const uint8_t convex[8] = {3, 0, 0, 0, 7, 8, 9, 0};
@@ -319,7 +319,7 @@ TEST_F(MeshTransferTest, BakedCollisionBytesReachThePhysicsModule)
     RecordingPhysics physics;
     SetIPhysics(&physics);
     Mesh& read = MakeMesh();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
     SetIPhysics(nullptr);
     ASSERT_EQ(physics.baked.size(), 2u);
     EXPECT_TRUE(physics.baked[0].convex);
@@ -328,7 +328,7 @@ TEST_F(MeshTransferTest, BakedCollisionBytesReachThePhysicsModule)
     EXPECT_NE(read.GetCollisionData().convexMesh, nullptr);
     EXPECT_NE(read.GetCollisionData().triangleMesh, nullptr);
     // Written again, the arrays are empty.
-    const Bytes again = TransferTest::WriteStreamOf(ObjectRoot{read});
+    const Bytes again = InMemoryTransfer::WriteStreamOf(ObjectRoot{read});
     EXPECT_EQ(again.size(), bytes.size() - 8);
 }
 
@@ -354,10 +354,10 @@ TEST_F(MeshTransferTest, GeometryOutsideItsDataIsRefusedAtLoad)
         Mesh& mesh = MakeMesh();
         FillMesh(mesh);
         c.change(mesh);
-        const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{mesh});
+        const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{mesh});
         Mesh& read = MakeMesh();
         LogCapture log;
-        TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+        InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
         EXPECT_EQ(log.GetCount(), 1u);
         EXPECT_EQ(read.GetVertexCount(), c.keepsGeometry ? 4u : 0u);
         EXPECT_TRUE(read.GetBlendShapeData().channels.empty());

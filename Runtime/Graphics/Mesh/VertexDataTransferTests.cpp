@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Mesh/VertexDataTransfer.h"
 
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ constexpr uint32_t kPos = 1u << kVertexChannelPosition;
 constexpr uint32_t kNormal = 1u << kVertexChannelNormal;
 constexpr uint32_t kUV0 = 1u << kVertexChannelTexCoord0;
 
-TransferTest::Bytes WriteVertexData(VertexData& data) { return TransferTest::WriteStream(data); }
+InMemoryTransfer::Bytes WriteVertexData(VertexData& data) { return InMemoryTransfer::WriteStream(data); }
 
 TEST(VertexData, RoundTripsThroughTheStreamAndTheCheckedRead)
 {
@@ -23,26 +23,26 @@ TEST(VertexData, RoundTripsThroughTheStreamAndTheCheckedRead)
     data.Resize(5, kPos | kNormal | kUV0, 0, {kPos | kNormal, kUV0, 0, 0}, kDefaultVertexChannelFormats);
     for (uint64_t i = 0; i < data.GetDataSize(); ++i)
         data.GetDataPtr()[i] = static_cast<uint8_t>(i * 7);
-    const TransferTest::Bytes bytes = WriteVertexData(data);
+    const InMemoryTransfer::Bytes bytes = WriteVertexData(data);
     ASSERT_EQ(bytes.size(), 4u + 4u + 48u + 4u + 168u);
 
     VertexData read;
-    TransferTest::ReadStream(bytes, read);
+    InMemoryTransfer::ReadStream(bytes, read);
     EXPECT_EQ(read.GetChannels(), data.GetChannels());
     EXPECT_EQ(read.GetDataSize(), 168u);
     EXPECT_EQ(std::memcmp(read.GetDataPtr(), data.GetDataPtr(), 168), 0);
 
-    const TypeTree tree = TransferTest::BuildTree(data);
+    const TypeTree tree = InMemoryTransfer::BuildTree(data);
     VertexData checked;
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     EXPECT_EQ(checked.GetChannels(), data.GetChannels());
     EXPECT_EQ(std::memcmp(checked.GetDataPtr(), data.GetDataPtr(), 168), 0);
 }
 
 // Bytes of a stored VertexData: count, records, size, data.
-TransferTest::Bytes Stored(uint32_t count, const std::vector<ChannelInfo>& records, int32_t size)
+InMemoryTransfer::Bytes Stored(uint32_t count, const std::vector<ChannelInfo>& records, int32_t size)
 {
-    TransferTest::Bytes out(4 + 4 + records.size() * 4 + 4);
+    InMemoryTransfer::Bytes out(4 + 4 + records.size() * 4 + 4);
     std::memcpy(out.data(), &count, 4);
     const int32_t n = static_cast<int32_t>(records.size());
     std::memcpy(out.data() + 4, &n, 4);
@@ -73,7 +73,7 @@ TEST(VertexData, ReadingRefusesLayoutsItCannotHold)
         VertexData read;
         std::vector<ChannelInfo> records = c.records;
         records.resize(12 > records.size() ? 12 : records.size(), ChannelInfo{});
-        TransferTest::ReadStream(Stored(2, records, c.size), read);
+        InMemoryTransfer::ReadStream(Stored(2, records, c.size), read);
         EXPECT_EQ(read.GetDataPtr(), nullptr);
         EXPECT_EQ(read.GetChannelMask(), 0u);
         EXPECT_EQ(read.GetVertexCount(), 0u);
@@ -86,7 +86,7 @@ TEST(VertexData, ReadingTakesShortAndLongChannelArrays)
     std::vector<ChannelInfo> six(6, ChannelInfo{});
     six[0] = {0, 0, 0, 3};
     VertexData read;
-    TransferTest::ReadStream(Stored(2, six, 24), read);
+    InMemoryTransfer::ReadStream(Stored(2, six, 24), read);
     EXPECT_EQ(read.GetChannelMask(), kPos);
     EXPECT_EQ(read.GetDataSize(), 24u);
 
@@ -94,10 +94,10 @@ TEST(VertexData, ReadingTakesShortAndLongChannelArrays)
     fourteen[0] = {0, 0, 0, 3};
     fourteen[13] = {0, 12, 0, 3};
     VertexData longer;
-    TransferTest::ReadStream(Stored(2, fourteen, 24), longer);
+    InMemoryTransfer::ReadStream(Stored(2, fourteen, 24), longer);
     EXPECT_EQ(longer.GetChannelMask(), kPos);
     // Writing always gives twelve records.
-    const TransferTest::Bytes written = WriteVertexData(longer);
+    const InMemoryTransfer::Bytes written = WriteVertexData(longer);
     int32_t count = 0;
     std::memcpy(&count, written.data() + 4, 4);
     EXPECT_EQ(count, 12);

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Mono/ScriptManagerTestSetup.h"
+#include "Runtime/Mono/TestSupport/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/RendererBoundsAccess/RendererBoundsAccess.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Material/SharedMaterialData.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -476,7 +476,7 @@ TEST_F(RendererTest, StoredFormKeysFlagsAndBitFields)
     PlainTestRenderer& renderer = MakeRenderer(gameObject);
     TypeTree tree;
     BuildTypeTreeForObject(renderer, tree, 0);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     size_t at = 0;
     for (const char* field : {"m_GameObject:PPtr<GameObject>",
                               "m_Enabled:bool:1:1",
@@ -510,12 +510,12 @@ TEST_F(RendererTest, StoredFormKeysFlagsAndBitFields)
     }
 
     // A stored cast-shadows value of 7 keeps its two low bits.
-    TransferTest::Bytes bytes =
-        TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+    InMemoryTransfer::Bytes bytes =
+        InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
     // m_GameObject (4 + 8 bytes), m_Enabled, then m_CastShadows.
     ASSERT_GT(bytes.size(), 13u);
     bytes[13] = 7;
-    TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
+    InMemoryTransfer::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(renderer, transfer); });
     EXPECT_EQ(renderer.GetCastShadows(), 3);
     EXPECT_EQ(renderer.GetFlags() & ~kRendererShadowCastingMask, 0x4A540u & ~kRendererShadowCastingMask);
 }

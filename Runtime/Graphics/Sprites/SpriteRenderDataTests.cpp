@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Sprites/SpriteFuzzSeeds.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataVersion1Record.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace
 {
 using SpriteTestRecords::Version1Record;
-using Bytes = TransferTest::Bytes;
+using Bytes = InMemoryTransfer::Bytes;
 
 // A version-2 layout whose record is stored with version 1.
 struct Version2StoredAsVersion1
@@ -30,12 +30,12 @@ struct Version2StoredAsVersion1
 
 template <typename Record> void ReadChecked(Record& record, SpriteRenderData& into, const char* seed = nullptr)
 {
-    const TypeTree tree = TransferTest::BuildTree(record);
-    const Bytes bytes = TransferTest::WriteStream(record);
+    const TypeTree tree = InMemoryTransfer::BuildTree(record);
+    const Bytes bytes = InMemoryTransfer::WriteStream(record);
     if (seed != nullptr)
         WriteSpriteFuzzSeed(seed, 4, bytes);
     bool failed = true;
-    TransferTest::ReadChecked(tree, bytes, into, 0, &failed);
+    InMemoryTransfer::ReadChecked(tree, bytes, into, 0, &failed);
     EXPECT_FALSE(failed);
 }
 
@@ -86,9 +86,9 @@ TEST(SpriteRenderDataTest, BinaryLayoutOfAnEmptyRecord)
     SpriteRenderData data;
     data.settingsRaw = 0xA1B2C3D4;
     data.downscaleMultiplier = 0.5f;
-    const Bytes bytes = TransferTest::WriteStream(data);
+    const Bytes bytes = InMemoryTransfer::WriteStream(data);
     VertexData empty;
-    const size_t vertexBytes = TransferTest::WriteStream(empty).size();
+    const size_t vertexBytes = InMemoryTransfer::WriteStream(empty).size();
     ASSERT_EQ(bytes.size(), 12u + 12u + 4u + 4u + vertexBytes + 4u + 4u + 14u * 4u);
     // The fourteen trailing values: rect, two offsets, settings word, uv transform, multiplier.
     const uint8_t* tail = bytes.data() + bytes.size() - 14 * 4;
@@ -104,7 +104,7 @@ TEST(SpriteRenderDataTest, BinaryLayoutOfAnEmptyRecord)
     EXPECT_EQ(values[11], 1.0f);
     EXPECT_EQ(values[13], 0.5f);
 
-    const TypeTree tree = TransferTest::BuildTree(data);
+    const TypeTree tree = InMemoryTransfer::BuildTree(data);
     EXPECT_EQ(tree.Root().GetNode().m_Version, 2);
 }
 
@@ -115,16 +115,16 @@ TEST(SpriteRenderDataTest, QuadRoundTripsThroughTheBinaryAndCheckedReads)
     source.texture = 12;
     source.textureRect = Rectf(5, 6, 7, 8);
     source.uvTransform = Vector4f(2, 3, 4, 5);
-    const Bytes bytes = TransferTest::WriteStream(source);
-    const TypeTree tree = TransferTest::BuildTree(source);
+    const Bytes bytes = InMemoryTransfer::WriteStream(source);
+    const TypeTree tree = InMemoryTransfer::BuildTree(source);
     for (bool checked : {false, true})
     {
         SpriteRenderData read;
         bool failed = true;
         if (checked)
-            TransferTest::ReadChecked(tree, bytes, read, 0, &failed);
+            InMemoryTransfer::ReadChecked(tree, bytes, read, 0, &failed);
         else
-            EXPECT_EQ(TransferTest::ReadStream(bytes, read, 0, &failed), bytes.size());
+            EXPECT_EQ(InMemoryTransfer::ReadStream(bytes, read, 0, &failed), bytes.size());
         EXPECT_FALSE(failed);
         EXPECT_EQ(IndexBytes(read), IndexBytes(source)) << checked;
         EXPECT_EQ(read.GetMesh().vertexData.GetVertexCount(), 4u);
@@ -200,7 +200,7 @@ TEST(SpriteRenderDataTest, Version1RecordWithSubMeshesIsReadAsVersion2)
     SpriteRenderData source;
     FillQuad(source);
     Version2StoredAsVersion1 record{source};
-    const TypeTree tree = TransferTest::BuildTree(record);
+    const TypeTree tree = InMemoryTransfer::BuildTree(record);
     ASSERT_EQ(tree.Root().GetNode().m_Version, 1);
     SpriteRenderData read;
     ReadChecked(record, read);
@@ -217,16 +217,16 @@ TEST(SpriteRenderDataTest, ReadingIntoASharedMeshLeavesTheCopyUntouched)
     EXPECT_EQ(original.GetMesh().refCount.load(), 2);
 
     SpriteRenderData other;
-    const Bytes bytes = TransferTest::WriteStream(other);
-    const TypeTree tree = TransferTest::BuildTree(other);
-    TransferTest::ReadStream(bytes, copy);
+    const Bytes bytes = InMemoryTransfer::WriteStream(other);
+    const TypeTree tree = InMemoryTransfer::BuildTree(other);
+    InMemoryTransfer::ReadStream(bytes, copy);
     EXPECT_NE(&copy.GetMesh(), &original.GetMesh());
     EXPECT_TRUE(copy.GetMesh().indexBuffer.empty());
     EXPECT_EQ(original.GetMesh().indexBuffer.size(), 12u);
     EXPECT_EQ(original.GetMesh().refCount.load(), 1);
 
     SpriteRenderData second(original);
-    TransferTest::ReadChecked(tree, bytes, second);
+    InMemoryTransfer::ReadChecked(tree, bytes, second);
     EXPECT_EQ(original.GetMesh().vertexData.GetVertexCount(), 4u);
     EXPECT_EQ(second.GetMesh().vertexData.GetVertexCount(), 0u);
 }
@@ -250,16 +250,16 @@ TEST(SpriteRenderDataTest, IndexDataOutsideTheMeshIsRefused)
         std::memcpy(mesh.indexBuffer.data() + 10, &c.lastIndex, 2);
         mesh.subMeshes[0].firstByte = c.firstByte;
         mesh.subMeshes[0].indexCount = c.indexCount;
-        const Bytes bytes = TransferTest::WriteStream(source);
-        const TypeTree tree = TransferTest::BuildTree(source);
+        const Bytes bytes = InMemoryTransfer::WriteStream(source);
+        const TypeTree tree = InMemoryTransfer::BuildTree(source);
         for (bool checked : {false, true})
         {
             LogCapture log;
             SpriteRenderData read;
             if (checked)
-                TransferTest::ReadChecked(tree, bytes, read);
+                InMemoryTransfer::ReadChecked(tree, bytes, read);
             else
-                TransferTest::ReadStream(bytes, read);
+                InMemoryTransfer::ReadStream(bytes, read);
             EXPECT_EQ(log.GetCount(), 1u) << c.what;
             EXPECT_TRUE(read.GetMesh().indexBuffer.empty()) << c.what;
             EXPECT_TRUE(read.GetMesh().subMeshes.empty()) << c.what;

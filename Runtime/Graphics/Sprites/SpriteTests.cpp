@@ -45,10 +45,10 @@ struct SpriteFieldsRecord
 void SpriteTest::SetFields(Sprite& sprite, const Rectf& rect, const Vector2f& offset, float pixelsToUnits)
 {
     SpriteFieldsRecord record{rect, offset, pixelsToUnits};
-    const TypeTree tree = TransferTest::BuildTree(record);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(record);
+    const TypeTree tree = InMemoryTransfer::BuildTree(record);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(record);
     bool failed = true;
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{sprite}, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{sprite}, 0, &failed);
     EXPECT_FALSE(failed);
 }
 
@@ -245,7 +245,7 @@ TEST_F(SpriteTest, SpritesRoundTripThroughBothReads)
     subMesh.vertexCount = 3;
     mesh.subMeshes.push_back(subMesh);
 
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     WriteSpriteFuzzSeed("sprite-stream", 0, bytes);
     WriteSpriteFuzzSeed("sprite-checked", 1, bytes);
     TypeTree tree;
@@ -256,9 +256,9 @@ TEST_F(SpriteTest, SpritesRoundTripThroughBothReads)
         read.GetWritableRenderData().isRefreshNeeded = false;
         bool failed = true;
         if (checked)
-            TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0x4000, &failed);
+            InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0x4000, &failed);
         else
-            EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+            EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         EXPECT_FALSE(failed);
         EXPECT_STREQ(read.GetName(), "Probe");
         EXPECT_EQ(read.GetRect().width, 30);

@@ -555,7 +555,7 @@ TEST_F(AsyncUploadTextureTest, TheFillSkipsMipsAndReadsFromTheAbsolutePath)
 TEST_F(AsyncUploadTextureTest, StreamedPixelsOfTheOtherByteOrderAreSwappedOnceRead)
 {
     const std::string path = StreamFilePath("AsyncUploadSwapped");
-    const TransferTest::Bytes stored = OtherByteOrderPixelBytes();
+    const InMemoryTransfer::Bytes stored = OtherByteOrderPixelBytes();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(stored.data()), std::streamsize(stored.size()));
     Texture2D& texture = Make<Texture2D>();
@@ -754,8 +754,8 @@ class StreamedReadTest : public AsyncUploadTextureTest
         stream.path = path.c_str();
         stream.offset = kStreamOffset;
         stream.size = uint32_t(size);
-        TransferTest::ReadStreamOf(TransferTest::WriteStreamOf(ObjectRoot{source}), ObjectRoot{read},
-                                   options | kTransferOptionSerializedFileRead);
+        InMemoryTransfer::ReadStreamOf(InMemoryTransfer::WriteStreamOf(ObjectRoot{source}), ObjectRoot{read},
+                                       options | kTransferOptionSerializedFileRead);
         return size;
     }
 

@@ -53,7 +53,7 @@ TEST_F(CubemapArrayTest, StoredArraysRoundTripAndBadCountsOrFormatsLeaveNoData)
 {
     CubemapArray& texture = Make<CubemapArray>();
     ASSERT_TRUE(texture.InitTexture(2, 2, 1, kTexFormatRGBA32, false));
-    const TransferTest::Bytes bytes = ExpectStoredRoundTrips(
+    const InMemoryTransfer::Bytes bytes = ExpectStoredRoundTrips(
         texture, "cubearray", kTextureSeedCubemapArray, [](CubemapArray& read) { EXPECT_EQ(read.GetFaceSize(), 16u); });
 
     // Width 2, one cube, format RGBA32 as stored: each altered in turn.
@@ -68,13 +68,13 @@ TEST_F(CubemapArrayTest, StoredArraysRoundTripAndBadCountsOrFormatsLeaveNoData)
     } edits[] = {{4, 2}, {4, 0}, {8, 35}};
     for (const auto& edit : edits)
     {
-        TransferTest::Bytes wrong = bytes;
+        InMemoryTransfer::Bytes wrong = bytes;
         wrong[offset + edit.at] = edit.value;
         WriteTextureSeed("cubearray-edit-" + std::to_string(edit.at) + "-" + std::to_string(edit.value),
                          kTextureSeedCubemapArray, wrong);
         CubemapArray& read = Make<CubemapArray>();
         LogCapture log;
-        TransferTest::ReadStreamOf(wrong, ObjectRoot{read});
+        InMemoryTransfer::ReadStreamOf(wrong, ObjectRoot{read});
         EXPECT_EQ(read.GetData(), nullptr);
         EXPECT_EQ(read.GetFaceSize(), 0u);
         EXPECT_EQ(log.GetCount(), 1u);

@@ -90,7 +90,7 @@ TEST_F(CubemapTest, StoredCubemapsKeepTheirFacesAndSourceTextures)
     Cubemap& cubemap = Make<Cubemap>();
     ASSERT_TRUE(cubemap.InitTexture(4, 4, kTexFormatRGB24, 0));
     cubemap.GetSourceTexturesForWrite()[2] = InstanceID(7);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{cubemap});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{cubemap});
     WriteTextureSeed("cubemap-rgb24-stream", kTextureSeedCubemap, bytes);
     WriteTextureSeed("cubemap-rgb24-checked", kTextureSeedCubemap | 1, bytes);
     TypeTree tree;
@@ -99,9 +99,9 @@ TEST_F(CubemapTest, StoredCubemapsKeepTheirFacesAndSourceTextures)
     {
         Cubemap& read = Make<Cubemap>();
         if (mode == 0)
-            TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+            InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
         else
-            TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
+            InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read});
         ASSERT_NE(read.GetTextureData(), nullptr);
         EXPECT_EQ(read.GetTextureData()->imageCount, 6);
         ASSERT_EQ(read.GetSourceTextures().size(), 6u);
@@ -116,9 +116,9 @@ TEST_F(CubemapTest, AStoredCubemapWithFewerFacesIsNotUploaded)
 {
     Texture2D& flat = Make<Texture2D>();
     ASSERT_TRUE(flat.InitTexture(4, 4, kTexFormatRGBA32, 0, 2));
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{flat});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{flat});
     Cubemap& read = Make<Cubemap>();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
     ASSERT_NE(read.GetTextureData(), nullptr);
     m_Device->ClearCalls();
     LogCapture log;

@@ -17,9 +17,9 @@ class DataBlockTextureTest : public TextureTest
     // back with the stream reader and with the type-tree checked reader: each read texture has the
     // written one's sizes, mips and bytes, and is handed to `check`. Returns the written bytes.
     template <typename T, typename Check>
-    TransferTest::Bytes ExpectStoredRoundTrips(T& texture, const std::string& seed, uint8_t seedKind, Check check)
+    InMemoryTransfer::Bytes ExpectStoredRoundTrips(T& texture, const std::string& seed, uint8_t seedKind, Check check)
     {
-        const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{texture});
         WriteTextureSeed(seed + "-stream", seedKind, bytes);
         WriteTextureSeed(seed + "-checked", uint8_t(seedKind | 1), bytes);
         TypeTree tree;
@@ -29,9 +29,9 @@ class DataBlockTextureTest : public TextureTest
             SCOPED_TRACE(checked ? "checked read" : "stream read");
             T& read = Make<T>();
             if (checked)
-                TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
+                InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read});
             else
-                TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+                InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
             ExpectSameBlock(read, texture);
             check(read);
         }
@@ -48,7 +48,7 @@ class DataBlockTextureTest : public TextureTest
         EXPECT_TRUE(std::equal(read.GetData(), read.GetData() + read.GetDataSize(), written.GetData()));
     }
     template <typename T>
-    TransferTest::Bytes ExpectStoredRoundTrips(T& texture, const std::string& seed, uint8_t seedKind)
+    InMemoryTransfer::Bytes ExpectStoredRoundTrips(T& texture, const std::string& seed, uint8_t seedKind)
     {
         return ExpectStoredRoundTrips(texture, seed, seedKind, [](T&) {});
     }

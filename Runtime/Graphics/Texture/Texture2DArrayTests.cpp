@@ -63,12 +63,12 @@ TEST_F(Texture2DArrayTest, StoredArraysRoundTripAndWrongSizesLeaveNoData)
     ASSERT_TRUE(texture.InitTexture(4, 4, 2, kTexFormatRGB24, true));
     for (int64_t i = 0; i < texture.GetDataSize(); ++i)
         texture.GetData()[i] = uint8_t(i * 3);
-    const TransferTest::Bytes bytes =
+    const InMemoryTransfer::Bytes bytes =
         ExpectStoredRoundTrips(texture, "array-rgb24-mips", kTextureSeedTexture2DArray,
                                [&](Texture2DArray& read) { EXPECT_EQ(read.GetSliceSize(), texture.GetSliceSize()); });
 
     // One more slice than the bytes hold.
-    TransferTest::Bytes wrong = bytes;
+    InMemoryTransfer::Bytes wrong = bytes;
     const uint8_t sizes[] = {4, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0};
     const auto found = std::search(wrong.begin(), wrong.end(), std::begin(sizes), std::end(sizes));
     ASSERT_NE(found, wrong.end());
@@ -76,7 +76,7 @@ TEST_F(Texture2DArrayTest, StoredArraysRoundTripAndWrongSizesLeaveNoData)
     WriteTextureSeed("array-wrong-depth-stream", kTextureSeedTexture2DArray, wrong);
     Texture2DArray& read = Make<Texture2DArray>();
     LogCapture log;
-    TransferTest::ReadStreamOf(wrong, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(wrong, ObjectRoot{read});
     EXPECT_EQ(read.GetData(), nullptr);
     EXPECT_EQ(read.GetDataWidth(), 0);
     ASSERT_EQ(log.GetCount(), 1u);

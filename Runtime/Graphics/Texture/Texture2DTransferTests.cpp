@@ -19,7 +19,7 @@
 
 namespace
 {
-using Bytes = TransferTest::Bytes;
+using Bytes = InMemoryTransfer::Bytes;
 using Texture2DTransferTest = TextureTest;
 
 TEST_F(Texture2DTransferTest, TexturesRoundTripThroughBothReads)
@@ -31,7 +31,7 @@ TEST_F(Texture2DTransferTest, TexturesRoundTripThroughBothReads)
         const_cast<SharedTextureData*>(texture.GetTextureData())->data[i] = uint8_t(i * 7);
     texture.GetSettingsForWrite().m_WrapV = 1;
     texture.SetLightmapFormat(3);
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{texture});
     WriteTextureSeed("rgb24-mips-stream", 0, bytes);
     WriteTextureSeed("rgb24-mips-checked", 1, bytes);
 
@@ -42,9 +42,9 @@ TEST_F(Texture2DTransferTest, TexturesRoundTripThroughBothReads)
         Texture2D& read = Make<Texture2D>();
         bool failed = true;
         if (mode == 0)
-            TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed);
+            InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed);
         else
-            TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+            InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
         EXPECT_FALSE(failed);
         ASSERT_NE(read.GetTextureData(), nullptr);
         EXPECT_EQ(read.GetDataWidth(), 4);
@@ -62,10 +62,10 @@ TEST_F(Texture2DTransferTest, CompressedUnalignedTexturesKeepTheirBlocks)
 {
     Texture2D& texture = Make<Texture2D>();
     ASSERT_TRUE(texture.InitTexture(5, 3, kTexFormatDXT1, 0));
-    const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+    const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{texture});
     WriteTextureSeed("dxt1-unaligned-stream", 0, bytes);
     Texture2D& read = Make<Texture2D>();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
     ASSERT_NE(read.GetTextureData(), nullptr);
     EXPECT_EQ(read.GetTextureData()->imageSize, 16);
     EXPECT_EQ(read.GetGPUWidth(), 8);
@@ -91,13 +91,13 @@ TEST_F(Texture2DTransferTest, StoredSizesThatDisagreeWithTheLayoutLeaveNoData)
             stored.imageSize > 0 ? SharedTextureData::kAllocate : 0u);
         ASSERT_TRUE(texture.SetTextureData(wrong));
         ReleaseSharedGfxData(wrong);
-        const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+        const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{texture});
         WriteTextureSeed(stored.seed, 0, bytes);
 
         Texture2D& read = Make<Texture2D>();
         LogCapture log;
         bool failed = true;
-        EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+        EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         EXPECT_EQ(read.GetTextureData(), nullptr) << stored.seed;
         EXPECT_EQ(read.GetDataWidth(), 0);
         ASSERT_EQ(log.GetCount(), 1u);
@@ -118,12 +118,12 @@ TEST_F(Texture2DTransferTest, StreamedPixelsStayInTheResourceFile)
         stream.path = "sharedassets0.assets.resS";
         stream.offset = 32;
         stream.size = streamSize;
-        const Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+        const Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{texture});
         if (streamSize == 64)
             WriteTextureSeed("rgba32-streamed", 0, bytes);
         Texture2D& read = Make<Texture2D>();
         LogCapture log;
-        EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}), bytes.size());
+        EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}), bytes.size());
         EXPECT_EQ(read.GetTextureData(), nullptr);
         if (streamSize == 64)
         {
@@ -241,11 +241,11 @@ TEST_F(Texture2DTransferTest, VersionOneFilesStoreWhetherThereAreMips)
             TypeTreeBuilder builder(tree, 0, &legacy, sizeof(legacy));
             legacy.Transfer(builder);
         }
-        const Bytes bytes = TransferTest::WriteStreamOf(LegacyRoot{legacy});
+        const Bytes bytes = InMemoryTransfer::WriteStreamOf(LegacyRoot{legacy});
         Texture2D& read = Make<Texture2D>();
         LogCapture log;
         bool failed = true;
-        EXPECT_EQ(TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+        EXPECT_EQ(InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         EXPECT_FALSE(failed);
         EXPECT_EQ(log.GetCount(), 0u);
         EXPECT_EQ(read.GetMipCount(), mipMap ? 3 : 1);

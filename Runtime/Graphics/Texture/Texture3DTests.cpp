@@ -85,11 +85,11 @@ TEST_F(Texture3DTest, StoredVolumesRoundTripAndWrongSizesLeaveNoData)
     ASSERT_TRUE(texture.InitTexture(4, 4, 4, kTexFormatRGBA32, true));
     for (uint32_t i = 0; i < texture.GetDataSize(); ++i)
         texture.GetData()[i] = uint8_t(i);
-    const TransferTest::Bytes bytes = ExpectStoredRoundTrips(texture, "volume-mips", kTextureSeedTexture3D,
-                                                             [](Texture3D& read) { EXPECT_EQ(read.GetDepth(), 4); });
+    const InMemoryTransfer::Bytes bytes = ExpectStoredRoundTrips(
+        texture, "volume-mips", kTextureSeedTexture3D, [](Texture3D& read) { EXPECT_EQ(read.GetDepth(), 4); });
 
     // A stored data size that disagrees with the chain leaves no data.
-    TransferTest::Bytes wrong = bytes;
+    InMemoryTransfer::Bytes wrong = bytes;
     const uint32_t size = texture.GetDataSize();
     const uint8_t stored[] = {uint8_t(size), uint8_t(size >> 8), 0, 0};
     const auto found = std::search(wrong.begin(), wrong.end(), std::begin(stored), std::end(stored));
@@ -98,7 +98,7 @@ TEST_F(Texture3DTest, StoredVolumesRoundTripAndWrongSizesLeaveNoData)
     WriteTextureSeed("volume-wrong-size-stream", kTextureSeedTexture3D, wrong);
     Texture3D& read = Make<Texture3D>();
     LogCapture log;
-    TransferTest::ReadStreamOf(wrong, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(wrong, ObjectRoot{read});
     EXPECT_EQ(read.GetData(), nullptr);
     EXPECT_EQ(log.GetCount(), 1u);
 }

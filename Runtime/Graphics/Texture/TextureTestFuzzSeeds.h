@@ -1,6 +1,6 @@
 #pragma once
 // Test-only: the seeds of the texture fuzz target that tests write.
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +22,7 @@ enum TextureSeedClass : uint8_t
 
 // With VORUN_FUZZ_SEED_DIRECTORY set, stored textures also become seeds of the texture fuzz
 // target (mode byte first).
-inline void WriteTextureSeed(const std::string& name, uint8_t mode, const TransferTest::Bytes& bytes)
+inline void WriteTextureSeed(const std::string& name, uint8_t mode, const InMemoryTransfer::Bytes& bytes)
 {
     if (const char* folder = std::getenv("VORUN_FUZZ_SEED_DIRECTORY"))
     {

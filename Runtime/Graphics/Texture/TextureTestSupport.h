@@ -45,9 +45,9 @@ class TextureTest : public testing::Test
 // 16 RGB565 pixels, and the bytes a writer of the other byte order stores for them.
 inline const uint16_t kRGB565PixelWords[16] = {0x0102, 0x0304, 0x0506, 0x0708, 0x090A, 0x0B0C, 0x0D0E, 0x0F10,
                                                0x1112, 0x1314, 0x1516, 0x1718, 0x191A, 0x1B1C, 0x1D1E, 0x1F20};
-inline TransferTest::Bytes OtherByteOrderPixelBytes()
+inline InMemoryTransfer::Bytes OtherByteOrderPixelBytes()
 {
-    TransferTest::Bytes bytes;
+    InMemoryTransfer::Bytes bytes;
     for (const uint16_t word : kRGB565PixelWords)
     {
         bytes.push_back(uint8_t(word >> 8));
@@ -59,18 +59,18 @@ inline TransferTest::Bytes OtherByteOrderPixelBytes()
 // Writes the texture as a writer of the other byte order would, and reads it back into `read`.
 inline void ReadFromOtherByteOrder(Texture2D& texture, Texture2D& read)
 {
-    TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{texture});
+    InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{texture});
     TypeTree tree;
     BuildTypeTreeForObject(texture, tree, 0);
-    const size_t end = TransferTest::SwapStoredValues(tree.Root(), bytes, 0,
-                                                      [](const TypeTreeIterator& array, uint8_t* data, size_t count)
-                                                      {
-                                                          if (std::strcmp(array.GetName(), "image data") == 0)
-                                                              for (size_t i = 0; i + 1 < count; i += 2)
-                                                                  std::swap(data[i], data[i + 1]);
-                                                      });
+    const size_t end = InMemoryTransfer::SwapStoredValues(tree.Root(), bytes, 0,
+                                                          [](const TypeTreeIterator& array, uint8_t* data, size_t count)
+                                                          {
+                                                              if (std::strcmp(array.GetName(), "image data") == 0)
+                                                                  for (size_t i = 0; i + 1 < count; i += 2)
+                                                                      std::swap(data[i], data[i + 1]);
+                                                          });
     EXPECT_EQ(end, bytes.size());
     bool failed = true;
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, kTransferOptionSwapEndian, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, kTransferOptionSwapEndian, &failed);
     EXPECT_FALSE(failed);
 }

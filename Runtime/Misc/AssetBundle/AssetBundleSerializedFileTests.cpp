@@ -36,7 +36,7 @@ class AssetBundleSerializedFileTest : public testing::Test
     // its one object into a new bundle.
     AssetBundle* WriteAndRead(const SerializedFileWriter& writer, bool* converted)
     {
-        const TransferTest::Bytes bytes = writer.Build();
+        const InMemoryTransfer::Bytes bytes = writer.Build();
         const std::string name = "file" + std::to_string(m_Files.size());
         const std::string path = m_Directory / name;
         EXPECT_TRUE(SerializedFileWriter::WriteFile(path, bytes));
@@ -95,10 +95,10 @@ TEST_F(AssetBundleSerializedFileTest, AVersionOneBundleInAFileIsReadThroughItsSt
     OldBundleLayout old;
     old.m_Name = "old";
     old.m_Container.push_back({EngineString("assets/z.png"), {}});
-    const TypeTree tree = TransferTest::BuildTree(old);
+    const TypeTree tree = InMemoryTransfer::BuildTree(old);
     SerializedFileWriter writer;
     writer.types.push_back({AssetBundle::kClassID, &tree});
-    writer.objects.push_back({1, 0, TransferTest::WriteStream(old)});
+    writer.objects.push_back({1, 0, InMemoryTransfer::WriteStream(old)});
     bool converted = false;
     AssetBundle* read = WriteAndRead(writer, &converted);
     ASSERT_NE(read, nullptr);

@@ -226,12 +226,12 @@ TEST_F(AssetBundleTest, EveryFieldSurvivesTheStreamAndTheCheckedRead)
 {
     AssetBundle& bundle = Make();
     FillAllFields(bundle);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{bundle});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{bundle});
     {
         SCOPED_TRACE("stream");
         AssetBundle& read = Make();
         bool failed = true;
-        EXPECT_EQ(TransferTest::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
+        EXPECT_EQ(InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read}, 0, &failed), bytes.size());
         EXPECT_FALSE(failed);
         ExpectAllFields(read);
     }
@@ -241,7 +241,7 @@ TEST_F(AssetBundleTest, EveryFieldSurvivesTheStreamAndTheCheckedRead)
         BuildTypeTreeForObject(bundle, tree, 0);
         AssetBundle& read = Make();
         bool failed = true;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
         EXPECT_FALSE(failed);
         ExpectAllFields(read);
     }
@@ -269,17 +269,18 @@ TEST_F(AssetBundleTest, TheTypeTreeIsVersionThreeWithTheFieldsInTransferOrder)
                       "m_PathFlags:int\n"
                       "m_SceneHashes:map\n");
     const TypeTreeIterator container = tree.Root().Children().Next().Next();
-    EXPECT_EQ(TransferTest::DescribeTypeTree(container.Children().Children().Next()), "data:pair:-1:8000\n"
-                                                                                      " first:string:-1:8000\n"
-                                                                                      "  Array:Array:-1:4000:array\n"
-                                                                                      "   size:int:4\n"
-                                                                                      "   data:char:1\n"
-                                                                                      " second:AssetInfo:20\n"
-                                                                                      "  preloadIndex:int:4\n"
-                                                                                      "  preloadSize:int:4\n"
-                                                                                      "  asset:PPtr<Object>:12\n"
-                                                                                      "   m_FileID:int:4:800001\n"
-                                                                                      "   m_PathID:SInt64:8:800001\n");
+    EXPECT_EQ(InMemoryTransfer::DescribeTypeTree(container.Children().Children().Next()),
+              "data:pair:-1:8000\n"
+              " first:string:-1:8000\n"
+              "  Array:Array:-1:4000:array\n"
+              "   size:int:4\n"
+              "   data:char:1\n"
+              " second:AssetInfo:20\n"
+              "  preloadIndex:int:4\n"
+              "  preloadSize:int:4\n"
+              "  asset:PPtr<Object>:12\n"
+              "   m_FileID:int:4:800001\n"
+              "   m_PathID:SInt64:8:800001\n");
 }
 
 TEST_F(AssetBundleTest, AVersionOneBundleGetsEmptyPreloadSlicesAndTheDefaultPathFlags)
@@ -289,14 +290,14 @@ TEST_F(AssetBundleTest, AVersionOneBundleGetsEmptyPreloadSlicesAndTheDefaultPath
     old.m_Container.push_back({EngineString("assets/z.png"), {61, 0}});
     old.m_Container.push_back({EngineString("assets/y.png"), {62, 0}});
     old.m_MainAsset = {61, 0};
-    const TypeTree tree = TransferTest::BuildTree(old);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(old);
+    const TypeTree tree = InMemoryTransfer::BuildTree(old);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(old);
 
     AssetBundle& read = Make();
     read.m_PathFlags = 0;
     read.m_PreloadTable.push_back(5);
     bool failed = true;
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
     EXPECT_FALSE(failed);
     EXPECT_STREQ(read.GetName(), "old");
     ASSERT_EQ(read.m_Container.size(), 2u);
@@ -319,13 +320,13 @@ TEST_F(AssetBundleTest, AVersionTwoBundleLeavesTheRuntimeCompatibilityAtZero)
 {
     AssetBundle& bundle = Make();
     FillAllFields(bundle);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{bundle});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{bundle});
     TypeTree tree;
     BuildTypeTreeForObject(bundle, tree, 0);
     tree.Node(tree.Root()).m_Version = 2;
 
     AssetBundle& read = Make();
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0);
     EXPECT_EQ(read.m_RuntimeCompatibility, 0u);
     EXPECT_STREQ(read.m_AssetBundleName.c_str(), "level-bundle");
     EXPECT_EQ(read.m_PathFlags, 2);
@@ -347,12 +348,12 @@ TEST_F(AssetBundleTest, FieldsMissingFromTheStoredTreeKeepTheirValues)
 {
     NameOnly stored;
     stored.m_Name = "named";
-    const TypeTree tree = TransferTest::BuildTree(stored);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(stored);
+    const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(stored);
 
     AssetBundle& read = Make();
     FillAllFields(read);
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0);
     EXPECT_STREQ(read.GetName(), "named");
     EXPECT_EQ(read.m_Container.size(), 3u);
     EXPECT_EQ(read.m_PreloadTable.size(), 3u);
@@ -368,7 +369,7 @@ TEST_F(AssetBundleTest, AStoredRepeatedSceneKeyKeepsItsFirstValue)
     AssetBundle& bundle = Make();
     FillAllFields(bundle);
     bundle.m_SceneHashes.insert(EngineString("Assets/Other.vorun"), EngineString("CAB-2"));
-    TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{bundle});
+    InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{bundle});
     // Both keys have 18 bytes: rename the second stored key to the first.
     const std::string first = "Assets/Level.vorun";
     const std::string second = "Assets/Other.vorun";
@@ -378,7 +379,7 @@ TEST_F(AssetBundleTest, AStoredRepeatedSceneKeyKeepsItsFirstValue)
     const bool secondIsLast = at > text.find(first);
     std::copy(first.begin(), first.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     AssetBundle& read = Make();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
     EXPECT_EQ(read.m_SceneHashes.size(), 1u);
     EngineString hash;
     EXPECT_TRUE(read.GetSceneHash(EngineString(first.c_str()), hash));

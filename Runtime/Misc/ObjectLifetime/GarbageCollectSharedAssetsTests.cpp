@@ -10,7 +10,7 @@
 #include "Runtime/Misc/ObjectLifetime/ObjectLifetimeTestClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptManagerTestSetup.h"
+#include "Runtime/Mono/TestSupport/ScriptManagerTestSetup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -320,13 +320,13 @@ TEST_F(PlayerSettingsTest, StreamRoundTripReadsEveryWrittenFieldAndPadsTheBakedF
     EXPECT_EQ(read.GetSplashScreenSettings().m_SplashScreenLogos[0].logo, -14);
     // Every other field came back: the two objects write the same bytes.
     source.mobileMTRenderingBaked = false;
-    EXPECT_EQ(TransferTest::WriteStreamOf(ObjectRoot{read}), TransferTest::WriteStreamOf(ObjectRoot{source}));
+    EXPECT_EQ(InMemoryTransfer::WriteStreamOf(ObjectRoot{read}), InMemoryTransfer::WriteStreamOf(ObjectRoot{source}));
 
     // The byte after m_MTRendering is padding when written and the baked flag when read.
     source.m_MTRendering = false;
-    Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{source});
+    Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     source.m_MTRendering = true;
-    const Bytes withRendering = TransferTest::WriteStreamOf(ObjectRoot{source});
+    const Bytes withRendering = InMemoryTransfer::WriteStreamOf(ObjectRoot{source});
     size_t at = 0;
     while (at < bytes.size() && bytes[at] == withRendering[at])
         ++at;
@@ -334,7 +334,7 @@ TEST_F(PlayerSettingsTest, StreamRoundTripReadsEveryWrittenFieldAndPadsTheBakedF
     EXPECT_EQ(bytes[at + 1], 0);
     bytes[at + 1] = 1;
     PlayerSettings& baked = Make();
-    TransferTest::ReadStreamOf(bytes, ObjectRoot{baked});
+    InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{baked});
     EXPECT_TRUE(baked.mobileMTRenderingBaked);
 }
 
@@ -359,7 +359,7 @@ TEST_F(PlayerSettingsTest, TypeTreeLeavesOutTheBakedFlag)
     EXPECT_EQ(position("m_HolographicTrackingLossScreen"), position("m_VirtualRealitySplashScreen") + 1);
     EXPECT_EQ(position("m_StackTraceTypes"), position("m_MTRendering") + 1);
     EXPECT_EQ(position("Force IOS Speakers When Recording"), position("Prepare IOS For Recording") + 1);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     EXPECT_NE(described.find(" cursorHotspot:Vector2f:8:200000\n"), std::string::npos);
     EXPECT_NE(described.find(" productGUID:GUID:16\n  data[0]:unsigned int:4\n"), std::string::npos);
     EXPECT_NE(described.find(" vrSettings:VRSettings:"), std::string::npos);
@@ -370,7 +370,7 @@ TEST_F(PlayerSettingsTest, TypeTreeLeavesOutTheBakedFlag)
 TEST_F(PlayerSettingsTest, VRSettingsTakeFortyBytes)
 {
     VRSettings vr;
-    EXPECT_EQ(TransferTest::WriteStream(vr).size(), 40u);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(vr).size(), 40u);
 }
 
 TEST_F(PlayerSettingsTest, CheckedReadTakesFormerKeysTheBakedFlagAndKeepsWhatIsAbsent)
@@ -387,11 +387,11 @@ TEST_F(PlayerSettingsTest, CheckedReadTakesFormerKeysTheBakedFlagAndKeepsWhatIsA
     {
         StoredSettings stored;
         stored.version = c.storedVersion;
-        const TypeTree tree = TransferTest::BuildTree(stored);
-        const Bytes bytes = TransferTest::WriteStream(stored);
+        const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+        const Bytes bytes = InMemoryTransfer::WriteStream(stored);
         PlayerSettings& s = MakeReset();
         s.cloudProjectId = "kept";
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{s});
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{s});
         EXPECT_TRUE(s.mobileMTRenderingBaked);
         EXPECT_FALSE(s.m_MTRendering);
         EXPECT_STREQ(s.bundleVersion.c_str(), "2.5");

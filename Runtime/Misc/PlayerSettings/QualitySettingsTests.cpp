@@ -94,14 +94,14 @@ TEST_F(QualitySettingsTest, ThreeLevelsWithCurrentNineReadBackAsTwoAndApplyTheir
     settings.GetLevelsForWrite()[2].textureQuality = 1;
     settings.GetLevelsForWrite()[2].anisotropicTextures = 2;
     settings.SetCurrentIndexNoApply(9);
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{settings});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{settings});
 
     TypeTree tree;
     BuildTypeTreeForObject(settings, tree, 0);
     EXPECT_EQ(tree.Root().GetNode().m_Version, 5);
     QualitySettings& read = Make<QualitySettings>();
     bool failed = true;
-    TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
     EXPECT_FALSE(failed);
     ASSERT_EQ(read.GetLevelCount(), 3);
     read.CheckConsistency();
@@ -280,10 +280,10 @@ class LegacyQualitySettingsTest : public TextureTest
             TypeTreeBuilder builder(tree, 0, &legacy, sizeof(legacy));
             legacy.Transfer(builder);
         }
-        const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(LegacySettingsRoot{legacy});
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(LegacySettingsRoot{legacy});
         QualitySettings& read = Make<QualitySettings>();
         failed = true;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read}, 0, &failed);
         return read;
     }
 };

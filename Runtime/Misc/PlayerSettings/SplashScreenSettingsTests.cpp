@@ -1,13 +1,13 @@
 #include "Runtime/Misc/PlayerSettings/SplashScreenSettings.h"
 
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -79,16 +79,16 @@ TEST(SplashScreenSettingsTests, ThreeLogosTakeFiftyTwoBytes)
     LogoList list;
     for (int i = 0; i < 3; ++i)
         list.logos.push_back({kInstanceIDNone, 2.0f + i});
-    const Bytes bytes = TransferTest::WriteStream(list);
+    const Bytes bytes = InMemoryTransfer::WriteStream(list);
     EXPECT_EQ(bytes.size(), 52u);
     LogoList read;
     read.logos.push_back({9, 9.0f});
-    EXPECT_EQ(TransferTest::ReadStream(bytes, read), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::ReadStream(bytes, read), bytes.size());
     ASSERT_EQ(read.logos.size(), 3u);
     EXPECT_EQ(read.logos[2].duration, 4.0f);
     // The tolerant reader walks the stored elements too.
     LogoList checked;
-    TransferTest::ReadChecked(TransferTest::BuildTree(list), bytes, checked);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(list), bytes, checked);
     ASSERT_EQ(checked.logos.size(), 3u);
     EXPECT_EQ(checked.logos[1].duration, 3.0f);
 }
@@ -114,17 +114,17 @@ TEST(SplashScreenSettingsTests, FormerDefaultColourOfVersionTwelveBecomesTheCurr
         written.Reset();
         written.m_SplashScreenBackgroundColor = c.stored;
         SplashRoot root{written};
-        TypeTree tree = TransferTest::BuildTree(root);
+        TypeTree tree = InMemoryTransfer::BuildTree(root);
         tree.Node(tree.Root()).m_Version = c.storedVersion;
-        const Bytes bytes = TransferTest::WriteStream(root);
+        const Bytes bytes = InMemoryTransfer::WriteStream(root);
         SplashScreenSettings read(nullptr);
         SplashRoot readRoot{read};
-        TransferTest::ReadChecked(tree, bytes, readRoot);
+        InMemoryTransfer::ReadChecked(tree, bytes, readRoot);
         EXPECT_TRUE(SameColor(read.m_SplashScreenBackgroundColor, c.expected)) << c.storedVersion;
         // The plain reader never upgrades.
         SplashScreenSettings plain(nullptr);
         SplashRoot plainRoot{plain};
-        TransferTest::ReadStream(bytes, plainRoot);
+        InMemoryTransfer::ReadStream(bytes, plainRoot);
         EXPECT_TRUE(SameColor(plain.m_SplashScreenBackgroundColor, c.stored));
     }
 }
@@ -143,15 +143,15 @@ TEST(SplashScreenSettingsTests, StreamRoundTripAndTypeTreeOrder)
     written.m_SplashScreenBackgroundPortrait = -6;
     written.m_VirtualRealitySplashScreen = -8;
     SplashRoot root{written};
-    const Bytes bytes = TransferTest::WriteStream(root);
+    const Bytes bytes = InMemoryTransfer::WriteStream(root);
     SplashScreenSettings read(nullptr);
     SplashRoot readRoot{read};
-    EXPECT_EQ(TransferTest::ReadStream(bytes, readRoot), bytes.size());
-    EXPECT_EQ(TransferTest::WriteStream(readRoot), bytes);
+    EXPECT_EQ(InMemoryTransfer::ReadStream(bytes, readRoot), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::WriteStream(readRoot), bytes);
     EXPECT_EQ(read.m_SplashScreenAnimation, 2);
     EXPECT_EQ(read.m_SplashScreenLogos[0].logo, -4);
 
-    const TypeTree tree = TransferTest::BuildTree(root);
+    const TypeTree tree = InMemoryTransfer::BuildTree(root);
     std::vector<std::string> fields;
     for (TypeTreeIterator child = tree.Root().Children(); !child.IsNull(); child = child.Next())
         fields.push_back(std::string(child.GetName()) + ":" + child.GetType());
@@ -175,7 +175,7 @@ TEST(SplashScreenSettingsTests, StreamRoundTripAndTypeTreeOrder)
         "m_VirtualRealitySplashScreen:PPtr<Texture2D>",
     };
     EXPECT_EQ(fields, expected);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     EXPECT_NE(described.find("   data:SplashScreenLogo:"), std::string::npos);
     EXPECT_NE(described.find("    logo:PPtr<Sprite>:12\n"), std::string::npos);
     EXPECT_NE(described.find("    duration:float:4:"), std::string::npos);

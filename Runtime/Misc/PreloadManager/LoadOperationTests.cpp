@@ -411,7 +411,7 @@ TEST_F(LoadResourceOperationTest, EveryReadSortsTheRecordsAndKeepsEqualPathsInSt
         record.m_Dependencies.push_back(m_IDs[1]);
         written.GetDependentAssets().push_back(record);
     }
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(ObjectRoot{written});
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(ObjectRoot{written});
     const TypeTree tree = SerializedFileWriter::BuildTree(written);
 
     for (bool checked : {false, true})
@@ -420,9 +420,9 @@ TEST_F(LoadResourceOperationTest, EveryReadSortsTheRecordsAndKeepsEqualPathsInSt
         auto& read = *static_cast<ResourceManager*>(
             Object::Produce(nullptr, ResourceManager::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
         if (checked)
-            TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{read});
+            InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{read});
         else
-            TransferTest::ReadStreamOf(bytes, ObjectRoot{read});
+            InMemoryTransfer::ReadStreamOf(bytes, ObjectRoot{read});
         std::vector<InstanceID> objects;
         for (const ResourceManager_Dependency& record : read.GetDependentAssets())
             objects.push_back(record.m_Object);

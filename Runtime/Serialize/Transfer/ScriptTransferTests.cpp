@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/Transfer/ScriptTransfer.h"
 
 #include "Runtime/Scripting/GCHandle/ScriptingTypes.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ TEST(ScriptTransfer, WithoutBackendsScriptObjectsHaveNoManagedFields)
     SetScriptTransferBackendProvider(ScriptTransferBackends{});
     CreateScriptTransferBackends();
     ScriptHolder holder{4, 9};
-    EXPECT_EQ(TransferTest::WriteStream(holder).size(), 4u);
-    EXPECT_EQ(TransferTest::BuildTree(holder).GetNodeCount(), 2u);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(holder).size(), 4u);
+    EXPECT_EQ(InMemoryTransfer::BuildTree(holder).GetNodeCount(), 2u);
 }
 
 TEST(ScriptTransfer, InstalledBackendsTransferTheManagedFields)
@@ -58,18 +58,18 @@ TEST(ScriptTransfer, InstalledBackendsTransferTheManagedFields)
     SetScriptTransferBackendProvider(backends);
     // Nothing changes until the script manager's load sequence creates them.
     ScriptHolder holder{4, 9};
-    EXPECT_EQ(TransferTest::WriteStream(holder).size(), 4u);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(holder).size(), 4u);
     CreateScriptTransferBackends();
 
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(holder);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(holder);
     EXPECT_EQ(bytes.size(), 8u);
-    const TypeTree tree = TransferTest::BuildTree(holder);
+    const TypeTree tree = InMemoryTransfer::BuildTree(holder);
     ASSERT_EQ(tree.GetNodeCount(), 3u);
     EXPECT_STREQ(tree.Root().LastChild().GetName(), "m_Speed");
     ScriptHolder streamed, checked;
-    TransferTest::ReadStream(bytes, streamed);
+    InMemoryTransfer::ReadStream(bytes, streamed);
     EXPECT_EQ(streamed.managed, 9);
-    TransferTest::ReadChecked(tree, bytes, checked);
+    InMemoryTransfer::ReadChecked(tree, bytes, checked);
     EXPECT_EQ(checked.managed, 9);
     EXPECT_STREQ(g_CheckedClassName, "Player");
 

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/Transfer/ConversionTable.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/ReferenceRemapTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/TestSupport/LogCapture.h"
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -131,7 +131,7 @@ template <typename T> struct One
     template <typename K> void Transfer(K& transfer) { transfer.Transfer("v", v); }
 };
 
-std::string Describe(const TypeTree& tree) { return TransferTest::DescribeTypeTree(tree.Root()); }
+std::string Describe(const TypeTree& tree) { return InMemoryTransfer::DescribeTypeTree(tree.Root()); }
 
 struct Holder
 {
@@ -398,7 +398,7 @@ class TransferFixture : public ::testing::Test
 TEST_F(TransferFixture, BuilderSumsSizesAndRecordsAlignment)
 {
     Inner inner;
-    const TypeTree tree = TransferTest::BuildTree(inner);
+    const TypeTree tree = InMemoryTransfer::BuildTree(inner);
     EXPECT_EQ(Describe(tree), "Base:Inner:5:8000\n"
                               " x:int:4\n"
                               " flag:UInt8:1:4000\n");
@@ -410,7 +410,7 @@ TEST_F(TransferFixture, BuilderSumsSizesAndRecordsAlignment)
 TEST_F(TransferFixture, BuilderShapesOfStringsArraysBlobsStreamsAndReferences)
 {
     Sample sample;
-    const TypeTree tree = TransferTest::BuildTree(sample);
+    const TypeTree tree = InMemoryTransfer::BuildTree(sample);
     const std::string described = Describe(tree);
     const char* expected[] = {
         "Base:Sample:-1:8000\n",
@@ -430,7 +430,7 @@ TEST_F(TransferFixture, BuilderShapesOfStringsArraysBlobsStreamsAndReferences)
 TEST_F(TransferFixture, BuilderVariableChildMakesAncestorsVariable)
 {
     Holder holder;
-    const TypeTree tree = TransferTest::BuildTree(holder);
+    const TypeTree tree = InMemoryTransfer::BuildTree(holder);
     EXPECT_EQ(tree.Root().GetNode().m_ByteSize, -1);
     EXPECT_EQ(tree.Root().Children().GetNode().m_ByteSize, -1);
     EXPECT_EQ(tree.Root().LastChild().GetNode().m_ByteSize, 4);
@@ -439,7 +439,7 @@ TEST_F(TransferFixture, BuilderVariableChildMakesAncestorsVariable)
 TEST_F(TransferFixture, BuilderRecordsOffsetsOfFieldsInsideTheObject)
 {
     Offsets object;
-    const TypeTree tree = TransferTest::BuildTree(object);
+    const TypeTree tree = InMemoryTransfer::BuildTree(object);
     const TypeTreeIterator first = tree.Root().Children();
     EXPECT_EQ(tree.Root().GetByteOffset(), 0);
     EXPECT_EQ(first.GetByteOffset(), 0);
@@ -460,7 +460,7 @@ TEST_F(TransferFixture, BuilderRecordsOffsetsOfFieldsInsideTheObject)
     builder.EndTransfer();
     EXPECT_EQ(withManaged.Root().Children().GetByteOffset(), static_cast<int32_t>(0x80000004u));
     // Option 0x20 leaves ignored fields out of the count.
-    const TypeTree skipping = TransferTest::BuildTree(object, kTransferOptionIndexSkipsIgnored);
+    const TypeTree skipping = InMemoryTransfer::BuildTree(object, kTransferOptionIndexSkipsIgnored);
     EXPECT_EQ(skipping.Root().LastChild().GetNode().m_Index, -1);
     EXPECT_EQ(skipping.Root().LastChild().GetNode().m_MetaFlag, kTransferMetaIgnoreInIndex);
 }
@@ -468,9 +468,9 @@ TEST_F(TransferFixture, BuilderRecordsOffsetsOfFieldsInsideTheObject)
 TEST_F(TransferFixture, StreamRoundTripsEveryRecord)
 {
     Sample written = MakeSample();
-    const Bytes bytes = TransferTest::WriteStream(written);
+    const Bytes bytes = InMemoryTransfer::WriteStream(written);
     Sample read;
-    EXPECT_EQ(TransferTest::ReadStream(bytes, read), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::ReadStream(bytes, read), bytes.size());
     ExpectSameSample(read, written);
 }
 
@@ -479,10 +479,10 @@ TEST_F(TransferFixture, StreamSizesOfTheSharedRecords)
     Blob five{5}, none{0};
     Stream stream;
     Reference reference{-12};
-    EXPECT_EQ(TransferTest::WriteStream(five).size(), 12u);
-    EXPECT_EQ(TransferTest::WriteStream(none).size(), 4u);
-    EXPECT_EQ(TransferTest::WriteStream(stream).size(), 12u);
-    const Bytes referenceBytes = TransferTest::WriteStream(reference);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(five).size(), 12u);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(none).size(), 4u);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(stream).size(), 12u);
+    const Bytes referenceBytes = InMemoryTransfer::WriteStream(reference);
     ASSERT_EQ(referenceBytes.size(), 12u);
     // Without file data the id itself is written, then a zero path id.
     int32_t fileID;
@@ -492,7 +492,7 @@ TEST_F(TransferFixture, StreamSizesOfTheSharedRecords)
     EXPECT_EQ(fileID, -12);
     EXPECT_EQ(pathID, 0);
     Reference read;
-    TransferTest::ReadStream(referenceBytes, read);
+    InMemoryTransfer::ReadStream(referenceBytes, read);
     EXPECT_EQ(read.id, -12);
 }
 
@@ -500,9 +500,9 @@ TEST_F(TransferFixture, StreamTypelessReadWithoutDestinationSkipsAndAligns)
 {
     One<int32_t> after{77};
     Bytes bytes = {5, 0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0};
-    const Bytes tail = TransferTest::WriteStream(after);
+    const Bytes tail = InMemoryTransfer::WriteStream(after);
     bytes.insert(bytes.end(), tail.begin(), tail.end());
-    TransferTest::ByteSource source(bytes);
+    InMemoryTransfer::ByteSource source(bytes);
     BinaryStreamRead read;
     read.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
     int32_t size = 0;
@@ -523,7 +523,7 @@ TEST_F(TransferFixture, ReferencesWithFileDataGoThroughThePersistentIdentities)
     One<int32_t> unused;
     (void)unused;
     Reference written{id}, none{0};
-    const Bytes bytes = TransferTest::WriteStream(written, kTransferOptionFileData);
+    const Bytes bytes = InMemoryTransfer::WriteStream(written, kTransferOptionFileData);
     int32_t fileID;
     int64_t pathID;
     std::memcpy(&fileID, bytes.data(), 4);
@@ -531,12 +531,12 @@ TEST_F(TransferFixture, ReferencesWithFileDataGoThroughThePersistentIdentities)
     EXPECT_EQ(fileID, 1);
     EXPECT_EQ(pathID, 77);
     Reference read;
-    TransferTest::ReadStream(bytes, read, kTransferOptionFileData);
+    InMemoryTransfer::ReadStream(bytes, read, kTransferOptionFileData);
     EXPECT_EQ(read.id, id);
     Reference checked;
-    TransferTest::ReadChecked(TransferTest::BuildTree(written), bytes, checked, kTransferOptionFileData);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(written), bytes, checked, kTransferOptionFileData);
     EXPECT_EQ(checked.id, id);
-    const Bytes empty = TransferTest::WriteStream(none, kTransferOptionFileData);
+    const Bytes empty = InMemoryTransfer::WriteStream(none, kTransferOptionFileData);
     EXPECT_EQ(empty, Bytes(12, 0));
     SetObjectPersistence(nullptr);
 }
@@ -555,17 +555,17 @@ TEST_F(TransferFixture, CheckedReferenceWithAMissingHalf)
         InstanceID expected;
     } cases[] = {
         // File data: the absent path id counts as 0, so the pair (1, 0) is converted.
-        {TransferTest::BuildTree(fileOnly), TransferTest::WriteStream(fileOnly), kTransferOptionFileData, 1},
+        {InMemoryTransfer::BuildTree(fileOnly), InMemoryTransfer::WriteStream(fileOnly), kTransferOptionFileData, 1},
         // File data: the absent file id counts as 0, so the pair (0, 77) is converted.
-        {TransferTest::BuildTree(pathOnly), TransferTest::WriteStream(pathOnly), kTransferOptionFileData, 154},
+        {InMemoryTransfer::BuildTree(pathOnly), InMemoryTransfer::WriteStream(pathOnly), kTransferOptionFileData, 154},
         // In memory the file id is the instance id; the path id alone changes nothing.
-        {TransferTest::BuildTree(fileOnly), TransferTest::WriteStream(fileOnly), 0, 1},
-        {TransferTest::BuildTree(pathOnly), TransferTest::WriteStream(pathOnly), 0, 555},
+        {InMemoryTransfer::BuildTree(fileOnly), InMemoryTransfer::WriteStream(fileOnly), 0, 1},
+        {InMemoryTransfer::BuildTree(pathOnly), InMemoryTransfer::WriteStream(pathOnly), 0, 555},
     };
     for (const auto& c : cases)
     {
         Reference read{555};
-        TransferTest::ReadChecked(c.stored, c.bytes, read, c.options);
+        InMemoryTransfer::ReadChecked(c.stored, c.bytes, read, c.options);
         EXPECT_EQ(read.id, c.expected);
     }
     SetObjectPersistence(nullptr);
@@ -589,25 +589,25 @@ TEST_F(TransferFixture, StreamAndCheckedReadsRejectCountsThatCannotFit)
         TypeTree tree;
         std::function<size_t(const Bytes&, const TypeTree*, bool*)> read;
     } cases[] = {
-        {"floats", TransferTest::WriteStream(floats), TransferTest::BuildTree(floats),
+        {"floats", InMemoryTransfer::WriteStream(floats), InMemoryTransfer::BuildTree(floats),
          [](const Bytes& b, const TypeTree* t, bool* f)
          {
              One<dynamic_array<float>> r;
-             t ? TransferTest::ReadChecked(*t, b, r, 0, f) : TransferTest::ReadStream(b, r, 0, f);
+             t ? InMemoryTransfer::ReadChecked(*t, b, r, 0, f) : InMemoryTransfer::ReadStream(b, r, 0, f);
              return r.v.size();
          }},
-        {"string", TransferTest::WriteStream(text), TransferTest::BuildTree(text),
+        {"string", InMemoryTransfer::WriteStream(text), InMemoryTransfer::BuildTree(text),
          [](const Bytes& b, const TypeTree* t, bool* f)
          {
              One<EngineString> r;
-             t ? TransferTest::ReadChecked(*t, b, r, 0, f) : TransferTest::ReadStream(b, r, 0, f);
+             t ? InMemoryTransfer::ReadChecked(*t, b, r, 0, f) : InMemoryTransfer::ReadStream(b, r, 0, f);
              return r.v.size();
          }},
-        {"strings", TransferTest::WriteStream(strings), TransferTest::BuildTree(strings),
+        {"strings", InMemoryTransfer::WriteStream(strings), InMemoryTransfer::BuildTree(strings),
          [](const Bytes& b, const TypeTree* t, bool* f)
          {
              One<dynamic_array<EngineString>> r;
-             t ? TransferTest::ReadChecked(*t, b, r, 0, f) : TransferTest::ReadStream(b, r, 0, f);
+             t ? InMemoryTransfer::ReadChecked(*t, b, r, 0, f) : InMemoryTransfer::ReadStream(b, r, 0, f);
              return r.v.size();
          }},
     };
@@ -638,15 +638,15 @@ TEST_F(TransferFixture, StreamAndCheckedReadsRejectCountsThatCannotFit)
 TEST_F(TransferFixture, TypelessCountsThatCannotFitAreRejected)
 {
     Blob five{5};
-    const TypeTree tree = TransferTest::BuildTree(five);
+    const TypeTree tree = InMemoryTransfer::BuildTree(five);
     for (const int32_t count : {-3, 9, 0x7FFFFFFF})
     {
-        Bytes bytes = TransferTest::WriteStream(five);
+        Bytes bytes = InMemoryTransfer::WriteStream(five);
         std::memcpy(bytes.data(), &count, 4);
         for (const bool checked : {false, true})
         {
             LogCapture log;
-            TransferTest::ByteSource source(bytes);
+            InMemoryTransfer::ByteSource source(bytes);
             int32_t size = 1;
             bool failed = false;
             if (checked)
@@ -675,10 +675,10 @@ TEST_F(TransferFixture, TypelessCountsThatCannotFitAreRejected)
 TEST_F(TransferFixture, CheckedReadOfTheSameLayoutMatchesTheStreamRead)
 {
     Sample written = MakeSample();
-    const Bytes bytes = TransferTest::WriteStream(written);
-    const TypeTree tree = TransferTest::BuildTree(written);
+    const Bytes bytes = InMemoryTransfer::WriteStream(written);
+    const TypeTree tree = InMemoryTransfer::BuildTree(written);
     Sample read;
-    TransferTest::ReadChecked(tree, bytes, read);
+    InMemoryTransfer::ReadChecked(tree, bytes, read);
     ExpectSameSample(read, written);
 }
 
@@ -688,7 +688,7 @@ TEST_F(TransferFixture, CheckedReadFindsFieldsInAnyOrderAndSkipsUnknownOnes)
     stored.gone.push_back(1);
     stored.gone.push_back(2);
     Current current;
-    TransferTest::ReadChecked(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), current);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(stored), InMemoryTransfer::WriteStream(stored), current);
     EXPECT_EQ(current.b, 1.5f);
     EXPECT_EQ(current.name, "stored name");
     EXPECT_EQ(current.a, 11);
@@ -732,7 +732,7 @@ TEST_F(TransferFixture, CheckedReadSkipsWholeSubtreesInEitherDirection)
 {
     DeepStored stored;
     DeepWanted read;
-    TransferTest::ReadChecked(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), read);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(stored), InMemoryTransfer::WriteStream(stored), read);
     EXPECT_EQ(read.tail, 99);
     EXPECT_EQ(read.inners, stored.inners);
     EXPECT_EQ(read.lists, stored.lists);
@@ -798,10 +798,10 @@ TEST_F(TransferFixture, CheckedReadOfDeeplyNestedFieldsReadsEachStoredByteAFewTi
 {
     Nest<12> stored;
     stored.Fill();
-    const Bytes bytes = TransferTest::WriteStream(stored);
-    const TypeTree tree = TransferTest::BuildTree(stored);
+    const Bytes bytes = InMemoryTransfer::WriteStream(stored);
+    const TypeTree tree = InMemoryTransfer::BuildTree(stored);
     // Blocks of four bytes: almost every read locks one.
-    TransferTest::ByteSource source(bytes, 4);
+    InMemoryTransfer::ByteSource source(bytes, 4);
     CountingBlocks blocks(source.Cacher());
     Nest<12> read;
     TypeTreeCheckedRead reader;
@@ -834,15 +834,15 @@ TEST_F(TransferFixture, CheckedReadRefusesMoreRecordsThanTheBytesLeftCanHold)
 {
     ValueLists stored;
     stored.lists.resize(4);
-    const TypeTree tree = TransferTest::BuildTree(stored);
+    const TypeTree tree = InMemoryTransfer::BuildTree(stored);
     for (const int32_t count : {4, 5, 16})
     {
-        Bytes bytes = TransferTest::WriteStream(stored);
+        Bytes bytes = InMemoryTransfer::WriteStream(stored);
         std::memcpy(bytes.data(), &count, 4);
         LogCapture log;
         ValueLists read;
         bool failed = false;
-        TransferTest::ReadChecked(tree, bytes, read, 0, &failed);
+        InMemoryTransfer::ReadChecked(tree, bytes, read, 0, &failed);
         EXPECT_EQ(failed, count != 4) << count;
         EXPECT_EQ(read.lists.size(), count == 4 ? 4u : 0u) << count;
     }
@@ -854,7 +854,7 @@ TEST_F(TransferFixture, CheckedReadConvertsBetweenBasicTypes)
     {
         One<decltype(storedValue)> stored{storedValue};
         One<decltype(requested)> read{requested};
-        TransferTest::ReadChecked(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), read);
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(stored), InMemoryTransfer::WriteStream(stored), read);
         return read.v;
     };
     EXPECT_EQ(convert(int32_t(3), 0.0f), 3.0f);
@@ -877,15 +877,15 @@ TEST_F(TransferFixture, CheckedReadConvertsBetweenBasicTypes)
 TEST_F(TransferFixture, StoredBoolBytesOtherThanZeroAndOneReadAsTrue)
 {
     One<bool> written{true};
-    const TypeTree tree = TransferTest::BuildTree(written);
+    const TypeTree tree = InMemoryTransfer::BuildTree(written);
     for (const uint8_t stored : {uint8_t(0), uint8_t(1), uint8_t(118), uint8_t(255)})
     {
-        TransferTest::Bytes bytes = TransferTest::WriteStream(written);
+        InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(written);
         bytes[0] = stored;
         One<bool> streamed{stored == 0};
-        TransferTest::ReadStream(bytes, streamed);
+        InMemoryTransfer::ReadStream(bytes, streamed);
         One<bool> checked{stored == 0};
-        TransferTest::ReadChecked(tree, bytes, checked);
+        InMemoryTransfer::ReadChecked(tree, bytes, checked);
         // Compared through a byte: a bool holding another value would compare unreliably.
         uint8_t streamedByte;
         uint8_t checkedByte;
@@ -919,9 +919,9 @@ TEST_F(TransferFixture, CheckedReadConvertsStoredClassIdsToTypes)
     {
         One<decltype(storedValue)> stored{storedValue};
         TypeTreeCheckedRead reader;
-        const TypeTree tree = TransferTest::BuildTree(stored);
-        const Bytes bytes = TransferTest::WriteStream(stored);
-        TransferTest::ByteSource source(bytes);
+        const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+        const Bytes bytes = InMemoryTransfer::WriteStream(stored);
+        InMemoryTransfer::ByteSource source(bytes);
         reader.Begin(tree, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);
         reader.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
         const RuntimeType* type = reinterpret_cast<const RuntimeType*>(1);
@@ -945,9 +945,10 @@ TEST_F(TransferFixture, CheckedReadFollowsRenamedFields)
     OldLayout oldLayout;
     BothNames both;
     NewLayout fromOld, fromBoth;
-    TransferTest::ReadChecked(TransferTest::BuildTree(oldLayout), TransferTest::WriteStream(oldLayout), fromOld);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(oldLayout), InMemoryTransfer::WriteStream(oldLayout),
+                                  fromOld);
     EXPECT_EQ(fromOld.current, 7);
-    TransferTest::ReadChecked(TransferTest::BuildTree(both), TransferTest::WriteStream(both), fromBoth);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(both), InMemoryTransfer::WriteStream(both), fromBoth);
     EXPECT_EQ(fromBoth.current, 9);
     RenamedFieldTable::Get().Clear();
 }
@@ -960,8 +961,9 @@ TEST_F(TransferFixture, CheckedReadSwapsBigEndianData)
                              0x12, 0x34, 0,    0,                          // count, 3 x int16, padding
                              0x40, 0x04, 0,    0,    0,    0,    0,    0}; // 2.5
     Mixed read;
-    EXPECT_EQ(TransferTest::ReadChecked(TransferTest::BuildTree(shape), bigEndian, read, kTransferOptionSwapEndian),
-              bigEndian.size());
+    EXPECT_EQ(
+        InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(shape), bigEndian, read, kTransferOptionSwapEndian),
+        bigEndian.size());
     EXPECT_EQ(read.a, 0x01020304);
     EXPECT_EQ(read.b, 0xABCD);
     ASSERT_EQ(read.list.size(), 3u);
@@ -977,13 +979,14 @@ TEST_F(TransferFixture, CheckedReadWalksArraysWhateverSizeTheTreeClaims)
 {
     NestedLists written;
     written.v = {{{1, 2}, {3}}, {}, {{}, {4, 5, 6}}};
-    const Bytes bytes = TransferTest::WriteStream(written);
-    const TypeTree built = TransferTest::BuildTree(written);
+    const Bytes bytes = InMemoryTransfer::WriteStream(written);
+    const TypeTree built = InMemoryTransfer::BuildTree(written);
     for (const FixedSizeClaim& claim : kFixedSizeClaims)
     {
         NestedLists read;
         bool failed = true;
-        EXPECT_EQ(TransferTest::ReadChecked(WithFixedSizeClaim(built, claim), bytes, read, 0, &failed), bytes.size())
+        EXPECT_EQ(InMemoryTransfer::ReadChecked(WithFixedSizeClaim(built, claim), bytes, read, 0, &failed),
+                  bytes.size())
             << claim.what;
         EXPECT_FALSE(failed) << claim.what;
         EXPECT_EQ(read.v, written.v) << claim.what;
@@ -996,15 +999,15 @@ TEST_F(TransferFixture, CheckedReadOfNestedArraysReadsNoMoreElementsThanTheBytes
 {
     One<std::vector<int32_t>> words;
     words.v.assign(64, 16);
-    const Bytes bytes = TransferTest::WriteStream(words);
+    const Bytes bytes = InMemoryTransfer::WriteStream(words);
     NestedLists shape;
-    const TypeTree built = TransferTest::BuildTree(shape);
+    const TypeTree built = InMemoryTransfer::BuildTree(shape);
     for (const FixedSizeClaim& claim : kFixedSizeClaims)
     {
         LogCapture log;
         NestedLists read;
         bool failed = false;
-        TransferTest::ReadChecked(WithFixedSizeClaim(built, claim), bytes, read, 0, &failed);
+        InMemoryTransfer::ReadChecked(WithFixedSizeClaim(built, claim), bytes, read, 0, &failed);
         EXPECT_LE(CountElements(read), bytes.size()) << claim.what;
         // The data does not have the shape: a count that cannot fit is reported.
         EXPECT_TRUE(failed) << claim.what;
@@ -1016,7 +1019,7 @@ TEST_F(TransferFixture, CheckedReadOfHash128ConvertsOneWiderByte)
 {
     WideThird stored;
     Hash128 hash;
-    TransferTest::ReadChecked(TransferTest::BuildTree(stored), TransferTest::WriteStream(stored), hash);
+    InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(stored), InMemoryTransfer::WriteStream(stored), hash);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(hash.bytes[i], i == 3 ? 0xFF : i) << i;
 }
@@ -1024,9 +1027,9 @@ TEST_F(TransferFixture, CheckedReadOfHash128ConvertsOneWiderByte)
 TEST_F(TransferFixture, CheckedArrayTransferOfAnAbsentFieldLeavesTheSize)
 {
     One<int32_t> stored{1};
-    const TypeTree tree = TransferTest::BuildTree(stored);
-    const Bytes bytes = TransferTest::WriteStream(stored);
-    TransferTest::ByteSource source(bytes);
+    const TypeTree tree = InMemoryTransfer::BuildTree(stored);
+    const Bytes bytes = InMemoryTransfer::WriteStream(stored);
+    InMemoryTransfer::ByteSource source(bytes);
     TypeTreeCheckedRead reader;
     reader.Begin(tree, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);
     reader.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());
@@ -1044,9 +1047,9 @@ TEST_F(TransferFixture, CheckedReadRootNameMismatchIsAsserted)
 {
     One<int32_t> stored{5};
     LogCapture log;
-    TypeTree tree = TransferTest::BuildTree(stored);
-    const Bytes bytes = TransferTest::WriteStream(stored);
-    TransferTest::ByteSource source(bytes);
+    TypeTree tree = InMemoryTransfer::BuildTree(stored);
+    const Bytes bytes = InMemoryTransfer::WriteStream(stored);
+    InMemoryTransfer::ByteSource source(bytes);
     TypeTreeCheckedRead reader;
     reader.Begin(tree, 0, static_cast<int64_t>(bytes.size()), 0, kMemTempAlloc);
     reader.GetCachedReader().InitRead(source.Cacher(), 0, bytes.size());

@@ -1,13 +1,13 @@
 #include "Runtime/Serialize/Transfer/TypeTree.h"
 
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 namespace
 {
@@ -161,7 +161,7 @@ TEST(TypeTree, FlatFormRoundTripsInBothByteOrders)
     for (const bool swap : {false, true})
     {
         Bytes bytes;
-        TransferTest::WriteTreeFlat(tree, bytes, swap);
+        InMemoryTransfer::WriteTreeFlat(tree, bytes, swap);
         bytes.push_back(0xAB); // whatever follows in the metadata
         TypeTree read;
         const uint8_t* cursor = bytes.data();
@@ -175,8 +175,8 @@ TEST(TypeTree, FlatFormRoundTripsInBothByteOrders)
 TEST(TypeTree, FlatFormWithNoNodesReadsAsEmpty)
 {
     Bytes bytes;
-    TransferTest::PutInt32(bytes, 0, false);
-    TransferTest::PutInt32(bytes, 0, false);
+    InMemoryTransfer::PutInt32(bytes, 0, false);
+    InMemoryTransfer::PutInt32(bytes, 0, false);
     TypeTree read;
     const uint8_t* cursor = bytes.data();
     ASSERT_TRUE(read.Read(cursor, bytes.data() + bytes.size(), 15, false));
@@ -191,7 +191,7 @@ TEST(TypeTree, FlatFormRejectsInconsistentData)
 {
     const TypeTree tree = MakeSampleTree();
     Bytes good;
-    TransferTest::WriteTreeFlat(tree, good);
+    InMemoryTransfer::WriteTreeFlat(tree, good);
     const size_t nodes = 8;
     const size_t strings = nodes + tree.GetNodeCount() * sizeof(TypeTreeNode);
     const auto nodeField = [&](Bytes& b, size_t node, ptrdiff_t offset, uint32_t value)
@@ -238,7 +238,7 @@ TEST(TypeTree, NestedFormRoundTripsForEachLayoutVersion)
         for (const bool swap : {false, true})
         {
             Bytes bytes;
-            TransferTest::WriteTreeNested(tree.Root(), version, bytes, swap);
+            InMemoryTransfer::WriteTreeNested(tree.Root(), version, bytes, swap);
             TypeTree read;
             const uint8_t* cursor = bytes.data();
             ASSERT_TRUE(read.Read(cursor, bytes.data() + bytes.size(), version, swap)) << version;
@@ -258,7 +258,7 @@ TEST(TypeTree, NestedFormNormalisesOldIntegerNames)
     const TypeTreeIterator child = tree.AddChild(tree.Root());
     tree.SetTypeName(child, "UInt32");
     Bytes bytes;
-    TransferTest::WriteTreeNested(tree.Root(), 9, bytes);
+    InMemoryTransfer::WriteTreeNested(tree.Root(), 9, bytes);
     TypeTree read;
     const uint8_t* cursor = bytes.data();
     ASSERT_TRUE(read.Read(cursor, bytes.data() + bytes.size(), 9, false));
@@ -286,10 +286,10 @@ TEST(TypeTree, NestedFormRejectsBadCountsAndDepth)
     {
         LogCapture log;
         Bytes bytes;
-        TransferTest::WriteTreeNested(nestedChain(49).Root(), 9, bytes);
+        InMemoryTransfer::WriteTreeNested(nestedChain(49).Root(), 9, bytes);
         EXPECT_TRUE(readNested(bytes, 9));
         bytes.clear();
-        TransferTest::WriteTreeNested(nestedChain(50).Root(), 9, bytes);
+        InMemoryTransfer::WriteTreeNested(nestedChain(50).Root(), 9, bytes);
         EXPECT_FALSE(readNested(bytes, 9));
         EXPECT_EQ(log.CountMessage(kHeaderInvalid), 1u);
     }
@@ -303,7 +303,7 @@ TEST(TypeTree, NestedFormRejectsBadCountsAndDepth)
     {
         LogCapture log;
         Bytes bytes;
-        TransferTest::WriteTreeNested(TypeTree().Root(), 9, bytes);
+        InMemoryTransfer::WriteTreeNested(TypeTree().Root(), 9, bytes);
         std::memcpy(bytes.data() + bytes.size() - 4, &c.childCount, 4);
         EXPECT_FALSE(readNested(bytes, 9)) << c.what;
         EXPECT_EQ(log.CountMessage(kHeaderInvalid), c.messages) << c.what;

@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/ObjectTransfer.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/MathTransfer.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/Material/MaterialTestSupport.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -32,15 +32,15 @@ Material* NewUnbuilt()
         Object::Produce(nullptr, Material::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
-TransferTest::Bytes Write(Material& material)
+InMemoryTransfer::Bytes Write(Material& material)
 {
-    return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(material, transfer); });
+    return InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(material, transfer); });
 }
 
-Material* Read(const TransferTest::Bytes& bytes)
+Material* Read(const InMemoryTransfer::Bytes& bytes)
 {
     Material* material = NewUnbuilt();
-    TransferTest::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(*material, transfer); });
+    InMemoryTransfer::ReadStreamOf(bytes, [&](auto& transfer) { TransferObjectRoot(*material, transfer); });
     material->OnCreatedOrLoaded(0);
     return material;
 }
@@ -69,7 +69,7 @@ TEST(MaterialTransfer, TheStoredFormDoesNotDependOnTheOrderOfChanges)
     second->GetSavedProperties().m_Floats[early.index] = 2;
     second->GetSavedProperties().m_Floats[late.index] = 1;
 
-    const TransferTest::Bytes bytes = Write(*first);
+    const InMemoryTransfer::Bytes bytes = Write(*first);
     EXPECT_EQ(bytes, Write(*second));
     WriteFuzzSeed("material", bytes);
 
@@ -95,10 +95,10 @@ TEST(MaterialTransfer, AMaterialNeverBuiltWritesEveryDefaultOfItsShader)
     built->SetTagOverride(ShaderTagNameToID("RenderType"), 0);
     // Only the shader reference set, as a reference remap would leave it.
     auto setShader = [&](auto& transfer) { TransferObjectRoot(*unbuilt, transfer); };
-    TransferTest::Bytes stub = Write(*built);
-    TransferTest::ReadStreamOf(stub, setShader);
+    InMemoryTransfer::Bytes stub = Write(*built);
+    InMemoryTransfer::ReadStreamOf(stub, setShader);
     unbuilt->GetSavedProperties().Clear();
-    const TransferTest::Bytes written = Write(*unbuilt);
+    const InMemoryTransfer::Bytes written = Write(*unbuilt);
     EXPECT_EQ(unbuilt->GetSavedProperties().m_Floats.count(Name("_Glossiness").index), 1u);
     EXPECT_EQ(unbuilt->GetSavedProperties().m_Colors.count(Name("_Color").index), 1u);
     EXPECT_EQ(unbuilt->GetSavedProperties().m_TexEnvs.count(Name("_MainTex").index), 1u);
@@ -151,10 +151,10 @@ TEST(MaterialTransfer, RecordKeysOfOlderFilesLoadIntoTheSameMaps)
     OldMaterial old;
     old.sheet.floats = {
         {{EngineString("_Glossiness")}, 0.5f}, {{EngineString("_Glossiness")}, 0.9f}, {{EngineString("_Other")}, 2.0f}};
-    const TypeTree tree = TransferTest::BuildTree(old);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(old);
+    const TypeTree tree = InMemoryTransfer::BuildTree(old);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(old);
     Material* material = NewUnbuilt();
-    TransferTest::ReadCheckedOf(tree, bytes, [&](auto& transfer) { TransferObjectRoot(*material, transfer); });
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, [&](auto& transfer) { TransferObjectRoot(*material, transfer); });
     const auto& floats = material->GetSavedProperties().m_Floats;
     ASSERT_EQ(floats.size(), 2u);
     // A repeated name keeps its first entry.
@@ -169,7 +169,7 @@ TEST(MaterialTransfer, TheTypeTreeHasTheStoredFields)
     Material* material = Material::CreateMaterial(fixture.shader, 0);
     TypeTree tree;
     BuildTypeTreeForObject(*material, tree, 0);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     for (const char* field : {"m_Shader:PPtr<Shader>", "m_ShaderKeywords:string", "m_LightmapFlags:unsigned int",
                               "stringTagMap:map", "disabledShaderPasses:vector", "m_SavedProperties:VorunPropertySheet",
                               "m_TexEnvs:map", "m_Texture:PPtr<Texture>", "m_Colors:map", ":v6", ":v3"})

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -113,7 +113,7 @@ TEST_F(ShaderNameRegistryTest, ReadingKeepsTheFirstNameOfAShaderAndRebuildsTheIn
     Shader* first = Register("Test/A");
     Shader* second = Register("Test/B");
     auto write = [this](auto& transfer) { m_Mapper->TransferFields(transfer); };
-    TransferTest::Bytes bytes = TransferTest::WriteStreamOf(write);
+    InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(write);
     // count, then per entry the reference (4 + 8 bytes) and the 6-byte name padded to 8.
     ASSERT_EQ(bytes.size(), 4u + 2 * (12 + 4 + 8) + 4u);
     // Make the second entry name the first shader too.
@@ -122,7 +122,7 @@ TEST_F(ShaderNameRegistryTest, ReadingKeepsTheFirstNameOfAShaderAndRebuildsTheIn
     auto* read = static_cast<ScriptMapper*>(
         Object::Produce(nullptr, ScriptMapper::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault));
     auto readInto = [read](auto& transfer) { read->TransferFields(transfer); };
-    TransferTest::ReadStreamOf(bytes, readInto);
+    InMemoryTransfer::ReadStreamOf(bytes, readInto);
     ASSERT_EQ(read->GetShaders().m_ObjectToName.size(), 1u);
     const bool firstIsA = first->GetInstanceID() < second->GetInstanceID();
     EXPECT_STREQ(read->GetShaders().m_ObjectToName.begin()->second.c_str(), firstIsA ? "Test/A" : "Test/B");

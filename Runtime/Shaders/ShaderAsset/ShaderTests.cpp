@@ -6,7 +6,7 @@
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/FuzzSeedTestWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
@@ -49,7 +49,7 @@ std::vector<uint8_t> PlatformData(const char* text)
 }
 
 // A written shader object with one blob entry per platform.
-TransferTest::Bytes WriteShaderWithBlobs(const std::vector<uint32_t>& platforms)
+InMemoryTransfer::Bytes WriteShaderWithBlobs(const std::vector<uint32_t>& platforms)
 {
     Shader* shader = NewShader(ShaderOf("Test/Blobs", {SubShaderOf({NormalPass("P", nullptr)})}));
     auto section = std::make_unique<ShaderBlobSection>();
@@ -57,7 +57,7 @@ TransferTest::Bytes WriteShaderWithBlobs(const std::vector<uint32_t>& platforms)
         AppendPlatformProgramData(*section, platform, PlatformData(platform == 9 ? "gles" : "metal"));
     shader->SetBlobSection(std::move(section));
     auto write = [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); };
-    TransferTest::Bytes bytes = TransferTest::WriteStreamOf(write);
+    InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(write);
     DestroyShader(shader);
     std::string name = "shader";
     for (const uint32_t platform : platforms)
@@ -66,11 +66,11 @@ TransferTest::Bytes WriteShaderWithBlobs(const std::vector<uint32_t>& platforms)
     return bytes;
 }
 
-std::string ReadEntry0(const TransferTest::Bytes& bytes)
+std::string ReadEntry0(const InMemoryTransfer::Bytes& bytes)
 {
     Shader* shader = NewShader(SerializedShader());
     auto read = [shader](auto& transfer) { TransferObjectRoot(*shader, transfer); };
-    TransferTest::ReadStreamOf(bytes, read);
+    InMemoryTransfer::ReadStreamOf(bytes, read);
     const uint8_t* entry = nullptr;
     uint32_t length = 0;
     std::string text = shader->GetSubProgramBlob(0, entry, length) ? std::string(entry, entry + length) : "<none>";
@@ -83,8 +83,8 @@ std::string ReadEntry0(const TransferTest::Bytes& bytes)
 
 TEST_F(ShaderTest, TheDevicesPlatformEntryIsDecompressedWhenRead)
 {
-    const TransferTest::Bytes both = WriteShaderWithBlobs({9, 14});
-    const TransferTest::Bytes glesOnly = WriteShaderWithBlobs({9});
+    const InMemoryTransfer::Bytes both = WriteShaderWithBlobs({9, 14});
+    const InMemoryTransfer::Bytes glesOnly = WriteShaderWithBlobs({9});
     {
         ScopedMainRecordingDevice metal(4);
         LogCapture log;

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderFormat/SerializedShader.h"
 
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace
 {
-using TransferTest::Bytes;
+using InMemoryTransfer::Bytes;
 
 FastPropertyName Name(const char* text)
 {
@@ -142,13 +142,13 @@ TEST(SerializedShader, StringsTakeTheirLengthWordAndPadToFour)
     SerializedTextureProperty property;
     property.m_DefaultName = "white";
     property.m_TexDim = 4;
-    const Bytes bytes = TransferTest::WriteStream(property);
+    const Bytes bytes = InMemoryTransfer::WriteStream(property);
     ASSERT_EQ(bytes.size(), 12u + 4u);
     EXPECT_EQ(ReadText(bytes, 0), "white");
     EXPECT_EQ(ReadInt(bytes, 12), 4);
 
     property.m_DefaultName = "";
-    EXPECT_EQ(TransferTest::WriteStream(property).size(), 4u + 4u);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(property).size(), 4u + 4u);
 }
 
 TEST(SerializedShader, NoninitNameReadsBackAsAConstantAnyOtherAsAProperty)
@@ -163,9 +163,9 @@ TEST(SerializedShader, NoninitNameReadsBackAsAConstantAnyOtherAsAProperty)
         SerializedShaderFloatValue value;
         value.val = 2.0f;
         StoredFloatValue stored{2.0f, EngineString(c.name)};
-        const Bytes bytes = TransferTest::WriteStream(stored);
+        const Bytes bytes = InMemoryTransfer::WriteStream(stored);
         SerializedShaderFloatValue read;
-        TransferTest::ReadStream(bytes, read);
+        InMemoryTransfer::ReadStream(bytes, read);
         EXPECT_EQ(read.name.index == -1, c.constant) << c.name;
         EXPECT_EQ(read.val, 2.0f);
         if (!c.constant)
@@ -181,14 +181,14 @@ TEST(SerializedShader, TagMapsAreWrittenSortedByName)
     // "Zulu" is registered first, so its id is the smaller one.
     map.tags[ShaderTagNameToID("ZuluTag")] = ShaderTagNameToID("last");
     map.tags[ShaderTagNameToID("AlphaTag")] = ShaderTagNameToID("first");
-    const Bytes bytes = TransferTest::WriteStream(map);
+    const Bytes bytes = InMemoryTransfer::WriteStream(map);
     ASSERT_EQ(ReadInt(bytes, 0), 2);
     EXPECT_EQ(ReadText(bytes, 4), "AlphaTag");
     EXPECT_EQ(ReadText(bytes, 16), "first");
     EXPECT_EQ(ReadText(bytes, 28), "ZuluTag");
 
     SerializedTagMap read;
-    TransferTest::ReadStream(bytes, read);
+    InMemoryTransfer::ReadStream(bytes, read);
     EXPECT_EQ(read.tags, map.tags);
 }
 
@@ -197,7 +197,7 @@ TEST(SerializedShader, BindChannelsArePaddedBeforeTheSourceMap)
     ParserBindChannels channels;
     channels.m_Channels = {{0, 0}, {1, 1}, {3, 13}};
     channels.m_SourceMap = 0xB;
-    const Bytes bytes = TransferTest::WriteStream(channels);
+    const Bytes bytes = InMemoryTransfer::WriteStream(channels);
     ASSERT_EQ(bytes.size(), 4u + 6u + 2u + 4u);
     EXPECT_EQ(ReadInt(bytes, 12), 0xB);
 }
@@ -205,13 +205,13 @@ TEST(SerializedShader, BindChannelsArePaddedBeforeTheSourceMap)
 TEST(SerializedShader, WholeShaderRoundTripsThroughTheBinaryAndTheCheckedRead)
 {
     SerializedShader shader = MakeShader();
-    const Bytes bytes = TransferTest::WriteStream(shader);
+    const Bytes bytes = InMemoryTransfer::WriteStream(shader);
 
     SerializedShader read;
     bool failed = true;
-    EXPECT_EQ(TransferTest::ReadStream(bytes, read, 0, &failed), bytes.size());
+    EXPECT_EQ(InMemoryTransfer::ReadStream(bytes, read, 0, &failed), bytes.size());
     EXPECT_FALSE(failed);
-    EXPECT_EQ(TransferTest::WriteStream(read), bytes);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(read), bytes);
 
     const SerializedPass& pass = read.m_SubShaders[0].m_Passes[0];
     EXPECT_EQ(read.m_SubShaders[0].m_LOD, 200);
@@ -227,19 +227,19 @@ TEST(SerializedShader, WholeShaderRoundTripsThroughTheBinaryAndTheCheckedRead)
     EXPECT_TRUE(sub.m_Keywords.IsEnabled(ShaderKeywords::GetOrCreateIndex("FORMAT_TEST_ON")));
     EXPECT_EQ(sub.m_Samplers[0].sampler, 0x10u);
 
-    TypeTree tree = TransferTest::BuildTree(shader);
+    TypeTree tree = InMemoryTransfer::BuildTree(shader);
     SerializedShader checked;
     // The checked read does not consume the padding after the last field.
-    EXPECT_GE(TransferTest::ReadChecked(tree, bytes, checked, 0, &failed) + 3, bytes.size());
+    EXPECT_GE(InMemoryTransfer::ReadChecked(tree, bytes, checked, 0, &failed) + 3, bytes.size());
     EXPECT_FALSE(failed);
-    EXPECT_EQ(TransferTest::WriteStream(checked), bytes);
+    EXPECT_EQ(InMemoryTransfer::WriteStream(checked), bytes);
 }
 
 TEST(SerializedShader, TypeTreeNamesRecordsAndVersionsTheStateAndSubProgram)
 {
     SerializedPass pass;
-    TypeTree tree = TransferTest::BuildTree(pass);
-    const std::string text = TransferTest::DescribeTypeTree(TypeTreeIterator(&tree, 0));
+    TypeTree tree = InMemoryTransfer::BuildTree(pass);
+    const std::string text = InMemoryTransfer::DescribeTypeTree(TypeTreeIterator(&tree, 0));
     EXPECT_NE(text.find("m_State:SerializedShaderState:"), std::string::npos);
     EXPECT_NE(text.find(":v2\n"), std::string::npos);
     EXPECT_NE(text.find("progDomain:SerializedProgram:"), std::string::npos);
@@ -250,10 +250,10 @@ TEST(SerializedShader, TypeTreeNamesRecordsAndVersionsTheStateAndSubProgram)
 TEST(SerializedShader, FieldsAbsentFromAStoredStateKeepTheirDefaults)
 {
     OldState old{"Old"};
-    TypeTree tree = TransferTest::BuildTree(old);
-    const Bytes bytes = TransferTest::WriteStream(old);
+    TypeTree tree = InMemoryTransfer::BuildTree(old);
+    const Bytes bytes = InMemoryTransfer::WriteStream(old);
     SerializedShaderState fresh;
-    TransferTest::ReadChecked(tree, bytes, fresh);
+    InMemoryTransfer::ReadChecked(tree, bytes, fresh);
     EXPECT_STREQ(fresh.m_Name.c_str(), "Old");
     EXPECT_EQ(fresh.m_LOD, 0);
     EXPECT_EQ(fresh.fogMode, -1);
@@ -306,9 +306,9 @@ TEST(SerializedShader, StagesOutsideTheMaskAreStoredButNotResolved)
     a.m_Name = "_Geometry";
     sub.m_VectorParams = {a};
     pass.programs[kProgramStageGeometry].m_SubPrograms.push_back(sub);
-    const Bytes bytes = TransferTest::WriteStream(pass);
+    const Bytes bytes = InMemoryTransfer::WriteStream(pass);
     SerializedPass read;
-    TransferTest::ReadStream(bytes, read);
+    InMemoryTransfer::ReadStream(bytes, read);
     ASSERT_EQ(read.programs[kProgramStageGeometry].m_SubPrograms.size(), 1u);
     EXPECT_TRUE(read.m_NameIndices.empty());
     EXPECT_EQ(read.programs[kProgramStageGeometry].m_SubPrograms[0].m_VectorParams[0].m_NameIndex, -1);

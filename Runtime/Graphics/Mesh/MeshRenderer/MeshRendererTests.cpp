@@ -19,7 +19,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Misc/ObjectLifetime/GameObjectUtility.h"
 #include "Runtime/Misc/ObjectLifetime/GarbageCollectSharedAssets.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -506,16 +506,16 @@ TEST_F(MeshRendererTest, StoredFormsAndTheFormerMeshFieldName)
     Drawn drawn = MakeDrawn(&mesh);
     TypeTree tree;
     BuildTypeTreeForObject(*drawn.renderer, tree, 0);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     EXPECT_NE(described.find("m_SortingOrder"), std::string::npos);
     EXPECT_NE(described.find("m_AdditionalVertexStreams:PPtr<Mesh>:12:1"), std::string::npos) << described;
     EXPECT_LT(described.find("m_SortingOrder"), described.find("m_AdditionalVertexStreams"));
 
     OldFilter old{drawn.gameObject->GetInstanceID(), mesh.GetInstanceID()};
-    const TypeTree oldTree = TransferTest::BuildTree(old);
-    const TransferTest::Bytes bytes = TransferTest::WriteStream(old);
+    const TypeTree oldTree = InMemoryTransfer::BuildTree(old);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(old);
     MeshFilter& filter = objects.MakeObject<MeshFilter>();
-    TransferTest::ReadCheckedOf(oldTree, bytes, [&](auto& transfer) { TransferObjectRoot(filter, transfer); });
+    InMemoryTransfer::ReadCheckedOf(oldTree, bytes, [&](auto& transfer) { TransferObjectRoot(filter, transfer); });
     EXPECT_EQ(filter.GetSharedMeshID(), mesh.GetInstanceID());
 }
 

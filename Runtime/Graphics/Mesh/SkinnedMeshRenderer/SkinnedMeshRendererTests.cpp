@@ -8,8 +8,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/Skinning/SkinnedMeshDeformation.h"
 #include "Runtime/Graphics/Renderer/RendererTestSupport.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TransferOptions.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -116,9 +116,9 @@ void WriteSkinnedMeshSeed(const std::string& name, uint8_t mode, Mesh& mesh, Ski
         return;
     // The renderer without its game-object link, as the target reads it.
     const auto streamOf = [](Object& object, uint32_t options)
-    { return TransferTest::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(object, transfer); }, options); };
-    const TransferTest::Bytes meshBytes = streamOf(mesh, 0);
-    const TransferTest::Bytes rendererBytes = streamOf(renderer, kTransferOptionOmitComponentLinks);
+    { return InMemoryTransfer::WriteStreamOf([&](auto& transfer) { TransferObjectRoot(object, transfer); }, options); };
+    const InMemoryTransfer::Bytes meshBytes = streamOf(mesh, 0);
+    const InMemoryTransfer::Bytes rendererBytes = streamOf(renderer, kTransferOptionOmitComponentLinks);
     ASSERT_LT(meshBytes.size(), 65536u);
     std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
     const char header[3] = {static_cast<char>(mode), static_cast<char>(meshBytes.size() & 0xFF),
@@ -181,7 +181,7 @@ TEST_F(SkinnedMeshRendererTest, StoredFieldsRoundTripAndTheFormerMeshFieldName)
 
     TypeTree tree;
     BuildTypeTreeForObject(renderer, tree, 0);
-    const std::string described = TransferTest::DescribeTypeTree(tree.Root());
+    const std::string described = InMemoryTransfer::DescribeTypeTree(tree.Root());
     const char* order[] = {"m_SortingOrder", "m_Quality",  "m_UpdateWhenOffscreen", "m_SkinnedMotionVectors",
                            "m_Mesh",         "m_Bones",    "m_BlendShapeWeights",   "m_RootBone",
                            "m_AABB",         "m_DirtyAABB"};
@@ -190,11 +190,11 @@ TEST_F(SkinnedMeshRendererTest, StoredFieldsRoundTripAndTheFormerMeshFieldName)
     EXPECT_NE(described.find("m_Bones:vector"), std::string::npos) << described;
 
     // Without the component's game-object link, so the copy stays on its own game object.
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(
         [&](auto& transfer) { TransferObjectRoot(renderer, transfer); }, kTransferOptionOmitComponentLinks);
     SkinnedMeshRenderer& copy = MakeRenderer(nullptr);
     bool failed = true;
-    EXPECT_EQ(TransferTest::ReadStreamOf(
+    EXPECT_EQ(InMemoryTransfer::ReadStreamOf(
                   bytes, [&](auto& transfer) { TransferObjectRoot(copy, transfer); }, kTransferOptionOmitComponentLinks,
                   &failed),
               bytes.size());
@@ -211,10 +211,10 @@ TEST_F(SkinnedMeshRendererTest, StoredFieldsRoundTripAndTheFormerMeshFieldName)
     EXPECT_FALSE(copy.GetDirtyAABB());
 
     OldSkinnedMeshRenderer old{mesh.GetInstanceID()};
-    const TypeTree oldTree = TransferTest::BuildTree(old);
-    const TransferTest::Bytes oldBytes = TransferTest::WriteStream(old);
+    const TypeTree oldTree = InMemoryTransfer::BuildTree(old);
+    const InMemoryTransfer::Bytes oldBytes = InMemoryTransfer::WriteStream(old);
     SkinnedMeshRenderer& fromOld = MakeRenderer(nullptr);
-    TransferTest::ReadCheckedOf(oldTree, oldBytes, [&](auto& transfer) { TransferObjectRoot(fromOld, transfer); });
+    InMemoryTransfer::ReadCheckedOf(oldTree, oldBytes, [&](auto& transfer) { TransferObjectRoot(fromOld, transfer); });
     EXPECT_EQ(fromOld.GetMeshID(), mesh.GetInstanceID());
 }
 

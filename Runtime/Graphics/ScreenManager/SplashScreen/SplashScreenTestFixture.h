@@ -151,10 +151,10 @@ class SplashScreenTest : public testing::Test
     {
         Sprite& sprite = Produce<Sprite>(id);
         SplashScreenTestSupport::SpriteRectRecord record{rect};
-        const TypeTree tree = TransferTest::BuildTree(record);
-        const TransferTest::Bytes bytes = TransferTest::WriteStream(record);
+        const TypeTree tree = InMemoryTransfer::BuildTree(record);
+        const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStream(record);
         bool failed = true;
-        TransferTest::ReadCheckedOf(tree, bytes, ObjectRoot{sprite}, 0, &failed);
+        InMemoryTransfer::ReadCheckedOf(tree, bytes, ObjectRoot{sprite}, 0, &failed);
         EXPECT_FALSE(failed);
         SpriteRenderData& data = sprite.GetWritableRenderData();
         data.texture = texture != nullptr ? texture->GetInstanceID() : kInstanceIDNone;

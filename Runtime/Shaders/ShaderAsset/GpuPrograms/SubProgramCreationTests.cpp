@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderAsset/GpuPrograms/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderTestBuilders.h"
@@ -28,11 +28,11 @@ Shader* ShaderWithEntries(const std::vector<std::vector<uint8_t>>& entries)
     section->decompressedLengths = {static_cast<uint32_t>(plain.size())};
     writer->SetBlobSection(std::move(section));
     auto write = [writer](auto& transfer) { writer->TransferFields(transfer); };
-    const TransferTest::Bytes bytes = TransferTest::WriteStreamOf(write);
+    const InMemoryTransfer::Bytes bytes = InMemoryTransfer::WriteStreamOf(write);
     DestroyShader(writer);
     Shader* shader = NewShader(SerializedShader());
     auto read = [shader](auto& transfer) { shader->TransferFields(transfer); };
-    TransferTest::ReadStreamOf(bytes, read);
+    InMemoryTransfer::ReadStreamOf(bytes, read);
     return shader;
 }
 

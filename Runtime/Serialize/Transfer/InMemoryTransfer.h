@@ -1,6 +1,7 @@
 #pragma once
-// Test-only: run the transfer kinds over values in memory, and write stored type trees in the
-// flat and nested forms of the serialized-file metadata.
+// The transfer kinds run over values in memory, and stored type trees written in the flat and
+// nested forms of the serialized-file metadata: how the data writer makes an object's bytes, and
+// how tests and fuzz targets read them back.
 #include "Runtime/Serialize/Transfer/BinaryStreamRead.h"
 #include "Runtime/Serialize/Transfer/BinaryStreamWrite.h"
 #include "Runtime/Serialize/Transfer/BlockMemoryCacheWriter.h"
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace TransferTest
+namespace InMemoryTransfer
 {
 using Bytes = std::vector<uint8_t>;
 
@@ -230,4 +231,4 @@ inline void WriteTreeNested(const TypeTreeIterator& it, int32_t fileVersion, Byt
     for (TypeTreeIterator child = it.Children(); !child.IsNull(); child = child.Next())
         WriteTreeNested(child, fileVersion, out, swap);
 }
-} // namespace TransferTest
+} // namespace InMemoryTransfer

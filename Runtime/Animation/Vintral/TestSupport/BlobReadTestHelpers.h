@@ -4,7 +4,7 @@
 // its versions lowered by versionDrop (so the upgrades run), into the caller's allocator.
 #include "Runtime/Animation/Vintral/ChainedAllocator.h"
 #include "Runtime/Animation/Vintral/OffsetPtr.h"
-#include "Runtime/Serialize/Transfer/TransferTestHelpers.h"
+#include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/Serialize/Transfer/TypeTreeBuilder.h"
 
 #include <cstdint>
@@ -21,12 +21,12 @@ template <typename R> struct FuzzBlobRoot
 };
 
 template <typename R>
-void FuzzReadBlob(const TransferTest::Bytes& bytes, bool checked, int32_t versionDrop, vintral::OffsetPtr<R>& record,
-                  vintral::memory::ChainedAllocator& allocator)
+void FuzzReadBlob(const InMemoryTransfer::Bytes& bytes, bool checked, int32_t versionDrop,
+                  vintral::OffsetPtr<R>& record, vintral::memory::ChainedAllocator& allocator)
 {
     if (!checked)
     {
-        TransferTest::ReadStreamOf(bytes, FuzzBlobRoot<R>{record, allocator});
+        InMemoryTransfer::ReadStreamOf(bytes, FuzzBlobRoot<R>{record, allocator});
         return;
     }
     static const TypeTree s_Tree = []
@@ -45,5 +45,5 @@ void FuzzReadBlob(const TransferTest::Bytes& bytes, bool checked, int32_t versio
         if (node.m_Version > 1)
             node.m_Version = static_cast<uint16_t>(node.m_Version > versionDrop ? node.m_Version - versionDrop : 0);
     }
-    TransferTest::ReadCheckedOf(tree, bytes, FuzzBlobRoot<R>{record, allocator});
+    InMemoryTransfer::ReadCheckedOf(tree, bytes, FuzzBlobRoot<R>{record, allocator});
 }
