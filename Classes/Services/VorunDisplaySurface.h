@@ -24,17 +24,6 @@ struct RenderingSurfaceParams
 };
 static_assert(sizeof(RenderingSurfaceParams) == 32);
 
-// What every engine handle a surface step makes is described with: the target {targetWidth,
-// targetHeight, 1, sampleCount, 1} or the system {systemWidth, systemHeight, 1, 1, 1}.
-struct DisplayRenderSurfaceDesc
-{
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t depth = 1;
-    int32_t samples = 1;
-    int32_t display = 1; // the handle is a screen's (a back-buffer surface)
-};
-
 struct VorunDisplaySurfaceBase
 {
     RenderSurfaceBase* engineColorBuffer = nullptr;

@@ -1,6 +1,5 @@
 #include "Runtime/Graphics/ScreenManager/DisplaySurfaceMetal/DisplaySurfaceMetal.h"
 
-#include "Classes/Services/DisplayManager.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/GfxDevice/metal/MetalTextureRecords.h"
 #include "Runtime/Graphics/ScreenManager/DisplayTargetsReset.h"

@@ -5,10 +5,22 @@
 // frame; a depth surface for a depth and a stencil texture; surfaces without storage), their
 // release, the copy of an off-screen target onto the screen's drawable, the device's current
 // command buffer, and a display going away. On the thread that owns the device.
-#include "Classes/Services/VorunDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
+#include <cstdint>
+
 struct VorunDisplaySurfaceMTL;
+
+// What every engine handle a display surface step makes is described with: the target
+// {targetWidth, targetHeight, 1, sampleCount, 1} or the system {systemWidth, systemHeight, 1, 1, 1}.
+struct DisplayRenderSurfaceDesc
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t depth = 1;
+    int32_t samples = 1;
+    int32_t display = 1; // the handle is a screen's (a back-buffer surface)
+};
 
 // Registers the texture under the id (a new id when none is given); returns the id.
 TextureID RegisterMetalNativeTexture(GfxDeviceMetal& device, TextureID id, MTLTexture* texture);
