@@ -184,32 +184,37 @@ void VorunARSession::sessionInterruptionEnded(ARSession&)
 
 void VorunARSession::sessionDidAddAnchors(ARSession&, const std::vector<ARAnchorRef>& anchors)
 {
-    SendAnchorEvents(anchors, AnchorChange::Added);
+    sendAnchorAddedEventToVorun(anchors);
 }
 
 void VorunARSession::sessionDidUpdateAnchors(ARSession&, const std::vector<ARAnchorRef>& anchors)
 {
-    SendAnchorEvents(anchors, AnchorChange::Updated);
+    sendAnchorUpdatedEventToVorun(anchors);
 }
 
 void VorunARSession::sessionDidRemoveAnchors(ARSession&, const std::vector<ARAnchorRef>& anchors)
 {
-    SendAnchorEvents(anchors, AnchorChange::Removed);
+    sendAnchorRemovedEventToVorun(anchors);
 }
 
-void VorunARSession::SendAnchorEvents(const std::vector<ARAnchorRef>& anchors, AnchorChange change)
+void VorunARSession::sendAnchorAddedEventToVorun(const std::vector<ARAnchorRef>& anchors)
+{
+    SendAnchorEvents(anchors, &VorunARAnchorEventDispatcher::sendAnchorAddedEvent);
+}
+
+void VorunARSession::sendAnchorUpdatedEventToVorun(const std::vector<ARAnchorRef>& anchors)
+{
+    SendAnchorEvents(anchors, &VorunARAnchorEventDispatcher::sendAnchorUpdatedEvent);
+}
+
+void VorunARSession::sendAnchorRemovedEventToVorun(const std::vector<ARAnchorRef>& anchors)
+{
+    SendAnchorEvents(anchors, &VorunARAnchorEventDispatcher::sendAnchorRemovedEvent);
+}
+
+void VorunARSession::SendAnchorEvents(const std::vector<ARAnchorRef>& anchors, SendAnchorEvent send)
 {
     for (const ARAnchorRef& anchor : anchors)
-    {
-        const auto found = _classToCallbackMap.find(anchor->Kind());
-        if (found == _classToCallbackMap.end())
-            continue;
-        VorunARAnchorEventDispatcher& dispatcher = *found->second;
-        switch (change)
-        {
-        case AnchorChange::Added: dispatcher.sendAnchorAddedEvent(*anchor); break;
-        case AnchorChange::Updated: dispatcher.sendAnchorUpdatedEvent(*anchor); break;
-        case AnchorChange::Removed: dispatcher.sendAnchorRemovedEvent(*anchor); break;
-        }
-    }
+        if (const auto found = _classToCallbackMap.find(anchor->Kind()); found != _classToCallbackMap.end())
+            ((*found->second).*send)(*anchor);
 }

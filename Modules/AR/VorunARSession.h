@@ -36,6 +36,12 @@ class VorunARSession final : public ARSessionDelegate
     void sessionWasInterrupted(ARSession& session) override;
     void sessionInterruptionEnded(ARSession& session) override;
 
+    // Each anchor, in order, to the dispatcher of its exact class; an anchor of a class without one
+    // is skipped.
+    void sendAnchorAddedEventToVorun(const std::vector<ARAnchorRef>& anchors);
+    void sendAnchorUpdatedEventToVorun(const std::vector<ARAnchorRef>& anchors);
+    void sendAnchorRemovedEventToVorun(const std::vector<ARAnchorRef>& anchors);
+
     VorunARFrameCallback _frameCallback = nullptr;
     VorunARSessionFailedCallback _arSessionFailedCallback = nullptr;
     VorunARSessionCallback _arSessionInterrupted = nullptr;
@@ -50,13 +56,8 @@ class VorunARSession final : public ARSessionDelegate
     CVTextureCacheRef _textureCache;
 
   private:
-    enum class AnchorChange
-    {
-        Added,
-        Updated,
-        Removed
-    };
-    void SendAnchorEvents(const std::vector<ARAnchorRef>& anchors, AnchorChange change);
+    using SendAnchorEvent = void (VorunARAnchorEventDispatcher::*)(const ARAnchor&);
+    void SendAnchorEvents(const std::vector<ARAnchorRef>& anchors, SendAnchorEvent send);
 
     std::unique_ptr<ARSession> _session;
 };
