@@ -35,7 +35,7 @@ void BlitTexture(Obj self, Obj source, const RenderCommandFullTarget& destinatio
                  const Vector2f& scale, const Vector2f& offset)
 {
     RenderingCommandBuffer* buffer = GetNativeHandleOrRaise<RenderingCommandBuffer>(self);
-    buffer->RecordBlit(InstanceIDOf(source), destination, InstanceIDOf(material), pass, scale, offset);
+    buffer->AddBlit(InstanceIDOf(source), destination, InstanceIDOf(material), pass, scale, offset);
 }
 
 const InternalCallDefinition kCommandBufferCalls[] = {

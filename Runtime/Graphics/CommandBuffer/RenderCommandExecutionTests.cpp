@@ -238,10 +238,10 @@ TEST_F(RenderCommandExecutionTest, BlitsReachTheInstalledBlitsAndTheTargetIsRest
     RenderTexture& destination = Make(32, 32);
     g_Blits.clear();
     SetCommandBufferBlitFunctions({&RecordBlit, &RecordMaterialBlit});
-    m_Buffer->RecordBlit(source.GetInstanceID(), RenderCommandFullTarget{0, -1, destination.GetInstanceID()},
-                         kInstanceIDNone, -1, Vector2f(2.0f, 3.0f), Vector2f(0.0f, 0.0f));
-    m_Buffer->RecordBlit(source.GetInstanceID(), RenderCommandFullTarget{0, -1, destination.GetInstanceID()},
-                         m_Material->GetInstanceID(), 0, Vector2f(2.0f, 3.0f), Vector2f(0.0f, 0.0f));
+    m_Buffer->AddBlit(source.GetInstanceID(), RenderCommandFullTarget{0, -1, destination.GetInstanceID()},
+                      kInstanceIDNone, -1, Vector2f(2.0f, 3.0f), Vector2f(0.0f, 0.0f));
+    m_Buffer->AddBlit(source.GetInstanceID(), RenderCommandFullTarget{0, -1, destination.GetInstanceID()},
+                      m_Material->GetInstanceID(), 0, Vector2f(2.0f, 3.0f), Vector2f(0.0f, 0.0f));
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     Execute();
     SetCommandBufferBlitFunctions({nullptr, nullptr});
@@ -268,8 +268,8 @@ TEST_F(RenderCommandExecutionTest, OnAnotherQueueABlitIsUnfitAndADispatchIsNot)
     RenderTexture& target = Make(16, 16);
     m_Buffer->SetName("async");
     m_Buffer->AddCommand(kRenderCommandDispatchCompute, RenderCommandDispatchCompute{0, 0, 1, 1, 1, 0, 0});
-    m_Buffer->RecordBlit(kInstanceIDNone, RenderCommandFullTarget{0, -1, target.GetInstanceID()}, kInstanceIDNone, -1,
-                         Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    m_Buffer->AddBlit(kInstanceIDNone, RenderCommandFullTarget{0, -1, target.GetInstanceID()}, kInstanceIDNone, -1,
+                      Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
     LogCapture log;
     Execute(1);
     EXPECT_EQ(log.CountMessage("Command buffer async contains at least one command (command type: 21) that is not "

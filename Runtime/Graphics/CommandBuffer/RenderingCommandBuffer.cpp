@@ -176,9 +176,8 @@ void RenderingCommandBuffer::AddCommandWithTail(int32_t command, const void* rec
     m_Stream.Write(tail, tailBytes, 1);
 }
 
-void RenderingCommandBuffer::RecordBlit(InstanceID source, const RenderCommandFullTarget& destination,
-                                        InstanceID material, int32_t pass, const Vector2f& scale,
-                                        const Vector2f& offset)
+void RenderingCommandBuffer::AddBlit(InstanceID source, const RenderCommandFullTarget& destination, InstanceID material,
+                                     int32_t pass, const Vector2f& scale, const Vector2f& offset)
 {
     RenderCommandBlit record{};
     record.sourceIndex = AddTextureID(source);

@@ -124,8 +124,8 @@ class RenderingCommandBuffer
         AddCommand(command, &record, sizeof(Record));
     }
     // Recorders.
-    void RecordBlit(InstanceID source, const RenderCommandFullTarget& destination, InstanceID material, int32_t pass,
-                    const Vector2f& scale, const Vector2f& offset);
+    void AddBlit(InstanceID source, const RenderCommandFullTarget& destination, InstanceID material, int32_t pass,
+                 const Vector2f& scale, const Vector2f& offset);
     void RecordSetRenderTarget(const RenderCommandFullTarget& target, int32_t mipLevel, int32_t cubeFace,
                                int32_t depthSlice);
     void RecordClearRenderTarget(bool clearDepth, bool clearColor, const float (&color)[4], float depth);

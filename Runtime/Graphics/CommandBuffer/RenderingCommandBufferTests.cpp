@@ -53,8 +53,8 @@ TEST_F(RenderingCommandBufferTest, EachBlitAddsOneEntryToEachTable)
     RenderTexture& source = Make(32, 32);
     RenderTexture& target = Make(32, 32);
     for (int32_t i = 0; i < 2; ++i)
-        b->RecordBlit(source.GetInstanceID(), RenderCommandFullTarget{0, -1, target.GetInstanceID()}, kInstanceIDNone,
-                      -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        b->AddBlit(source.GetInstanceID(), RenderCommandFullTarget{0, -1, target.GetInstanceID()}, kInstanceIDNone, -1,
+                   Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
     EXPECT_EQ(b->GetTextureIDs().size(), 2u);
     EXPECT_EQ(b->GetTargetIDs().size(), 2u);
     EXPECT_EQ(b->GetMaterialIDs().size(), 2u);
