@@ -27,8 +27,7 @@ void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
         m_Blocks.reserve(std::max(count, m_Blocks.capacity() * 2));
     m_Blocks.resize_uninitialized(count);
     for (size_t i = old; i < count; ++i)
-        m_Blocks[i] =
-            static_cast<uint8_t*>(AllocateWithLabel(kBlockSize, kBlockAlignment, m_Label, 0, __FILE__, __LINE__));
+        m_Blocks[i] = static_cast<uint8_t*>(AllocateWithLabel(kBlockSize, kBlockAlignment, m_Label, 0, "", __LINE__));
 }
 
 void BlockMemoryCacheWriter::LockBlock(size_t blockIndex, uint8_t** start, uint8_t** end)

@@ -24,8 +24,7 @@ FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t blockS
 {
     m_FileSize = static_cast<size_t>(GetFileLength(m_Path.c_str()));
     for (CacheSlot& slot : m_Slots)
-        slot.buffer =
-            static_cast<uint8_t*>(AllocateWithLabel(blockSize, kBufferAlignment, label, 0, __FILE__, __LINE__));
+        slot.buffer = static_cast<uint8_t*>(AllocateWithLabel(blockSize, kBufferAlignment, label, 0, "", __LINE__));
 }
 
 FileCacherRead::~FileCacherRead()

@@ -12,7 +12,7 @@ constexpr size_t kImageAlignment = 16;
 ResourceImage::ResourceImage(const char* path)
 {
     m_Size = static_cast<uint32_t>(GetFileLength(path));
-    m_Data = static_cast<uint8_t*>(AllocateWithLabel(m_Size, kImageAlignment, kMemResource, 0, __FILE__, __LINE__));
+    m_Data = static_cast<uint8_t*>(AllocateWithLabel(m_Size, kImageAlignment, kMemResource, 0, "", __LINE__));
     const bool exists = FileExists(path);
     if (!exists || ReadFileRange(path, m_Data, 0, m_Size) != m_Size)
         PostLogMessage("Resource image couldn't be loaded completely", kLogModeError, 0, "", __LINE__);
