@@ -41,9 +41,11 @@ uint32_t PropertyNameHash(ScriptingStringPtr name)
     return CRC32End(crc);
 }
 
-void PropertyNameFromString(ScriptingStringPtr name, PropertyName* result)
+// The id is written and also returned.
+int32_t PropertyNameFromString(ScriptingStringPtr name, PropertyName* result)
 {
     result->id = name != nullptr ? static_cast<int32_t>(PropertyNameHash(name)) : 0;
+    return result->id;
 }
 
 const InternalCallDefinition kPropertyNameUtilsCalls[] = {

@@ -16,7 +16,7 @@ struct PropertyName
 
 TEST_F(PropertyNameUtilsBindingsTest, ANameIsTheCRC32OfItsUTF8Text)
 {
-    auto fromString = Icall<void(ScriptingStringPtr, PropertyName*)>(
+    auto fromString = Icall<int32_t(ScriptingStringPtr, PropertyName*)>(
         "VorunEngine.PropertyNameUtils::PropertyNameFromString_Injected(System.String,VorunEngine.PropertyName&)");
     struct Case
     {
@@ -33,11 +33,12 @@ TEST_F(PropertyNameUtilsBindingsTest, ANameIsTheCRC32OfItsUTF8Text)
                           Case{longName.c_str(), 0x73AB99A7u}, Case{longNameWithAccent.c_str(), 0x6691FF5Bu}})
     {
         PropertyName name = {-1};
-        fromString(ScriptingStringNew(c.text), &name);
+        const int32_t returned = fromString(ScriptingStringNew(c.text), &name);
         EXPECT_EQ(static_cast<uint32_t>(name.id), c.crc) << c.text;
+        EXPECT_EQ(static_cast<uint32_t>(returned), c.crc) << "the id is also returned: " << c.text;
     }
     PropertyName name = {-1};
-    fromString(nullptr, &name);
+    EXPECT_EQ(fromString(nullptr, &name), 0);
     EXPECT_EQ(name.id, 0);
 }
 } // namespace
