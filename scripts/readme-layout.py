@@ -9,6 +9,12 @@ per folder of the band; then the folders outside the bands the same way, and the
 reasons. Each folder keeps the text docs/LAYOUT.md gives it; a folder new to LAYERS gets an entry
 without text, and a folder LAYERS no longer lists loses its entry. With --check nothing is written,
 and the command fails when the map differs from what it would write or an entry has no text.
+
+It also keeps one line in the README.md of each folder whose name the design fixes (the design's
+layout folders, every module and every module's Public/): "Band in `LAYERS`: N, name." for a
+folder LAYERS lists, or "Bands in `LAYERS`: ..." with the bands of the listed folders below it
+for a parent folder. A README without the line gets it at its end; a folder without a README gets
+one.
 """
 import os
 import re
@@ -22,6 +28,15 @@ BEGIN = "<!-- LAYERS begin -->"
 END = "<!-- LAYERS end -->"
 ENTRY = re.compile(r"^- `([^`]+)/?`(?: — (.*))?$")
 WIDTH = 100
+# The folders the design's layout names (each module and its Public/ folder are added from the tree).
+DESIGN_FOLDERS = [
+    "Classes", "Runtime/Utilities", "Runtime/Math", "Runtime/Geometry", "Runtime/Serialize", "Runtime/Files",
+    "Runtime/Mono", "Runtime/Scripting", "Runtime/Export", "Runtime/Misc", "Runtime/Input", "Runtime/GfxDevice",
+    "Runtime/GfxDevice/opengles", "Runtime/GfxDevice/metal", "Runtime/Shaders", "Runtime/Graphics",
+    "Runtime/Camera", "Runtime/Animation", "Runtime/Director", "Runtime/GI", "Modules", "Managed",
+]
+# The band paragraph: from its first words to the next blank line or the end.
+BAND_LINE = re.compile(r"^Bands? in `LAYERS`: .*?(?=\n\n|\n?\Z)", re.M | re.S)
 
 
 def read_layers(root):
@@ -104,6 +119,56 @@ def render(groups, seams, known):
     return lines[:-1] if lines and not lines[-1] else lines
 
 
+def design_folders(root):
+    modules = sorted(name for name in os.listdir(os.path.join(root, "Modules"))
+                     if os.path.isdir(os.path.join(root, "Modules", name)))
+    folders = DESIGN_FOLDERS + [f"Modules/{name}" for name in modules]
+    folders += [f"Modules/{name}/Public" for name in modules if os.path.isdir(os.path.join(root, "Modules", name, "Public"))]
+    return [folder for folder in folders if os.path.isdir(os.path.join(root, folder))]
+
+
+def band_line(folder, groups):
+    """The README line naming FOLDER's band, or the bands of the listed folders below it."""
+    bands = [(index + 1, title[0].lower() + title[1:]) for index, (title, _, _) in enumerate(groups)
+             if not title.startswith("Outside")]
+    own = [number for number, (_, _, members) in enumerate(groups, 1) if folder in members and number <= len(bands)]
+    if own:
+        number = own[0]
+        return f"Band in `LAYERS`: {number}, {bands[number - 1][1]}."
+    below = sorted({number for number, (_, _, members) in enumerate(groups, 1) if number <= len(bands)
+                    for member in members if member.startswith(folder + "/")})
+    if not below:
+        return None
+    names = "; ".join(f"{number}, {bands[number - 1][1]}" for number in below)
+    return f"Bands in `LAYERS`: {names} (by sub-folder)." if len(below) > 1 else f"Band in `LAYERS`: {names} (by sub-folder)."
+
+
+def band_paragraph(line):
+    return "\n".join(paragraph(line))
+
+
+def readme_with_band(text, folder, line):
+    line = band_paragraph(line)
+    if text is None:
+        return f"# {folder}\n\n{line}\n"
+    if BAND_LINE.search(text):
+        return BAND_LINE.sub(lambda _: line, text, count=1)
+    return text.rstrip("\n") + "\n\n" + line + "\n"
+
+
+def folder_readmes(root, groups):
+    """(path, current text or None, text with the band line) of each design folder's README."""
+    result = []
+    for folder in design_folders(root):
+        line = band_line(folder, groups)
+        if line is None:
+            continue
+        path = os.path.join(root, folder, "README.md")
+        text = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        result.append((path, text, readme_with_band(text, folder, line)))
+    return result
+
+
 def main(argv):
     check = argv[1:] == ["--check"]
     if argv[1:] not in ([], ["--check"]):
@@ -123,16 +188,25 @@ def main(argv):
     lines = render(groups, seams, known)
     written = head + BEGIN + "\n" + "".join(line + "\n" for line in lines) + END + tail
     missing = [folder for folder in folders if not known.get(folder)]
+    readmes = folder_readmes(ROOT, groups)
     if check:
         problems = [f"{PAGE}: `{folder}` has no text" for folder in missing]
         if written != text:
             problems.append(f"{PAGE}: the folder list does not follow LAYERS; run scripts/readme-layout.py")
+        for readme, current, wanted in readmes:
+            if current != wanted:
+                problems.append(f"{os.path.relpath(readme, ROOT)}: does not state the folder's band as LAYERS gives it; "
+                                f"run scripts/readme-layout.py")
         for problem in problems:
             print(problem)
         return 1 if problems else 0
     if written != text:
         with open(path, "w", encoding="utf-8") as f:
             f.write(written)
+    for readme, current, wanted in readmes:
+        if current != wanted:
+            with open(readme, "w", encoding="utf-8") as f:
+                f.write(wanted)
     for folder in missing:
         print(f"{PAGE}: `{folder}` has no text yet; write one")
     return 0
