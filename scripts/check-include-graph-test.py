@@ -204,6 +204,25 @@ CASES = {
             "LAYERS: the split Widget::Gone is not found; remove it",
         ],
     ),
+    "a free function defined in another library than the one whose header declares it is an error": (
+        {
+            "a/A.h": "#pragma once\n#include <cstdint>\nvoid Fill(int32_t count, const char* (*name)(int));\n"
+                     "int Count();\nvoid Shared();\nvoid Local();\n",
+            "a/A.cpp": ["a/A.h"],
+            "b/B.h": "#pragma once\nvoid Shared();\n",
+            # Its own declaration, a file-local function, a static one and one in a test are the
+            # defining file's business.
+            "b/B.cpp": '#include "a/A.h"\n#include "b/B.h"\nvoid Fill(int32_t count, const char* (*name)(int))\n{\n'
+                       '    Fill(count, name);\n}\nvoid Shared()\n{\n}\nnamespace\n{\nvoid Local()\n{\n}\n} // namespace\n'
+                       'static int Count()\n{\n    return 0;\n}\n',
+            "b/BTests.cpp": '#include "a/A.h"\nint Count()\n{\n    return 1;\n}\n',
+            "LAYERS": LAYERS("a", "b"),
+        },
+        {"A": library("a", "A.cpp"), "B": library("b", "B.cpp", links=["A"]),
+         "BTests": tests("b", "BTests.cpp", links=["B"])},
+        1,
+        ["b/B.cpp: B defines Fill(), which A declares; define it there"],
+    ),
     "the engine reaching into the shell is named, a seam still allows it, and the shell may use itself": (
         {"Runtime/A/A.cpp": ["Classes/Services/S.h"], "Runtime/B/B.cpp": ["Classes/Services/S.h"],
          "Classes/Services/S.cpp": [], "Classes/C.cpp": ["Classes/Services/S.h"],

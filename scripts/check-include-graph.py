@@ -64,6 +64,15 @@ MEMBER_DEFINITION = re.compile(
     r"^(?!\s)(?:[\w:<>,*&~\s]*?[\s*&])?(\w+)::(~?\w+)\s*\([^;{]*?\)\s*(?:const\s*)?(?:noexcept\s*)?"
     r"(?:->[^{;]*)?(?::[^;]*?)?\{", re.M)
 SPLIT = re.compile(r"^(\w+::~?\w+)\s*:\s*(\S.*)$")
+# A free function's declaration in a header and its definition in a source, at the start of a line
+# (members are indented inside their class); the name is the group. Qualified names are the
+# member rule's.
+FUNCTION_HEAD = r"^(?!\s)(?!using\b|typedef\b|return\b|#|friend\b|static\b|else\b)(?:template\s*<[^;{]*?>\s*)?" \
+    r"(?:[\w:<>,*&]+[ \t*&]+)+(\w+)\s*\((?:[^;{}()]|\([^;{}()]*\))*\)\s*(?:noexcept\s*)?(?:->[^;{]*)?"
+FUNCTION_DECLARATION = re.compile(FUNCTION_HEAD + ";", re.M)
+FUNCTION_DEFINITION = re.compile(FUNCTION_HEAD + r"\{", re.M)
+# An anonymous namespace, whose functions are the file's own.
+ANONYMOUS_NAMESPACE = re.compile(r"^namespace\s*\{.*?^\} // namespace\s*$", re.M | re.S)
 # A folder of test, fuzz or benchmark code: one of its path's folders says so.
 TEST_FOLDER = re.compile(r"(^|/)(Fuzz|Benchmarks?|[^/]*Test[^/]*)(/|$)")
 # The application shell: the top of the engine's bands, which nothing below it reaches but by a seam.
@@ -459,10 +468,11 @@ def check_layer_includes(graph, ownership, layers, used):
 def check_definitions(graph, ownership, layers):
     """A member function is defined in the library whose headers declare its class (or namespace):
     a definition "Class::Method(...) {" at the start of a line in another library's source is an
-    error, unless LAYERS lists it as a split."""
+    error, unless LAYERS lists it as a split. So is a free function: a definition of a name that
+    only other libraries' headers declare (outside an anonymous namespace, not static)."""
     tests = test_code(graph, layers)
     cache = {}
-    declared = defaultdict(set)
+    declared, functions = defaultdict(set), defaultdict(set)
     headers, work = set(), [p for files in graph.sources.values() for p in files if os.path.splitext(p)[1] in COMPILED]
     while work:
         for _, header in includes_of(graph.root, work.pop(), cache):
@@ -475,6 +485,8 @@ def check_definitions(graph, ownership, layers):
         text = source_text(graph.root, header)
         for name in CLASS_DECLARATION.findall(text) + NAMESPACE_DECLARATION.findall(text):
             declared[name] |= owners
+        for name in FUNCTION_DECLARATION.findall(text):
+            functions[name] |= owners
     errors, used = [], set()
     for name, files in sorted(graph.sources.items()):
         unit = graph.unit(name)
@@ -483,7 +495,15 @@ def check_definitions(graph, ownership, layers):
         for path in files:
             if os.path.splitext(path)[1] not in COMPILED:
                 continue
-            for cls, method in MEMBER_DEFINITION.findall(source_text(graph.root, path)):
+            text = source_text(graph.root, path)
+            for function in FUNCTION_DEFINITION.findall(ANONYMOUS_NAMESPACE.sub("", text)):
+                owners = functions.get(function, set())
+                if owners and unit not in owners:
+                    errors.append(
+                        f"{path}: {unit} defines {function}(), which {' and '.join(sorted(owners))} "
+                        f"declare{'s' if len(owners) == 1 else ''}; define it there"
+                    )
+            for cls, method in MEMBER_DEFINITION.findall(text):
                 owners = declared.get(cls, set())
                 if not owners or unit in owners:
                     continue
