@@ -123,6 +123,8 @@ struct Edges : System::Object
     Style* style;
     TorvicArrayOf<Style*>* styles;
     Renamed* renamed;
+    TorvicArrayOf<Point>* points;
+    TorvicArrayOf<Inner*>* inners;
 };
 
 TORVIC_CLASS(kAssembly, Inner, System::Object, "Json", "Inner", kTorvicSerializableClass)
@@ -192,6 +194,8 @@ TORVIC_CLASS(kAssembly, Edges, System::Object, "Json", "Edges", kTorvicSerializa
     Field("style", &Edges::style);
     Field("styles", &Edges::styles);
     Field("renamed", &Edges::renamed);
+    Field("points", &Edges::points);
+    Field("inners", &Edges::inners);
 }
 } // namespace Managed::JsonFieldTests
 
@@ -534,6 +538,36 @@ TEST_F(JsonUtilityEdgeTest, AStyleReadsOverDefaultsAndThenRereadsItsRecord)
     EXPECT_EQ(style.m_FontSize, 0);
     EXPECT_STREQ(style.m_Name.c_str(), "b");
     EXPECT_EQ(edges->style->afterDeserializeCalls, 2);
+}
+// Each element is its own node under the element class's name, so former names of that class
+// apply inside it; struct elements are read in place and class elements keep their objects.
+TEST_F(JsonUtilityEdgeTest, ElementsOfNestedArraysAreReadInPlaceUnderTheirClassName)
+{
+    Json::Edges* edges = ReadEdges(R"({"points":[{"x":1},{"y":2}],"inners":[{"id":3}]})");
+    ASSERT_NE(edges, nullptr);
+    ASSERT_EQ(LengthOf(edges->points), 2u);
+    EXPECT_EQ(ElementAt<Json::Point>(edges->points, 0).x, 1);
+    EXPECT_EQ(ElementAt<Json::Point>(edges->points, 0).y, 0);
+    EXPECT_EQ(ElementAt<Json::Point>(edges->points, 1).y, 2);
+    Json::Inner* inner = TorvicArrayAt(edges->inners, 0);
+    inner->label = String("kept");
+
+    RegisterRenamedField("Inner", "oldId", "id");
+    EngineString error;
+    ASSERT_TRUE(DeserializeJsonOverwrite(EngineString(R"({"points":null,"inners":[{"oldId":9}]})"),
+                                         reinterpret_cast<ScriptingObjectPtr>(edges), error, 0));
+    EXPECT_EQ(LengthOf(edges->points), 0u);
+    ASSERT_EQ(TorvicArrayAt(edges->inners, 0), inner);
+    EXPECT_EQ(inner->id, 9);
+    EXPECT_EQ(Text(inner->label), "kept");
+
+    // An empty array is kept for a null node; a member of another kind leaves things as they are.
+    TorvicArrayOf<Json::Point>* empty = edges->points;
+    ASSERT_TRUE(DeserializeJsonOverwrite(EngineString(R"({"points":null,"inners":5,"renamed":7})"),
+                                         reinterpret_cast<ScriptingObjectPtr>(edges), error, 0));
+    EXPECT_EQ(edges->points, empty);
+    EXPECT_EQ(TorvicArrayAt(edges->inners, 0), inner);
+    EXPECT_NE(edges->renamed, nullptr);
 }
 } // namespace
 
