@@ -16,7 +16,7 @@ EngineString GUIDToString(const GUID& guid)
     return result;
 }
 
-GUID NewGUID()
+GUID GenerateGUID()
 {
     GUID guid;
     if (!Platform::FillRandomBytes(guid.data, sizeof(guid.data)))

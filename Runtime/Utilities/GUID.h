@@ -32,6 +32,6 @@ static_assert(sizeof(GUID) == 16, "stored in serialized data as 16 bytes");
 // significant (0x12345678 gives "87654321").
 EngineString GUIDToString(const GUID& guid);
 // 16 random bytes from the host's random source; the zero (invalid) GUID when it fails.
-GUID NewGUID();
+GUID GenerateGUID();
 // The exclusive-or of the four words.
 inline uint32_t HashGUIDTo32(const GUID& guid) { return guid.data[0] ^ guid.data[1] ^ guid.data[2] ^ guid.data[3]; }

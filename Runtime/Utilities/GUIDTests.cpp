@@ -16,10 +16,10 @@ TEST(GUID, ToStringWritesEachWordFromItsLowestNibble)
     EXPECT_EQ(HashGUIDTo32(guid), 0x12345678u ^ 0xFFFFFFFFu ^ 0xAu);
 }
 
-TEST(GUID, NewGUIDsAreValidAndDistinct)
+TEST(GUID, GeneratedGUIDsAreValidAndDistinct)
 {
-    const GUID a = NewGUID();
-    const GUID b = NewGUID();
+    const GUID a = GenerateGUID();
+    const GUID b = GenerateGUID();
     EXPECT_TRUE(a.IsValid());
     EXPECT_NE(a, b);
     EXPECT_FALSE(GUID().IsValid());

@@ -60,7 +60,7 @@ void WritePreferenceNumber(const char* key, uint64_t value)
 
 uint64_t MakeSessionId()
 {
-    const GUID guid = NewGUID();
+    const GUID guid = GenerateGUID();
     return CityHash64(guid.data, sizeof(guid.data)) & ~(uint64_t{1} << 63);
 }
 
@@ -261,7 +261,7 @@ const EngineString& VorunConnectService::GetCloudUserId()
         PlayerPrefs::SetString(kCloudUserIdKey, m_CloudUserId);
         return m_CloudUserId;
     }
-    const GUID guid = NewGUID();
+    const GUID guid = GenerateGUID();
     m_CloudUserId = FormatString("%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
     PlayerPrefs::SetString(kCloudUserIdKey, m_CloudUserId);
     PlayerPrefs::Sync();
