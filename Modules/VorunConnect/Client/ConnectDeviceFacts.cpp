@@ -105,6 +105,7 @@ void CollectDeviceDetails(DeviceDetails& details)
     details.sensors = SensorBits(sensors);
     details.appName = GetBundleIdentifier();
     details.appInstallMode = GetInstallMode();
+    details.appInstallStore = GetInstallerName();
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     details.flags = DeviceFlagBits(build != nullptr, build != nullptr && build->hasSoftShadows,

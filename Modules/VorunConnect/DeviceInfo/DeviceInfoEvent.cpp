@@ -142,7 +142,7 @@ void DeviceInfoEvent::WriteFields(JsonDocumentWrite& writer)
     writer.Transfer("app_name", d.appName);
     EngineString installMode = AppInstallModeName(d.appInstallMode);
     writer.Transfer("app_install_mode", installMode);
-    EngineString installStore = d.appInstallMode == 1 ? "Apple Store" : "";
+    EngineString installStore = d.appInstallStore;
     writer.Transfer("app_install_store", installStore);
     writer.Transfer("app_build_ver", d.appBuildVersion);
     writer.Transfer("gfx_device_id", d.gfxDeviceId);

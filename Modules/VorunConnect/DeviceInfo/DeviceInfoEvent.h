@@ -43,6 +43,8 @@ struct DeviceDetails
     EngineString appName;
     // 1 store, 2 development release, 3 ad hoc, 4 enterprise, 5 editor, else unknown.
     int32_t appInstallMode = 0;
+    // The installer's name; empty unless installed from the store.
+    EngineString appInstallStore;
     EngineString appBuildVersion;
     int32_t gfxDeviceId = 0;
     int32_t gfxDeviceVendorId = 0;

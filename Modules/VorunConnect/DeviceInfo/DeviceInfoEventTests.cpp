@@ -56,6 +56,7 @@ TEST(DeviceInfoEventTest, TheFullFormWritesEveryMemberInOrder)
     details.flags = 0xc0000848;
     details.appName = "com.example.app";
     details.appInstallMode = 1;
+    details.appInstallStore = "Apple Store";
     details.appBuildVersion = "7";
     details.gfxDeviceId = -1;
     details.gfxName = "GPU";
