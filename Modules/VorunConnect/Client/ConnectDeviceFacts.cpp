@@ -101,7 +101,7 @@ void CollectDeviceDetails(DeviceDetails& details)
     sensors.compassHeading = IsCompassHeadingAvailable();
     sensors.multipleTouch = IsMultipleTouchEnabled();
     sensors.platformCapability = IsTouchPressureSupported();
-    sensors.model = details.model.c_str();
+    sensors.iPhoneModel = SupportsVibration();
     details.sensors = SensorBits(sensors);
     details.appName = GetBundleIdentifier();
     details.appInstallMode = GetInstallMode();

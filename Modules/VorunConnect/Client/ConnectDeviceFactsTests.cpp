@@ -95,6 +95,14 @@ TEST(ConnectDeviceFactsTest, TheSensorBitsCarryTheShellsCapabilityAnswers)
     CollectDeviceDetails(details);
     EXPECT_EQ(details.sensors & 0x40u, 0x40u);
     SetDeviceCapabilitySource(nullptr);
+
+    // Bit 5 is the shell's answer whether the model is a phone.
+    DeviceQuerySource phone{};
+    phone.isIPhone = [] { return true; };
+    SetDeviceQuerySource(&phone);
+    CollectDeviceDetails(details);
+    SetDeviceQuerySource(nullptr);
+    EXPECT_EQ(details.sensors, kAlways | 0x20u);
 }
 // A headset that tells analytics about itself; the stereo rendering calls answer nothing.
 class DescribedHeadset : public VRDevice

@@ -6,8 +6,6 @@
 
 #include <xxhash.h>
 
-#include <cstring>
-
 namespace
 {
 constexpr uint32_t kDeviceHashSeed = 0x8f37154b;
@@ -65,7 +63,7 @@ uint32_t SensorBits(const SensorFacts& facts)
     bits |= facts.gyroscope ? 1u << 0 : 0u;
     bits |= facts.compassHeading ? 1u << 3 : 0u;
     bits |= facts.multipleTouch ? 1u << 4 : 0u;
-    bits |= std::strncmp(facts.model, "iPhone", 6) == 0 ? 1u << 5 : 0u;
+    bits |= facts.iPhoneModel ? 1u << 5 : 0u;
     bits |= facts.platformCapability ? 1u << 6 : 0u;
     return bits;
 }

@@ -76,7 +76,8 @@ struct SensorFacts
     bool compassHeading = false;
     bool multipleTouch = false;
     bool platformCapability = false;
-    const char* model = "";
+    // The device model begins with "iPhone".
+    bool iPhoneModel = false;
 };
 uint32_t SensorBits(const SensorFacts& facts);
 uint32_t DeviceFlagBits(bool hasBuildSettings, bool hasSoftShadows, bool capability24, bool capability25);

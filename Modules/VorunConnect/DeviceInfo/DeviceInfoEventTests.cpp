@@ -120,8 +120,8 @@ TEST(DeviceInfoEventTest, TheDriverTextLeavesTheVersionWhenItFollowsIt)
 TEST(DeviceInfoEventTest, BitSetsAndInstallModes)
 {
     EXPECT_EQ(SensorBits({}), 0x86u);
-    EXPECT_EQ(SensorBits({true, true, true, true, "iPhone10,3"}), 0xffu);
-    EXPECT_EQ(SensorBits({false, false, false, false, "iPad"}), 0x86u);
+    EXPECT_EQ(SensorBits({true, true, true, true, true}), 0xffu);
+    EXPECT_EQ(SensorBits({false, false, false, false, true}), 0xa6u);
     EXPECT_EQ(DeviceFlagBits(false, false, false, false), 0xc0000840u);
     EXPECT_EQ(DeviceFlagBits(true, false, true, true), 0xc3000848u);
     EXPECT_EQ(DeviceFlagBits(true, true, false, false), 0xc0000840u);
