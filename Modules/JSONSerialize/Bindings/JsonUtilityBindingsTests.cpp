@@ -353,7 +353,12 @@ TEST_F(JsonUtilityTest, ArraysOfNestedObjectsFollowTheNode)
     LogCapture log;
     Json::Sample* wrong = Read(R"({"items":{"id":1},"values":7})");
     EXPECT_EQ(log.CountMessage("Unexpected node type."), 2u);
-    EXPECT_NE(wrong, nullptr);
+    ASSERT_NE(wrong, nullptr);
+    // The member counts as read with no elements: the plain array becomes empty, the array of
+    // nested objects is left alone.
+    ASSERT_NE(wrong->values, nullptr);
+    EXPECT_EQ(LengthOf(wrong->values), 0u);
+    EXPECT_EQ(wrong->items, nullptr);
 }
 
 TEST_F(JsonUtilityTest, FromJsonRefusesWhatItCannotMake)
