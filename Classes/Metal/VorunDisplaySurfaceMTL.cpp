@@ -204,11 +204,11 @@ void MTLSurfaceCreateEngineBuffers(VorunDisplaySurfaceBase& base)
         surface.engineColorBuffer = WrapMetalDisplayColor(*device, surface.engineColorBuffer,
                                                           surface.targetColorRT.get(), nullptr, target, nullptr);
     else // the start of each frame gives it the screen's texture
-        surface.engineColorBuffer = InitPlaceholderSurface(*device, surface.engineColorBuffer, true, system);
+        surface.engineColorBuffer = InitMetalPlaceholderSurface(*device, surface.engineColorBuffer, true, system);
     surface.engineDepthBuffer = WrapMetalDisplayDepth(*device, surface.engineDepthBuffer, surface.depthTexture.get(),
                                                       surface.stencilTexture.get(), target);
-    surface.systemColorBuffer = InitPlaceholderSurface(*device, surface.systemColorBuffer, true, system);
-    surface.systemDepthBuffer = InitPlaceholderSurface(*device, surface.systemDepthBuffer, false, system);
+    surface.systemColorBuffer = InitMetalPlaceholderSurface(*device, surface.systemColorBuffer, true, system);
+    surface.systemDepthBuffer = InitMetalPlaceholderSurface(*device, surface.systemDepthBuffer, false, system);
 }
 
 void MTLSurfaceDestroyEngineBuffers(VorunDisplaySurfaceBase& surface)

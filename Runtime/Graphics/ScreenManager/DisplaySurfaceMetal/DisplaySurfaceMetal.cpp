@@ -81,8 +81,8 @@ RenderSurfaceBase* WrapMetalDisplayDepth(GfxDeviceMetal& device, RenderSurfaceBa
     return record;
 }
 
-RenderSurfaceBase* InitPlaceholderSurface(GfxDeviceMetal& device, RenderSurfaceBase* surface, bool color,
-                                          const DisplayRenderSurfaceDesc& desc)
+RenderSurfaceBase* InitMetalPlaceholderSurface(GfxDeviceMetal& device, RenderSurfaceBase* surface, bool color,
+                                               const DisplayRenderSurfaceDesc& desc)
 {
     VORUN_ASSERT_RENDER_THREAD();
     RenderSurfaceMetal* record = RecordFor(device, surface, color);

@@ -33,8 +33,8 @@ RenderSurfaceBase* WrapMetalDisplayDepth(GfxDeviceMetal& device, RenderSurfaceBa
                                          MTLTexture* stencil, const DisplayRenderSurfaceDesc& desc);
 // A surface without storage (flag 0x40), 2D, one sample, sized by the description; made when
 // none is given, else its textures are released first.
-RenderSurfaceBase* InitPlaceholderSurface(GfxDeviceMetal& device, RenderSurfaceBase* surface, bool color,
-                                          const DisplayRenderSurfaceDesc& desc);
+RenderSurfaceBase* InitMetalPlaceholderSurface(GfxDeviceMetal& device, RenderSurfaceBase* surface, bool color,
+                                               const DisplayRenderSurfaceDesc& desc);
 // Releases the surface's textures and frees the record (the device's own).
 void ReleaseDisplaySurface(GfxDeviceMetal& device, RenderSurfaceBase* surface);
 // The copy to the screen: the screen manager's display texture takes the target's image (the
