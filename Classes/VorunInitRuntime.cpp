@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/ScreenManager/PlatformEvents/DisplayListScripting.h"
 #include "Runtime/Graphics/ScreenManager/PlatformEvents/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager/SplashScreen/SplashScreen.h"
@@ -193,6 +194,8 @@ void VorunInitApplicationGraphics()
 
 void VorunLoadApplication()
 {
+    // The first scene's scripts find the displays already listed.
+    RecreateDisplayListInScripting();
     if (IsSplashScreenEnabled())
     {
         g_Boot.firstSceneLoad = LoadFirstScene(true);

@@ -6,6 +6,7 @@
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
+#include "Managed/EngineApi/core/CoreModuleDisplay.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/ShellEventScript.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -99,6 +100,20 @@ struct FinalisedCaps
 };
 FinalisedCaps g_FinalisedCaps;
 
+// What the managed display list held as the first scene began to load: the handles it wraps.
+std::vector<const void*> g_ScriptDisplaysAtFirstLoad;
+bool g_FirstLoadSeen = false;
+
+void RecordScriptDisplays()
+{
+    using Managed::VorunEngine::Display;
+    g_FirstLoadSeen = true;
+    if (Display::s_Displays == nullptr)
+        return;
+    for (int32_t i = 0; i < TorvicArrayLength(Display::s_Displays); ++i)
+        g_ScriptDisplaysAtFirstLoad.push_back(TorvicArrayAt(Display::s_Displays, i)->nativeDisplay);
+}
+
 void RecordFinalisedCaps()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -133,6 +148,7 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     VorunInitRuntime(2, argv);
     RegisterGfxDeviceGLES();
     GlobalCallbacks::Get().graphicsCapsComplete.Register(&RecordFinalisedCaps);
+    GlobalCallbacks::Get().beforeFirstSceneLoad.Register(&RecordScriptDisplays);
 
     // 60 frames a second (the demo's AR camera driver asks for it): twenty frames, then resign,
     // activate and terminate.
@@ -198,6 +214,9 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     ASSERT_NE(GetDisplayRecord(0), nullptr);
     EXPECT_EQ(GetDisplayRecord(0)->width, 64);
     EXPECT_EQ(GetDisplayRecord(0)->height, 96);
+    // Scripts of the first scene already see that display.
+    EXPECT_TRUE(g_FirstLoadSeen);
+    EXPECT_EQ(g_ScriptDisplaysAtFirstLoad, std::vector<const void*>{FindDisplayRecordHandle(0)});
     // One file of the view's size per presented frame: every frame but the forced one of the
     // start.
     EXPECT_EQ(controller.GetFramesPresented(), 24);
