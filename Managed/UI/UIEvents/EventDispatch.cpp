@@ -119,8 +119,10 @@ bool EventDispatch::Execute(GameObject* target, EventInfoBase* info, ReceiverCal
 
 void EventDispatch::CollectAncestorChain(GameObject* root, TransformList* chain)
 {
+    if (chain == nullptr)
+        TorvicThrow(TorvicClassOf<System::NullReferenceException>(), nullptr);
     chain->Clear();
-    if (root == nullptr)
+    if (!Live(root))
         return;
     for (Transform* t = root->get_transform(); t != nullptr; t = t->get_parent())
         chain->Add(t);
@@ -145,7 +147,7 @@ GameObject* EventDispatch::ExecuteUpwards(GameObject* root, EventInfoBase* info,
 
 GameObject* EventDispatch::FindReceiverUpwards(GameObject* root, TorvicClass* receiver)
 {
-    if (root == nullptr)
+    if (!Live(root))
         return nullptr;
     for (Transform* t = root->get_transform(); t != nullptr; t = t->get_parent())
     {

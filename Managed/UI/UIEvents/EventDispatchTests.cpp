@@ -4,6 +4,8 @@
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
 #include "Managed/UI/UIComponentTestFixture.h"
+#include "Managed/UI/UIPooledLists.h"
+#include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
@@ -196,6 +198,32 @@ TEST_F(EventDispatchTest, UpwardExecutionStopsAtTheNearestObjectWithAReceiver)
     EXPECT_EQ(EventDispatch::FindReceiverUpwards<IPointerClickReceiver>(leafObject), nullptr);
     EXPECT_EQ(EventDispatch::FindReceiverUpwards<IPointerClickReceiver>(nullptr), nullptr);
     EXPECT_TRUE(g_Calls.empty());
+}
+
+// A root that is null under the engine-object test (no wrapper, or a wrapper whose native object
+// is gone) has an empty chain and no receiver; a missing chain list is a null reference.
+TEST_F(EventDispatchTest, ARootWithoutANativeObjectHasNoChainAndNoReceiver)
+{
+    GameObject& parent = MakeObject("parent");
+    GameObject& child = MakeObject("child", &parent);
+    AddRecorder(parent);
+    Api::GameObject* childObject = WrapperOf<Api::GameObject>(child);
+    auto* unbound = reinterpret_cast<Api::GameObject*>(torvic_object_new(TorvicClassOf<Api::GameObject>()));
+    using Transforms = Managed::VorunEngine::UI::PooledLists<Api::Transform*>;
+    EventDispatch::TransformList* chain = Transforms::Get();
+
+    EventDispatch::CollectAncestorChain(childObject, chain);
+    EXPECT_EQ(chain->get_Count(), 2) << "the child, then its parent";
+    for (Api::GameObject* root : {static_cast<Api::GameObject*>(nullptr), unbound})
+    {
+        EventDispatch::CollectAncestorChain(childObject, chain);
+        EXPECT_EQ(CorlibRaisedClassName([&] { EventDispatch::CollectAncestorChain(root, chain); }), "");
+        EXPECT_EQ(chain->get_Count(), 0) << "the earlier chain is cleared";
+        EXPECT_EQ(EventDispatch::FindReceiverUpwards<IPointerClickReceiver>(root), nullptr);
+    }
+    EXPECT_EQ(CorlibRaisedClassName([&] { EventDispatch::CollectAncestorChain(childObject, nullptr); }),
+              "NullReferenceException");
+    Transforms::Release(chain);
 }
 
 TEST_F(EventDispatchTest, SelectionDeselectsTheOldAndSelectsTheNewButNotTheSameAgain)
