@@ -2,8 +2,6 @@
 // mesh's own operations. Every call first needs a live native mesh behind the wrapper
 // (System.NullReferenceException otherwise). Main thread.
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/ScriptingArrayMarshalling.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -12,6 +10,7 @@
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace
@@ -114,7 +113,12 @@ ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh, bool 
     const Mesh& mesh = Self(self);
     dynamic_array<int32_t> indices{MemLabelId(kMemTempAlloc)};
     mesh.GetIndices(indices, static_cast<uint32_t>(subMesh), applyBaseVertex);
-    return ValuesToScriptingArray(&CommonScriptingClasses::Int32, indices.data(), indices.size(), sizeof(int32_t));
+    ScriptingArrayPtr array = ScriptingArrayNew(ScriptingClassFromName(ScriptingGetCorlib(), "System", "Int32"),
+                                                sizeof(int32_t), indices.size());
+    if (!indices.empty())
+        std::memcpy(ScriptingArrayElementPtr(array, 0, sizeof(int32_t)), indices.data(),
+                    indices.size() * sizeof(int32_t));
+    return array;
 }
 
 // Whether the mesh took the indices; a refusal is logged by the mesh.

@@ -1,6 +1,5 @@
 #include "Runtime/Export/BindingTestFixture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -226,22 +225,6 @@ TEST_F(MeshBindingsTest, IndicesComeBackAsIntArraysWithOrWithoutTheBaseVertex)
     EXPECT_FALSE(setIndices(self, 2, 0, ArrayOf(Int32Class(), std::vector<int32_t>{0, 1, 2}), 3, true, 0));
     EXPECT_EQ(log.GetCount(), 2u);
     EXPECT_EQ(Elements<int32_t>(getIndices(self, 0, false)), (std::vector<int32_t>{3, 2, 1}));
-}
-
-// The index array's element class is the script manager's System.Int32; without it nothing can
-// be handed back.
-TEST_F(MeshBindingsTest, IndicesWithoutTheManagersIntClassRaiseArgumentException)
-{
-    Mesh& mesh = MakeQuad();
-    Obj self = Wrapper(mesh);
-    ScriptingClassPtr& intClass = GetCommonScriptingClasses().Int32;
-    const ScriptingClassPtr kept = intClass;
-    intClass = nullptr;
-    ScriptingObjectPtr raised = RaisedBy([&] { Icall<GetIndicesFunction>(kGetIndices)(self, 0, false); });
-    intClass = kept;
-    ASSERT_NE(raised, nullptr);
-    EXPECT_EQ(ClassNameOf(raised), "System.ArgumentException");
-    EXPECT_EQ(MessageOf(raised), "Cannot unmarshal. No scripting class type for element!");
 }
 
 TEST_F(MeshBindingsTest, SubMeshMinusOneLeavesOneSubMeshHoldingTheNewIndices)
