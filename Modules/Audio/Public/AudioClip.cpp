@@ -2,10 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
-
-#include <cctype>
-#include <cstring>
-#include <string>
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -17,14 +15,7 @@ FMOD_SOUND_TYPE GetSoundTypeFromExtension(const char* path)
 {
     if (!path)
         return FMOD_SOUND_TYPE_UNKNOWN;
-    const char* name = std::strrchr(path, '/');
-    name = name ? name + 1 : path;
-    const char* dot = std::strrchr(name, '.');
-    if (!dot)
-        return FMOD_SOUND_TYPE_UNKNOWN;
-    std::string extension(dot + 1);
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const EngineString extension = ToLower(GetPathExtension(EngineString(path, kMemTempAlloc)));
     struct Entry
     {
         const char* extension;
