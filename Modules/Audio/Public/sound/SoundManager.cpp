@@ -89,8 +89,10 @@ SoundHandle::SoundHandle(Instance* instance) : m_Data(instance ? instance->m_Wea
 
 SoundHandle::SoundHandle(const SoundHandle& other) : m_Data(other.m_Data)
 {
-    if (m_Data)
-        m_Data->AddRef();
+    if (!m_Data)
+        return;
+    CheckSoundMainThread("SoundHandle::SoundHandle(const SoundHandle &)");
+    m_Data->AddRef();
 }
 
 SoundHandle& SoundHandle::operator=(const SoundHandle& other)

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 
 namespace
@@ -235,14 +237,26 @@ using SoundManagerDeathTest = soundtest::SoundLayerTest;
 TEST_F(SoundManagerDeathTest, CallsOffTheMainThreadStopTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            // Death tests read stderr; the log goes to stdout.
-            SetLogCallback([](const char* text, int32_t, const char*, int32_t, int32_t, int32_t, int32_t, void*)
-                           { std::fprintf(stderr, "%s\n", text); });
-            std::thread other([this] { Sounds().Update(); });
-            other.join();
-        },
-        "Function void SoundManager::Update\\(\\) may only be called from main thread!");
+    const SoundHandle handle = Sounds().GetHandle(WriteBank(1, 4800), 0, kBlocking, 0, nullptr, false);
+    ASSERT_NE(handle.GetInstance(), nullptr);
+    struct Case
+    {
+        const char* signature;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"void SoundManager::Update\\(\\)", [this] { Sounds().Update(); }},
+        {"SoundHandle::SoundHandle\\(const SoundHandle &\\)", [&handle] { SoundHandle copy(handle); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(
+            {
+                // Death tests read stderr; the log goes to stdout.
+                SetLogCallback([](const char* text, int32_t, const char*, int32_t, int32_t, int32_t, int32_t, void*)
+                               { std::fprintf(stderr, "%s\n", text); });
+                std::thread other(c.call);
+                other.join();
+            },
+            std::string("Function ") + c.signature + " may only be called from main thread!");
 }
 } // namespace
