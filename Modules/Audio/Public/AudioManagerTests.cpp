@@ -459,6 +459,25 @@ TEST_F(AudioManagerTest, LowersTheSpeakerModeToTheDrivers)
     }
 }
 
+// The kit keeps the length it was last given across a close, so a setting of 0 takes the length
+// the kit had at the first start-up, not the one the last start-up set.
+TEST_F(AudioManagerTest, ABufferSizeOfZeroAsksForTheKitsDefaultLengthOfTheFirstStartup)
+{
+    AudioManager& manager = Manager();
+    manager.OnCreatedOrLoaded(0);
+    ASSERT_NE(manager.GetFMODSystem(), nullptr);
+    const int defaultLength = manager.GetDSPBufferSize();
+    ASSERT_NE(defaultLength, 256);
+    for (const int asked : {256, 0})
+    {
+        manager.SetDSPBufferSize(asked);
+        manager.OnCreatedOrLoaded(0);
+        const int expected = asked != 0 ? asked : defaultLength;
+        EXPECT_EQ(manager.GetDSPBufferSize(), expected) << asked;
+        EXPECT_EQ(manager.GetDSPBufferLength(), expected) << asked;
+    }
+}
+
 // The manager's main-thread interface refuses a call from another thread.
 using AudioManagerDeathTest = AudioManagerTest;
 
