@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Platform/FMOD/FMODSound.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -23,7 +24,7 @@ namespace
 constexpr const char* kAudioClipLegacySource = "Modules/Audio/Public/AudioClip";
 
 // Guards the queued data of every clip.
-std::mutex g_QueuedDataMutex;
+Mutex g_QueuedDataMutex;
 
 bool IsTrackerType(FMOD_SOUND_TYPE type)
 {
@@ -81,7 +82,7 @@ bool AudioClip::InitStream(AudioDataProvider* provider, const char* url, void* m
         legacy.providerStream = stream;
         legacy.providerCompressed = compressed;
         {
-            std::lock_guard<std::mutex> lock(g_QueuedDataMutex);
+            Mutex::AutoLock lock(g_QueuedDataMutex);
             legacy.queued.reserve(65536);
         }
         LoadSound();
@@ -178,7 +179,7 @@ void AudioClip::UnloadBeforeDomainReload()
 void AudioClip::QueueAudioData(const void* data, size_t size)
 {
     LegacyData& legacy = GetOrCreateLegacyData();
-    std::lock_guard<std::mutex> lock(g_QueuedDataMutex);
+    Mutex::AutoLock lock(g_QueuedDataMutex);
     const size_t at = legacy.queued.size();
     legacy.queued.resize_uninitialized(at + size);
     std::memcpy(legacy.queued.data() + at, data, size);
@@ -188,7 +189,7 @@ bool AudioClip::GetQueuedAudioData(void** buffer, unsigned int size)
 {
     if (!IsAudioEnabled() || !m_Legacy)
         return false;
-    std::lock_guard<std::mutex> lock(g_QueuedDataMutex);
+    Mutex::AutoLock lock(g_QueuedDataMutex);
     dynamic_array<uint8_t>& queued = m_Legacy->queued;
     if (queued.size() < size)
         return false;
