@@ -8,11 +8,11 @@
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/GI/Enlighten/VorunGPUTexture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -24,11 +24,7 @@ constexpr Geo::GeoGuid kEnvironmentGuid{0, 8};
 
 std::string Hex(const Hash128& hash) { return Hash128ToString(hash).c_str(); }
 
-int64_t MonotonicMilliseconds()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+int64_t MonotonicMilliseconds() { return int64_t(MachTimeToNanoseconds(GetMachTime()) / 1000000u); }
 
 constexpr int32_t kAlbedoBudgetMs = 8;
 // Frames an albedo render queue that is not shrinking may hold back the rest of the update.

@@ -1,23 +1,18 @@
 #include "Runtime/GI/Enlighten/GIDataLoading.h"
 
+#include "Runtime/Misc/PreloadManager/MachTime.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-#include <chrono>
 
 namespace
 {
 class Stopwatch
 {
   public:
-    int64_t ElapsedMs() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_Start)
-            .count();
-    }
+    int64_t ElapsedMs() const { return int64_t(MachTimeToNanoseconds(GetMachTime() - m_Start) / 1000000u); }
 
   private:
-    std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
+    uint64_t m_Start = GetMachTime();
 };
 
 int Left(int budgetMs, const Stopwatch& clock) { return int(int64_t(budgetMs) - clock.ElapsedMs()); }
