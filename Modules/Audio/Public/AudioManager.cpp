@@ -55,9 +55,15 @@ template <typename Transfer> void AudioManager::TransferSettings(Transfer& trans
     transfer.Align();
 }
 
-AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+{
+    GlobalCallbacks::Get().didLoadScriptingAssemblies.Register(&RecreateScriptingBuffersAfterAssemblyLoad, this);
+}
 
-AudioManager::~AudioManager() = default;
+AudioManager::~AudioManager()
+{
+    GlobalCallbacks::Get().didLoadScriptingAssemblies.Unregister(&RecreateScriptingBuffersAfterAssemblyLoad, this);
+}
 
 void AudioManager::SetOutputDeviceID(const unsigned char* id)
 {
@@ -163,6 +169,7 @@ void AudioManager::CleanupOnMainThread()
     m_ActiveSources.clear();
     m_ScheduledSources.clear();
     DestroyScriptingBuffers();
+    GlobalCallbacks::Get().didLoadScriptingAssemblies.Unregister(&RecreateScriptingBuffersAfterAssemblyLoad, this);
     GlobalGameManager::CleanupOnMainThread();
 }
 

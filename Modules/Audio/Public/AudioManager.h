@@ -230,7 +230,11 @@ class AudioManager : public GlobalGameManager
     void UpdateSources(void (AudioSource::*update)());
     void StartScheduledSources();
     void FreeRetired();
+    // Makes both samples buffers anew (the mixer's callbacks see the old or the new ones).
+    bool CreateScriptingBuffers();
     void DestroyScriptingBuffers();
+    // Once the managed assemblies are (re)loaded the buffers are made again in their domain.
+    static void RecreateScriptingBuffersAfterAssemblyLoad(const void* manager);
     bool RequireMixerRuntime(AudioMixer& mixer);
     void ApplyMixerMuteAndSolo(AudioMixer& mixer);
     // Drops the sinks whose owner is gone and gives the others their DSP.

@@ -19,8 +19,16 @@ size_t AudioManager::GetReaderBufferLength() { return kReaderBufferLength; }
 bool AudioManager::GetScriptingBuffers()
 {
     VORUN_ASSERT_MAIN_THREAD();
-    if (m_FilterBuffer.HasTarget())
-        return true;
+    return m_FilterBuffer.HasTarget() || CreateScriptingBuffers();
+}
+
+void AudioManager::RecreateScriptingBuffersAfterAssemblyLoad(const void* manager)
+{
+    const_cast<AudioManager*>(static_cast<const AudioManager*>(manager))->CreateScriptingBuffers();
+}
+
+bool AudioManager::CreateScriptingBuffers()
+{
     if (!m_FMODSystem || !ScriptingGetCorlib())
         return false;
     ScriptingClassPtr single = ScriptingClassFromName(ScriptingGetCorlib(), "System", "Single");
@@ -37,6 +45,9 @@ bool AudioManager::GetScriptingBuffers()
     ScriptingArrayPtr filter = ScriptingArrayNew(single, sizeof(float), capacity);
     if (!reader || !filter)
         return false;
+    // Arrays of a domain that was unloaded are replaced, and the old ones let go.
+    m_ReaderBuffer.Release();
+    m_FilterBuffer.Release();
     m_ReaderBuffer.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(reader));
     m_FilterBuffer.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(filter));
     m_FilterBufferCapacity = capacity;

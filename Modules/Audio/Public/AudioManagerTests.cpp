@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/TestRigidbody/TestRigidbody.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Serialize/ObjectStreamTestHelpers.h"
 #include "Runtime/Serialize/Transfer/InMemoryTransfer.h"
 #include "Runtime/TestSupport/AssertDeathTest.h"
@@ -476,6 +477,27 @@ TEST_F(AudioManagerTest, ABufferSizeOfZeroAsksForTheKitsDefaultLengthOfTheFirstS
         EXPECT_EQ(manager.GetDSPBufferSize(), expected) << asked;
         EXPECT_EQ(manager.GetDSPBufferLength(), expected) << asked;
     }
+}
+
+// The samples buffers are managed arrays of the domain: when the assemblies load (again), the
+// running manager makes both anew.
+TEST_F(AudioManagerTest, TheScriptingBuffersAreMadeAgainWhenTheAssembliesLoad)
+{
+    EnsureTestScriptingRuntime();
+    AudioManager& manager = Manager();
+    manager.OnCreatedOrLoaded(0);
+    ASSERT_NE(manager.GetFMODSystem(), nullptr);
+    const size_t length = AudioManager::GetReaderBufferLength();
+    ASSERT_EQ(manager.GetReaderBuffer(length), nullptr) << "made on demand or once the assemblies load";
+    GlobalCallbacks::Get().didLoadScriptingAssemblies.Invoke();
+    const ScriptingArrayPtr reader = manager.GetReaderBuffer(length);
+    const ScriptingArrayPtr filter = manager.GetFilterBuffer(1);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(filter, nullptr);
+    GlobalCallbacks::Get().didLoadScriptingAssemblies.Invoke();
+    EXPECT_NE(manager.GetReaderBuffer(length), reader);
+    EXPECT_NE(manager.GetFilterBuffer(1), filter);
+    EXPECT_NE(manager.GetFilterBuffer(1), nullptr);
 }
 
 // The manager's main-thread interface refuses a call from another thread.
