@@ -217,7 +217,7 @@ TORVIC_CLASS(kUIAssembly, Dropdown, Selectable, "VorunEngine.UI", "Dropdown", kU
     Field("openRows", &Dropdown::openRows, kRuntime);
     Field("fadeDriver", &Dropdown::fadeDriver, kRuntime);
     Field("templateReady", &Dropdown::templateReady, kRuntime);
-    StaticField("s_EmptyOption", &Dropdown::s_EmptyOption, kTorvicFieldPrivate);
+    StaticField("emptyOption", &Dropdown::s_EmptyOption, kTorvicFieldPrivate);
     StaticConstructor<&Dropdown::StaticConstruct>();
     Constructor<&Dropdown::Construct>();
     Method<&Dropdown::get_template>("get_template");

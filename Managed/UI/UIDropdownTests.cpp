@@ -206,6 +206,13 @@ TEST_F(DropdownTest, TheValueIsClampedRaisedOnceAndShownInTheLabel)
 
     dropdown->RemoveAllOptions();
     EXPECT_EQ(TorvicStringToUtf8(m_Label->get_text()), "") << "no options: the empty option";
+    // That option is the class's emptyOption, where compiled code finds it by name.
+    const TorvicField* named = torvic_class_get_field_from_name(TorvicClassOf<Dropdown>(), "emptyOption");
+    ASSERT_NE(named, nullptr);
+    const DropdownOption* empty = *static_cast<DropdownOption**>(named->staticAddress);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->m_Text, nullptr);
+    EXPECT_EQ(empty->m_Image, nullptr);
     Values().clear();
     dropdown->set_value(1);
     EXPECT_TRUE(Values().empty()) << "nothing to choose from";
