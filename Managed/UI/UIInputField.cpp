@@ -7,6 +7,7 @@
 #include "Managed/UI/UIAssembly.h"
 #include "Managed/UI/UIFormerName.h"
 #include "Managed/UI/UILayoutInterfaces.h"
+#include "Managed/UI/UIPropertySetter.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenericInterfaces.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 
@@ -29,8 +30,6 @@ template <class T> T* NewInputFieldObject()
         TorvicThrow(TorvicClassOf<System::OutOfMemoryException>(), nullptr);
     return object;
 }
-
-bool SameColor(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -105,10 +104,8 @@ Color InputField::get_caretTint()
 
 void InputField::set_caretTint(Color value)
 {
-    if (SameColor(m_CaretTint, value))
-        return;
-    m_CaretTint = value;
-    RequestCaretRedraw();
+    if (PropertySetter::SetColorValue(m_CaretTint, value))
+        RequestCaretRedraw();
 }
 
 void InputField::set_useCaretTint(bool value)
@@ -121,10 +118,8 @@ void InputField::set_useCaretTint(bool value)
 
 void InputField::set_selectionTint(Color value)
 {
-    if (SameColor(m_SelectionTint, value))
-        return;
-    m_SelectionTint = value;
-    RequestCaretRedraw();
+    if (PropertySetter::SetColorValue(m_SelectionTint, value))
+        RequestCaretRedraw();
 }
 
 void InputField::set_maxLength(int32_t value)
@@ -517,6 +512,8 @@ TORVIC_CLASS(kUIAssembly, InputField, Selectable, "VorunEngine.UI", "InputField"
     Field("cancelled", &T::cancelled, kRuntime);
     Field("focusTransitionDone", &T::focusTransitionDone, kRuntime);
     Field("eventScratch", &T::eventScratch, kRuntime);
+    StaticField("wordSeparators", &T::s_WordSeparators, kTorvicFieldPrivate);
+    StaticConstructor<&T::StaticConstruct>();
     Constructor<&T::Construct>();
     constexpr uint16_t kAccessor = kTorvicMethodPublic | kTorvicMethodSpecialName;
     Method<&T::get_text>("get_text", kAccessor);

@@ -172,6 +172,9 @@ struct InputField : Selectable
 
     // Typing stops once the text is longer than this.
     static constexpr int32_t kTypingCap = 16381;
+    // The characters that end a word for word-wise caret moves; set by the class constructor.
+    static inline TorvicArrayOf<char16_t>* s_WordSeparators = nullptr;
+    static void StaticConstruct();
 
     void Construct();
 
@@ -289,6 +292,8 @@ struct InputField : Selectable
     int32_t CharBelow(int32_t index, bool toEnd);
     int32_t NextWordStart();
     int32_t PreviousWordStart();
+    // The characters of wordSeparators.
+    static std::u16string_view WordSeparators();
     void HandleSelectedUpdate(UIEvents::EventInfoBase* info);
 
     // Display (UIInputFieldDisplay.cpp).

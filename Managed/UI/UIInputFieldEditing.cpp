@@ -4,11 +4,13 @@
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
 #include "Managed/UI/UIInputField.h"
 #include "Managed/UI/UISelectAllCommand.h"
+#include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cwctype>
+#include <iterator>
 #include <locale.h>
 #include <string>
 
@@ -19,7 +21,7 @@ namespace
 constexpr char16_t kDecimalPoint = u'.';
 constexpr char16_t kApostrophe = u'\'';
 constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
-constexpr char16_t kWordSeparators[6] = {u' ', u'.', u',', u'\t', u'\r', u'\n'};
+constexpr char16_t kWordSeparators[] = {u' ', u'.', u',', u'\t', u'\r', u'\n'};
 
 // Engine key codes.
 enum Key : int32_t
@@ -68,6 +70,19 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetterOrDigit(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || IsDigit(c); }
 bool IsSpaceOrApostrophe(char16_t c) { return c == u' ' || c == kApostrophe; }
 } // namespace
+
+void InputField::StaticConstruct()
+{
+    s_WordSeparators = System::Collections::Generic::TorvicNewArrayOf<char16_t>(std::size(kWordSeparators));
+    for (size_t i = 0; i < std::size(kWordSeparators); ++i)
+        TorvicArrayAt(s_WordSeparators, static_cast<int32_t>(i)) = kWordSeparators[i];
+}
+
+std::u16string_view InputField::WordSeparators()
+{
+    torvic_class_init(TorvicClassOf<InputField>());
+    return {&TorvicArrayAt(s_WordSeparators, 0), static_cast<size_t>(TorvicArrayLength(s_WordSeparators))};
+}
 
 char16_t InputField::FilterChar(TorvicString* text, int32_t index, char16_t ch)
 {
@@ -435,7 +450,7 @@ int32_t InputField::NextWordStart()
     const int32_t from = get_focusPosition() + 1;
     if (from >= TextLength())
         return TextLength();
-    const size_t found = t.find_first_of(std::u16string_view(kWordSeparators, 6), static_cast<size_t>(from));
+    const size_t found = t.find_first_of(WordSeparators(), static_cast<size_t>(from));
     return found == t.npos ? TextLength() : static_cast<int32_t>(found) + 1;
 }
 
@@ -445,8 +460,7 @@ int32_t InputField::PreviousWordStart()
     if (from < 0)
         return 0;
     const std::u16string_view t = View(m_Content);
-    const size_t found =
-        t.find_last_of(std::u16string_view(kWordSeparators, 6), static_cast<size_t>(std::min(from, TextLength() - 1)));
+    const size_t found = t.find_last_of(WordSeparators(), static_cast<size_t>(std::min(from, TextLength() - 1)));
     return found == t.npos ? 0 : static_cast<int32_t>(found) + 1;
 }
 

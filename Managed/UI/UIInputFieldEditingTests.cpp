@@ -238,6 +238,33 @@ TEST_F(InputFieldTest, KeysEditMoveAndUseTheCopyBuffer)
     EXPECT_EQ(UnitsOf(field->get_text()), u"\n");
 }
 
+// The separators are the field's static wordSeparators, where compiled code finds them by name:
+// a word-wise move right stops after each of them, and one left from the end starts after it.
+TEST_F(InputFieldTest, WordMovesStopAfterEachOfTheNamedSeparators)
+{
+    torvic_class_init(TorvicClassOf<InputField>());
+    const TorvicField* named = torvic_class_get_field_from_name(TorvicClassOf<InputField>(), "wordSeparators");
+    ASSERT_NE(named, nullptr);
+    auto* separators = *static_cast<TorvicArrayOf<char16_t>**>(named->staticAddress);
+    ASSERT_NE(separators, nullptr);
+    ASSERT_EQ(TorvicArrayLength(separators), 6);
+
+    InputField* field = MakeField();
+    // Line breaks stay in the text only in a multi-line field.
+    field->set_lineMode(LineMode::LinesNewlineOnEnter);
+    for (int32_t i = 0; i < TorvicArrayLength(separators); ++i)
+    {
+        const char16_t separator = TorvicArrayAt(separators, i);
+        field->set_text(StringOf(std::u16string(u"ab") + separator + u"cd"));
+        field->set_cursorIndex(0);
+        Press(field, 275, 0, kControl);
+        EXPECT_EQ(field->get_cursorIndex(), 3) << "right past separator " << int(separator);
+        field->set_cursorIndex(5);
+        Press(field, 276, 0, kControl);
+        EXPECT_EQ(field->get_cursorIndex(), 3) << "left to after separator " << int(separator);
+    }
+}
+
 TEST_F(InputFieldTest, UpAndDownKeepTheColumnAcrossLines)
 {
     const struct
