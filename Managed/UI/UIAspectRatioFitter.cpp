@@ -44,7 +44,11 @@ void AspectRatioFitter::Update()
     ApplyRatio();
 }
 
-void AspectRatioFitter::OnDisable() { LayoutRebuildPass::MarkLayoutRootDirty(get_rectTransform()); }
+void AspectRatioFitter::OnDisable()
+{
+    m_DrivenTracker.Clear();
+    LayoutRebuildPass::MarkLayoutRootDirty(get_rectTransform());
+}
 
 Vector2 AspectRatioFitter::ParentSize() { return get_rectTransform()->GetParentRectSize(); }
 
@@ -59,6 +63,7 @@ void AspectRatioFitter::ApplyRatio()
 {
     if (!TorvicCallVirtual<&UIComponentBase::IsActive>(this))
         return;
+    m_DrivenTracker.Clear();
     RectTransform* rect = get_rectTransform();
     switch (m_RatioMode)
     {

@@ -2,6 +2,7 @@
 // VorunEngine.UI.AspectRatioFitter: keeps its rectangle at a width-to-height ratio, deriving one
 // side from the other or fitting inside or covering the parent rectangle. It applies itself at
 // once when something changes, and at the first frame update after it is enabled. Main thread.
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 #include "Managed/UI/UILayoutInterfaces.h"
@@ -30,8 +31,8 @@ struct AspectRatioFitter : UIEvents::UIComponentBase
     float m_Ratio;
     RectTransform* m_Rect;
     bool m_UpdatePending;
-    // Driven properties have no effect in this system; the tracker only keeps the field.
-    System::Object* m_DrivenTracker;
+    // The properties this component drives; the tracker does nothing in the player.
+    DrivenRectTransformTracker m_DrivenTracker;
 
     void Construct();
 

@@ -39,6 +39,7 @@ void ContentSizeFitter::MarkDirty()
 
 void ContentSizeFitter::OnDisable()
 {
+    m_DrivenTracker.Clear();
     // No longer active here, so the root is marked without the active test of MarkDirty.
     LayoutRebuildPass::MarkLayoutRootDirty(get_rectTransform());
 }

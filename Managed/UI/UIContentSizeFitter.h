@@ -2,6 +2,7 @@
 // VorunEngine.UI.ContentSizeFitter: sets its rectangle's width and/or height to the min or
 // preferred size the size sources on the same object report, in the apply half of the layout
 // rebuild (horizontal first, so a fitted height sees the fitted width). Main thread.
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/UI/UIEvents/UIComponentBase.h"
 #include "Managed/UI/UILayoutInterfaces.h"
 
@@ -27,8 +28,8 @@ struct ContentSizeFitter : UIEvents::UIComponentBase
     SizeFitMode m_WidthFit;
     SizeFitMode m_HeightFit;
     RectTransform* m_Rect;
-    // Driven properties have no effect in this system; the tracker only keeps the field.
-    System::Object* m_DrivenTracker;
+    // The properties this component drives; the tracker does nothing in the player.
+    DrivenRectTransformTracker m_DrivenTracker;
 
     void Construct() { UIComponentBase::Construct(); }
 
@@ -38,7 +39,11 @@ struct ContentSizeFitter : UIEvents::UIComponentBase
     void set_heightFit(SizeFitMode value);
     RectTransform* get_rectTransform();
 
-    void ApplyHorizontalLayout() { FitAxis(0); }
+    void ApplyHorizontalLayout()
+    {
+        m_DrivenTracker.Clear();
+        FitAxis(0);
+    }
     void ApplyVerticalLayout() { FitAxis(1); }
     void MarkDirty();
 

@@ -80,6 +80,7 @@ void LayoutGroupBase::ComputeHorizontalSizes()
             m_LaidOutChildren->Add(child);
     }
     ComponentLists::Release(exclusions);
+    m_DrivenTracker.Clear();
 }
 
 void LayoutGroupBase::SetTotals(float min, float preferred, float flexible, int32_t axis)
@@ -193,6 +194,7 @@ void LayoutGroupBase::OnEnable()
 
 void LayoutGroupBase::OnDisable()
 {
+    m_DrivenTracker.Clear();
     // No longer active here, so the root is marked without the active test of MarkDirty.
     MarkOwnRootDirty();
     UIComponentBase::OnDisable();

@@ -3,6 +3,7 @@
 // take part, reports its totals as a size source (so groups nest), aligns the children's block
 // in the padded area by the child anchor and places children against its left or top edge.
 // Positions are insets from the left (axis 0) or top (axis 1) edge. Main thread.
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/textrendering/TextRenderingGenerationSettings.h"
@@ -23,8 +24,8 @@ struct LayoutGroupBase : UIEvents::UIComponentBase
     RectOffset* m_Padding;
     TextAnchor m_ChildAnchor;
     RectTransform* m_Rect;
-    // Driven properties have no effect in this system; the tracker only keeps the field.
-    System::Object* m_DrivenTracker;
+    // The properties this component drives; the tracker does nothing in the player.
+    DrivenRectTransformTracker m_DrivenTracker;
     Vector2 m_TotalMin;
     Vector2 m_TotalPreferred;
     Vector2 m_TotalFlexible;

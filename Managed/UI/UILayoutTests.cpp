@@ -1,12 +1,17 @@
 // The layout rebuild pass, the size queries and the layout element, with managed components on
 // the fixture's game objects, the registry run through the canvases' will-render event.
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
+#include "Managed/UI/UIAspectRatioFitter.h"
 #include "Managed/UI/UICanvasRebuildRegistry.h"
 #include "Managed/UI/UIComponentTestFixture.h"
+#include "Managed/UI/UIContentSizeFitter.h"
 #include "Managed/UI/UILayoutElement.h"
+#include "Managed/UI/UILayoutGroupBase.h"
 #include "Managed/UI/UILayoutRebuildPass.h"
 #include "Managed/UI/UILayoutSizeQuery.h"
+#include "Managed/UI/UIScrollRect.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
+#include "Platform/Torvic/TorvicInternal.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include <gtest/gtest.h>
@@ -353,5 +358,21 @@ TEST_F(LayoutTest, TheReapplyNotificationMarksAndADestroyedTargetIsReported)
     EXPECT_FALSE(pass->Equals(reinterpret_cast<Managed::System::Object*>(other)));
     LayoutRebuildPass::passPool->Release(pass);
     LayoutRebuildPass::passPool->Release(other);
+}
+
+// Every component that drives rectangle properties keeps them in the engine's tracker record, the
+// value type that scripts and the engine find under the field's name.
+TEST(LayoutTrackers, LayoutComponentsKeepTheEnginesTrackerRecord)
+{
+    namespace Api = Managed::VorunEngine::UI;
+    for (TorvicClass* owner : {TorvicClassOf<Api::LayoutGroupBase>(), TorvicClassOf<Api::ContentSizeFitter>(),
+                               TorvicClassOf<Api::AspectRatioFitter>(), TorvicClassOf<Api::ScrollRect>()})
+    {
+        const TorvicField* field = torvic_class_get_field_from_name(owner, "m_DrivenTracker");
+        ASSERT_NE(field, nullptr) << owner->name;
+        EXPECT_EQ(torvic_class_from_type(field->type),
+                  TorvicClassOf<Managed::VorunEngine::DrivenRectTransformTracker>())
+            << owner->name;
+    }
 }
 } // namespace UILayoutTests

@@ -452,6 +452,7 @@ void ScrollRect::OnDisable()
     ListenToBar(m_HorizontalBar, 0, false);
     ListenToBar(m_VerticalBar, 1, false);
     m_LayoutDone = false;
+    m_DrivenTracker.Clear();
     m_Velocity = {0.0f, 0.0f};
     LayoutRebuildPass::MarkLayoutRootDirty(get_rectTransform());
     UIComponentBase::OnDisable();

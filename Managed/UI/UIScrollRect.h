@@ -7,6 +7,7 @@
 // anchored position. It is no layout container: a group on its viewport or content is a root.
 // Main thread.
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
+#include "Managed/EngineApi/core/CoreModuleDescriptiveAttributes.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"
 #include "Managed/EngineApi/core/CoreModuleTypedEvents.h"
 #include "Managed/UI/UIEvents/PointerEventInfo.h"
@@ -77,8 +78,8 @@ struct ScrollRect : UIEvents::UIComponentBase
     RectTransform* m_OwnRect;
     RectTransform* m_HorizontalBarRect;
     RectTransform* m_VerticalBarRect;
-    // Driven properties have no effect in this system; the tracker only keeps the field.
-    System::Object* m_DrivenTracker;
+    // The properties this component drives; the tracker does nothing in the player.
+    DrivenRectTransformTracker m_DrivenTracker;
     TorvicArrayOf<Vector3>* m_CornerScratch;
 
     void Construct();

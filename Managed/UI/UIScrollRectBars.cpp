@@ -162,6 +162,7 @@ void ScrollRect::LayoutBars()
 
 void ScrollRect::ApplyHorizontalLayout()
 {
+    m_DrivenTracker.Clear();
     RectTransform* viewport = get_effectiveViewport();
     if (m_HorizontalBarExpands || m_VerticalBarExpands)
     {
