@@ -8,17 +8,21 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/GameKit/GKLocalPlayer.h"
 #include "Platform/GameKit/GameKitTestFolder.h"
+#include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Platform/UIKit/Views/UIWindow.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <string>
 
 namespace
 {
@@ -108,6 +112,32 @@ TEST_F(GcLocalUserTest, AnUnreadableStoreIsGameKitAbsent)
           GameCenter::GetGKPlayerClass(), GameCenter::GetGKGameCenterViewControllerClass(),
           GameCenter::GetGKLocalPlayerClass()})
         EXPECT_EQ(klass, nullptr);
+}
+
+// The name and id reach scripts whole: a NUL inside the platform's alias or id does not end it.
+TEST_F(GcLocalUserTest, TheNameAndIdReachScriptsWithEveryCharacter)
+{
+    RegisterAllInternalCalls();
+    UseStore(R"({"localPlayer": {"alias": "A\u0000da", "playerID": "G:\u00001", "authenticated": true}})");
+    ASSERT_TRUE(GameCenter::GcLocalUser::GetInstance().IsAvailable());
+    const struct
+    {
+        const char* call;
+        std::string expected;
+    } cases[] = {
+        {"VorunEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName()", std::string("A\0da", 4)},
+        {"VorunEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID()",
+         std::string{'G', ':', '\0', '1'}},
+    };
+    for (const auto& c : cases)
+    {
+        static std::atomic<ScriptingStringPtr (*)()> s_Slot{nullptr};
+        s_Slot.store(nullptr);
+        ScriptingStringPtr text = TorvicInternalCall(s_Slot, c.call)();
+        EXPECT_EQ(ScriptingStringGetLength(text), 4) << c.call;
+        EXPECT_EQ(std::string(ScriptingStringToCore(text).c_str(), ScriptingStringToCore(text).size()), c.expected)
+            << c.call;
+    }
 }
 
 TEST_F(GcLocalUserTest, ASignedInPlayerIsAnsweredAtOnce)

@@ -20,10 +20,11 @@ void InitializeGameCenterModule()
 }
 void CleanupGameCenterModule() {}
 
+// Counted, so a NUL inside the platform's text does not end it.
 ScriptingStringPtr ManagedString(const std::string& text)
 {
     const EngineString engineText(text.c_str(), text.size(), kMemString);
-    return ScriptingStringNew(engineText.c_str());
+    return ScriptingStringNewLength(engineText.c_str(), engineText.size());
 }
 
 std::vector<std::string> Strings(ScriptingArrayPtr array)
