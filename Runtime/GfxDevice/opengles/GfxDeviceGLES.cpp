@@ -125,9 +125,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
     m_FrameState.userBackface = 0;
     MarkStateDirty();
 
-    uint32_t stride = 0;
-    GetDefaultVertexBuffer(0, 1, stride);
-    GetDefaultVertexBuffer(1, 1, stride);
+    CreateDefaultVertexBuffers();
 
     NotifyGraphicsDeviceEvent(GetRenderer(), 0);
     return true;
