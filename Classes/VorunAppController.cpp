@@ -74,6 +74,12 @@ std::unique_ptr<EAGLContext> CreateSelectionContext(int32_t api)
 } // namespace
 
 VorunAppController* CurrentAppController() { return g_AppController; }
+UIViewController* VorunGetRootViewController()
+{
+    const VorunRootViewControllers* roots =
+        g_AppController != nullptr ? g_AppController->GetRootControllers() : nullptr;
+    return roots != nullptr ? roots->RootController() : nullptr;
+}
 bool IsEngineStarted() { return g_EngineStarted; }
 bool IsAppInactive() { return g_AppInactive; }
 void SetAppInactive(bool inactive) { g_AppInactive = inactive; }

@@ -17,6 +17,7 @@
 
 struct DisplayConnection;
 class ShellDisplayConnections;
+class UIViewController;
 class UIWindow;
 class VorunRootViewControllers;
 struct VorunFrameStats;
@@ -141,6 +142,9 @@ class VorunAppController : public UIApplicationDelegate
 
 // The process's controller; null outside its life.
 VorunAppController* CurrentAppController();
+// The controller's root view controller, on which native plug-in code presents its screens; null
+// before the controller made its UI.
+UIViewController* VorunGetRootViewController();
 
 // The shell's process-wide state.
 bool IsEngineStarted();

@@ -63,6 +63,7 @@ TEST(VorunAppControllerSelection, TheFirstCandidateThatCanBeMadeIsSelected)
 TEST(VorunAppControllerCallbacks, ALocalNotificationIsPostedAndTheWindowTurnsAsItsRootSays)
 {
     VorunAppController controller;
+    EXPECT_EQ(VorunGetRootViewController(), nullptr) << "no root view controller before the UI is made";
     std::vector<NSNotification> posted;
     const int token = NSNotificationCenter::DefaultCenter().AddObserver(kVorunDidReceiveLocalNotification,
                                                                         [&posted](const NSNotification& notification)

@@ -6,6 +6,7 @@
 #include "Classes/ShellProcess.h"
 #include "Classes/VorunAppController.h"
 #include "Classes/VorunInitRuntime.h"
+#include "Classes/VorunRootViewControllers.h"
 #include "Managed/EngineApi/core/CoreModuleDisplay.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/UIKit/ShellEventScript.h"
@@ -81,9 +82,11 @@ class RecordingController : public VorunAppController
         UIView* root = rootView();
         snapshotOnTopAtActivation = root != nullptr && GetSnapshotView() != nullptr && !root->GetSubviews().empty() &&
                                     root->GetSubviews().back() == GetSnapshotView();
+        rootControllerAtActivation = VorunGetRootViewController();
         VorunAppController::DidBecomeActive();
     }
     bool snapshotOnTopAtActivation = false;
+    const UIViewController* rootControllerAtActivation = nullptr;
     int64_t framesAtResign = -1;
     int64_t framesAfterResign = -1;
     int64_t framesAtActivation = -1;
@@ -172,6 +175,9 @@ TEST(VorunShellSession, AWrittenBundleRunsItsLifecycleOnTheScriptedClock)
     EXPECT_EQ(controller.framesAfterResign, 23) << "one extra frame delivers the pause";
     EXPECT_EQ(controller.framesAtActivation, 23) << "no frames while inactive";
     EXPECT_TRUE(controller.snapshotOnTopAtActivation) << "a snapshot covered the view while inactive";
+    ASSERT_NE(controller.GetRootControllers(), nullptr);
+    EXPECT_EQ(controller.rootControllerAtActivation, controller.GetRootControllers()->RootController())
+        << "plug-ins present on the controller's root view controller";
     EXPECT_EQ(controller.GetSnapshotView(), nullptr) << "and went with the activation";
     // The display link's frame at the activation's moment, then the termination.
     EXPECT_EQ(controller.GetFramesRun(), 25);
