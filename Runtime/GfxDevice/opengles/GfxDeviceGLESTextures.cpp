@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Primitives/VorunAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/FormatString.h"
@@ -299,8 +300,10 @@ void GfxDeviceGLES::UpdateTextureFromCallback(VorunRenderingEventAndData callbac
         return;
     params->width = record->width;
     params->height = record->height;
-    params->format = static_cast<int32_t>(record->format);
-    params->bpp = GetGfxPixelFormatBlockSize(GfxPixelFormat(record->format));
+    // The plug-in is told the texture format of the record's graphics format.
+    const TextureFormat format = GetGfxPixelFormatTextureFormat(GfxPixelFormat(record->format));
+    params->format = static_cast<int32_t>(format);
+    params->bpp = GetRowBytesFromWidthAndFormat(1, format);
     params->texData = nullptr;
     callback(kUpdateStartEvent, params);
     if (params->texData != nullptr)

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/GLTextureRecord.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/GLTestProgram.h"
 #include "Runtime/GfxDevice/opengles/TestSupport/MesaGfxDeviceGLES.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +385,7 @@ TEST_F(GfxDeviceGLESTextureTest, APlugInUpdateSeesStartAndEndAndItsDataIsUploade
     Device().UpdateTextureFromCallback(&UpdateCallback, &params);
     EXPECT_EQ(g_CallbackLog.events, (std::vector<int32_t>{7, 8}));
     EXPECT_EQ(params.width, 2u);
+    EXPECT_EQ(params.format, static_cast<int32_t>(kTexFormatRGBA32)) << "the texture format, not the graphics format";
     EXPECT_EQ(params.bpp, 4u);
     EXPECT_EQ(ReadLevel(NameOf(TextureID(340)), GL_TEXTURE_2D, 0, 2, 2), std::vector<uint8_t>(16, 0x5A));
     // A texture the device does not know is not reported to the plug-in.
