@@ -4,23 +4,6 @@
 
 #include <cstring>
 
-namespace
-{
-constexpr size_t kFrameCopyAlignment = 16;
-
-// The record's memory image in one block of the allocator; null when the allocation fails.
-template <typename Record> void* CopyImage(const Record& record, vintral::memory::VintralAllocator& allocator)
-{
-    OffsetBlobWriter::Buffer image;
-    OffsetBlobWriter writer(image, 0, vintral::kMemoryImagePlatform);
-    vintral::WriteMemoryImage(record, writer);
-    void* block = allocator.Allocate(image.size(), kFrameCopyAlignment);
-    if (block != nullptr)
-        std::memcpy(block, image.data(), image.size());
-    return block;
-}
-} // namespace
-
 AvatarPlayback::~AvatarPlayback() { Clear(); }
 
 void AvatarPlayback::SetCapacity(int32_t capacity)
@@ -56,9 +39,10 @@ void AvatarPlayback::RecordFrame(const vintral::AvatarRuntimeState& avatarMemory
     }
     Frame frame;
     frame.time = m_CurrentIndex == -1 ? 0.0f : m_Frames[size_t(m_CurrentIndex)].time + deltaTime;
-    frame.avatarMemory = CopyImage(avatarMemory, m_Allocator);
+    size_t size = 0;
+    frame.avatarMemory = vintral::CloneAvatarRuntimeState(avatarMemory, m_Allocator, size);
     if (controllerMemory != nullptr)
-        frame.controllerMemory = CopyImage(*controllerMemory, m_Allocator);
+        frame.controllerMemory = vintral::CloneControllerRuntimeState(*controllerMemory, m_Allocator, size);
 
     m_CurrentIndex = Next(m_CurrentIndex);
     if (m_StartIndex == -1 || m_StartIndex == m_CurrentIndex)

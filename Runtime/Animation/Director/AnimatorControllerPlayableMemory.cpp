@@ -3,7 +3,7 @@
 #include "Runtime/Animation/Director/AnimationClipPlayable.h"
 #include "Runtime/Animation/Director/AnimationStateMachineMixerPlayable.h"
 #include "Runtime/Animation/Director/AnimatorControllerPlayable.h"
-#include "Runtime/Serialize/Transfer/OffsetBlobWriter.h"
+#include "Runtime/Animation/Vintral/RuntimeStateImages.h"
 
 #include <cstring>
 
@@ -43,16 +43,13 @@ void AnimatorControllerPlayable::PackMemory()
 {
     if (m_ControllerMemory == nullptr || m_PackedMemorySize != 0)
         return;
-    OffsetBlobWriter::Buffer image;
-    OffsetBlobWriter writer(image, 0, vintral::kMemoryImagePlatform);
-    vintral::WriteMemoryImage(*m_ControllerMemory, writer);
-    void* block = allocator.Allocate(image.size(), kPackedAlignment);
+    size_t size = 0;
+    void* block = vintral::CloneControllerRuntimeState(*m_ControllerMemory, allocator, size);
     if (block == nullptr)
         return;
-    std::memcpy(block, image.data(), image.size());
     vintral::DestroyControllerRuntimeState(m_ControllerMemory, allocator);
     m_ControllerMemory = static_cast<vintral::ControllerRuntimeState*>(block);
-    m_PackedMemorySize = image.size();
+    m_PackedMemorySize = size;
     AimClipsAtStateMachineMemory();
 }
 

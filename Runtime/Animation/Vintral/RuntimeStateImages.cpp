@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Vintral/RuntimeStateImages.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace vintral
@@ -184,16 +185,44 @@ template <typename R> void WriteRecord(const R& record, int64_t alignment, Offse
     VisitFields(record, visitor);
     writer.Pop();
 }
+
+template <typename R, void (*Write)(const R&, OffsetBlobWriter&)>
+void* CloneImage(const R& record, memory::Allocator& allocator, size_t& size)
+{
+    OffsetBlobWriter::Buffer image;
+    OffsetBlobWriter writer(image, 0, kMemoryImagePlatform);
+    Write(record, writer);
+    void* block = allocator.Allocate(image.size(), 16);
+    size = block != nullptr ? image.size() : 0;
+    if (block != nullptr)
+        std::memcpy(block, image.data(), image.size());
+    return block;
+}
 } // namespace
 
 int64_t MeasureAvatarRuntimeState() { return Measure<AvatarRuntimeState>(16); }
 int64_t MeasureControllerRuntimeState() { return Measure<ControllerRuntimeState>(8); }
 
-void WriteMemoryImage(const AvatarRuntimeState& state, OffsetBlobWriter& writer) { WriteRecord(state, 16, writer); }
-void WriteMemoryImage(const ControllerRuntimeState& state, OffsetBlobWriter& writer) { WriteRecord(state, 8, writer); }
+void WriteAvatarRuntimeStateImage(const AvatarRuntimeState& state, OffsetBlobWriter& writer)
+{
+    WriteRecord(state, 16, writer);
+}
+void WriteControllerRuntimeStateImage(const ControllerRuntimeState& state, OffsetBlobWriter& writer)
+{
+    WriteRecord(state, 8, writer);
+}
 void WriteMemoryImage(const StateMachineRuntimeState& state, OffsetBlobWriter& writer)
 {
     WriteRecord(state, 8, writer);
 }
 void WriteMemoryImage(const ValueArray& values, OffsetBlobWriter& writer) { WriteRecord(values, 8, writer); }
+
+void* CloneAvatarRuntimeState(const AvatarRuntimeState& state, memory::Allocator& allocator, size_t& size)
+{
+    return CloneImage<AvatarRuntimeState, WriteAvatarRuntimeStateImage>(state, allocator, size);
+}
+void* CloneControllerRuntimeState(const ControllerRuntimeState& state, memory::Allocator& allocator, size_t& size)
+{
+    return CloneImage<ControllerRuntimeState, WriteControllerRuntimeStateImage>(state, allocator, size);
+}
 } // namespace vintral

@@ -4,11 +4,13 @@
 // record and everything it points to in one buffer, references as self-relative 8-byte offsets,
 // so an image copied to any 16-aligned address is valid there. Images are written with an
 // OffsetBlobWriter for a 64-bit target in native byte order, without merging identical arrays.
+#include "Runtime/Animation/Vintral/Allocator.h"
 #include "Runtime/Animation/Vintral/StateMachineRecords.h"
 #include "Runtime/Animation/Vintral/ValueArray.h"
 #include "Runtime/Animation/Vintral/Xform.h"
 #include "Runtime/Serialize/Transfer/OffsetBlobWriter.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vintral
@@ -57,8 +59,13 @@ int64_t MeasureControllerRuntimeState();
 
 // Each writes the record as the root of the image, or as the target of the offset field the
 // writer has just written, followed by everything it reaches, depth first in field order.
-void WriteMemoryImage(const AvatarRuntimeState& state, OffsetBlobWriter& writer);
-void WriteMemoryImage(const ControllerRuntimeState& state, OffsetBlobWriter& writer);
+void WriteAvatarRuntimeStateImage(const AvatarRuntimeState& state, OffsetBlobWriter& writer);
+void WriteControllerRuntimeStateImage(const ControllerRuntimeState& state, OffsetBlobWriter& writer);
 void WriteMemoryImage(const StateMachineRuntimeState& state, OffsetBlobWriter& writer);
 void WriteMemoryImage(const ValueArray& values, OffsetBlobWriter& writer);
+
+// The record's image copied into one block of the allocator (alignment 16), which the caller
+// owns; `size` receives the image's size. Null, with `size` 0, when the allocation fails.
+void* CloneAvatarRuntimeState(const AvatarRuntimeState& state, memory::Allocator& allocator, size_t& size);
+void* CloneControllerRuntimeState(const ControllerRuntimeState& state, memory::Allocator& allocator, size_t& size);
 } // namespace vintral

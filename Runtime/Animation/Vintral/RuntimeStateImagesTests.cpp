@@ -71,7 +71,7 @@ TEST(RuntimeStateImages, ControllerStateImagesByteForByte)
     ControllerState c;
     OffsetBlobWriter::Buffer buffer;
     OffsetBlobWriter writer(buffer, 0, kMemoryImagePlatform);
-    WriteMemoryImage(c.state, writer);
+    WriteControllerRuntimeStateImage(c.state, writer);
     EXPECT_EQ(MeasureControllerRuntimeState(), 48);
 
     // Controller 0-48, offsets 48-64, machine 64-184 and its weight 184-188, machine 192-312
@@ -107,7 +107,7 @@ TEST(RuntimeStateImages, AnImageResolvesInsideAnyCopy)
     ControllerState c;
     OffsetBlobWriter::Buffer buffer;
     OffsetBlobWriter writer(buffer, 0, kMemoryImagePlatform);
-    WriteMemoryImage(c.state, writer);
+    WriteControllerRuntimeStateImage(c.state, writer);
     const size_t size = buffer.size();
     for (size_t shift : {size_t(0), size_t(16), size_t(48)})
     {
@@ -166,6 +166,39 @@ TEST(RuntimeStateImages, ValueArrayImages)
     FreeValueArrayConstant(constant, allocator);
 }
 
+TEST(RuntimeStateImages, ACloneIsTheImageInOneAlignedBlockOfTheAllocator)
+{
+    ControllerState c;
+    OffsetBlobWriter::Buffer buffer;
+    OffsetBlobWriter writer(buffer, 0, kMemoryImagePlatform);
+    WriteControllerRuntimeStateImage(c.state, writer);
+    const std::vector<uint8_t> image = Image(buffer);
+
+    memory::RecordingAllocator allocator;
+    size_t size = 0;
+    void* block = CloneControllerRuntimeState(c.state, allocator, size);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(size, image.size());
+    ASSERT_EQ(allocator.requests.size(), 1u);
+    EXPECT_EQ(allocator.requests[0].size, image.size());
+    EXPECT_EQ(allocator.requests[0].alignment, 16u);
+    EXPECT_EQ(std::memcmp(block, image.data(), size), 0);
+    const auto& clone = *static_cast<const ControllerRuntimeState*>(block);
+    EXPECT_EQ(clone.m_LayerWeights[1], 0.5f) << "the clone's offsets resolve inside it";
+
+    AvatarRuntimeState avatar;
+    avatar.m_PivotWeight = 0.25f;
+    void* avatarBlock = CloneAvatarRuntimeState(avatar, allocator, size);
+    ASSERT_NE(avatarBlock, nullptr);
+    EXPECT_EQ(size, 176u);
+    EXPECT_EQ(static_cast<const AvatarRuntimeState*>(avatarBlock)->m_PivotWeight, 0.25f);
+
+    // A failed allocation gives no block and no size.
+    allocator.failFrom = 0;
+    EXPECT_EQ(CloneControllerRuntimeState(c.state, allocator, size), nullptr);
+    EXPECT_EQ(size, 0u);
+}
+
 TEST(RuntimeStateImages, AvatarStateImage)
 {
     AvatarRuntimeState state;
@@ -173,7 +206,7 @@ TEST(RuntimeStateImages, AvatarStateImage)
     state.m_Pivot = float3(4, 5, 6);
     OffsetBlobWriter::Buffer buffer;
     OffsetBlobWriter writer(buffer, 0, kMemoryImagePlatform);
-    WriteMemoryImage(state, writer);
+    WriteAvatarRuntimeStateImage(state, writer);
     EXPECT_EQ(MeasureAvatarRuntimeState(), 176);
     ASSERT_EQ(buffer.size(), 176u);
     AvatarRuntimeState read;
