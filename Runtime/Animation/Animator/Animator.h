@@ -107,7 +107,7 @@ class Animator : public Behaviour
     int32_t ResetTriggerByHash(uint32_t id);
     // Logs the warning of a single outcome (wrong type, not found, driven by a curve) with the
     // name the script passed; other results log nothing.
-    void ReportParameterError(int32_t result, const char* name) const;
+    void ReportParameterResult(int32_t result, const char* name) const;
     // The first controller playable's state of `which` (0 current, 1 next, 2 exit, 3
     // interrupted) on the layer; false, `out` untouched, when there is none.
     bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorControllerPlayable::StateInfo& out) const;

@@ -49,7 +49,7 @@ int32_t Animator::ResetTriggerByHash(uint32_t id)
     return WriteParameterOfAll(*this, [&](AnimatorControllerPlayable& p) { return p.ResetTrigger(id); });
 }
 
-void Animator::ReportParameterError(int32_t result, const char* name) const
+void Animator::ReportParameterResult(int32_t result, const char* name) const
 {
     const char* shown = name != nullptr ? name : "";
     EngineString message;

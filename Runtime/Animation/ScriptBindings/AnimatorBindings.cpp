@@ -56,7 +56,7 @@ template <typename Write> void WriteParameter(Obj self, ScriptingStringPtr name,
     ScriptingStringArgument argument(name);
     const int32_t result = write(animator, static_cast<uint32_t>(Animator::StringToHash(argument.ToUTF8OrNull())));
     if (result != AnimatorControllerPlayable::kParameterDone)
-        animator.ReportParameterError(result, argument.ToUTF8().c_str());
+        animator.ReportParameterResult(result, argument.ToUTF8().c_str());
 }
 
 void SetFloatString(Obj self, ScriptingStringPtr name, float value)
