@@ -15,10 +15,10 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Lists)
     {
-        DetachAllNodes(*entry.second.mainList);
-        DetachAllNodes(*entry.second.pendingList);
-        delete entry.second.mainList;
-        delete entry.second.pendingList;
+        DetachAllNodes(*entry.second.lists.mainList);
+        DetachAllNodes(*entry.second.lists.pendingList);
+        delete entry.second.lists.mainList;
+        delete entry.second.lists.pendingList;
     }
     m_Lists.clear();
 }
@@ -32,15 +32,15 @@ void BaseBehaviourManager::AddToPending(BehaviourListNode& node, int32_t order)
         BehaviourListPair pair{new BehaviourListLink, new BehaviourListLink};
         pair.mainList->LinkToSelf();
         pair.pendingList->LinkToSelf();
-        found = m_Lists.emplace(order, pair).first;
+        found = m_Lists.try_emplace(order, OrderEntry{pair, {}}).first;
     }
     node.RemoveFromList();
-    node.AppendTo(*found->second.pendingList);
+    node.AppendTo(*found->second.lists.pendingList);
 }
 
 void BaseBehaviourManager::MergePending()
 {
     VORUN_ASSERT_MAIN_THREAD();
     for (auto& entry : m_Lists)
-        SpliceBehaviourList(*entry.second.pendingList, *entry.second.mainList);
+        SpliceBehaviourList(*entry.second.lists.pendingList, *entry.second.lists.mainList);
 }

@@ -4,6 +4,7 @@
 // first called in the next one. Main thread only; no locks.
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourPassCursor.h"
+#include "Runtime/BaseClasses/BehaviourPassLookahead.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <cstdint>
@@ -39,9 +40,8 @@ class BaseBehaviourManager
         for (auto& entry : m_Lists)
         {
             BehaviourPassCursor cursor;
-            cursor.Begin(*entry.second.mainList);
-            while (BehaviourListNode* node = cursor.Next())
-                visit(*node->GetBehaviour());
+            cursor.Begin(*entry.second.lists.mainList);
+            cursor.ForEach([&visit](BehaviourListNode& node) { visit(*node.GetBehaviour()); }, &entry.second.lookahead);
         }
     }
     // Merges, then calls `Call` on every behaviour of every main list in ascending order.
@@ -51,5 +51,11 @@ class BaseBehaviourManager
     }
 
   private:
-    std::map<int32_t, BehaviourListPair> m_Lists;
+    struct OrderEntry
+    {
+        BehaviourListPair lists;
+        BehaviourPassLookahead lookahead;
+    };
+
+    std::map<int32_t, OrderEntry> m_Lists;
 };

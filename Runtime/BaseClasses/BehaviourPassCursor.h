@@ -5,6 +5,7 @@
 // pass lands after those already handed out and before those still waiting, and is not reached.
 // Lives on the stack; passes nest.
 #include "Runtime/BaseClasses/BehaviourListNode.h"
+#include "Runtime/BaseClasses/BehaviourPassLookahead.h"
 
 class BehaviourPassCursor
 {
@@ -18,23 +19,68 @@ class BehaviourPassCursor
     // Null once every node has been handed out.
     BehaviourListNode* Next()
     {
-        if (m_Walk.boundary == m_Walk.end)
-            return nullptr;
-        BehaviourListLink* node = m_Walk.boundary;
-        BehaviourListLink* next = node->next;
-        m_Walk.boundary = next;
-        // The nodes are spread over the behaviours: the one after next and the next behaviour are
-        // fetched while this one runs. `next` arrived during the previous call.
-        if (next != m_Walk.end)
+        BehaviourListNode* node = Take();
+        if (node != nullptr)
+            FetchAfter(m_Walk.boundary);
+        return node;
+    }
+    // Hands every remaining node to `visit`, as calls of Next would. With `lookahead`, the list's
+    // record of its last pass, the nodes are fetched several calls ahead and the record is brought
+    // up to date. The record's place and bounds stay in locals across the calls.
+    template <typename Visit> void ForEach(Visit&& visit, BehaviourPassLookahead* lookahead = nullptr)
+    {
+        constexpr size_t kDistance = BehaviourPassLookahead::kDistance;
+        const bool recording = lookahead != nullptr && lookahead->TryClaim();
+        BehaviourPassLookahead::Entry* entries = recording ? lookahead->GetEntries() : nullptr;
+        size_t recorded = recording ? lookahead->GetCount() : 0;
+        size_t position = 0;
+        while (BehaviourListNode* node = Take())
         {
-            __builtin_prefetch(next->next);
-            __builtin_prefetch(static_cast<BehaviourListNode*>(next)->GetBehaviour());
+            if (recording)
+            {
+                if (position + kDistance < recorded)
+                {
+                    __builtin_prefetch(entries[position + kDistance].node);
+                    __builtin_prefetch(entries[position + kDistance].behaviour);
+                }
+                const BehaviourPassLookahead::Entry entry{node, node->GetBehaviour()};
+                if (position < recorded)
+                    entries[position] = entry;
+                else
+                {
+                    lookahead->Append(entry);
+                    entries = lookahead->GetEntries();
+                    recorded = lookahead->GetCount();
+                }
+                ++position;
+            }
+            else
+                FetchAfter(m_Walk.boundary);
+            visit(*node);
         }
-        return static_cast<BehaviourListNode*>(node);
+        if (recording)
+            lookahead->Release(position);
     }
 
   private:
     void End();
+    BehaviourListNode* Take()
+    {
+        if (m_Walk.boundary == m_Walk.end)
+            return nullptr;
+        BehaviourListLink* node = m_Walk.boundary;
+        m_Walk.boundary = node->next;
+        return static_cast<BehaviourListNode*>(node);
+    }
+    // The nodes are spread over the behaviours: the one after next and the next behaviour are
+    // fetched while this one runs. `next` arrived during the previous call.
+    void FetchAfter(BehaviourListLink* next) const
+    {
+        if (next == m_Walk.end)
+            return;
+        __builtin_prefetch(next->next);
+        __builtin_prefetch(static_cast<BehaviourListNode*>(next)->GetBehaviour());
+    }
 
     BehaviourListWalk m_Walk;
 };
