@@ -32,10 +32,15 @@ struct Bounds
     Vector3f highest{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                      -std::numeric_limits<float>::infinity()};
 
+    // fmin and fmax written out: the same results, NaN and signed zeros included, without a call
+    // per component.
+    static float Lower(float a, float b) { return a < b || b != b ? a : b; }
+    static float Higher(float a, float b) { return a > b || b != b ? a : b; }
+
     void Add(const Vector3f& p)
     {
-        lowest = Vector3f(std::fmin(lowest.x, p.x), std::fmin(lowest.y, p.y), std::fmin(lowest.z, p.z));
-        highest = Vector3f(std::fmax(highest.x, p.x), std::fmax(highest.y, p.y), std::fmax(highest.z, p.z));
+        lowest = Vector3f(Lower(lowest.x, p.x), Lower(lowest.y, p.y), Lower(lowest.z, p.z));
+        highest = Vector3f(Higher(highest.x, p.x), Higher(highest.y, p.y), Higher(highest.z, p.z));
     }
     AABB Box() const { return AABB((lowest + highest) * 0.5f, (highest - lowest) * 0.5f); }
 };
@@ -223,12 +228,13 @@ void Mesh::RecalculateBounds()
     const StrideIterator it = GetChannelStrideIterator(kVertexChannelPosition, kVertexFormatFloat32, 3);
     if (GetVertexCount() != 0 && it.pointer != nullptr)
     {
+        const uint32_t vertexCount = GetVertexCount();
         Bounds bounds;
-        for (uint32_t v = 0; v < GetVertexCount(); ++v)
+        for (uint32_t v = 0; v < vertexCount; ++v)
             bounds.Add(LoadVector3(it.pointer + static_cast<size_t>(v) * it.stride));
         for (const BlendShapeVertex& shape : m_Shapes.vertices)
         {
-            if (shape.index < GetVertexCount())
+            if (shape.index < vertexCount)
                 bounds.Add(LoadVector3(it.pointer + static_cast<size_t>(shape.index) * it.stride) + shape.vertex);
         }
         m_LocalAABB = bounds.Box();
@@ -252,13 +258,19 @@ void Mesh::RecalculateSubMeshBounds(uint32_t subMesh)
     dynamic_array<int32_t> indices(kMemTempAlloc);
     GetIndices(indices, subMesh, true);
     const StrideIterator it = GetChannelStrideIterator(kVertexChannelPosition, kVertexFormatFloat32, 3);
+    if (indices.empty() || it.pointer == nullptr)
+    {
+        info.localAABB = AABB::zero;
+        return;
+    }
+    const uint32_t vertexCount = GetVertexCount();
     Bounds bounds;
     for (int32_t index : indices)
     {
-        if (it.pointer != nullptr && static_cast<uint32_t>(index) < GetVertexCount())
+        if (static_cast<uint32_t>(index) < vertexCount)
             bounds.Add(LoadVector3(it.pointer + static_cast<size_t>(static_cast<uint32_t>(index)) * it.stride));
     }
-    info.localAABB = indices.empty() || it.pointer == nullptr ? AABB::zero : bounds.Box();
+    info.localAABB = bounds.Box();
 }
 
 void Mesh::RecalculateNormals()
