@@ -112,6 +112,22 @@ void GenerationPass::ApplyKerning(int32_t code)
     }
 }
 
+// Nothing in a pass changes a material's properties or destroys it: they are read once for each
+// material the elements use in turn.
+const GenerationPass::PaddingMaterial& GenerationPass::PaddingMaterialOf(VorunEngine::Material* material)
+{
+    if (m_PaddingMaterial.read && m_PaddingMaterial.material == material)
+        return m_PaddingMaterial;
+    m_PaddingMaterial = PaddingMaterial{material, true};
+    if (VorunEngine::Object::op_Implicit(material) && material->HasProperty(QLR_ShaderProperties::GradientScaleId))
+    {
+        m_PaddingMaterial.hasGradientScale = true;
+        m_PaddingMaterial.gradientScale = material->GetFloat(QLR_ShaderProperties::GradientScaleId);
+        m_PaddingMaterial.faceRatio = material->GetFloat(QLR_ShaderProperties::FaceRatioId);
+    }
+    return m_PaddingMaterial;
+}
+
 void GenerationPass::ApplyBoldAndStylePadding()
 {
     QLR_Text& t = m_Text;
@@ -120,12 +136,11 @@ void GenerationPass::ApplyBoldAndStylePadding()
                       Has(t.currentFontStyle | t.fontStyle, QLR_StyleFlags::Bold);
     const float weight = bold ? t.currentFontAsset->m_BoldWeight : t.currentFontAsset->m_RegularWeight;
     m_StylePadding = 0.0f;
-    if (VorunEngine::Object::op_Implicit(t.currentMaterial) &&
-        t.currentMaterial->HasProperty(QLR_ShaderProperties::GradientScaleId))
+    const PaddingMaterial& material = PaddingMaterialOf(t.currentMaterial);
+    if (material.hasGradientScale)
     {
-        const float gradientScale = t.currentMaterial->GetFloat(QLR_ShaderProperties::GradientScaleId);
-        const float ratio = t.currentMaterial->GetFloat(QLR_ShaderProperties::FaceRatioId);
-        m_StylePadding = gradientScale * (weight * 0.25f) * ratio;
+        const float gradientScale = material.gradientScale;
+        m_StylePadding = gradientScale * (weight * 0.25f) * material.faceRatio;
         if (gradientScale < m_Padding + m_StylePadding)
             m_Padding = gradientScale - m_StylePadding;
     }

@@ -62,6 +62,16 @@ class GenerationPass
     bool ResolveSprite(int32_t& code);
     void ApplyKerning(int32_t code);
     void ApplyBoldAndStylePadding();
+    // The padding properties of the material, read when it differs from the last one asked for.
+    struct PaddingMaterial
+    {
+        VorunEngine::Material* material = nullptr;
+        bool read = false;
+        bool hasGradientScale = false;
+        float gradientScale = 0.0f;
+        float faceRatio = 0.0f;
+    };
+    const PaddingMaterial& PaddingMaterialOf(VorunEngine::Material* material);
     void PlaceCorners();
     void TakeVerticalMetrics();
     void StoreQuad(int32_t code);
@@ -132,5 +142,6 @@ class GenerationPass
     float m_ElementAscender = 0.0f;
     float m_ElementDescender = 0.0f;
     float m_RelativeDescender = 0.0f;
+    PaddingMaterial m_PaddingMaterial;
 };
 } // namespace Managed::Quillo
