@@ -9,7 +9,13 @@ namespace
 char16_t InPlane(UChar32 mapped, char16_t c) { return mapped >= 0 && mapped <= 0xFFFF ? char16_t(mapped) : c; }
 } // namespace
 
-bool Char::IsWhiteSpace(char16_t c) { return u_isUWhiteSpace(c) != 0; }
+// ASCII answered here: text is mostly ASCII and the property look-up is the slow part.
+bool Char::IsWhiteSpace(char16_t c)
+{
+    if (c < 0x80)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return u_isUWhiteSpace(c) != 0;
+}
 
 bool Char::IsLetterOrDigit(char16_t c) { return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_ND_MASK)) != 0; }
 

@@ -2,6 +2,9 @@
 #include "Platform/Torvic/ClassLibrary/CorlibChar.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+
+#include <cstdint>
 
 namespace CorlibCharTests
 {
@@ -45,6 +48,16 @@ TEST(CorlibCharTest, ClassesAndCaseMappingsFollowTheUnicodeProperties)
         EXPECT_EQ(Char::IsUpper(c.c), c.upper);
         EXPECT_EQ(Char::ToUpper(c.c), c.upperCase);
         EXPECT_EQ(Char::ToLower(c.c), c.lowerCase);
+    }
+}
+
+// The ASCII answers do not go through the property look-up; every unit answers as the property does.
+TEST(CorlibCharTest, WhiteSpaceIsTheUnicodeWhiteSpacePropertyOverTheWholePlane)
+{
+    for (uint32_t c = 0; c <= 0xFFFF; ++c)
+    {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(Char::IsWhiteSpace(static_cast<char16_t>(c)), u_isUWhiteSpace(static_cast<UChar32>(c)) != 0);
     }
 }
 
