@@ -129,12 +129,19 @@ ElementSearch SearchElement(QLR_Text& text, TorvicArrayOf<int32_t>* codes, int32
     r.found = QLR_FontSearch::FindGlyph(text.currentFontAsset, code, r.glyph);
     if (r.found == nullptr && Object::op_Implicit(text.spriteAsset))
         r.sprites = QLR_SpriteAsset::FindByUnicode(text.spriteAsset, code, true, r.spriteAt);
+    if (r.found != nullptr || r.sprites != nullptr)
+    {
+        // The settings are still asked for once: a missing settings asset raises here as the
+        // global look-ups would.
+        QLR_Settings::Instance();
+        return r;
+    }
     QLR_FontAsset::FontList* globalFonts = QLR_Settings::get_fallbackFontAssets();
     const bool haveGlobalFonts = globalFonts != nullptr && globalFonts->get_Count() > 0;
     QLR_FontAsset* globalFont = QLR_Settings::get_defaultFontAsset();
-    if (r.found == nullptr && r.sprites == nullptr && haveGlobalFonts)
+    if (haveGlobalFonts)
         r.found = QLR_FontSearch::FindGlyphInList(globalFonts, code, r.glyph);
-    if (r.found == nullptr && r.sprites == nullptr && Object::op_Implicit(globalFont))
+    if (r.found == nullptr && Object::op_Implicit(globalFont))
         r.found = QLR_FontSearch::FindGlyph(globalFont, code, r.glyph);
     QLR_SpriteAsset* globalSprites = QLR_Settings::get_defaultSpriteAsset();
     if (r.found == nullptr && r.sprites == nullptr && Object::op_Implicit(globalSprites))
@@ -196,7 +203,8 @@ void RecordSpriteElement(QLR_Text& text, QLR_CharacterInfo& record, int32_t code
 void RecordGlyphElement(QLR_Text& text, QLR_CharacterInfo& record, int32_t code, const ElementSearch& search,
                         bool fromWeightFont, bool switchDue, const KeptFontState& kept)
 {
-    if (Object::op_Implicit(search.found) && search.found->GetInstanceID() != text.currentFontAsset->GetInstanceID())
+    if (search.found != text.currentFontAsset && Object::op_Implicit(search.found) &&
+        search.found->GetInstanceID() != text.currentFontAsset->GetInstanceID())
     {
         text.currentFontAsset = search.found;
         switchDue = true;
