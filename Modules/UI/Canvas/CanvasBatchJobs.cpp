@@ -620,7 +620,7 @@ class DepthSearchGrid
     dynamic_array<DepthGridEntry> m_Entries{kMemTempJobAlloc};
 };
 
-bool SortsBefore(const CanvasElement& x, const CanvasElement& y)
+bool SortsBefore(const CanvasSortKey& x, const CanvasSortKey& y)
 {
     if (x.materialID != y.materialID)
         return x.materialID < y.materialID;
@@ -702,7 +702,7 @@ void CombineElementsJob(void* data)
     }
 }
 
-void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic_array<CanvasElement>& sorted,
+void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic_array<CanvasSortKey>& sorted,
                          const MinMaxAABB& bounds, float bucketSize, float canvasCellSize)
 {
     size_t count = 0;
@@ -734,10 +734,10 @@ void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic
             maxDepth = std::max(maxDepth, element.depth);
         }
     }
-    // Depths are small and dense: count them out, keeping element order within a depth, then
-    // order each depth's elements by material and texture (stably, so by element index after).
-    // Whether a depth already is in that order is seen while its elements are placed, from the
-    // one placed before, so the sorted elements are not read again to find out.
+    // Depths are small and dense: count the keys out, keeping element order within a depth, then
+    // order each depth's keys by material and texture (stably, so by element index after).
+    // Whether a depth already is in that order is seen while its keys are placed, from the one
+    // placed before, so the sorted keys are not read again to find out.
     dynamic_array<uint32_t> starts(kMemTempJobAlloc);
     starts.resize_initialized(size_t(maxDepth) + 2, 0);
     for (int32_t r = 0; r < rangeCount; ++r)
@@ -756,9 +756,10 @@ void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic
         {
             const size_t depth = size_t(element.depth);
             const uint32_t at = starts[depth]++;
-            if (at > depthStarts[depth] && SortsBefore(element, sorted[at - 1]))
+            const CanvasSortKey key{&element, element.depth, element.materialID, element.textureID};
+            if (at > depthStarts[depth] && SortsBefore(key, sorted[at - 1]))
                 unordered[depth] = 1;
-            sorted[at] = element;
+            sorted[at] = key;
         }
     }
     for (size_t d = 0; d < unordered.size(); ++d)
@@ -769,21 +770,21 @@ void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic
 void SortElementsJob(void* data)
 {
     auto& job = *static_cast<CanvasBatchJobData*>(data);
-    AssignDepthsAndSort(job.rangeOutputs, job.rangeCount, job.elements, job.bounds, job.settings.bucketSize,
+    AssignDepthsAndSort(job.rangeOutputs, job.rangeCount, job.sorted, job.bounds, job.settings.bucketSize,
                         job.settings.canvasCellSize);
-    for (int32_t r = 0; r < job.rangeCount; ++r)
-        job.rangeOutputs[r].elements.clear_dealloc();
 }
 
 void GenerateBatchesJob(void* data)
 {
     auto& job = *static_cast<CanvasBatchJobData*>(data);
     CanvasBatchOutput& output = *job.output;
-    dynamic_array<CanvasElement>& elements = job.elements;
+    const dynamic_array<CanvasSortKey>& sorted = job.sorted;
+    // The element at sorted place `at`.
+    auto placed = [&](size_t at) -> const CanvasElement& { return *sorted[at].element; };
     MinMaxAABB& bounds = output.Bounds();
     uint32_t vertices = 0;
     uint32_t indices = 0;
-    job.records.reserve(elements.size());
+    job.records.reserve(sorted.size());
     size_t next = 0;
     // Geometry that would not fit the buffers sized from the canvas totals is left out.
     auto fitsBuffers = [&](const CanvasElement& e)
@@ -791,21 +792,21 @@ void GenerateBatchesJob(void* data)
         return uint64_t(vertices) + e.vertexCount <= job.settings.vertexTotal &&
                uint64_t(indices) + e.indexCount <= job.settings.indexTotal;
     };
-    while (next < elements.size())
+    while (next < sorted.size())
     {
-        if (elements[next].nestedMarker)
+        if (placed(next).nestedMarker)
         {
             output.Runs().emplace_back().nestedCanvas = 1;
             ++next;
             continue;
         }
         CanvasDrawRun& run = output.Runs().emplace_back();
-        run.materialID = uint32_t(elements[next].materialID);
+        run.materialID = uint32_t(placed(next).materialID);
         run.firstBatch = output.UsedBatchCount();
-        while (next < elements.size() && !elements[next].nestedMarker &&
-               uint32_t(elements[next].materialID) == run.materialID)
+        while (next < sorted.size() && !placed(next).nestedMarker &&
+               uint32_t(placed(next).materialID) == run.materialID)
         {
-            if (!fitsBuffers(elements[next]))
+            if (!fitsBuffers(placed(next)))
             {
                 ++next;
                 continue;
@@ -815,7 +816,7 @@ void GenerateBatchesJob(void* data)
             CanvasBatch& batch = output.Batches()[output.UsedBatchCount()];
             ++output.UsedBatchCount();
             ++run.batchCount;
-            const CanvasElement& first = elements[next];
+            const CanvasElement& first = placed(next);
             WriteSheet(*TakeSheet(batch), first);
             const uint32_t baseVertex = vertices;
             const uint32_t firstIndex = indices;
@@ -825,7 +826,7 @@ void GenerateBatchesJob(void* data)
             batch.range.baseVertex = int32_t(baseVertex);
             do
             {
-                const CanvasElement& element = elements[next];
+                const CanvasElement& element = placed(next);
                 CanvasDrawRecord& record = job.records.emplace_back();
                 record.instruction = element.instruction;
                 record.subMesh = element.subMesh;
@@ -837,14 +838,16 @@ void GenerateBatchesJob(void* data)
                 bounds.Encapsulate(element.canvasBounds.GetMin());
                 bounds.Encapsulate(element.canvasBounds.GetMax());
                 ++next;
-            } while (next < elements.size() && JoinsBatch(first, elements[next]) &&
-                     vertices - baseVertex + elements[next].vertexCount <= kMaxCanvasBatchVertices &&
-                     fitsBuffers(elements[next]));
+            } while (next < sorted.size() && JoinsBatch(first, placed(next)) &&
+                     vertices - baseVertex + placed(next).vertexCount <= kMaxCanvasBatchVertices &&
+                     fitsBuffers(placed(next)));
             batch.range.indexCount = indices - firstIndex;
             batch.range.vertexCount = vertices - baseVertex;
         }
     }
-    elements.clear_dealloc();
+    job.sorted.clear_dealloc();
+    for (int32_t r = 0; r < job.rangeCount; ++r)
+        job.rangeOutputs[r].elements.clear_dealloc();
 }
 
 void PrepareBatches(CanvasBatchJobData& job)

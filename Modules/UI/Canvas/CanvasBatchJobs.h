@@ -32,6 +32,16 @@ struct CanvasElement
     uint8_t flat = 1;
 };
 
+// An element's place in the sorted order: by depth, material, texture (unsigned) and element
+// index.
+struct CanvasSortKey
+{
+    const CanvasElement* element = nullptr;
+    int32_t depth = 0;
+    int32_t materialID = 0;
+    int32_t textureID = 0;
+};
+
 // One element written into the buffers: sub-mesh `subMesh` of its instruction, at vertex
 // `vertexPosition` and index `indexPosition` of the canvas's buffers, in the batch starting at
 // `baseVertex`.
@@ -72,8 +82,8 @@ struct CanvasBatchJobData
     JobRange ranges[kMaxJobsPerSplit] = {};
     CanvasElementRange rangeOutputs[kMaxJobsPerSplit];
     int32_t rangeCount = 0;
-    // Elements in depth order, filled by the sort from the ranges.
-    dynamic_array<CanvasElement> elements{kMemTempJobAlloc};
+    // The ranges' elements in depth order, filled by the sort.
+    dynamic_array<CanvasSortKey> sorted{kMemTempJobAlloc};
     // Sorted ids of the instructions' materials that were loaded when the build began.
     dynamic_array<int32_t> loadedMaterials{kMemTempJobAlloc};
     MinMaxAABB bounds;
@@ -117,7 +127,7 @@ void WriteRecordsJob(void* data, uint32_t rangeIndex);
 // 0 when `other` and `element` may share a batch and a depth, else 1.
 int CompareElementsForBatching(const CanvasElement& other, const CanvasElement& element);
 // The depth of every element of the ranges (in range order) from how elements overlap, then the
-// elements sorted by depth, material, texture and element index into `sorted`.
-void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic_array<CanvasElement>& sorted,
+// elements' keys sorted by depth, material, texture and element index into `sorted`.
+void AssignDepthsAndSort(CanvasElementRange* ranges, int32_t rangeCount, dynamic_array<CanvasSortKey>& sorted,
                          const MinMaxAABB& bounds, float bucketSize, float canvasCellSize);
 } // namespace UI
