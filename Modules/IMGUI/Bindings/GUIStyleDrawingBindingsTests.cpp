@@ -3,11 +3,11 @@
 // cursor only on repaint, and a released record refused.
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Modules/IMGUI/Bindings/GUIBindingTestSupport.h"
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
 #include "Runtime/GfxDevice/TestSupport/ScopedMainRecordingDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"

@@ -5,9 +5,9 @@
 // (Cleanup).
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyleState.h"
+#include "Modules/IMGUI/Bindings/GUINativeRecords.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Export/IMGUI/GUINativeRecords.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Scripting/InternalCallConventions.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Export/IMGUI/GUINativeRecords.h"
+#include "Modules/IMGUI/Bindings/GUINativeRecords.h"
 
 #include "Runtime/Primitives/Mutex.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"

@@ -9,6 +9,7 @@
 #include "Managed/EngineApi/imgui/IMGUIGUISkin.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
+#include "Modules/IMGUI/Bindings/GUIBindingTestSupport.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/IMGUI/State/ControlIDList.h"
@@ -16,7 +17,6 @@
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Platform/Torvic/TorvicInternal.h"
-#include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>

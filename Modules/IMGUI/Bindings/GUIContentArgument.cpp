@@ -1,4 +1,4 @@
-#include "Runtime/Export/IMGUI/GUIContentArgument.h"
+#include "Modules/IMGUI/Bindings/GUIContentArgument.h"
 
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"

@@ -3,8 +3,8 @@
 // the margins' reads, writes and rect arithmetic; a zero record raises "GetRef". Main thread
 // (constructor and margins) and the runtime's finaliser thread (Cleanup).
 #include "Managed/EngineApi/core/CoreModuleNativeHandles.h"
+#include "Modules/IMGUI/Bindings/GUINativeRecords.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
-#include "Runtime/Export/IMGUI/GUINativeRecords.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"

@@ -3,10 +3,10 @@
 // counts as empty) and the native label and button on the current display's GUI state. The
 // style arrives as the pointer to its native record. Main thread.
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
+#include "Modules/IMGUI/Bindings/GUIContentArgument.h"
 #include "Modules/IMGUI/Module/GUIControls.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
-#include "Runtime/Export/IMGUI/GUIContentArgument.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 

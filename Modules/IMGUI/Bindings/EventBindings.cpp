@@ -3,9 +3,9 @@
 // event whose record is missing raises System.NullReferenceException "GetRef". Main thread
 // (constructors, fields, queue) and the runtime's finaliser thread (Cleanup).
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
+#include "Modules/IMGUI/Bindings/GUINativeRecords.h"
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
-#include "Runtime/Export/IMGUI/GUINativeRecords.h"
 #include "Runtime/Input/GUIEvent.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Math/Vector2.h"

@@ -1,8 +1,8 @@
 // The managed style's line height and clip offset reach the native record.
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
+#include "Modules/IMGUI/Bindings/GUIBindingTestSupport.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
-#include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Export/IMGUI/GUIBindingTestSupport.h"
+#include "Modules/IMGUI/Bindings/GUIBindingTestSupport.h"
 
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
