@@ -4,7 +4,7 @@
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/UI/UICanvasRebuildRegistry.h"
 #include "Managed/UI/UIClipperSet.h"
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Bindings/UIScriptingTestFixture.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/TestSupport/LogCapture.h"
 

@@ -2,7 +2,7 @@
 // fixture's screen for each mode, and its setters' limits.
 #include "Classes/Services/DeviceQueries.h"
 #include "Managed/UI/UICanvasScaler.h"
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Bindings/UIScriptingTestFixture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManagerIPhone.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Test-only: the UI scripting fixture with a script manager, behaviour managers and a delayed-call
 // manager, so managed UI components can be added to its game objects as scripts are and find the
 // engine's components through the component queries.
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Bindings/UIScriptingTestFixture.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 

@@ -3,7 +3,7 @@
 #include "Managed/UI/UIVertexHelper.h"
 
 #include "Managed/UI/UIPooledLists.h"
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Bindings/UIScriptingTestFixture.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 

@@ -6,7 +6,7 @@
 #include "Managed/EngineApi/ui/UIModuleCanvas.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasGroup.h"
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Bindings/UIScriptingTestFixture.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Modules/UI/UIScriptingClasses.h"
 #include "Platform/Torvic/ClassLibrary/CorlibGenerics.h"

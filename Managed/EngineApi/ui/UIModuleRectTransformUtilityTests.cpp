@@ -2,7 +2,7 @@
 // and hierarchies.
 #include "Managed/EngineApi/core/CoreModuleValueTestHelpers.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Bindings/UIScriptingTestFixture.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/Math/Quaternion.h"
 

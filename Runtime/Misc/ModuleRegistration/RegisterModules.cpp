@@ -11,7 +11,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/Text/TextRenderingModule.h"
-#include "Modules/UI/Canvas/UIModule.h"
+#include "Modules/UI/UIModule.h"
 #include "Modules/Video/VideoModule.h"
 #include "Modules/VorunConnect/Client/VorunConnectModule.h"
 #include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"

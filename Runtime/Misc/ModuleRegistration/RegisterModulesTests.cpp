@@ -15,7 +15,7 @@
 #include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Modules/UI/Canvas/Canvas.h"
-#include "Modules/UI/Canvas/UIModule.h"
+#include "Modules/UI/UIModule.h"
 #include "Modules/UI/UIScriptingClasses.h"
 #include "Modules/VorunConnect/Client/VorunConnectClient.h"
 #include "Modules/VorunConnect/Client/VorunConnectModule.h"

@@ -1,4 +1,4 @@
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Bindings/UIScriptingTestFixture.h"
 
 #include "Managed/EngineApi/core/CoreModuleGameObject.h"
 #include "Managed/EngineApi/core/CoreModuleRectTransform.h"

@@ -1,4 +1,4 @@
-#include "Modules/UI/Canvas/UIModule.h"
+#include "Modules/UI/UIModule.h"
 
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"

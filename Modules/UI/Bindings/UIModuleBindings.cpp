@@ -3,7 +3,7 @@
 // (whose calls do nothing), registered once at start-up. A null or destroyed
 // `this` raises System.NullReferenceException with an empty message; object arguments may be null and then mean none.
 // Main thread.
-#include "Modules/UI/Canvas/Bindings/UIVertexStreams.h"
+#include "Modules/UI/Bindings/UIVertexStreams.h"
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/Canvas/CanvasGroup.h"
 #include "Modules/UI/Canvas/CanvasManager.h"

@@ -4,7 +4,7 @@
 // it with "GetRef". Main thread.
 #include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/textrendering/TextRenderingGenerator.h"
-#include "Modules/TextRendering/Text/Bindings/TextGenerationResult.h"
+#include "Modules/TextRendering/Bindings/TextGenerationResult.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/FontCore.h"
 #include "Modules/TextRendering/Text/TextMesh.h"

@@ -1,4 +1,4 @@
-#include "Modules/UI/Canvas/Bindings/UIVertexStreams.h"
+#include "Modules/UI/Bindings/UIVertexStreams.h"
 
 #include "Managed/EngineApi/core/CoreModuleColorsAndBounds.h"
 #include "Managed/EngineApi/core/CoreModuleVectors.h"

@@ -5,7 +5,7 @@
 #include "Managed/EngineApi/ui/UIModuleCanvasRenderer.h"
 #include "Managed/EngineApi/ui/UIModuleProfilerApi.h"
 #include "Managed/EngineApi/ui/UIModuleRectTransformUtility.h"
-#include "Modules/UI/Canvas/Bindings/UIScriptingTestFixture.h"
+#include "Modules/UI/Bindings/UIScriptingTestFixture.h"
 #include "Modules/UI/Canvas/CanvasRenderer.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/AddComponent.h"

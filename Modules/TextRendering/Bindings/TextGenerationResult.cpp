@@ -1,4 +1,4 @@
-#include "Modules/TextRendering/Text/Bindings/TextGenerationResult.h"
+#include "Modules/TextRendering/Bindings/TextGenerationResult.h"
 
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/FontCore.h"

@@ -5,7 +5,7 @@
 #include "Managed/EngineApi/textrendering/TextRenderingFont.h"
 #include "Managed/EngineApi/textrendering/TextRenderingGenerator.h"
 #include "Managed/EngineApi/textrendering/TextRenderingTextMesh.h"
-#include "Modules/TextRendering/Text/Bindings/TextGenerationResult.h"
+#include "Modules/TextRendering/Bindings/TextGenerationResult.h"
 #include "Modules/TextRendering/Text/FontCore.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/TextRendering/Text/TextTestFixture.h"
