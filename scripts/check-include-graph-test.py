@@ -238,6 +238,52 @@ CASES = {
             "interface of its own band, which the shell fills at start-up",
         ],
     ),
+    "a module out of shape: its registration, its bindings and a binding unit elsewhere": (
+        {
+            "Runtime/Misc/ModuleRegistry/ModuleRegistry.cpp": [],
+            # Registers from a sub-folder; its bindings library sits in the sub-folder too.
+            "Modules/Foo/Deep/FooModule.cpp": ["Runtime/Misc/ModuleRegistry/ModuleRegistry.h"],
+            "Modules/Foo/Deep/Bindings/FooBindings.cpp": [],
+            "Runtime/Export/Foo/FooCallBindings.cpp": [],
+            # In shape, through its header; but listed as not yet in shape.
+            "Modules/Bar/BarModule.cpp": ["Modules/Bar/BarModule.h"],
+            "Modules/Bar/BarModule.h": ["Runtime/Misc/ModuleRegistry/ModuleRegistry.h"],
+            "Modules/Bar/Bindings/BarBindings.cpp": [],
+            # Out of shape but listed, and a particle-style *Module.cpp that does not register.
+            "Modules/Baz/Old/BazModule.cpp": ["Runtime/Misc/ModuleRegistry/ModuleRegistry.h"],
+            "Modules/Baz/Blocks/EmissionModule.cpp": [],
+            "Modules/README.md": "## Not yet in shape\n\n- `Modules/Baz/Old/BazModule.cpp`: why\n"
+                                 "- `Modules/Bar/BarModule.cpp`: moved\n\n## After\n\n`Modules/Foo/Deep/FooModule.cpp`\n",
+            "LAYERS": LAYERS("Runtime/Misc/ModuleRegistry",
+                             ("Modules/Foo/Deep", "Modules/Foo/Deep/Bindings", "Modules/Bar", "Modules/Bar/Bindings",
+                              "Modules/Baz/Old", "Modules/Baz/Blocks", "Runtime/Export")),
+        },
+        {
+            "Registry": library("Runtime/Misc/ModuleRegistry", "ModuleRegistry.cpp"),
+            "Foo": library("Modules/Foo/Deep", "FooModule.cpp", links=["Registry"]),
+            "FooBindings": library("Modules/Foo/Deep/Bindings", links=["Foo"], kind="INTERFACE_LIBRARY"),
+            "FooBindingsObjects": library("Modules/Foo/Deep/Bindings", "FooBindings.cpp", links=["Foo"],
+                                          objects_of="FooBindings", kind="OBJECT_LIBRARY"),
+            "Export": library("Runtime/Export", "Foo/FooCallBindings.cpp", links=["Foo"]),
+            "Bar": library("Modules/Bar", "BarModule.cpp", links=["Registry"]),
+            "BarBindings": library("Modules/Bar/Bindings", links=["Bar"], kind="INTERFACE_LIBRARY"),
+            "BarBindingsObjects": library("Modules/Bar/Bindings", "BarBindings.cpp", links=["Bar"],
+                                          objects_of="BarBindings", kind="OBJECT_LIBRARY"),
+            "Baz": library("Modules/Baz/Old", "BazModule.cpp", links=["Registry"]),
+            "Blocks": library("Modules/Baz/Blocks", "EmissionModule.cpp"),
+        },
+        1,
+        [
+            "Modules/Foo/Deep/FooModule.cpp: the Foo module's registration lies in Modules/Foo/Deep/; it goes in "
+            "Modules/Foo/FooModule.cpp (module shape, Modules/README.md)",
+            "FooBindings of Modules/Foo/Deep/Bindings/: the Foo module's bindings go in Modules/Foo/Bindings/ "
+            "(module shape, Modules/README.md)",
+            "Runtime/Export/Foo/FooCallBindings.cpp: a binding unit of the Foo module outside it; the module's "
+            "bindings go in Modules/Foo/Bindings/ (module shape, Modules/README.md)",
+            "Modules/README.md: Modules/Bar/BarModule.cpp is listed as not yet in shape, but it is no registration "
+            "file outside its module's path; remove it from the list",
+        ],
+    ),
     "a tree without LAYERS": (
         {"a/A.cpp": []},
         {"A": library("a", "A.cpp")},

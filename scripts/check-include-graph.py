@@ -18,7 +18,13 @@ GRAPH_JSON is what cmake/VorunTargetGraph.cmake writes. The check fails when
     a link or include from outside the shell's folder (Classes/) into it is named as such: the
     engine asks interfaces of its own bands, which the shell fills at start-up;
   - a library of the bands links or includes test code, compiles a source named for tests, or
-    LAYERS names a seam nothing uses.
+    LAYERS names a seam nothing uses;
+  - a module under Modules/ lacks the shape Modules/README.md gives it: a source of the module that
+    adds to the module registry lies directly in the module's folder as a *Module.cpp file
+    (Modules/<Name>/<Name>Module.cpp); the module's self-registering bindings library lies in
+    Modules/<Name>/Bindings/; no binding unit of a module lies in an Export/<Name>/ folder outside
+    Modules/. A registration file that Modules/README.md lists under "Not yet in shape" passes; a
+    listed file that is in shape, or no registration file, is an error.
 
 LAYERS names the bands from the lowest up ('#' starts a comment): a line "band NAME: text" starts
 a band, and the folders on the lines after it belong to it; inside a band the order is free, the
@@ -79,6 +85,12 @@ TEST_FOLDER = re.compile(r"(^|/)(Fuzz|Benchmarks?|[^/]*Test[^/]*)(/|$)")
 SHELL = "Classes"
 # A file named for tests: "Test" as a word of its CamelCase name (not "Testing" or "Tester").
 TEST_NAMED = re.compile(r"Test(?![a-z])")
+# The header a module's registration includes to add its class table and callbacks.
+MODULE_REGISTRY = "Runtime/Misc/ModuleRegistry/ModuleRegistry.h"
+MODULES = "Modules"
+# Modules/README.md's list of registration files not yet at the module's path.
+PENDING_SECTION = re.compile(r"^## Not yet in shape\n(.*?)(?=^## |\Z)", re.M | re.S)
+PENDING_ENTRY = re.compile(r"`(Modules/[^`]+\.cpp)`")
 
 
 class Graph:
@@ -519,6 +531,48 @@ def check_definitions(graph, ownership, layers):
     return errors
 
 
+def check_module_shape(graph, layers):
+    """Each module under Modules/ registers from Modules/<Name>/, keeps its self-registering bindings
+    in Modules/<Name>/Bindings/, and has no binding unit in an Export/<Name>/ folder elsewhere."""
+    tests = test_code(graph, layers)
+    module_of = lambda path: path.split("/")[1] if path.startswith(MODULES + "/") and path.count("/") > 1 else None
+    modules = {module_of(graph.folder(n) + "/") for n in graph.types} - {None}
+    errors, cache = set(), {}
+    readme = source_text(graph.root, f"{MODULES}/README.md")
+    section = PENDING_SECTION.search(readme)
+    pending = {path: False for path in PENDING_ENTRY.findall(section.group(1))} if section else {}
+    for name, files in graph.sources.items():
+        unit = graph.unit(name)
+        if name in tests or unit in tests or graph.types[unit] not in LIBRARIES:
+            continue
+        for path in files:
+            if os.path.splitext(path)[1] not in COMPILED:
+                continue
+            module, folder = module_of(path), os.path.dirname(path)
+            parts = folder.split("/")
+            if module is None and len(parts) >= 2 and parts[-2] == "Export" and parts[-1] in modules:
+                errors.add(f"{path}: a binding unit of the {parts[-1]} module outside it; the module's "
+                           f"bindings go in {MODULES}/{parts[-1]}/Bindings/ (module shape, {MODULES}/README.md)")
+            stem = os.path.splitext(path)[0]
+            registers = any(header == MODULE_REGISTRY
+                            for unit_file in (path, stem + ".h") for _, header in includes_of(graph.root, unit_file, cache))
+            in_place = folder == f"{MODULES}/{module}" and path.endswith("Module.cpp")
+            if module and registers and not in_place and path in pending:
+                pending[path] = True
+            elif module and registers and not in_place:
+                errors.add(f"{path}: the {module} module's registration lies in {folder}/; it goes in "
+                           f"{MODULES}/{module}/{module}Module.cpp (module shape, {MODULES}/README.md)")
+    errors.update(f"{MODULES}/README.md: {path} is listed as not yet in shape, but it is no registration file "
+                  f"outside its module's path; remove it from the list" for path, found in pending.items() if not found)
+    for objects, host in graph.host.items():
+        folder = graph.folder(host)
+        module = module_of(folder + "/")
+        if module and host not in tests and graph.types[host] == "INTERFACE_LIBRARY" and folder != f"{MODULES}/{module}/Bindings":
+            errors.add(f"{host} of {folder}/: the {module} module's bindings go in {MODULES}/{module}/Bindings/ "
+                       f"(module shape, {MODULES}/README.md)")
+    return errors
+
+
 def source_text(root, path):
     try:
         return open(os.path.join(root, path), encoding="utf-8", errors="replace").read()
@@ -555,6 +609,7 @@ def check(graph):
     used = set()
     errors.extend(check_layers(graph, ownership, layers, used))
     errors.extend(sorted(check_includes(graph, ownership) | check_layer_includes(graph, ownership, layers, used)))
+    errors.extend(sorted(check_module_shape(graph, layers)))
     return errors + layers.unused_seams(used) + check_definitions(graph, ownership, layers)
 
 
