@@ -13,7 +13,7 @@
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
-#include "Modules/TextRendering/Text/TextRenderingModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/BaseClasses/ManualTimeSource.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeSource.h"

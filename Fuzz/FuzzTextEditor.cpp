@@ -29,7 +29,7 @@
 #include "Modules/IMGUI/State/ControlIDList.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
-#include "Modules/TextRendering/Text/TextRenderingModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Platform/Torvic/TorvicClassBuilder.h"
 #include "Runtime/BaseClasses/BehaviourManagers.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"

@@ -4,7 +4,7 @@
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
-#include "Modules/TextRendering/Text/TextRenderingModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TimeSource.h"

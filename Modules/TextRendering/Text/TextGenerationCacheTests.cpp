@@ -1,7 +1,7 @@
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
 
-#include "Modules/TextRendering/Text/TextRenderingModule.h"
 #include "Modules/TextRendering/Text/TextTestFixture.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/PlayerLoopCallbacks/PlayerLoopCallbacks.h"
 #include "Runtime/TestSupport/LogCapture.h"

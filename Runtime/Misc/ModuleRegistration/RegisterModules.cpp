@@ -10,7 +10,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TLS/TLSModule.h"
-#include "Modules/TextRendering/Text/TextRenderingModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/UI/UIModule.h"
 #include "Modules/Video/VideoModule.h"
 #include "Modules/VorunConnect/Client/VorunConnectModule.h"

@@ -12,7 +12,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
-#include "Modules/TextRendering/Text/TextRenderingModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
 #include "Modules/UI/Canvas/Canvas.h"
 #include "Modules/UI/UIModule.h"

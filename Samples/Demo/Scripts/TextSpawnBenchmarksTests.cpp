@@ -17,7 +17,7 @@
 #include "Managed/Quillo/QLR_WorldText.h"
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
-#include "Modules/TextRendering/Text/TextRenderingModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"
 #include "Runtime/BaseClasses/ComponentClassSets.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,4 +1,4 @@
-#include "Modules/TextRendering/Text/TextRenderingModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextGenerationCache.h"
