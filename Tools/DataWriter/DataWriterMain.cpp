@@ -1,6 +1,6 @@
 // vorun-datawriter: the runtime, the object model (with the player's classes, as the player has
 // them), the scripting runtime, the physics kit and the read manager around RunDataWriterCommand.
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Platform/Torvic/TorvicApi.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"

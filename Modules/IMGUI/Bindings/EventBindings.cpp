@@ -4,7 +4,7 @@
 // (constructors, fields, queue) and the runtime's finaliser thread (Cleanup).
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Modules/IMGUI/Bindings/GUINativeRecords.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Runtime/Input/GUIEvent.h"
 #include "Runtime/Input/GUIEventManager.h"

@@ -1,8 +1,8 @@
 #include "Modules/IMGUI/Bindings/GUIBindingTestSupport.h"
 
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/Mono/BehaviourTestScripts.h"
 #include "Runtime/Mono/MonoManager.h"
 

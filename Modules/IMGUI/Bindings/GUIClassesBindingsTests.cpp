@@ -10,7 +10,7 @@
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
 #include "Modules/IMGUI/Bindings/GUIBindingTestSupport.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/IMGUI/State/ControlIDList.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"

@@ -4,8 +4,8 @@
 // style arrives as the pointer to its native record. Main thread.
 #include "Managed/EngineApi/imgui/IMGUIGUIContent.h"
 #include "Modules/IMGUI/Bindings/GUIContentArgument.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Module/GUIControls.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Runtime/Scripting/InternalCallConventions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"

@@ -2,10 +2,10 @@
 // of GUI's flags, tint and control names, of GUIStyle's mouse tooltip and caret blink offset, of
 // GUISettings and GUILayoutUtility's window queries, and of GUIClip: each reads or changes the GUI state of the current
 // display. While the module is not loaded getters give their defaults and setters do nothing. Main thread.
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Module/GUIControls.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Platform/Torvic/TorvicString.h"
 #include "Runtime/Input/InputManager.h"

@@ -2,7 +2,7 @@
 // GUILayoutUtility, with the immediate-mode GUI module loaded.
 #include "Managed/EngineApi/imgui/IMGUIEvent.h"
 #include "Managed/EngineApi/imgui/IMGUIGUIUtility.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/State/ControlIDList.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"

@@ -4,9 +4,9 @@
 // measurements are zero. Main thread.
 #include "Managed/EngineApi/imgui/IMGUIGUIStyle.h"
 #include "Modules/IMGUI/Bindings/GUIContentArgument.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Module/GUIControls.h"
 #include "Modules/IMGUI/Module/GUIEventDispatcher.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Runtime/Math/Color.h"

@@ -19,7 +19,7 @@
 #include "Managed/EngineApi/imgui/IMGUINewObject.h"
 #include "Managed/EngineApi/imgui/IMGUITextEditor.h"
 #include "Modules/IMGUI/Bindings/GUIBindingTestSupport.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/State/ControlIDList.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Platform/Torvic/ClassLibrary/CorlibTestSupport.h"

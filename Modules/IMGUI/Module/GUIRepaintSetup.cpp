@@ -1,8 +1,8 @@
 #include "Modules/IMGUI/Module/GUIRepaintSetup.h"
 
 #include "Modules/IMGUI/Clip/GUIClipStack.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Module/GUITextureDrawing.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -3,7 +3,7 @@
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/GI/GIModule.h"
 #include "Modules/GameCenter/GameCenterModule.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
 #include "Modules/NetworkTransport/NetworkTransportHooks.h"

@@ -1,6 +1,6 @@
 // The module's load and unload: the published interface, the eight display states and the
 // reload flag that the domain's unload sets and the next assembly load clears.
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"

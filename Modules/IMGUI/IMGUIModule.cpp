@@ -1,4 +1,4 @@
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 
 #include "Modules/IMGUI/Clip/GUIClipStack.h"
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
