@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
-#include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Modules/ParticleSystem/ParticleRecord.h"

@@ -7,7 +7,7 @@
 #include "Modules/ImageConversion/ImageConversionModule.h"
 #include "Modules/JSONSerialize/Bindings/JSONSerializeModule.h"
 #include "Modules/NetworkTransport/NetworkTransportHooks.h"
-#include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"

@@ -1,4 +1,4 @@
-#include "Modules/ParticleSystem/Renderer/ParticlesModule.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
