@@ -1,7 +1,7 @@
 // Loading an archived group's 10,000-line "e" file through the dispatcher's 2048-byte chunked
 // reader into event records, against a plain std::getline loop over the same file that keeps
 // each line in a std::string.
-#include "Modules/VorunConnect/CloudWebServices/ArchivedEventsFile.h"
+#include "Modules/CloudWebServices/ArchivedEventsFile.h"
 #include "Runtime/Files/FileSystem.h"
 
 #include <benchmark/benchmark.h>

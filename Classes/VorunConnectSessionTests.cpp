@@ -7,9 +7,9 @@
 // application once the posts the run expects have arrived and the dispatcher is idle.
 #include "Classes/BundleBootTestSupport.h"
 #include "Classes/WebRequests/ShellWebRequestTransport.h"
+#include "Modules/CloudWebServices/SessionContainer.h"
 #include "Modules/VorunConnect/Client/ConnectClientState.h"
 #include "Modules/VorunConnect/Client/VorunConnectClient.h"
-#include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
 #include "Modules/VorunWebRequest/VorunWebRequest.h"
 #include "Platform/Foundation/URLLoading/TestSupport/LoopbackHttpServer.h"
 #include "Platform/UIKit/UIApplication.h"

@@ -4,9 +4,9 @@
 // which must give the same events. The whole input is also applied as a "config" document (the
 // "connect" section and a settings object's section) and read as the client's "values" text.
 #include "Fuzz/FuzzCheck.h"
+#include "Modules/CloudWebServices/ArchivedEventsFile.h"
+#include "Modules/CloudWebServices/EventGroup.h"
 #include "Modules/JSONSerialize/JsonDocumentRead.h"
-#include "Modules/VorunConnect/CloudWebServices/ArchivedEventsFile.h"
-#include "Modules/VorunConnect/CloudWebServices/EventGroup.h"
 #include "Modules/VorunConnect/RemoteConfig/ConfigHandler.h"
 #include "Modules/VorunConnect/RemoteConfig/ConfigValue.h"
 #include "Modules/VorunConnect/RemoteConfig/PersistentValues.h"

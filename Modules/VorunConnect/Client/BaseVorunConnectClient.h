@@ -7,9 +7,9 @@
 // application run on the main thread. File reads answer on the container's scheduler thread
 // (OnFileRead), which hands work back through the main-thread job queue. Events may be queued
 // from either thread; the pending list and the "connect" section are guarded by locks.
+#include "Modules/CloudWebServices/DispatchConfig.h"
+#include "Modules/CloudWebServices/ICloudServiceHandlerListener.h"
 #include "Modules/VorunConnect/Client/ConnectSessionHeader.h"
-#include "Modules/VorunConnect/CloudWebServices/DispatchConfig.h"
-#include "Modules/VorunConnect/CloudWebServices/ICloudServiceHandlerListener.h"
 #include "Modules/VorunConnect/DeviceInfo/DeviceInfoCheck.h"
 #include "Modules/VorunConnect/RemoteConfig/ConfigValue.h"
 #include "Runtime/Utilities/EngineString.h"

@@ -1,8 +1,8 @@
 #include "Modules/VorunConnect/Client/VorunConnectClient.h"
 
-#include "Modules/VorunConnect/CloudWebServices/AppLifecycleEvents.h"
-#include "Modules/VorunConnect/CloudWebServices/CloudWebServicesManager.h"
-#include "Modules/VorunConnect/CloudWebServices/SessionContainer.h"
+#include "Modules/CloudWebServices/AppLifecycleEvents.h"
+#include "Modules/CloudWebServices/CloudWebServicesManager.h"
+#include "Modules/CloudWebServices/SessionContainer.h"
 #include "Modules/VorunConnect/DeviceInfo/DeviceInfoEvent.h"
 #include "Modules/VorunConnect/Session/VorunConnectService.h"
 #include "Modules/VorunConnect/VorunConnectScriptingClasses.h"

@@ -1,6 +1,6 @@
 #include "Modules/VorunConnect/DeviceInfo/DeviceInfoCheck.h"
 
-#include "Modules/VorunConnect/CloudWebServices/AppLifecycleEvents.h"
+#include "Modules/CloudWebServices/AppLifecycleEvents.h"
 #include "Modules/VorunConnect/RemoteConfig/PersistentValues.h"
 
 bool RunDeviceInfoCheck(bool installedBefore, DeviceInfoEvent& event, DeviceInfoSnapshot& snapshot,

@@ -1,7 +1,7 @@
 #include "Modules/VorunConnect/DeviceInfo/DeviceInfoEvent.h"
 
+#include "Modules/CloudWebServices/EventRecord.h"
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
-#include "Modules/VorunConnect/CloudWebServices/EventRecord.h"
 #include "Runtime/Utilities/FormatString.h"
 
 #include <xxhash.h>

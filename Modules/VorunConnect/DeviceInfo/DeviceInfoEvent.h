@@ -3,7 +3,7 @@
 // versions, engine version, debug flag, VR device) and their hash come at construction; the
 // remaining details are filled only when the client decides to send it. The short form carries
 // the advertising id alone. Made and written on the main thread.
-#include "Modules/VorunConnect/CloudWebServices/CloudServiceEvent.h"
+#include "Modules/CloudWebServices/CloudServiceEvent.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Modules/VorunConnect/DeviceInfo/XRDeviceInfoEvent.h"
 
+#include "Modules/CloudWebServices/EventRecord.h"
 #include "Modules/JSONSerialize/JsonDocumentWrite.h"
-#include "Modules/VorunConnect/CloudWebServices/EventRecord.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The xrDeviceInfo event, sent after deviceInfo when the build enables VR devices: what the
 // active VR device reports, each member written only when it carries information. Main thread.
-#include "Modules/VorunConnect/CloudWebServices/CloudServiceEvent.h"
+#include "Modules/CloudWebServices/CloudServiceEvent.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>

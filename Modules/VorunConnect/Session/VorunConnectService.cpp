@@ -1,6 +1,6 @@
 #include "Modules/VorunConnect/Session/VorunConnectService.h"
 
-#include "Modules/VorunConnect/CloudWebServices/EventGroup.h"
+#include "Modules/CloudWebServices/EventGroup.h"
 #include "Modules/VorunConnect/VorunConnectScriptingClasses.h"
 #include "Platform/System/PlatformWallClock.h"
 #include "Runtime/Allocator/MemoryManager.h"

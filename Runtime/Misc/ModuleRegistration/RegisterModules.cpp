@@ -1,6 +1,7 @@
 #include "Runtime/Misc/ModuleRegistration/RegisterModules.h"
 
 #include "Modules/Audio/AudioModule.h"
+#include "Modules/CloudWebServices/CloudWebServicesModule.h"
 #include "Modules/GI/GIModule.h"
 #include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
@@ -13,8 +14,7 @@
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/UI/UIModule.h"
 #include "Modules/Video/VideoModule.h"
-#include "Modules/VorunConnect/Client/VorunConnectModule.h"
-#include "Modules/VorunConnect/CloudWebServices/CloudWebServicesModule.h"
+#include "Modules/VorunConnect/VorunConnectModule.h"
 #include "Modules/VorunWebRequest/Bindings/VorunWebRequestModule.h"
 #include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/Misc/AssetBundle/AssetBundleModule.h"

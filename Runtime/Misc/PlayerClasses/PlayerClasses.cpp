@@ -1,6 +1,7 @@
 #include "Runtime/Misc/PlayerClasses/PlayerClasses.h"
 
 #include "Modules/Audio/Public/AudioClasses.h"
+#include "Modules/CloudWebServices/CloudWebServicesManager.h"
 #include "Modules/ParticleSystem/Lights/ParticleLights.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdateManager.h"
@@ -9,7 +10,6 @@
 #include "Modules/TextRendering/Text/Font.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/UI/Canvas/UICanvasClasses.h"
-#include "Modules/VorunConnect/CloudWebServices/CloudWebServicesManager.h"
 #include "Modules/VorunConnect/VorunConnectSettings.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Assets/AnimationAssetClasses.h"
