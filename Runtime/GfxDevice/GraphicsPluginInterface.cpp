@@ -42,7 +42,7 @@ void AddGraphicsPluginInterface()
                                               const_cast<GraphicsPluginInterface*>(&kGraphicsInterface));
 }
 
-void NotifyGraphicsDeviceEvent(int32_t rendererCode, int32_t eventType)
+void DispatchGfxDeviceEvent(int32_t rendererCode, int32_t eventType)
 {
     if (eventType == 0)
         g_RendererCode.store(rendererCode, std::memory_order_relaxed);

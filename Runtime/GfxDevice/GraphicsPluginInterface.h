@@ -25,4 +25,4 @@ void AddGraphicsPluginInterface();
 // The device-event dispatch, sent by a device: event 0 (device initialisation) records the
 // renderer code first; then every registered callback hears the event, and then every loaded
 // native plug-in's device-event handler.
-void NotifyGraphicsDeviceEvent(int32_t rendererCode, int32_t eventType);
+void DispatchGfxDeviceEvent(int32_t rendererCode, int32_t eventType);

@@ -30,11 +30,11 @@ TEST(GraphicsPluginInterface, IsAddedUnderItsIdAndReportsTheRenderer)
 
     Heard().clear();
     table->AddDeviceEventCallback(&Listen);
-    NotifyGraphicsDeviceEvent(16, 0);
+    DispatchGfxDeviceEvent(16, 0);
     EXPECT_EQ(table->GetRendererCode(), 16);
     table->RemoveDeviceEventCallback(&Listen);
     table->RemoveDeviceEventCallback(&Listen);
-    NotifyGraphicsDeviceEvent(16, 1);
+    DispatchGfxDeviceEvent(16, 1);
     EXPECT_EQ(Heard(), std::vector<int32_t>{0});
 }
 
@@ -46,8 +46,8 @@ TEST(GraphicsPluginInterface, LoadedPluginsHearDeviceEventsAfterTheCallbacks)
     Heard().clear();
     table.AddDeviceEventCallback(&Listen);
     AddNativePluginEventHandler(&PluginHandler);
-    NotifyGraphicsDeviceEvent(16, 0);
-    NotifyGraphicsDeviceEvent(16, 1);
+    DispatchGfxDeviceEvent(16, 0);
+    DispatchGfxDeviceEvent(16, 1);
     RemoveNativePluginEventHandler(&PluginHandler);
     table.RemoveDeviceEventCallback(&Listen);
     EXPECT_EQ(Heard(), (std::vector<int32_t>{0, 100, 1, 101}));

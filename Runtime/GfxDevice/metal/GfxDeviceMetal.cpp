@@ -202,7 +202,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : GfxDeviceMetalBase(device)
     SetMetalGpuProgramMaker(&MakeGpuProgramMetal);
     // The objects a command autoreleases on the render thread go when the command ends.
     GfxDeviceWorker::SetCommandPool({&MetalAutoreleasePoolPush, &MetalAutoreleasePoolPop});
-    NotifyGraphicsDeviceEvent(kGfxRendererMetal, 0);
+    DispatchGfxDeviceEvent(kGfxRendererMetal, 0);
 }
 
 bool GfxDeviceMetalBase::IsPresentAfterDraw() const { return true; }
@@ -217,7 +217,7 @@ int32_t GfxDeviceMetalBase::QueryReservedValue() { return 0; }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
-    NotifyGraphicsDeviceEvent(kGfxRendererMetal, 1);
+    DispatchGfxDeviceEvent(kGfxRendererMetal, 1);
     ClosePass(false);
     CommitCommandBuffer(0);
     DestroyClearPrograms();

@@ -127,7 +127,7 @@ bool GfxDeviceGLES::Init(GLContextLevel level, GLFunctionLookup lookup)
 
     CreateDefaultVertexBuffers();
 
-    NotifyGraphicsDeviceEvent(GetRenderer(), 0);
+    DispatchGfxDeviceEvent(GetRenderer(), 0);
     return true;
 }
 
@@ -137,7 +137,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         MakeMainContextCurrent();
-        NotifyGraphicsDeviceEvent(GetRenderer(), 1);
+        DispatchGfxDeviceEvent(GetRenderer(), 1);
         m_Skinning.ReleasePrograms(m_CallLayer, false);
         ReleaseDeviceBuffers();
         for (auto& [id, buffer] : m_ConstantBuffers)
