@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/CloneObject.h"
 
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -30,33 +31,22 @@ constexpr const char* kCloneNameSuffix = "(Clone)";
 
 ScriptBehaviourCloneBinder g_ScriptBehaviourCloneBinder = nullptr;
 
-// The two per-slot arrays of a subtree copy: on the stack while small, else temporary memory.
+// The two per-slot arrays of a subtree copy, in one scoped temporary block: the transforms first,
+// so they are aligned, then the slot map.
 class CloneScratch
 {
   public:
-    CloneScratch(uint32_t copyCapacity, uint32_t sourceCapacity) : m_Heap(kMemTempAlloc)
+    CloneScratch(uint32_t copyCapacity, uint32_t sourceCapacity)
+        : m_SourcesBytes(sizeof(Transform*) * copyCapacity), m_Memory(m_SourcesBytes + sizeof(int32_t) * sourceCapacity)
     {
-        const size_t sourcesBytes = sizeof(Transform*) * copyCapacity;
-        const size_t bytes = sourcesBytes + sizeof(int32_t) * sourceCapacity + alignof(Transform*);
-        std::byte* storage = m_Stack;
-        if (bytes >= sizeof(m_Stack))
-        {
-            m_Heap.resize_uninitialized((bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t));
-            storage = reinterpret_cast<std::byte*>(m_Heap.data());
-        }
-        m_Sources = reinterpret_cast<Transform**>(storage);
-        m_SourceToCopy = reinterpret_cast<int32_t*>(storage + sourcesBytes);
     }
 
-    Transform** Sources() { return m_Sources; }
-    int32_t* SourceToCopy() { return m_SourceToCopy; }
+    Transform** Sources() { return m_Memory.As<Transform*>(); }
+    int32_t* SourceToCopy() { return reinterpret_cast<int32_t*>(m_Memory.As<std::byte>() + m_SourcesBytes); }
 
   private:
-    alignas(Transform*) std::byte m_Stack[2000];
-    // Words, so the pointers at its start are aligned.
-    dynamic_array<uint64_t> m_Heap;
-    Transform** m_Sources;
-    int32_t* m_SourceToCopy;
+    size_t m_SourcesBytes;
+    FreeTempMemory m_Memory;
 };
 
 // The slot copy of CopySubtree keeps only the interest the copy can have: systems that follow

@@ -1,5 +1,6 @@
 #include "Runtime/Files/ArchiveStorageFormat.h"
 
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/ArchiveByteReader.h"
 #include "Runtime/Files/Decompressor.h"
@@ -29,33 +30,6 @@ constexpr uint64_t kReservedWordSize = 4;
 // fixed allowance), so a damaged header cannot ask for gigabytes before the decoder runs.
 constexpr uint64_t kMaxBlocksInfoExpansion = 1024;
 constexpr uint64_t kBlocksInfoExpansionAllowance = 1 << 16;
-
-// Small buffers on the stack, larger ones from temporary memory (null when it cannot be had).
-class ScratchBuffer
-{
-  public:
-    explicit ScratchBuffer(uint64_t size)
-    {
-        if (size <= sizeof(m_Stack))
-            m_Data = m_Stack;
-        else
-            m_Data = static_cast<uint8_t*>(AllocateWithLabel(static_cast<size_t>(size), 16, kMemTempAlloc,
-                                                             kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-    }
-    ~ScratchBuffer()
-    {
-        if (m_Data != nullptr && m_Data != m_Stack)
-            FreeWithLabel(m_Data, kMemTempAlloc);
-    }
-    ScratchBuffer(const ScratchBuffer&) = delete;
-    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
-
-    uint8_t* Data() { return m_Data; }
-
-  private:
-    uint8_t m_Stack[2000];
-    uint8_t* m_Data;
-};
 
 struct DecompressorDeleter
 {
@@ -113,17 +87,20 @@ int ReadCompressedBlocksInfo(ArchiveByteReader& reader, uint32_t compression, bo
     const uint64_t size = header.blocksInfoUncompressedSize;
     if (storedSize > reader.Remaining() || size > storedSize * kMaxBlocksInfoExpansion + kBlocksInfoExpansionAllowance)
         return kArchiveParseReadFailure;
-    ScratchBuffer stored(storedSize);
-    ScratchBuffer decoded(size);
-    if (stored.Data() == nullptr || decoded.Data() == nullptr || !reader.ReadBytes(stored.Data(), storedSize))
+    // Small buffers on the stack, larger ones from temporary memory (null when it cannot be had).
+    FreeTempMemory storedMemory(storedSize, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory);
+    FreeTempMemory decodedMemory(size, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory);
+    uint8_t* stored = storedMemory.As<uint8_t>();
+    uint8_t* decoded = decodedMemory.As<uint8_t>();
+    if (stored == nullptr || decoded == nullptr || !reader.ReadBytes(stored, storedSize))
         return kArchiveParseReadFailure;
     uint64_t consumed = storedSize;
     uint64_t produced = size;
-    if (!decompressor->Decompress(stored.Data(), consumed, decoded.Data(), produced) || produced != size)
+    if (!decompressor->Decompress(stored, consumed, decoded, produced) || produced != size)
         return kArchiveParseReadFailure;
 
     FileAccessor section;
-    if (!section.Open(CreateMemoryFileEntry(kMemTempAlloc, kFilePermissionRead, decoded.Data(), size, false),
+    if (!section.Open(CreateMemoryFileEntry(kMemTempAlloc, kFilePermissionRead, decoded, size, false),
                       kFilePermissionRead))
         return kArchiveParseReadFailure;
     ArchiveByteReader sectionReader(section);

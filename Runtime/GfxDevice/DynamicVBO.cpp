@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@ namespace
 {
 std::atomic<uint32_t> g_DynamicVBOFrameIndex{0};
 constexpr uint32_t kNoChunk = 0xFFFFFFFFu;
-// Draw ranges of one chunk stay on the stack up to this many.
-constexpr int32_t kStackRanges = 62;
 } // namespace
 
 DynamicVBOChunk& DynamicVBO::RecordFor(const DynamicVBOChunkHandle& handle, bool create)
@@ -123,14 +122,8 @@ void DynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, VertexDeclaratio
         ranges = &whole;
         rangeCount = 1;
     }
-    GfxDrawRange onStack[kStackRanges];
-    dynamic_array<GfxDrawRange> onHeap(kMemTempAlloc);
-    GfxDrawRange* drawRanges = onStack;
-    if (rangeCount > kStackRanges)
-    {
-        onHeap.resize_uninitialized(static_cast<size_t>(rangeCount));
-        drawRanges = onHeap.data();
-    }
+    FreeTempMemory drawRangeMemory(static_cast<size_t>(rangeCount) * sizeof(GfxDrawRange));
+    GfxDrawRange* drawRanges = drawRangeMemory.As<GfxDrawRange>();
     const uint32_t vertexStride = ranges[0].vertexStride;
     for (int32_t i = 0; i < rangeCount; ++i)
     {

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -148,31 +149,6 @@ void CollectionJob(void* userData)
 }
 
 constexpr uint64_t kMinTransformsPerJob = 2048;
-
-// Temporary arrays below this size live on the stack.
-constexpr size_t kStackBytes = 2000;
-
-template <typename T> class ScratchArray
-{
-  public:
-    explicit ScratchArray(size_t count) : m_Heap(kMemTempAlloc)
-    {
-        if (count * sizeof(T) < kStackBytes)
-            m_Data = m_Stack;
-        else
-        {
-            m_Heap.resize_uninitialized(count);
-            m_Data = m_Heap.data();
-        }
-    }
-    T& operator[](size_t i) { return m_Data[i]; }
-    T* Data() { return m_Data; }
-
-  private:
-    T m_Stack[kStackBytes / sizeof(T)];
-    dynamic_array<T> m_Heap;
-    T* m_Data;
-};
 } // namespace
 
 uint32_t SplitIntoHierarchyJobRanges(TransformHierarchy* const* hierarchies, uint32_t count, uint32_t maxJobs,
@@ -442,7 +418,8 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
     record->hasChangedMask = m_HasChangedMask;
     CollectionJobData jobData[kMaxJobsPerSplit];
     JobFence jobFences[kMaxJobsPerSplit];
-    ScratchArray<JobFence> hierarchyFences(queued);
+    FreeTempMemory hierarchyFenceMemory(queued * sizeof(JobFence));
+    JobFence* hierarchyFences = hierarchyFenceMemory.As<JobFence>();
     {
         // Jobs without fences to wait for start at once.
         JobBatchDispatcher batch(kJobScheduleWithoutDefaultDependency, JobBatchDispatcher::kNeverKick, m_JobQueue);
@@ -461,7 +438,7 @@ void TransformChangeDispatch::GetAndClearChangedAsBatchedJobs(uint64_t mask, Col
                 h.fence = JobFence();
             }
             JobFence dependency;
-            batch.CombineDependencies(dependency, hierarchyFences.Data(), fenceCount);
+            batch.CombineDependencies(dependency, hierarchyFences, fenceCount);
             jobData[job] = CollectionJobData{record, uint32_t(job)};
             batch.ScheduleJob(jobFences[job], &CollectionJob, &jobData[job], dependency);
         }

@@ -1,12 +1,12 @@
 #include "Runtime/Camera/RenderLoops/ShadowCasterRendering.h"
 
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/Camera/RenderLoops/PerDrawShaderState.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawHelpers.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopIntroSort.h"
 #include "Runtime/Camera/RenderLoops/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterSortEntry.h"
-#include "Runtime/Camera/RenderLoops/ShadowTempArray.h"
 #include "Runtime/Geometry/ProjectionPlanes.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/Lighting/SharedLightData.h"
@@ -80,15 +80,16 @@ void RenderShadowCasters(ShadowMapJobHeaderScratch& job, int32_t splitIndex, con
     size_t casterCount = 0;
     for (size_t j = 0; j < groupCount; ++j)
         casterCount += size_t(groups[j].casterEnd - groups[j].casterFirst);
-    ShadowTempArray<ShadowCasterSortEntry> sorted(casterCount);
+    FreeTempMemory sortedMemory(casterCount * sizeof(ShadowCasterSortEntry), kMemTempJobAlloc);
+    ShadowCasterSortEntry* sorted = sortedMemory.As<ShadowCasterSortEntry>();
     size_t count = 0;
     for (size_t j = 0; j < groupCount; ++j)
     {
         const bool passes = visibility != nullptr ? visibility[j] != 0 : ((groups[j].splitMask >> splitIndex) & 1) != 0;
         if (passes)
-            AddShadowCasterSortEntries(groups[j], uint32_t(j), nodes, casters, worldToClip, count, sorted.data());
+            AddShadowCasterSortEntries(groups[j], uint32_t(j), nodes, casters, worldToClip, count, sorted);
     }
-    IntroSort(sorted.data(), sorted.data() + count,
+    IntroSort(sorted, sorted + count,
               [](const ShadowCasterSortEntry& a, const ShadowCasterSortEntry& b) { return a.key < b.key; });
 
     GfxDevice& device = *job.device;
@@ -179,10 +180,11 @@ void RenderShadowCastersJob(GfxDeviceAsyncCommandArg* arg, const void* userData)
         const Matrix4x4f viewProjection = Multiply(header.faceProjection[face], header.faceView[face]);
         Plane planes[6];
         ExtractProjectionPlanes(viewProjection, planes);
-        ShadowTempArray<uint8_t> visible(groupCount);
+        FreeTempMemory visibleMemory(groupCount, kMemTempJobAlloc);
+        uint8_t* visible = visibleMemory.As<uint8_t>();
         for (size_t j = 0; j < groupCount; ++j)
             visible[j] = SidePlanesReject(*groups[j].bounds, planes) ? 0 : 1;
-        RenderShadowCasters(scratch, 0, viewProjection, groups, groupCount, casters, nodes, visible.data());
+        RenderShadowCasters(scratch, 0, viewProjection, groups, groupCount, casters, nodes, visible);
         break;
     }
     default:

@@ -1,12 +1,12 @@
 #include "Runtime/Camera/RenderLoops/ShadowMapRendering.h"
 
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/BaseClasses/BuildSettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DeviceMatrixScopes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopBuiltins.h"
 #include "Runtime/Camera/RenderLoops/ShadowCasterRendering.h"
-#include "Runtime/Camera/RenderLoops/ShadowTempArray.h"
 #include "Runtime/GfxDevice/BuiltinParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Billboard/BillboardParams.h"
@@ -111,10 +111,11 @@ void ExecuteScratches(ShadowMapJobHeader& header, ShadowMapJobHeaderScratch* con
     if (count == 0)
         return;
     PrepareShadowScratchPassState(scratches, count, passContext);
-    ShadowTempArray<GfxDeviceAsyncCommandArg*> args{size_t(count)};
+    FreeTempMemory argsMemory(size_t(count) * sizeof(GfxDeviceAsyncCommandArg*), kMemTempJobAlloc);
+    GfxDeviceAsyncCommandArg** args = argsMemory.As<GfxDeviceAsyncCommandArg*>();
     for (int32_t i = 0; i < count; ++i)
         args[size_t(i)] = scratches[i];
-    GetGfxDevice().ExecuteAsync(count, &RenderShadowCastersJob, args.data(), &header, header.setupJobFence);
+    GetGfxDevice().ExecuteAsync(count, &RenderShadowCastersJob, args, &header, header.setupJobFence);
 }
 
 void SetPassCamera(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view)
@@ -263,7 +264,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& pa
                                    (groupCount + kShadowCasterGroupsPerBatch - 1) / kShadowCasterGroupsPerBatch));
     const int32_t passCount = PassCount(header);
     const int32_t scratchCount = perPass * passCount;
-    ShadowTempArray<ShadowMapJobHeaderScratch*> scratches{size_t(scratchCount)};
+    FreeTempMemory scratchesMemory(size_t(scratchCount) * sizeof(ShadowMapJobHeaderScratch*), kMemTempJobAlloc);
+    ShadowMapJobHeaderScratch** scratches = scratchesMemory.As<ShadowMapJobHeaderScratch*>();
     const BuildSettings* build = GetBuildSettingsPtr();
     const bool dynamicBatching = build == nullptr || build->enableDynamicBatching;
     const int32_t perChunk = perPass > 0 ? groupCount / perPass : 0;
@@ -293,10 +295,10 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& pa
     switch (header.lightType)
     {
     case kLightDirectional:
-        RenderDirectional(header, passContext, *texture, activationFlags, scratches.data(), perPass);
+        RenderDirectional(header, passContext, *texture, activationFlags, scratches, perPass);
         break;
-    case kLightPoint: RenderPoint(header, passContext, *texture, activationFlags, scratches.data(), perPass); break;
-    default: RenderSpot(header, passContext, *texture, activationFlags, scratches.data(), perPass); break;
+    case kLightPoint: RenderPoint(header, passContext, *texture, activationFlags, scratches, perPass); break;
+    default: RenderSpot(header, passContext, *texture, activationFlags, scratches, perPass); break;
     }
     device.SetUserBackfaceMode(backface);
     if (stereoKeyword >= 0)

@@ -1,14 +1,13 @@
 #include "Runtime/GI/Engine/GIImagePostProcess.h"
 
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/Image/HalfToFloat.h"
 #include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -35,32 +34,6 @@ struct RGBAHalfTexel
         for (int i = 0; i < 4; ++i)
             out[i] = FloatToHalf((Read(a[i]) + Read(b[i]) + Read(c[i]) + Read(d[i])) * 0.25f);
     }
-};
-
-// Small images stay on the stack.
-template <class Channel> class TexelBuffer
-{
-  public:
-    explicit TexelBuffer(size_t channels)
-    {
-        if (channels * sizeof(Channel) < kStackBytes)
-            m_Data = reinterpret_cast<Channel*>(m_Stack.data());
-        else
-        {
-            m_Heap.resize(channels);
-            m_Data = m_Heap.data();
-        }
-        std::memset(m_Data, 0, channels * sizeof(Channel));
-    }
-    TexelBuffer(const TexelBuffer&) = delete;
-    TexelBuffer& operator=(const TexelBuffer&) = delete;
-    Channel* Data() { return m_Data; }
-
-  private:
-    static constexpr size_t kStackBytes = 2000;
-    alignas(16) std::array<unsigned char, kStackBytes> m_Stack;
-    std::vector<Channel> m_Heap;
-    Channel* m_Data = nullptr;
 };
 
 template <class Texel>
@@ -119,9 +92,11 @@ void DilateAndDownsample(const typename Texel::Channel* image, int32_t width, in
     if (width <= 0 || height <= 0)
         return;
     const size_t channels = size_t(width) * size_t(height) * 4;
-    TexelBuffer<Channel> first(channels), second(channels);
-    Channel* a = first.Data();
-    Channel* b = second.Data();
+    // Small images stay on the stack.
+    FreeTempMemory first(channels * sizeof(Channel)), second(channels * sizeof(Channel));
+    Channel* a = first.As<Channel>();
+    Channel* b = second.As<Channel>();
+    std::memset(b, 0, channels * sizeof(Channel));
     std::copy(image, image + channels, a);
     for (int32_t pass = 0; pass < dilationPasses; ++pass)
     {

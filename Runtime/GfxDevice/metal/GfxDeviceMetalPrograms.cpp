@@ -1,5 +1,6 @@
 // Binding programs on the Metal device: their constant buffers are registered with the constant
 // buffer set, their parameter values converted and written, and the built-in matrix table rebuilt.
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/Math/FloatConversion.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr size_t kStackConversionBytes = 2000;
-
 uint32_t ReadValueWord(const uint8_t* at)
 {
     uint32_t word;
@@ -100,14 +99,8 @@ const uint8_t* ApplyValueSection(const uint8_t* at, const dynamic_array<GpuProgr
         const uint32_t values = std::min(SourceValueCount(param, count), payloadElement * count / 4);
         const uint32_t valueBytes = ConvertedValueBytes(param.type);
         const uint32_t length = values * valueBytes;
-        uint8_t stackBytes[kStackConversionBytes];
-        dynamic_array<uint8_t> heapBytes(kMemTempAlloc);
-        uint8_t* converted = stackBytes;
-        if (length > sizeof(stackBytes))
-        {
-            heapBytes.resize_uninitialized(length);
-            converted = heapBytes.data();
-        }
+        FreeTempMemory convertedMemory(length);
+        uint8_t* converted = convertedMemory.As<uint8_t>();
         for (uint32_t v = 0; v < values; ++v)
         {
             float value;
