@@ -181,3 +181,27 @@ void GraphicsCaps::ClearStrings()
     for (EngineString* text : {&deviceName, &deviceVendor, &driverVersionText, &deviceVersion, &driverText})
         *text = EngineString(text->get_memory_label());
 }
+
+void FillFormatCaps(GraphicsCaps& caps, uint32_t baseWord, const bool (&sampleable)[kTexFormatPublicEnd],
+                    const bool (&renderable)[kGfxRenderTextureFormatNone])
+{
+    for (uint32_t& word : caps.formatCaps)
+        word = baseWord;
+    for (int32_t format = 0; format < kTexFormatPublicEnd; ++format)
+    {
+        if (!sampleable[format])
+            continue;
+        for (int32_t colorSpace = 0; colorSpace < 2; ++colorSpace)
+        {
+            const GfxPixelFormat row = GetGfxPixelFormatForTextureFormat(TextureFormat(format), colorSpace);
+            if (row != kGfxPixelFormatNone)
+                caps.formatCaps[row] |= kGraphicsFormatCapSample;
+        }
+    }
+    for (uint32_t row = 0; row < kGfxPixelFormatCount; ++row)
+    {
+        const uint32_t renderTextureFormat = GetGfxPixelFormatDesc(GfxPixelFormat(row)).renderTextureFormat;
+        if (renderTextureFormat < kGfxRenderTextureFormatNone && renderable[renderTextureFormat])
+            caps.formatCaps[row] |= kGraphicsFormatCapRender;
+    }
+}

@@ -1,6 +1,8 @@
 #pragma once
 // What the active device can do, filled by the device at creation (the OpenGL ES device's
 // capability probe fills most of it) and then only read.
+#include "Runtime/Graphics/Formats/GfxPixelFormat.h"
+#include "Runtime/Graphics/Formats/TextureFormat.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
@@ -306,3 +308,9 @@ struct GraphicsCaps
 GraphicsCaps& GetGraphicsCaps();
 // Puts the record back to its defaults (device destruction, and tests between cases).
 void CleanupGraphicsCaps();
+
+// A device's per-format words: every word becomes baseWord; then the words of each sampleable
+// texture format (its linear and sRGB rows) get kGraphicsFormatCapSample, and the words of every
+// row of each renderable render-texture format get kGraphicsFormatCapRender.
+void FillFormatCaps(GraphicsCaps& caps, uint32_t baseWord, const bool (&sampleable)[kTexFormatPublicEnd],
+                    const bool (&renderable)[kGfxRenderTextureFormatNone]);

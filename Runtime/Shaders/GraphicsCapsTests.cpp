@@ -194,6 +194,35 @@ TEST_F(GraphicsCapsTest, FormatSupportWithAndWithoutTheFallbackWalk)
     EXPECT_EQ(caps.FindSupportedFormatForSampling(0), 0u);
 }
 
+TEST_F(GraphicsCapsTest, FillFormatCapsSetsTheBaseAndFlagsTheSampleableAndRenderableRows)
+{
+    GraphicsCaps caps;
+    bool sampleable[kTexFormatPublicEnd] = {};
+    bool renderable[kGfxRenderTextureFormatNone] = {};
+    sampleable[kTexFormatRGBA32] = true;
+    renderable[0] = true; // ARGB32
+    renderable[7] = true; // ARGB4444
+    FillFormatCaps(caps, 0x84, sampleable, renderable);
+
+    struct Case
+    {
+        uint32_t row;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        // RGBA8 in linear and sRGB form: the texture format's rows and render-texture format 0's.
+        {8, 0x84 | kGraphicsFormatCapSample | kGraphicsFormatCapRender},
+        {4, 0x84 | kGraphicsFormatCapSample | kGraphicsFormatCapRender},
+        // Render-texture format 7 only, and rows nothing flags, which start from the base too.
+        {140, 0x84 | kGraphicsFormatCapRender},
+        {141, 0x84},
+        {12, 0x84},
+        {0, 0x84},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(caps.formatCaps[c.row], c.word) << "row " << c.row;
+}
+
 TEST_F(GraphicsCapsTest, ClearStringsEmptiesTheFiveStrings)
 {
     GraphicsCaps caps;

@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 GfxDeviceMetal* gGfxDeviceMetal = nullptr;
 
@@ -47,32 +49,29 @@ bool NameContains(const std::string& name, const char* word)
     return lower.find(word) != std::string::npos;
 }
 
-void SetFormatWord(GraphicsCaps& caps, TextureFormat format, uint32_t word)
+bool InRanges(int32_t value, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
 {
-    for (int32_t colorSpace = 0; colorSpace < 2; ++colorSpace)
-    {
-        const GfxPixelFormat pixelFormat = GetGfxPixelFormatForTextureFormat(format, colorSpace);
-        if (pixelFormat != kGfxPixelFormatNone && pixelFormat < kGfxPixelFormatCount)
-            caps.formatCaps[pixelFormat] |= word;
-    }
+    for (const auto& [first, last] : ranges)
+        if (value >= first && value <= last)
+            return true;
+    return false;
 }
 
-void FillMetalFormatWords(GraphicsCaps& caps, const MTLDevice& device, bool featureSet1)
+void FillMetalFormatWords(GraphicsCaps& caps, const MTLDevice& device, bool featureSet1, bool featureSet7)
 {
     uint32_t sampleBits = 0;
     sampleBits |= device.supportsTextureSampleCount(2) ? 0x10 : 0;
     sampleBits |= device.supportsTextureSampleCount(4) ? 0x20 : 0;
     sampleBits |= device.supportsTextureSampleCount(8) ? 0x40 : 0;
-    const uint32_t base = 0x84 | sampleBits;
-    const auto sampled = [featureSet1](int32_t format)
-    {
-        return (format >= 1 && format <= 9) || (format >= 13 && format <= 22) || (format >= 30 && format <= 34) ||
-               (format >= 41 && format <= 47) || format == 62 || format == 63 ||
-               (featureSet1 && format >= 48 && format <= 59);
-    };
-    for (int32_t format = 1; format < kTexFormatPublicEnd; ++format)
-        if (sampled(format))
-            SetFormatWord(caps, static_cast<TextureFormat>(format), base | kGraphicsFormatCapSample);
+    bool sampleable[kTexFormatPublicEnd] = {};
+    for (int32_t format = 0; format < kTexFormatPublicEnd; ++format)
+        sampleable[format] = InRanges(format, {{1, 9}, {13, 22}, {30, 34}, {41, 47}, {62, 63}}) ||
+                             (featureSet1 && InRanges(format, {{48, 59}}));
+    bool renderable[kGfxRenderTextureFormatNone] = {};
+    for (int32_t format = 0; format < int32_t(kGfxRenderTextureFormatNone); ++format)
+        renderable[format] =
+            InRanges(format, {{0, 6}, {8, 8}, {10, 19}, {22, 25}}) || (featureSet7 && InRanges(format, {{26, 27}}));
+    FillFormatCaps(caps, 0x84 | sampleBits, sampleable, renderable);
     for (int32_t format : {32, 41, 42, 44, 52})
         caps.formatCaps[format] &= ~0x80u;
     for (int32_t format : {0, 140, 141, 142, 143})
@@ -139,7 +138,7 @@ void FillMetalCaps(const MTLDevice& device)
     caps.metal.hasTextureViews =
         MetalRespondsToSelector("MTLTexture", "newTextureViewWithPixelFormat:textureType:levels:slices:");
     caps.metal.hasFunctionLabels = MetalRespondsToSelector("MTLFunction", "setLabel:");
-    FillMetalFormatWords(caps, device, featureSet1);
+    FillMetalFormatWords(caps, device, featureSet1, featureSet7);
 }
 
 } // namespace

@@ -121,6 +121,11 @@ TEST_F(MetalDevice, CreationFillsTheCapabilitiesAndAnnouncesTheDevice)
         EXPECT_EQ(caps.IsFormatSupportedForSampling(GetGfxPixelFormatForTextureFormat(kTexFormatASTC_RGB_4x4, 0), 0),
                   c.astc);
         EXPECT_TRUE(caps.IsFormatSupportedForSampling(GetGfxPixelFormatForTextureFormat(kTexFormatETC2_RGB, 0), 0));
+        // Render textures: ARGB32 (RGBA8 rows 8 and 4) renders; the wide-gamut formats (row 77)
+        // need feature set 7.
+        EXPECT_TRUE(caps.IsFormatSupported(8, 0, 0));
+        EXPECT_TRUE(caps.IsFormatSupported(4, 0, 0));
+        EXPECT_FALSE(caps.IsFormatSupported(77, 0, 0));
         EXPECT_EQ(caps.metal.vendorApple, c.apple);
         EXPECT_EQ(caps.metal.vendorIntel, c.intel);
         EXPECT_EQ(caps.metal.vendorNVIDIA, c.nvidia);
