@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -457,7 +458,7 @@ void GfxDevice::NextSubPassImpl()
     for (int32_t n = 0; n < inputCount; ++n)
     {
         const RenderSurfaceBase* surface = pass.attachments[subPass.inputs[n]].surface;
-        SetGlobalTexture(m_FramebufferInputNames[n], surface->textureID.m_ID);
+        SetGlobalTextureProperty(m_FramebufferInputNames[n], surface->textureID.m_ID, surface->dim);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,20 @@ namespace
 class GfxDeviceRenderTargetsTest : public testing::Test
 {
   protected:
+    // Emulated passes bind their inputs as textures of the global shader property set.
+    void SetUp() override
+    {
+        m_OwnsGlobals = GetGlobalShaderPassContextPtr() == nullptr;
+        if (m_OwnsGlobals)
+            CreateGlobalShaderPassContext();
+    }
     void TearDown() override
     {
         for (RenderSurfaceHandle& handle : m_Surfaces)
             device.DestroyRenderSurface(handle);
         DynamicScaleManager::Destroy();
+        if (m_OwnsGlobals)
+            DestroyGlobalShaderPassContext();
     }
 
     RenderSurfaceBase* Color(int32_t width, int32_t height, int32_t samples = 1, int32_t flags = 0)
@@ -52,6 +62,7 @@ class GfxDeviceRenderTargetsTest : public testing::Test
 
     RecordingGfxDevice device;
     std::vector<RenderSurfaceHandle> m_Surfaces;
+    bool m_OwnsGlobals = false;
 };
 
 TEST_F(GfxDeviceRenderTargetsTest, ANewSurfaceHasOneSampleAndItsKind)
@@ -251,7 +262,11 @@ TEST_F(GfxDeviceRenderTargetsTest, EmulatedPassesResolveLoadAndStoreActionsPerSu
     };
     EXPECT_EQ(device.GetCalls(), expected);
     // Subpass 2 reads attachment 1 through the first framebuffer input.
-    EXPECT_EQ(GetGlobalTexture(FastPropertyName("_VorunFBInput0")), setup.attachments[1].surface->textureID.m_ID);
+    const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+    const int32_t input = globals.GetTextureValueOffset(FastPropertyName("_VorunFBInput0"));
+    ASSERT_GE(input, 0);
+    EXPECT_EQ(globals.GetTexEnv(input).textureID, setup.attachments[1].surface->textureID.m_ID);
+    EXPECT_EQ(globals.GetTexEnv(input).dimension, 2);
     device.EndRenderPass();
     EXPECT_EQ(device.GetRenderPassState().currentSubPass, -1);
 }

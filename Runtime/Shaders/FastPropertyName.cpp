@@ -8,7 +8,6 @@
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 #include <cstring>
-#include <map>
 
 namespace
 {
@@ -58,17 +57,6 @@ int32_t FindBuiltinName(const char* name)
 
 RegisterRuntimeInitializeAndCleanup g_FastPropertyNamesRegistration([](void*) { InitializeFastPropertyNames(); },
                                                                     [](void*) { CleanupFastPropertyNames(); }, -100);
-
-struct GlobalTextures
-{
-    std::map<int32_t, int32_t> ids;
-};
-
-GlobalTextures& GetGlobalTextures()
-{
-    static GlobalTextures s_Textures;
-    return s_Textures;
-}
 } // namespace
 
 void FastPropertyName::Init(const char* name)
@@ -162,22 +150,4 @@ void FindPropertyByNameHash(uint32_t hash, FastPropertyName& result)
             if (GetPropertyNameHash(name) == hash)
                 result.index = id;
         });
-}
-
-void SetGlobalTexture(FastPropertyName name, int32_t textureID) { GetGlobalTextures().ids[name.index] = textureID; }
-
-void ClearGlobalTexturesWithID(int32_t textureID)
-{
-    for (auto& [name, id] : GetGlobalTextures().ids)
-    {
-        if (id == textureID)
-            id = 0;
-    }
-}
-
-int32_t GetGlobalTexture(FastPropertyName name)
-{
-    const GlobalTextures& textures = GetGlobalTextures();
-    const auto found = textures.ids.find(name.index);
-    return found != textures.ids.end() ? found->second : 0;
 }

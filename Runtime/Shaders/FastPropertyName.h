@@ -39,11 +39,3 @@ uint32_t GetPropertyNameHash(const char* name);
 // The id of a registered name with that hash, -1 when none; when names share the hash, the
 // later name in strcmp order.
 void FindPropertyByNameHash(uint32_t hash, FastPropertyName& result);
-
-// The global texture properties that shaders read when no material sets them.
-// Textures are given by their device texture id.
-void SetGlobalTexture(FastPropertyName name, int32_t textureID);
-// 0 when the property was never set.
-int32_t GetGlobalTexture(FastPropertyName name);
-// Clears every global texture property that holds the id (a texture going away).
-void ClearGlobalTexturesWithID(int32_t textureID);

@@ -751,3 +751,9 @@ void DestroyGlobalShaderPassContext()
 ShaderPassContext* GetGlobalShaderPassContextPtr() { return g_GlobalShaderPassContext; }
 
 ShaderPassContext& GetGlobalShaderPassContext() { return *g_GlobalShaderPassContext; }
+
+void SetGlobalTextureProperty(FastPropertyName name, int32_t textureID, int32_t dimension)
+{
+    if (g_GlobalShaderPassContext != nullptr)
+        g_GlobalShaderPassContext->properties.SetTextureWithID(name, textureID, dimension);
+}

@@ -417,3 +417,6 @@ void CreateGlobalShaderPassContext();
 void DestroyGlobalShaderPassContext();
 ShaderPassContext* GetGlobalShaderPassContextPtr();
 ShaderPassContext& GetGlobalShaderPassContext();
+// Sets the texture property `name` of the global shader property set to the texture of that
+// device id and dimension (id 0 clears it); nothing happens while there is no global context.
+void SetGlobalTextureProperty(FastPropertyName name, int32_t textureID, int32_t dimension);

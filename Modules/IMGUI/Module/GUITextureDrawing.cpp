@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 #include "Runtime/Shaders/ShaderAsset/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -229,7 +230,7 @@ Texture2D* GetGUIClipTexture()
     texture->SetFilterMode(kPointFilter);
     texture->SetWrapMode(kClampWrap);
     texture->ApplySamplerSettings();
-    SetGlobalTexture(Names().clipTexture, texture->GetTextureID());
+    SetGlobalTextureProperty(Names().clipTexture, texture->GetTextureID(), texture->GetDimension());
     g_GUIRender.clipTexture = texture;
     return texture;
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material/Material.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <cmath>
@@ -19,6 +20,14 @@
 
 namespace
 {
+// The texture id the global shader property set holds under the name; 0 when it holds none.
+int32_t GlobalTextureID(const char* name)
+{
+    const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+    const int32_t offset = globals.GetTextureValueOffset(FastPropertyName(name));
+    return offset >= 0 ? globals.GetTexEnv(offset).textureID : 0;
+}
+
 class GUITextureDrawingTest : public GUIDrawingTest
 {
   protected:
@@ -82,7 +91,7 @@ TEST_F(GUITextureDrawingTest, TheClipTextureIsMadeOnceWithATransparentBorder)
     EXPECT_EQ(texture->GetHideFlags(), 125);
     EXPECT_EQ(texture->GetSettings().m_FilterMode, 0);
     EXPECT_EQ(texture->GetSettings().m_WrapU, 1);
-    EXPECT_EQ(GetGlobalTexture(FastPropertyName("_GUIClipTexture")), texture->GetTextureID());
+    EXPECT_EQ(GlobalTextureID("_GUIClipTexture"), texture->GetTextureID());
     const uint8_t* texels = texture->GetTextureData()->data.data();
     int32_t opaque = 0;
     for (int32_t y = 0; y < 16; ++y)
@@ -100,7 +109,7 @@ TEST_F(GUITextureDrawingTest, TheClipTextureIsMadeOnceWithATransparentBorder)
     ResetGUIRenderCache();
     Texture2D* again = GetGUIClipTexture();
     EXPECT_NE(again, texture);
-    EXPECT_EQ(GetGlobalTexture(FastPropertyName("_GUIClipTexture")), again->GetTextureID());
+    EXPECT_EQ(GlobalTextureID("_GUIClipTexture"), again->GetTextureID());
 }
 
 TEST_F(GUITextureDrawingTest, TheMaterialsUseTheHiddenShadersAndTheColourSpaceOfTheirCreation)
@@ -118,7 +127,7 @@ TEST_F(GUITextureDrawingTest, TheMaterialsUseTheHiddenShadersAndTheColourSpaceOf
     EXPECT_EQ(text->GetHideFlags(), 61);
     EXPECT_EQ(texture->GetFloat(FastPropertyName("_ManualTex2SRGB")), 1.0f);
     // Either getter makes the clip texture.
-    EXPECT_NE(GetGlobalTexture(FastPropertyName("_GUIClipTexture")), 0);
+    EXPECT_NE(GlobalTextureID("_GUIClipTexture"), 0);
 
     ResetGUIRenderCache();
     EXPECT_EQ(GetGUITextureClipMaterial()->GetFloat(FastPropertyName("_ManualTex2SRGB")), 0.0f);

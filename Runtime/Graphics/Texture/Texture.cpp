@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/Transfer/TransferKinds.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/FileUtilities/FileUtilities.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -112,7 +113,8 @@ void Texture::CleanupOnMainThread()
     UnregisterTextureID(id);
     if (id.IsValid())
     {
-        ClearGlobalTexturesWithID(id.m_ID);
+        if (ShaderPassContext* global = GetGlobalShaderPassContextPtr())
+            global->properties.RemoveTextureReferences(id.m_ID);
         if (IsGfxDevice())
             GetGfxDevice().FreeTextureID(id);
     }

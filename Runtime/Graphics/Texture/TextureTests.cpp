@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 
 #include "Runtime/Graphics/Texture/TextureTestSupport.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/TestSupport/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,25 @@ TEST_F(TextureBaseTest, TheIdMapFindsUploadedTexturesUntilTheyAreCleanedUp)
     texture.CleanupOnMainThread();
     EXPECT_EQ(Texture::FindTextureByID(id), nullptr);
     EXPECT_EQ(texture.GetInstanceTextureID(), 0);
+}
+
+TEST_F(TextureBaseTest, CleanupClearsTheGlobalShaderTexturesThatHoldIt)
+{
+    const bool ownsGlobals = GetGlobalShaderPassContextPtr() == nullptr;
+    if (ownsGlobals)
+        CreateGlobalShaderPassContext();
+    Texture2D& texture = Make<Texture2D>();
+    const int32_t id = texture.GetInstanceTextureID();
+    const FastPropertyName cleaned("_CleanedGlobalTex");
+    const FastPropertyName other("_OtherGlobalTex");
+    SetGlobalTextureProperty(cleaned, id, 2);
+    SetGlobalTextureProperty(other, id + 1000, 2);
+    texture.CleanupOnMainThread();
+    const ShaderPropertySheet& globals = GetGlobalShaderPassContext().properties;
+    EXPECT_EQ(globals.GetTexEnv(globals.GetTextureValueOffset(cleaned)).textureID, 0);
+    EXPECT_EQ(globals.GetTexEnv(globals.GetTextureValueOffset(other)).textureID, id + 1000);
+    if (ownsGlobals)
+        DestroyGlobalShaderPassContext();
 }
 
 TEST_F(TextureBaseTest, WrapModesTouchTheDeviceOnlyOnChange)
