@@ -152,4 +152,4 @@ void DynamicVBO::NewFrame(uint32_t frameIndex)
     m_NextChunkId.store(0, std::memory_order_relaxed);
 }
 
-uint32_t BeginDynamicVBOFrameOnMainThread() { return g_DynamicVBOFrameIndex.fetch_add(1); }
+uint32_t NextDynamicVBOFrameIndex() { return g_DynamicVBOFrameIndex.fetch_add(1); }

@@ -100,4 +100,4 @@ class DynamicVBO
 };
 
 // Starts a dynamic-buffer frame on the main thread: returns the current frame index and advances it.
-uint32_t BeginDynamicVBOFrameOnMainThread();
+uint32_t NextDynamicVBOFrameIndex();

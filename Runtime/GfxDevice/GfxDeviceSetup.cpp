@@ -231,7 +231,7 @@ void DestroyRealGfxDevice()
 void DoGfxFrameMaintenance(GfxDevice& device)
 {
     device.SyncPendingJobsAndReleases();
-    device.BeginDynamicVBOFrame(BeginDynamicVBOFrameOnMainThread());
+    device.BeginDynamicVBOFrame(NextDynamicVBOFrameIndex());
 }
 
 void EndGraphicsJobsLate()

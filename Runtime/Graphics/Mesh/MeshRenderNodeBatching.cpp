@@ -338,6 +338,15 @@ void DrawStaticBatchRanges(GfxDevice& device, const Matrix4x4f& worldMatrix, con
                                       int32_t(ranges.size()), meshBuffers.vertexDeclaration);
 }
 
+uint32_t GetMissingBatchChannels(uint32_t requested, uint32_t available)
+{
+    const uint32_t lacking = requested & ~available;
+    uint32_t missing = lacking & (kNormalBit | kTangentBit | kColorBit);
+    if ((lacking & kTexCoordChannels) != 0 && (available & kTexCoord0Bit) == 0)
+        missing |= kTexCoord0Bit;
+    return missing;
+}
+
 uint32_t GetDynamicBatchJobIndexThreshold()
 {
     return std::max<uint32_t>(4000, kMaxDynamicBatchIndices / uint32_t(std::max(1, GetJobWorkerCount())));
@@ -349,10 +358,7 @@ void DrawDynamicBatchWithGeometryJobs(GfxDevice& device, const RenderNodeQueue& 
 {
     DynamicVBO& vbo = device.GetCachedDynamicVBO();
     const uint32_t requested = channels & 0xFFFF;
-    const uint32_t lacking = requested & ~commonChannels;
-    uint32_t missing = lacking & (kNormalBit | kTangentBit | kColorBit);
-    if ((lacking & kTexCoordChannels) != 0 && (commonChannels & kTexCoord0Bit) == 0)
-        missing |= kTexCoord0Bit;
+    const uint32_t missing = GetMissingBatchChannels(requested, commonChannels);
     VertexChannelLayout layout{};
     const uint32_t stride = BuildMixedSingleStreamLayout(layout, channelFormats, commonChannels, missing, requested);
     VertexDeclaration* declaration = device.GetVertexDeclarationFromCache(layout, 1);

@@ -44,6 +44,11 @@ bool GetDrawBuffersAndRangeForInstancing(const void* rendererData, uint32_t chan
 // The geometry-job threshold: a job takes meshes until it holds this many indices (or 64 meshes).
 uint32_t GetDynamicBatchJobIndexThreshold();
 
+// The channels of `requested` that a dynamic batch must supply with defaults because
+// `available` lacks them: normal, tangent and colour each, and texture coordinate 0 when some
+// texture coordinate is missing and texture coordinate 0 is not available.
+uint32_t GetMissingBatchChannels(uint32_t requested, uint32_t available);
+
 // The most indices one static-batch draw may cover.
 constexpr uint32_t GetStaticBatchIndexLimit() { return 0x60000; }
 

@@ -79,6 +79,31 @@ SubMesh Part(uint32_t firstByte, uint32_t indexCount, uint32_t firstVertex, uint
     return s;
 }
 
+TEST(GetMissingBatchChannelsTest, DefaultsForNormalTangentColourAndTheFirstTextureCoordinate)
+{
+    constexpr uint32_t kTangent = 1u << kVertexChannelTangent;
+    constexpr uint32_t kUV1 = 1u << (kVertexChannelTexCoord0 + 1);
+    struct Case
+    {
+        uint32_t requested;
+        uint32_t available;
+        uint32_t missing;
+    };
+    const Case cases[] = {
+        // Normal, tangent and colour are supplied each; a missing position is not.
+        {kPos | kNormal | kTangent | kColor, 0, kNormal | kTangent | kColor},
+        {kPos | kNormal | kColor, kPos | kNormal, kColor},
+        // A missing texture coordinate brings texture coordinate 0 when that is missing too.
+        {kPos | kUV1, kPos, kUV0},
+        {kPos | kUV0 | kUV1, kPos | kUV0, 0},
+        // Channels only the mesh has are not asked for.
+        {kPos, kPos | kNormal | kColor, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetMissingBatchChannels(c.requested, c.available), c.missing)
+            << std::hex << c.requested << " of " << c.available;
+}
+
 TEST(BuildStaticBatchRangesTest, FollowingPartsMergeIntoOneRange)
 {
     // Parts 0-2 follow each other in the index data; part 3 starts elsewhere; part 4 is a strip.

@@ -82,7 +82,7 @@ void PlayerRender()
     device.EndAllGeometryJobs();
     if (device.DoesFrameMaintenanceAfterRendering())
         device.SyncPendingJobsAndReleases();
-    device.BeginDynamicVBOFrame(BeginDynamicVBOFrameOnMainThread());
+    device.BeginDynamicVBOFrame(NextDynamicVBOFrameIndex());
     CallHook(g_Hooks.setBackBufferActive);
     g_FrameRendered = true;
 }
