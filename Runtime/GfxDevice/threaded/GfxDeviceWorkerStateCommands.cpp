@@ -24,6 +24,10 @@ RenderSurfaceBase* RealStateSurface(const ClientDeviceRenderSurface* surface)
 }
 
 GfxBuffer* RealStateBuffer(const ThreadedBuffer* buffer) { return buffer != nullptr ? buffer->realBuffer : nullptr; }
+GPUSkinPoseBuffer* RealPoseBuffer(const ThreadedGPUSkinPoseBuffer* proxy)
+{
+    return proxy != nullptr ? proxy->realPoseBuffer : nullptr;
+}
 
 void CopySharedSurfacePart(ClientDeviceRenderSurface& surface)
 {
@@ -386,8 +390,8 @@ void GfxDeviceWorker::RunDeleteGPUSkinPoseBuffer(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunUpdateSkinPoseBuffer(ThreadedStreamBuffer& stream)
 {
-    auto* proxy = Read<ThreadedGPUSkinPoseBuffer*>(stream);
-    m_RealDevice->UpdateSkinPoseBuffer(proxy->realPoseBuffer, Read<SkinMeshInfo*>(stream));
+    GPUSkinPoseBuffer* pose = RealPoseBuffer(Read<ThreadedGPUSkinPoseBuffer*>(stream));
+    m_RealDevice->UpdateSkinPoseBuffer(pose, Read<SkinMeshInfo*>(stream));
 }
 
 void GfxDeviceWorker::RunSkinOnGPU(ThreadedStreamBuffer& stream)
@@ -395,8 +399,7 @@ void GfxDeviceWorker::RunSkinOnGPU(ThreadedStreamBuffer& stream)
     const SkinOnGPUArgs args = Read<SkinOnGPUArgs>(stream);
     VertexStreamSource source = args.source;
     source.buffer = RealStateBuffer(static_cast<ThreadedBuffer*>(source.buffer));
-    m_RealDevice->SkinOnGPU(source, RealStateBuffer(args.skinBuffer),
-                            args.poseBuffer != nullptr ? args.poseBuffer->realPoseBuffer : nullptr,
+    m_RealDevice->SkinOnGPU(source, RealStateBuffer(args.skinBuffer), RealPoseBuffer(args.poseBuffer),
                             RealStateBuffer(args.destination), args.vertexCount, args.bonesPerVertex, args.channels,
                             args.lastThisFrame != 0);
     Publish(stream);
@@ -404,8 +407,8 @@ void GfxDeviceWorker::RunSkinOnGPU(ThreadedStreamBuffer& stream)
 
 void GfxDeviceWorker::RunUpdateSkinBonesBuffer(ThreadedStreamBuffer& stream)
 {
-    auto* buffer = Read<ThreadedBuffer*>(stream);
-    m_RealDevice->UpdateSkinBonesBuffer(buffer->realBuffer, Read<SkinMeshInfo*>(stream));
+    GfxBuffer* buffer = RealStateBuffer(Read<ThreadedBuffer*>(stream));
+    m_RealDevice->UpdateSkinBonesBuffer(buffer, Read<SkinMeshInfo*>(stream));
 }
 
 void GfxDeviceWorker::CreateSurfacePlatform(int32_t command, ThreadedStreamBuffer& stream)

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/SkinMeshInfo.h"
 #include "Runtime/GfxDevice/TestSupport/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -89,6 +90,29 @@ TEST_F(GfxDeviceWorkerScriptTest, StateCommandsReachTheDeviceWithTheirPayloads)
         {"Clear", "3,(1 0 0 1),0.5,9"}, {"SetTextures", "1,2,ptr"},      {"SetForceCullMode", "2"},
     };
     EXPECT_EQ(device.GetCalls(), expected);
+}
+
+TEST_F(GfxDeviceWorkerScriptTest, SkinUpdatesWithoutTheirBufferStillReleaseTheirRecord)
+{
+    // As on the direct path, a missing buffer is handed on as none: the device releases the skin
+    // record and the stream goes on with the next command.
+    SkinMeshInfo* bones = CreateSkinMeshInfo(2, 0);
+    SkinMeshInfo* pose = CreateSkinMeshInfo(2, 0);
+    bones->AddRef();
+    pose->AddRef();
+    Command(kGfxCmd_UpdateSkinBonesBuffer);
+    Write(stream, static_cast<ThreadedBuffer*>(nullptr));
+    Write(stream, bones);
+    Command(kGfxCmd_UpdateSkinPoseBuffer);
+    Write(stream, static_cast<ThreadedGPUSkinPoseBuffer*>(nullptr));
+    Write(stream, pose);
+    Command(kGfxCmd_DisableScissor);
+    RunScript();
+    EXPECT_EQ(bones->refCount.load(), 1);
+    EXPECT_EQ(pose->refCount.load(), 1);
+    EXPECT_EQ(device.CountCalls("DisableScissor"), 1u);
+    ReleaseSkinMeshInfo(bones);
+    ReleaseSkinMeshInfo(pose);
 }
 
 TEST_F(GfxDeviceWorkerScriptTest, AnUnhandledIdIsReportedWithTheCommandBeforeItAndSkipped)
