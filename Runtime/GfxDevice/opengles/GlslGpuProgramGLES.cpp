@@ -133,6 +133,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(CallLayerGLES& layer, DeviceStateGLES& st
     : m_Layer(layer), m_State(state), m_Caps(caps), m_DebugName(MemLabelId(kMemShader))
 {
     m_Implementation = kImplementationGlsl;
+    // One linked program serves both the vertex and the fragment stage.
+    m_Stage = kGpuProgramStageVertexAndFragment;
     if (source.empty())
         return;
     m_NotSupported = true;

@@ -74,6 +74,7 @@ TEST(GlslGpuProgramGLES, BuildsOneVariantPerInstancingSizeOnlyWithTheGuard)
     std::unique_ptr<GlslGpuProgramGLES> program = made.Make(kGuarded);
     ASSERT_TRUE(program->IsSupported());
     EXPECT_EQ(program->GetImplementation(), GlslGpuProgramGLES::kImplementationGlsl);
+    EXPECT_EQ(program->GetStage(), kGpuProgramStageVertexAndFragment);
     EXPECT_EQ(program->GetVertexChannelMask(), 1);
     EXPECT_EQ(made.record.channelMask, 1);
     ASSERT_NE(made.record.parameters, nullptr);
