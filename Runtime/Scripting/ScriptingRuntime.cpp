@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include "Platform/Torvic/TorvicApi.h"
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/FormatString.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
@@ -232,19 +233,12 @@ EngineString ScriptingStringToCore(ScriptingStringPtr string)
         return EngineString(MemLabelId(kMemString));
     const size_t units = static_cast<size_t>(string->length);
     const size_t capacity = 4 * units;
-    // Up to 499 characters convert on the stack.
-    constexpr size_t kStackLimit = 2000;
-    char stackBuffer[kStackLimit];
-    char* buffer = capacity < kStackLimit
-                       ? stackBuffer
-                       : static_cast<char*>(AllocateWithLabel(capacity, 16, MemLabelId(kMemTempAlloc),
-                                                              kAllocateOptionNone, __FILE__, __LINE__));
+    // Up to 496 characters convert on the stack.
+    FreeTempMemory memory(capacity);
+    char* buffer = memory.As<char>();
     size_t bytes = 0;
     UTF16ToUTF8(string->chars, units, buffer, &bytes);
-    EngineString result(buffer, bytes, MemLabelId(kMemString));
-    if (buffer != stackBuffer)
-        FreeWithLabel(buffer, MemLabelId(kMemTempAlloc));
-    return result;
+    return EngineString(buffer, bytes, MemLabelId(kMemString));
 }
 EngineString ScriptingStringRefToCore(ScriptingStringPtr const& slot) { return ScriptingStringToCore(slot); }
 int32_t ScriptingStringRefGetLength(ScriptingStringPtr const& slot) { return ScriptingStringGetLength(slot); }

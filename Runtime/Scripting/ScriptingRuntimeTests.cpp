@@ -184,7 +184,7 @@ TEST_F(ScriptingRuntime, ClassSizesAndCorlibCollections)
 TEST_F(ScriptingRuntime, StringToCoreMatchesAStraightConversion)
 {
     EXPECT_EQ(std::string(ScriptingStringToCore(nullptr).c_str()), "");
-    for (size_t length : {size_t(0), size_t(1), size_t(499), size_t(500), size_t(2000)})
+    for (size_t length : {size_t(0), size_t(1), size_t(496), size_t(497), size_t(499), size_t(500), size_t(2000)})
     {
         std::string text;
         for (size_t i = 0; i < length; ++i)

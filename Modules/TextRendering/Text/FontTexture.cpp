@@ -6,6 +6,7 @@
 #include "Modules/TextRendering/Text/GlyphBitmap.h"
 #include "Modules/TextRendering/Text/TextMesh.h"
 #include "Modules/TextRendering/TextRenderingScriptingClasses.h"
+#include "Runtime/Allocator/FreeTempMemory.h"
 #include "Runtime/BaseClasses/TimeSource.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -123,18 +124,10 @@ bool FontCore::ResetCachedTexture()
             texture->Apply(false, false);
     }
     // The zeros come from the stack for a small texture, else from temporary memory.
-    constexpr size_t kStackZeroBytes = 2000;
     const size_t zeroBytes = static_cast<size_t>(width) * static_cast<size_t>(height);
-    uint8_t stackZeros[kStackZeroBytes];
-    dynamic_array<uint8_t> tempZeros(kMemTempAlloc);
-    uint8_t* zeros = stackZeros;
-    if (zeroBytes < kStackZeroBytes)
-        std::memset(stackZeros, 0, zeroBytes);
-    else
-    {
-        tempZeros.resize_initialized(zeroBytes, 0);
-        zeros = tempZeros.data();
-    }
+    FreeTempMemory zeroMemory(zeroBytes);
+    uint8_t* zeros = zeroMemory.As<uint8_t>();
+    std::memset(zeros, 0, zeroBytes);
     Upload(*texture, zeros, 0, 0, width, height);
     if (cpuImage)
         texture->Apply(false, false);
