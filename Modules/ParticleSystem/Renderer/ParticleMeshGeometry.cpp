@@ -3,16 +3,13 @@
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleTriangleIndices.h"
-#include "Runtime/Allocator/dynamic_array.h"
+#include "Runtime/Allocator/FreeTempMemory.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-// Staging up to this size (plus alignment) lives on the stack.
-constexpr size_t kStackStagingBytes = 1999;
-
 uint8_t* AppendIndices(uint8_t* out, const ParticleMeshSource& mesh, uint32_t outputFormat, uint32_t base)
 {
     const bool wideSource = mesh.indexFormat == kParticleIndexFormat32;
@@ -99,29 +96,21 @@ size_t MeshVertexBytes(const ParticleRendererSettings& settings)
     return bytes + 8 * sets + (sets >= 2 ? 8 : 0);
 }
 
-// The particles' staging records of the custom streams: on the stack when small, zeroed.
+// The particles' staging records of the custom streams, rounded up to whole groups of four
+// particles: a zeroed scoped temporary block.
+size_t StagingBytes(uint32_t stride, size_t count) { return size_t(std::max(stride, 1u)) * ((count + 3) & ~size_t(3)); }
+
 class StagingBlock
 {
   public:
-    StagingBlock(uint32_t stride, size_t count)
+    StagingBlock(uint32_t stride, size_t count) : m_Memory(StagingBytes(stride, count), kMemTempJobAlloc)
     {
-        const size_t bytes = size_t(std::max(stride, 1u)) * ((count + 3) & ~size_t(3));
-        m_Data = m_Stack;
-        if (bytes + 15 > kStackStagingBytes)
-        {
-            m_Heap.resize_uninitialized(bytes);
-            m_Data = m_Heap.data();
-        }
-        std::memset(m_Data, 0, bytes);
+        std::memset(m_Memory.Get(), 0, StagingBytes(stride, count));
     }
-    StagingBlock(const StagingBlock&) = delete;
-    StagingBlock& operator=(const StagingBlock&) = delete;
-    uint8_t* Data() const { return m_Data; }
+    uint8_t* Data() const { return m_Memory.As<uint8_t>(); }
 
   private:
-    alignas(16) uint8_t m_Stack[kStackStagingBytes + 1];
-    dynamic_array<uint8_t> m_Heap{kMemTempJobAlloc};
-    uint8_t* m_Data;
+    FreeTempMemory m_Memory;
 };
 
 bool Lists(const ParticleStreamList& list, uint32_t id)
