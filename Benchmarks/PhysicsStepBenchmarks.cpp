@@ -51,8 +51,8 @@ struct EngineScene
 {
     explicit EngineScene(int count)
     {
-        MakeBox(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(2.0f * GroundHalfSize(count), 1.0f, 2.0f * GroundHalfSize(count)),
-                false);
+        ground = &MakeBox(Vector3f(0.0f, -0.5f, 0.0f),
+                          Vector3f(2.0f * GroundHalfSize(count), 1.0f, 2.0f * GroundHalfSize(count)), false);
         for (int i = 0; i < count; ++i)
             bodies.push_back(
                 MakeBox(StartPosition(i, count), Vector3f(1.0f, 1.0f, 1.0f), true).QueryComponent<Rigidbody>());
@@ -72,6 +72,21 @@ struct EngineScene
         for (Rigidbody* body : bodies)
             body->GetActor()->wakeUp();
     }
+    bool IsInScene() const { return bodies[0]->IsInScene(); }
+    // The ground goes with the bodies: the other count's ground under some of them would add pairs.
+    void Leave()
+    {
+        ground->Deactivate(0);
+        for (Rigidbody* body : bodies)
+            body->GetGameObject().Deactivate(0);
+    }
+    void Enter()
+    {
+        ground->Activate();
+        for (Rigidbody* body : bodies)
+            body->GetGameObject().Activate();
+    }
+    GameObject* ground = nullptr;
     std::vector<Rigidbody*> bodies;
 };
 
@@ -80,22 +95,14 @@ EngineScene& SceneOf(int count)
     static std::unique_ptr<EngineScene> s_Small;
     static std::unique_ptr<EngineScene> s_Large;
     std::unique_ptr<EngineScene>& scene = count <= 1000 ? s_Small : s_Large;
-    if (scene == nullptr)
-    {
-        // One scene at a time: the other count's bodies leave the kit scene.
-        for (std::unique_ptr<EngineScene>* other : {&s_Small, &s_Large})
-            if (*other != nullptr)
-                for (Rigidbody* body : (*other)->bodies)
-                    body->GetGameObject().Deactivate(0);
-        scene = std::make_unique<EngineScene>(count);
-    }
+    // One scene at a time: the other count's objects leave the kit scene.
     for (std::unique_ptr<EngineScene>* other : {&s_Small, &s_Large})
-        if (other->get() != nullptr && other->get() != scene.get() && (*other)->bodies[0]->IsInScene())
-            for (Rigidbody* body : (*other)->bodies)
-                body->GetGameObject().Deactivate(0);
-    if (!scene->bodies[0]->IsInScene())
-        for (Rigidbody* body : scene->bodies)
-            body->GetGameObject().Activate();
+        if (other->get() != nullptr && other->get() != scene.get() && (*other)->IsInScene())
+            (*other)->Leave();
+    if (scene == nullptr)
+        scene = std::make_unique<EngineScene>(count);
+    if (!scene->IsInScene())
+        scene->Enter();
     return *scene;
 }
 

@@ -184,6 +184,7 @@ void PxScene::addActor(PxRigidActor& actor)
     actor.setScene(this);
     mActors.push_back(&actor);
     mLooseQueryDirty = true;
+    mTriggerActorsDirty = true;
     if (actor.getType() == PxActorType::eRIGID_DYNAMIC)
         mDynamics.push_back(static_cast<PxRigidDynamic*>(&actor));
     else
@@ -200,6 +201,7 @@ void PxScene::removeActor(PxRigidActor& actor)
         return;
     mActors.erase(it);
     mLooseQueryDirty = true;
+    mTriggerActorsDirty = true;
     if (actor.getType() == PxActorType::eRIGID_DYNAMIC)
         mDynamics.erase(std::find(mDynamics.begin(), mDynamics.end(), static_cast<PxRigidDynamic*>(&actor)));
     else
@@ -265,6 +267,7 @@ uint32_t PxScene::addBroadPhaseRegion(const PxBroadPhaseRegion& region)
 void PxScene::actorFilteringChanged(PxRigidActor& actor)
 {
     mLooseQueryDirty = true;
+    mTriggerActorsDirty = true;
     mCollision->world.removeRigidBody(actor.getBody());
     insertBody(actor);
     actor.setActorFlags(actor.getActorFlags());

@@ -202,6 +202,8 @@ class PxScene
     // The actors with scene-query shapes outside their compound, which the broadphase does not
     // know (PxSceneQuery.cpp).
     void refreshLooseQueryActors() const;
+    // The actors with a trigger shape, in the order of the scene's actors.
+    void refreshTriggerActors();
     uint32_t updateTriggerPair(PxRigidActor& triggerActor, PxShape& trigger, PxRigidActor& otherActor, PxShape& other);
 
     PxPhysics& mPhysics;
@@ -225,6 +227,8 @@ class PxScene
     std::map<ShapePairKey, ShapePairState> mTriggerPairs;
     mutable std::vector<PxRigidActor*> mLooseQueryActors;
     mutable bool mLooseQueryDirty = true;
+    std::vector<PxRigidActor*> mTriggerActors;
+    bool mTriggerActorsDirty = true;
     std::vector<RemovedContact> mRemovedContacts;
     std::vector<PxTriggerPair> mRemovedTriggers;
 

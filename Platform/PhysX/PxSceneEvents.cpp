@@ -207,12 +207,30 @@ void PxScene::reportContacts()
 
 // Every trigger shape against every simulation or trigger shape of the other actors; a pair of
 // two triggers is tested once, with the trigger of the earlier actor first.
+void PxScene::refreshTriggerActors()
+{
+    if (!mTriggerActorsDirty)
+        return;
+    mTriggerActors.clear();
+    for (PxRigidActor* actor : mActors)
+        for (uint32_t i = 0; i < actor->getNbShapes(); ++i)
+            if ((actor->getShape(i)->getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0)
+            {
+                mTriggerActors.push_back(actor);
+                break;
+            }
+    mTriggerActorsDirty = false;
+}
+
 void PxScene::reportTriggers()
 {
+    refreshTriggerActors();
+    if (mTriggerActors.empty() && mTriggerPairs.empty())
+        return;
     for (auto& entry : mTriggerPairs)
         entry.second.visited = false;
     std::vector<PxTriggerPair> reports;
-    for (PxRigidActor* actor : mActors)
+    for (PxRigidActor* actor : mTriggerActors)
     {
         for (uint32_t i = 0; i < actor->getNbShapes(); ++i)
         {

@@ -348,6 +348,32 @@ TEST_F(PxSceneEventsTest, SuppressedAndStaticTriggerPairsNeverReport)
     EXPECT_EQ(events.triggers[0].status, PxPairFlag::eNOTIFY_TOUCH_FOUND);
 }
 
+// Shapes change kind while their actors stay in the scene: a shape made a trigger starts its
+// pairs at the next step, and ends them when it stops being one.
+TEST_F(PxSceneEventsTest, AShapeTurnedIntoATriggerInTheSceneReportsAndEndsWhenTurnedBack)
+{
+    PxRigidStatic* region = physics->createRigidStatic(PxTransform{PxVec3{0.0f, 0.0f, 0.0f}, PxQuat{}});
+    PxShape* shape =
+        region->createShape(PxBoxGeometry{PxVec3{1.0f, 1.0f, 1.0f}}, *material, PxShapeFlag::eSCENE_QUERY_SHAPE);
+    scene->addActor(*region);
+    PxRigidDynamic* box = addBox(PxVec3{0.0f, 0.0f, 0.0f});
+    box->setActorFlags(PxActorFlag::eDISABLE_GRAVITY);
+    step(2);
+    EXPECT_TRUE(events.triggers.empty());
+    shape->setFlags(PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE);
+    step(1);
+    ASSERT_EQ(events.triggers.size(), 1u);
+    EXPECT_EQ(events.triggers[0].status, PxPairFlag::eNOTIFY_TOUCH_FOUND);
+    EXPECT_EQ(events.triggers[0].triggerShape, shape);
+    EXPECT_EQ(events.triggers[0].otherShape, box->getShape(0));
+    shape->setFlags(PxShapeFlag::eSCENE_QUERY_SHAPE);
+    step(1);
+    ASSERT_EQ(events.triggers.size(), 2u);
+    EXPECT_EQ(events.triggers[1].status, PxPairFlag::eNOTIFY_TOUCH_LOST);
+    step(1);
+    EXPECT_EQ(events.triggers.size(), 2u);
+}
+
 TEST(PxGeometryQueryTest, BoxesOverlapUnlessAFaceOrEdgeAxisSeparatesThem)
 {
     const PxBoxGeometry unit{PxVec3{0.5f, 0.5f, 0.5f}};
