@@ -1,6 +1,7 @@
 #include "Platform/PhysX/PxRigidActor.h"
 
 #include "Platform/PhysX/PxAllocation.h"
+#include "Platform/PhysX/PxBodyPool.h"
 #include "Platform/PhysX/PxBulletConvert.h"
 #include "Platform/PhysX/PxBulletShapes.h"
 #include "Platform/PhysX/PxPhysics.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <new>
 
 namespace physx
 {
@@ -44,7 +46,7 @@ PxRigidActor::PxRigidActor(PxActorType::Enum type, const PxTransform& pose)
     mCompound = PxNew<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, mCompound, btVector3(0, 0, 0));
     info.m_friction = 0.6f;
-    mBody = PxNew<btRigidBody>(info);
+    mBody = new (TakeBodySlot()) btRigidBody(info);
     mBody->setUserPointer(this);
     mBody->setCollisionFlags(mBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     mBody->setCenterOfMassTransform(ToBullet(pose));
@@ -58,7 +60,8 @@ PxRigidActor::~PxRigidActor()
         PxDelete(shape);
     for (btCollisionShape* child : mChildShapes)
         DestroyBulletShape(child);
-    PxDelete(mBody);
+    mBody->~btRigidBody();
+    GiveBodySlot(mBody);
     PxDelete(mCompound);
 }
 
