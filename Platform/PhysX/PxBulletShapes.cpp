@@ -3,6 +3,7 @@
 #include "Platform/PhysX/PxAllocation.h"
 #include "Platform/PhysX/PxBulletConvert.h"
 #include "Platform/PhysX/PxConvexMesh.h"
+#include "Platform/PhysX/PxSlotPool.h"
 #include "Platform/PhysX/PxTriangleMesh.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace physx
 {
@@ -22,7 +24,10 @@ btCollisionShape* CreateBulletShape(const PxGeometryHolder& geometry, float rest
     case PxGeometryType::eBOX:
     {
         const PxVec3& half = geometry.box().halfExtents;
-        return PxNew<btBoxShape>(ToBullet(PxVec3{half.x + restOffset, half.y + restOffset, half.z + restOffset}));
+        void* slot = BoxShapeSlots().take();
+        if (slot == nullptr)
+            return nullptr;
+        return new (slot) btBoxShape(ToBullet(PxVec3{half.x + restOffset, half.y + restOffset, half.z + restOffset}));
     }
     case PxGeometryType::eCONVEXMESH:
     {
@@ -47,7 +52,16 @@ btCollisionShape* CreateBulletShape(const PxGeometryHolder& geometry, float rest
     }
 }
 
-void DestroyBulletShape(btCollisionShape* shape) { PxDelete(shape); }
+void DestroyBulletShape(btCollisionShape* shape)
+{
+    if (shape == nullptr || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+    {
+        PxDelete(shape);
+        return;
+    }
+    shape->~btCollisionShape();
+    BoxShapeSlots().give(shape);
+}
 
 PxVec3 LocalHalfExtents(const PxGeometryHolder& geometry)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The library's collision shapes for the kit's geometries: boxes, convex hulls with their mesh
-// scale, and scaled views of a triangle mesh's shared tree. Made from the foundation's allocator;
-// the caller frees them with DestroyBulletShape.
+// scale, and scaled views of a triangle mesh's shared tree. Made from the foundation's allocator (boxes
+// in the box shape slots); the caller frees them with DestroyBulletShape.
 #include "Platform/PhysX/PxGeometry.h"
 
 class btCollisionShape;

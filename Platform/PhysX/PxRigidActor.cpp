@@ -1,11 +1,11 @@
 #include "Platform/PhysX/PxRigidActor.h"
 
 #include "Platform/PhysX/PxAllocation.h"
-#include "Platform/PhysX/PxBodyPool.h"
 #include "Platform/PhysX/PxBulletConvert.h"
 #include "Platform/PhysX/PxBulletShapes.h"
 #include "Platform/PhysX/PxPhysics.h"
 #include "Platform/PhysX/PxScene.h"
+#include "Platform/PhysX/PxSlotPool.h"
 
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -46,7 +46,7 @@ PxRigidActor::PxRigidActor(PxActorType::Enum type, const PxTransform& pose)
     mCompound = PxNew<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, mCompound, btVector3(0, 0, 0));
     info.m_friction = 0.6f;
-    mBody = new (TakeBodySlot()) btRigidBody(info);
+    mBody = new (BodySlots().take()) btRigidBody(info);
     mBody->setUserPointer(this);
     mBody->setCollisionFlags(mBody->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     mBody->setCenterOfMassTransform(ToBullet(pose));
@@ -61,7 +61,7 @@ PxRigidActor::~PxRigidActor()
     for (btCollisionShape* child : mChildShapes)
         DestroyBulletShape(child);
     mBody->~btRigidBody();
-    GiveBodySlot(mBody);
+    BodySlots().give(mBody);
     PxDelete(mCompound);
 }
 

@@ -1,7 +1,8 @@
-#include "Platform/PhysX/PxBodyPool.h"
+#include "Platform/PhysX/PxSlotPool.h"
 
 #include "Platform/PhysX/PxTestSupport.h"
 
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <gtest/gtest.h>
 
@@ -13,14 +14,21 @@ namespace physx::test
 {
 namespace
 {
-using PxBodyPoolTest = KitTest;
+using PxSlotPoolTest = KitTest;
 
 uintptr_t AddressOf(const PxRigidActor& actor) { return reinterpret_cast<uintptr_t>(actor.getBody()); }
+// A lone box collides through its box shape itself.
+uintptr_t ShapeAddressOf(const PxRigidActor& actor)
+{
+    return reinterpret_cast<uintptr_t>(actor.getBody()->getCollisionShape());
+}
+
+uintptr_t Distance(uintptr_t a, uintptr_t b) { return a < b ? b - a : a - b; }
 
 // Boxes at distinct heights, gravity off, so each pose tells whether its body kept its memory.
 PxVec3 PositionOf(size_t index) { return PxVec3{0.0f, static_cast<float>(index) * 3.0f, 0.0f}; }
 
-TEST_F(PxBodyPoolTest, BodiesMadeInARowSitSideBySideAndNeverShareMemory)
+TEST_F(PxSlotPoolTest, BodiesAndBoxShapesMadeInARowSitSideBySideAndNeverShareMemory)
 {
     constexpr size_t kCount = 300;
     std::vector<PxRigidDynamic*> boxes;
@@ -29,17 +37,20 @@ TEST_F(PxBodyPoolTest, BodiesMadeInARowSitSideBySideAndNeverShareMemory)
         boxes.push_back(addBox(PositionOf(i)));
         boxes.back()->setActorFlags(PxActorFlag::eDISABLE_GRAVITY);
     }
-    // The shapes and compounds made between two bodies do not come between them.
-    size_t adjacent = 0;
+    // The other objects made between two bodies come neither between them nor between their shapes.
+    size_t adjacentBodies = 0;
+    size_t adjacentShapes = 0;
     for (size_t i = 1; i < kCount; ++i)
     {
-        const uintptr_t a = AddressOf(*boxes[i - 1]);
-        const uintptr_t b = AddressOf(*boxes[i]);
-        const uintptr_t distance = a < b ? b - a : a - b;
-        EXPECT_GE(distance, sizeof(btRigidBody));
-        adjacent += distance <= sizeof(btRigidBody) + 32 ? 1 : 0;
+        const uintptr_t bodies = Distance(AddressOf(*boxes[i - 1]), AddressOf(*boxes[i]));
+        const uintptr_t shapes = Distance(ShapeAddressOf(*boxes[i - 1]), ShapeAddressOf(*boxes[i]));
+        EXPECT_GE(bodies, sizeof(btRigidBody));
+        EXPECT_GE(shapes, sizeof(btBoxShape));
+        adjacentBodies += bodies <= sizeof(btRigidBody) + 32 ? 1 : 0;
+        adjacentShapes += shapes <= sizeof(btBoxShape) + 32 ? 1 : 0;
     }
-    EXPECT_GE(adjacent, kCount - 4);
+    EXPECT_GE(adjacentBodies, kCount - 4);
+    EXPECT_GE(adjacentShapes, kCount - 4);
 
     // Every other box released and made again: no body reaches into another's.
     for (size_t i = 0; i < kCount; i += 2)
