@@ -215,3 +215,16 @@ int main(int argc, char** argv)
 {
     return RunBenchmarksInRuntime(argc, argv, {&StartPhysicsBenchmarks, [] {}});
 }
+
+// Measured on the shared 15-core host, everything pinned to one core (the job worker that runs the
+// kit step shares it with the waiting main thread), medians of 3, three runs at load average 32 to
+// 40: the manager 77 to 96 ms at 1,000 bodies and 1,330 to 1,490 ms at 10,000, the kit alone 78 to
+// 96 ms and 1,050 to 1,200 ms, raw Bullet 49 ms and 600 to 820 ms; ratios about 1.9 and 1.9 for the
+// manager (goal 1.2, missed) and 1.6 and 1.6 for the kit alone (goal 1.1, missed). Before, 1.6 and
+// 2.6, and 2.8 and 2.2: the other scene's ground stayed under the bodies, every step walked all
+// actors for trigger shapes, and the bodies and box shapes lay between the engine's objects so that
+// the library's passes over them missed the cache for each. What is left: at 1,000 bodies the
+// hand-over of each step to a job worker and its idle polling on the shared core (about 15% of
+// the samples) and the material combination per contact point (about 3%); at 10,000 the misses of
+// the library's pair passes over the kit's actors, and for the manager the write-back, which
+// touches each body's component, actor, game object and transform (about 20%).
