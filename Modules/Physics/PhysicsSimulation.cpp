@@ -96,6 +96,9 @@ template <typename Visit> void ForEachOrderedBody(ListElement* lists, int32_t co
         for (ListElement* node = head.GetNext(); node != &head;)
         {
             ListElement* next = node->GetNext();
+            // The next body's node and the fields after it, while this one's objects load.
+            __builtin_prefetch(next);
+            __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
             visit(*reinterpret_cast<RigidbodyOrderNode*>(node)->body);
             node = next;
         }
