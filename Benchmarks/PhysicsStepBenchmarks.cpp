@@ -217,14 +217,16 @@ int main(int argc, char** argv)
 }
 
 // Measured on the shared 15-core host, everything pinned to one core (the job worker that runs the
-// kit step shares it with the waiting main thread), medians of 3, three runs at load average 32 to
-// 40: the manager 77 to 96 ms at 1,000 bodies and 1,330 to 1,490 ms at 10,000, the kit alone 78 to
-// 96 ms and 1,050 to 1,200 ms, raw Bullet 49 ms and 600 to 820 ms; ratios about 1.9 and 1.9 for the
-// manager (goal 1.2, missed) and 1.6 and 1.6 for the kit alone (goal 1.1, missed). Before, 1.6 and
-// 2.6, and 2.8 and 2.2: the other scene's ground stayed under the bodies, every step walked all
-// actors for trigger shapes, and the bodies and box shapes lay between the engine's objects so that
-// the library's passes over them missed the cache for each. What is left: at 1,000 bodies the
-// hand-over of each step to a job worker and its idle polling on the shared core (about 15% of
-// the samples) and the material combination per contact point (about 3%); at 10,000 the misses of
-// the library's pair passes over the kit's actors, and for the manager the write-back, which
-// touches each body's component, actor, game object and transform (about 20%).
+// kit step shares it with the waiting main thread), medians of 3, three runs each of the old and
+// the new build in turn at load average 7 to 14: the manager 71 to 77 ms at 1,000 bodies and 1,056
+// to 1,225 ms at 10,000, the kit alone 72 to 82 ms and 857 to 1,015 ms, raw Bullet 48 ms and 601
+// to 722 ms; median ratios 1.6 and 1.8 for the manager (goal 1.2, missed) and 1.5 and 1.4 for the
+// kit alone (goal 1.1, missed); per body and step from 1,000 to 10,000 the manager grows 1.4 times
+// (goal 1.3, missed), the kit alone 1.3 and raw Bullet 1.3. The old build in the same runs: 1.7
+// and 2.9, 2.3 and 2.3, growth 1.9: the other scene's ground stayed under the bodies, every step
+// walked all actors for trigger shapes, and the bodies and box shapes lay between the engine's
+// objects, so the library's passes over them missed the cache for each. What is left: at 1,000
+// bodies the hand-over of each step to a job worker and the worker's idle polling on the shared
+// core (about 15% of the samples) and the material combination per contact point (about 3%); at
+// 10,000 the misses of the library's pair passes over the kit's actors, and for the manager the
+// write-back, which touches each body's component, actor, game object and transform (about 20%).
