@@ -12,15 +12,11 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
 endif()
 
 # Precompiled headers: GoogleTest's header for every test executable, the widest standard headers
-# for the libraries under gcc. Clang writes the checkout's absolute paths into a precompiled header
-# and ccache hashes it, so no other checkout's cache can serve a source that uses one. Under clang
-# the libraries go without: their batches parse those headers once a batch anyway, and checkouts
-# share their entries. A test source's compile time is mostly GoogleTest's header, so the tests
-# keep theirs and each checkout compiles its own.
-set(VORUN_PRECOMPILE_STANDARD_HEADERS ON)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(VORUN_PRECOMPILE_STANDARD_HEADERS OFF)
-endif()
+# for the libraries. Clang writes the checkout's absolute paths into a precompiled header and ccache
+# hashes it, so no other checkout's cache can serve a source that uses one: each checkout compiles
+# its own batches once. A cold build pays less that way: a library batch parses these headers in
+# a third to a half of its compile time under clang, a test source GoogleTest's header in most of
+# its own.
 
 # Parsing these is most of a library source's compile time at -O0; sources still include what
 # they use. PlatformSystem precompiles them, since it links no library of ours and so every other
@@ -32,9 +28,6 @@ set(VORUN_STANDARD_HEADERS
 set(VORUN_STANDARD_HEADERS_OWNER PlatformSystem)
 
 function(vorun_precompile_standard_headers name)
-  if(NOT VORUN_PRECOMPILE_STANDARD_HEADERS)
-    return()
-  endif()
   if(name STREQUAL VORUN_STANDARD_HEADERS_OWNER)
     target_precompile_headers(${name} PRIVATE ${VORUN_STANDARD_HEADERS})
   else()
