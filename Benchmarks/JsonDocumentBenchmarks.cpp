@@ -218,13 +218,14 @@ BENCHMARK(BM_RapidJsonWriter)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
 
-// Measured on the shared 15-core host, pinned to one core, medians of 3 at load average 14 to 18:
-// BM_JsonDocumentRead 4.05 to 5.46 ms against BM_RapidJsonInSituRead 2.43 to 4.14 ms (the baseline
-// is bimodal), a ratio of about 1.7 (goal: within 1.5, missed); BM_JsonDocumentWrite 6.17 to
-// 6.50 ms against BM_RapidJsonWriter 3.78 to 4.43 ms, a ratio of 1.5 to 1.65 (missed narrowly;
-// 2.9 to 3.3 at load 31 before the writer built its nodes on the document's stack). The read's
-// excess is bounded by the exact number conversion (about 0.9 ms: the parser hands numbers over as
-// text, which is scanned again) and the iterative parser that keeps the stack flat at any depth
-// (about 0.5 ms); the fields' lookups are the same member searches the hand walk makes. The write
-// prints a tree, as the module is built to: the walk over it takes about an eighth of the write
-// and building it about a quarter.
+// Measured on the shared 15-core host, pinned to one core, medians of 3 at load average 5 to 10:
+// BM_JsonDocumentRead 3.82 to 3.85 ms against BM_RapidJsonInSituRead 2.25 to 2.27 ms, a ratio of
+// about 1.7 (goal: within 1.5, missed); BM_JsonDocumentWrite 5.62 to 5.67 ms against
+// BM_RapidJsonWriter 3.59 to 3.66 ms, a ratio of 1.55 to 1.58 (missed narrowly; 1.64 to 1.67
+// before numbers and basic arrays were pushed straight onto the document's stack, 2.9 to 3.3 at
+// load 31 before the writer built its nodes there). The read's excess is bounded by the numbers
+// handed over as text and scanned again for the exact conversion (about 0.45 ms), the iterative
+// parser that keeps the stack flat at any depth (about 0.4 ms) and the fields' lookups and
+// nesting (about 0.45 ms). The write prints a tree, as the module is built to: the walk over it
+// takes about a sixth of the write and building it about a sixth; the number printing both share
+// is about 2.5 ms.

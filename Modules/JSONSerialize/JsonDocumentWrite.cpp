@@ -123,6 +123,16 @@ bool JsonDocumentWrite::BeginChild(const char* name)
     return true;
 }
 
+bool JsonDocumentWrite::BeginElements(int32_t count)
+{
+    if (count <= 0 || m_Fields.back().kind != NodeKind::kArray || !BeginChild(nullptr))
+        return false;
+    const auto rest = static_cast<rapidjson::SizeType>(count - 1);
+    m_Fields.back().childCount += rest;
+    m_NodeCount += rest;
+    return true;
+}
+
 void JsonDocumentWrite::AddChildNode(JsonValue& parent, const char* name, JsonValue& node)
 {
     if (&parent == &CurrentNode())

@@ -70,7 +70,7 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
             return true;
         const JsonValue node = WriteJsonValue(value, metaFlags | TopMetaFlags(), GetAllocator());
         if (BeginChild(name))
-            node.Accept(m_Document);
+            Push(node);
         return true;
     }
     bool BeginField(const char* name, const char* typeName, uint32_t metaFlags, const void* address);
@@ -86,11 +86,17 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
             return true;
         }
         const uint32_t metaFlags = TopMetaFlags();
+        if (BeginElements(count))
+        {
+            for (int32_t i = 0; i < count; ++i)
+                Push(WriteJsonValue(elements[i], metaFlags, GetAllocator()));
+            return true;
+        }
         for (int32_t i = 0; i < count; ++i)
         {
             const JsonValue node = WriteJsonValue(elements[i], metaFlags, GetAllocator());
             if (BeginChild(nullptr))
-                node.Accept(m_Document);
+                Push(node);
         }
         return true;
     }
@@ -118,10 +124,26 @@ class JsonDocumentWrite : public TransferBase<JsonDocumentWrite>
     };
     bool IsSkipped(uint32_t metaFlags) const;
     uint32_t TopMetaFlags() const { return m_Fields.back().metaFlags; }
+    // Pushes a finished value onto the document's stack. A number built just before is pushed
+    // straight, its kind known where it was built; other kinds replay through Accept.
+    void Push(const JsonValue& node)
+    {
+        if (node.IsDouble())
+            m_Document.Double(node.GetDouble());
+        else if (node.IsInt())
+            m_Document.Int(node.GetInt());
+        else if (node.IsUint())
+            m_Document.Uint(node.GetUint());
+        else
+            node.Accept(m_Document);
+    }
     // Makes room for a child of the current node: pushes its start and the child's member name.
     // False, and logged, when the current node takes no children; false without log under a
     // dropped node.
     bool BeginChild(const char* name);
+    // Makes room for `count` elements at once when the current node is an array; false, with
+    // nothing done, otherwise.
+    bool BeginElements(int32_t count);
     void Open(NodeKind kind, const char* name, uint32_t metaFlags);
     void Close();
     // Puts the printed root back on the stack, for fields written after a print.
