@@ -6,7 +6,6 @@
 #include "Modules/IMGUI/Bindings/GUIContentArgument.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/Module/GUIControls.h"
-#include "Modules/IMGUI/Module/GUIEventDispatcher.h"
 #include "Modules/IMGUI/Public/GUIStyle.h"
 #include "Modules/IMGUI/State/DisplayGUIState.h"
 #include "Runtime/Math/Color.h"
@@ -67,11 +66,6 @@ void DrawCursor(void* style, const Rectf* rect, Obj content, int32_t position, c
     if (DisplayGUIState* state = GetCurrentDisplayGUIState())
         native.DrawCursor(*state, *rect, argument, position, *color);
 }
-float GetDrawnCursorFlashOffset()
-{
-    const GUIEventDispatcher* dispatcher = GetGUIEventDispatcher();
-    return dispatcher != nullptr ? dispatcher->GetLastInputTime(dispatcher->GetCurrentDisplay()) : 0.0f;
-}
 void GetCursorPixelPosition(void* style, const Rectf* rect, Obj content, int32_t index, Vector2f* result)
 {
     const GUIStyle& native = DrawnStyle(style);
@@ -126,7 +120,6 @@ const InternalCallDefinition kStyleDrawingCalls[] = {
     VORUN_STYLE_CALL("INTERNAL_CALL_Internal_Draw2", DrawWithControlID),
     VORUN_STYLE_CALL("Internal_DrawWithTextSelection", DrawWithTextSelection),
     VORUN_STYLE_CALL("INTERNAL_CALL_Internal_DrawCursor", DrawCursor),
-    VORUN_STYLE_CALL("Internal_GetCursorFlashOffset", GetDrawnCursorFlashOffset),
     VORUN_STYLE_CALL("INTERNAL_CALL_Internal_GetCursorPixelPosition", GetCursorPixelPosition),
     VORUN_STYLE_CALL("INTERNAL_CALL_Internal_GetCursorStringIndex", GetCursorStringIndex),
     VORUN_STYLE_CALL("Internal_CalcSize", CalcSize),
