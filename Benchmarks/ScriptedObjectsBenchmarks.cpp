@@ -213,8 +213,9 @@ void BM_ScriptedObjectsRotate(benchmark::State& state)
     DestroyWorld();
     DestroySingleObject(&spin);
 }
-// One run: the start-up is measured once, from the process start.
-BENCHMARK(BM_ScriptedObjectsRotate)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One run a size: the start-up is measured from the process start, so each size runs in a process
+// of its own (--benchmark_filter=BM_ScriptedObjectsRotate/1000/ and so on).
+BENCHMARK(BM_ScriptedObjectsRotate)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) { return RunBenchmarksInRuntime(argc, argv, {&SetUpRuntime, &TearDownRuntime}); }
