@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/UserLinkMessages.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StaticObjectSlot.h"
 
@@ -16,6 +17,7 @@ struct MessageHandlerSetup
     MessageHandlerSetup()
     {
         g_MessageHandler.Setup("BaseObject", "MessageHandler", StaticObjectSlotBase::kCreateAtStartup, 0);
+        InstallUserLinkMessages();
     }
 } g_MessageHandlerSetup;
 

@@ -1,14 +1,17 @@
-// Sending over object user links lives with the messages, a layer above the links themselves.
+#include "Runtime/BaseClasses/UserLinkMessages.h"
+
 #include "Runtime/BaseClasses/MessageData.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Utilities/UserLinks.h"
 
-void UserLinkNode::SendMessageToUsers(const MessageIdentifier& message)
+namespace
+{
+void SendToUsers(UserLinkNode& users, const MessageIdentifier& message)
 {
     const MessageHandler* handler = GetMessageHandlerPtr();
     if (handler == nullptr)
         return;
-    VisitUsers(
+    users.VisitUsers(
         [&](Object* owner)
         {
             MessageData none;
@@ -16,3 +19,6 @@ void UserLinkNode::SendMessageToUsers(const MessageIdentifier& message)
                 handler->SendMessageToObject(owner, message, none);
         });
 }
+} // namespace
+
+void InstallUserLinkMessages() { UserLinkNode::SetMessageSender(&SendToUsers); }

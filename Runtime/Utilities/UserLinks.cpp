@@ -1,5 +1,18 @@
 #include "Runtime/Utilities/UserLinks.h"
 
+namespace
+{
+UserLinkNode::MessageSender g_MessageSender = nullptr;
+} // namespace
+
+void UserLinkNode::SendMessageToUsers(const MessageIdentifier& message)
+{
+    if (g_MessageSender != nullptr)
+        g_MessageSender(*this, message);
+}
+
+void UserLinkNode::SetMessageSender(MessageSender sender) { g_MessageSender = sender; }
+
 void UserLinkNode::Connect(UserLinkNode& other)
 {
     if (&other == this)

@@ -67,8 +67,11 @@ class UserLinkNode : public UserLinkEndpoint
             k = std::min(k - 1, m_Links.size());
         }
     }
-    // The message, without data, to every user's owner that handles it.
+    // The message, without data, to every user's owner that handles it, through the installed
+    // sender; without one nothing is sent.
     void SendMessageToUsers(const MessageIdentifier& message);
+    using MessageSender = void (*)(UserLinkNode& users, const MessageIdentifier& message);
+    static void SetMessageSender(MessageSender sender);
 
     size_t GetLinkCount() const { return m_Links.size(); }
     size_t GetLinkCapacity() const { return m_Links.capacity(); }
