@@ -29,6 +29,8 @@ void UVModule::CheckConsistency() { rowIndex = rowIndex < 0 ? 0 : std::min(rowIn
 
 namespace
 {
+UVModule::SpriteFrameUpdater g_SpriteFrameUpdater = nullptr;
+
 constexpr ParticlePropertyDescription kUVProperties[] = {
     {"UVModule.enabled", true},
     {"UVModule.frameOverTime.scalar", false},
@@ -37,6 +39,14 @@ constexpr ParticlePropertyDescription kUVProperties[] = {
     {"UVModule.startFrame.minScalar", false},
 };
 } // namespace
+
+void UVModule::UpdateSpriteFrames(Renderer& renderer)
+{
+    if (g_SpriteFrameUpdater != nullptr)
+        g_SpriteFrameUpdater(*this, renderer);
+}
+
+void UVModule::SetSpriteFrameUpdater(SpriteFrameUpdater updater) { g_SpriteFrameUpdater = updater; }
 
 UVModulePropertyBindings::UVModulePropertyBindings()
     : ModuleCurvePropertyBindings(kUVProperties, sizeof(kUVProperties) / sizeof(kUVProperties[0]))

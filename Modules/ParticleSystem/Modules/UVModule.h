@@ -80,8 +80,11 @@ class UVModule : public ParticleSystemModule
     // size and a non-empty rectangle, and the first one's texture as the renderer's "_MainTex";
     // all frames show the first sprite when they use more than one texture. Otherwise, or with no
     // such sprite, the property block the module set is removed. Main thread, each time the
-    // renderer prepares the system for drawing; defined with the particle renderer.
+    // renderer prepares the system for drawing; done by the updater the particle renderer
+    // installs, and nothing without one.
     void UpdateSpriteFrames(Renderer& renderer);
+    using SpriteFrameUpdater = void (*)(UVModule& module, Renderer& renderer);
+    static void SetSpriteFrameUpdater(SpriteFrameUpdater updater);
 
     int32_t mode = kModeGrid;
     MinMaxCurve frameOverTime;

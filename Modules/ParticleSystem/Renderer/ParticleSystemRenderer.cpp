@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodeDrawing.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderPreparation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererBounds.h"
+#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -271,6 +272,7 @@ void ParticleSystemRenderer::InitializeClass()
     rendererCalls.stepSettings = &RendererStepSettings;
     rendererCalls.addRenderer = &AddRenderer;
     SetParticleRendererCalls(rendererCalls);
+    InstallUVModuleSpriteFrames();
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     RegisterCallback(
         callbacks.numbered[uint32_t(GlobalCallbacks::kRendererTypeBeforeRender) + uint32_t(kRendererTypeParticle)],

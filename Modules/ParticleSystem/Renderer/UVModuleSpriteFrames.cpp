@@ -1,5 +1,5 @@
-// The texture sheet's sprite mode: sprites and renderers live above the particle modules, so the
-// module's frame list is built here, with the particle renderer.
+#include "Modules/ParticleSystem/Renderer/UVModuleSpriteFrames.h"
+
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 
 #include "Runtime/BaseClasses/Object.h"
@@ -32,17 +32,16 @@ const Texture* DrawableTexture(const SpriteRenderData& data)
     const auto* texture = static_cast<const Texture*>(object);
     return texture->GetDataWidth() > 0 && texture->GetDataHeight() > 0 ? texture : nullptr;
 }
-} // namespace
 
-void UVModule::UpdateSpriteFrames(Renderer& renderer)
+void BuildSpriteFrames(UVModule& module, Renderer& renderer)
 {
     const Texture* firstTexture = nullptr;
-    if (enabled && mode == kModeSprites)
+    if (module.enabled && module.mode == UVModule::kModeSprites)
     {
-        spriteFrames.resize_uninitialized(0);
+        module.spriteFrames.resize_uninitialized(0);
         float firstWidth = 0.0f;
         bool oneTexture = true;
-        for (const SpriteData& entry : sprites)
+        for (const SpriteData& entry : module.sprites)
         {
             const Sprite* sprite = ResolveSprite(entry.sprite);
             if (sprite == nullptr)
@@ -69,28 +68,31 @@ void UVModule::UpdateSpriteFrames(Renderer& renderer)
             frame.pivotOffsetY = 0.5f - sprite->GetPivot().y;
             frame.sizeX = rect.width / firstWidth;
             frame.sizeY = rect.height / firstWidth;
-            spriteFrames.push_back(frame);
+            module.spriteFrames.push_back(frame);
         }
         if (firstTexture == nullptr)
         {
-            spriteFrames.resize_uninitialized(1);
-            spriteFrames[0] = ParticleSpriteFrame{};
+            module.spriteFrames.resize_uninitialized(1);
+            module.spriteFrames[0] = ParticleSpriteFrame{};
         }
         else if (!oneTexture)
-            for (size_t i = 1; i < spriteFrames.size(); ++i)
-                spriteFrames[i] = spriteFrames[0];
+            for (size_t i = 1; i < module.spriteFrames.size(); ++i)
+                module.spriteFrames[i] = module.spriteFrames[0];
     }
     if (firstTexture != nullptr)
     {
         ShaderPropertySheet& block = renderer.GetWritablePropertyBlock();
         block.SetTextureWithID(MainTexName(), firstTexture->GetTextureID(), 2, 0);
         block.ComputeHash();
-        textureBound = true;
+        module.textureBound = true;
         return;
     }
-    if (textureBound)
+    if (module.textureBound)
     {
         renderer.ClearPropertyBlock();
-        textureBound = false;
+        module.textureBound = false;
     }
 }
+} // namespace
+
+void InstallUVModuleSpriteFrames() { UVModule::SetSpriteFrameUpdater(&BuildSpriteFrames); }
