@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/ArchiveFileSystem.h"
+#include "Runtime/Files/BootConfigDataFromFile.h"
 #include "Runtime/Files/FileSystemEntry.h"
 #include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
@@ -168,6 +169,7 @@ void CreateFileSystem()
     if (g_FileSystem != nullptr)
         return;
     g_FileSystem = VORUN_NEW(FileSystem, kMemFile)();
+    InstallBootConfigFileReader();
 }
 
 void DestroyFileSystem()

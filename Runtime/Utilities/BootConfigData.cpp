@@ -24,6 +24,8 @@ struct BootConfigData::KeyNode
 
 namespace
 {
+BootConfigData::FileReader g_FileReader = nullptr;
+
 constexpr unsigned char FoldAsciiCase(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
@@ -263,3 +265,16 @@ constinit BootConfigData g_BootConfigData;
 } // namespace
 
 BootConfigData& GetBootConfigData() { return g_BootConfigData; }
+
+bool BootConfigData::InitFromFile(const char* const* arguments, int32_t count, const char* pathFormat, ...)
+{
+    if (g_FileReader == nullptr)
+        return false;
+    va_list formatArguments;
+    va_start(formatArguments, pathFormat);
+    const bool read = g_FileReader(*this, arguments, count, pathFormat, formatArguments);
+    va_end(formatArguments);
+    return read;
+}
+
+void BootConfigData::SetFileReader(FileReader reader) { g_FileReader = reader; }

@@ -3,6 +3,7 @@
 // command line before the engine's subsystems start. It exists before the memory manager is set
 // up, so its nodes come from the system heap. Filled once on the main thread before other threads
 // exist; read-only afterwards. Keys compare with ASCII case folding.
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,10 +38,14 @@ class BootConfigData
     // CR LF endings and stray NULs leave no control characters in keys or values.
     void InitFromText(const char* const* arguments, int32_t count, const char* text);
     void InitFromText(const char* const* arguments, int32_t count, const char* text, size_t length);
-    // Formats the path printf style, reads the whole file and runs InitFromText. False, with the
-    // store untouched, when the file cannot be opened, measured or read, or the path is too long.
+    // Formats the path printf style, reads the whole file and runs InitFromText, through the
+    // reader the file system installs when it is created. False, with the store untouched, when
+    // the file cannot be opened, measured or read, the path is too long, or no reader is there.
     bool InitFromFile(const char* const* arguments, int32_t count, const char* pathFormat, ...)
         __attribute__((format(printf, 4, 5)));
+    using FileReader = bool (*)(BootConfigData& store, const char* const* arguments, int32_t count,
+                                const char* pathFormat, va_list formatArguments);
+    static void SetFileReader(FileReader reader);
 
   private:
     struct ValueNode;

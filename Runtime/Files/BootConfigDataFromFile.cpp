@@ -1,11 +1,9 @@
-// Reading the boot configuration file through the file-system facade; it lives with the file
-// helpers, above the facade, while the store itself sits below it.
+#include "Runtime/Files/BootConfigDataFromFile.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Utilities/BootConfigData.h"
 #include "Runtime/Utilities/FormatString.h"
-
-#include <cstdarg>
 
 namespace
 {
@@ -27,15 +25,12 @@ bool ReadWhole(FileAccessor& file, char* buffer, uint64_t size, uint64_t& length
     }
     return true;
 }
-} // namespace
 
-bool BootConfigData::InitFromFile(const char* const* arguments, int32_t count, const char* pathFormat, ...)
+bool ReadBootConfigFile(BootConfigData& store, const char* const* arguments, int32_t count, const char* pathFormat,
+                        va_list formatArguments)
 {
     char path[kFileSystemPathCapacity];
-    va_list formatArguments;
-    va_start(formatArguments, pathFormat);
     const size_t pathLength = VFormatToBuffer(path, sizeof(path), pathFormat, formatArguments);
-    va_end(formatArguments);
     // A cut path would name another file.
     if (pathLength >= sizeof(path))
         return false;
@@ -66,9 +61,12 @@ bool BootConfigData::InitFromFile(const char* const* arguments, int32_t count, c
     if (read)
     {
         buffer[length] = '\0';
-        InitFromText(arguments, count, buffer, length);
+        store.InitFromText(arguments, count, buffer, length);
     }
     if (buffer != stackBuffer)
         FreeWithLabel(buffer, kMemTempAlloc);
     return read;
 }
+} // namespace
+
+void InstallBootConfigFileReader() { BootConfigData::SetFileReader(&ReadBootConfigFile); }
