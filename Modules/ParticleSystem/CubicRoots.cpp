@@ -1,4 +1,5 @@
 #include "Modules/ParticleSystem/CubicRoots.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@ namespace
 {
 constexpr double kCubicEpsilon = 1e-4;
 constexpr float kQuadraticEpsilon = 1e-5f;
-constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kFourPi = 12.5663706143591729538f;
 
 int QuadraticRoots(float a, float b, float c, float roots[2])
@@ -64,7 +64,7 @@ int CubicRoots(double k3, double k2, double k1, double k0, float roots[3])
             const double cubeRoot = std::cbrt(rho);
             const double m = cubeRoot - g / cubeRoot;
             const double a = m * std::cos(theta / 3.0) - f;
-            const double b = m * std::cos((theta + static_cast<double>(kTwoPi)) / 3.0) - f;
+            const double b = m * std::cos((theta + static_cast<double>(kTwoPI)) / 3.0) - f;
             const double c = m * std::cos((theta + static_cast<double>(kFourPi)) / 3.0) - f;
             x1 = std::max(a, std::max(b, c));
         }

@@ -22,8 +22,6 @@ constexpr float kDeadAgePercent = 100.0f;
 constexpr float kMaxAgePercent = 100.00001f;
 constexpr uint32_t kStartSpeedSeedOffset = 0x96AA4DE3u;
 
-size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
-
 // A system on unscaled time takes the fixed step in unscaled time.
 float StepSize(bool fixed, bool unscaled, float t)
 {
@@ -70,18 +68,6 @@ void InitializeModulesOfNewParticles(const ParticleSystemModules& modules, const
         modules.velocityModule.InitializeNewParticles(velocityToSimulation, store, first, end);
     if (modules.forceModule.enabled)
         modules.forceModule.InitializeNewParticles(forceToSimulation, store, first, end);
-}
-
-Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
-{
-    return {streams[0][i], streams[1][i], streams[2][i]};
-}
-
-void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
-{
-    streams[0][i] = v.x;
-    streams[1][i] = v.y;
-    streams[2][i] = v.z;
 }
 
 // How far particle i moves over dt: its velocity and animated velocity, times its speed modifier.
@@ -315,9 +301,9 @@ void ParticleSystem::Emit(uint64_t total, uint64_t rateCount, float t, float e, 
     if (count >= limit)
         return;
     const size_t emitted = static_cast<size_t>(std::min<uint64_t>(total, limit - count));
-    const size_t first = RoundUp(count, 4);
-    store.Reserve(RoundUp(RoundUp(first + emitted, 4), 32));
-    store.Resize(RoundUp(first + emitted, 4));
+    const size_t first = RoundUpParticleCount(count, 4);
+    store.Reserve(RoundUpParticleCount(RoundUpParticleCount(first + emitted, 4), 32));
+    store.Resize(RoundUpParticleCount(first + emitted, 4));
     const float length = m_MainSettings->lengthInSec;
     const size_t end =
         InitializeNewParticles(GetEmitterFrame(), first, first + emitted, rateCount, e, fraction, t / length);
@@ -586,8 +572,8 @@ void ParticleSystem::ProcessDeferredEmissions()
     size_t total = 0;
     for (const ParticleDeferredEmission& record : records)
         total += static_cast<size_t>(record.count);
-    store.Reserve(RoundUp(total + 3, 32));
-    store.Resize(RoundUp(total, 4));
+    store.Reserve(RoundUpParticleCount(total + 3, 32));
+    store.Resize(RoundUpParticleCount(total, 4));
     const float length = m_MainSettings->lengthInSec;
     InitialModule& main = m_Modules->initialModule;
     size_t first = 0;

@@ -30,6 +30,22 @@ template <size_t N> struct ParticleStreams
     }
 };
 
+// Particle i of a three-axis stream set as a vector.
+inline Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
+{
+    return {streams[0][i], streams[1][i], streams[2][i]};
+}
+
+inline void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
+{
+    streams[0][i] = v.x;
+    streams[1][i] = v.y;
+    streams[2][i] = v.z;
+}
+
+// n rounded up to a multiple of multiple: particle counts are padded to whole groups of four.
+inline size_t RoundUpParticleCount(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
+
 // One collision of the last step, filled and sorted by the collision module.
 struct CollisionEventRecord
 {

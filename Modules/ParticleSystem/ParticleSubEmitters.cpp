@@ -14,13 +14,6 @@ namespace
 {
 constexpr float kDirectionThreshold = 0.00001f;
 
-size_t RoundUp(size_t n, size_t multiple) { return (n + multiple - 1) / multiple * multiple; }
-
-Vector3f GetVector(const ParticleStreams<3>& streams, size_t i)
-{
-    return {streams[0][i], streams[1][i], streams[2][i]};
-}
-
 void DeclareChain(ParticleSystem& system, dynamic_array<ParticleSystem*>& chain)
 {
     const SubModule& module = system.GetModules().subModule;
@@ -179,9 +172,9 @@ void ParticleSystem::EmitSubEmitterParticles(const ParticleSubEmitterRequest& re
     if (count >= limit)
         return;
     const size_t emitted = static_cast<size_t>(std::min<uint64_t>(request.count, limit - count));
-    const size_t first = RoundUp(count, 4);
-    store.Reserve(RoundUp(RoundUp(first + emitted, 4), 32));
-    store.Resize(RoundUp(first + emitted, 4));
+    const size_t first = RoundUpParticleCount(count, 4);
+    store.Reserve(RoundUpParticleCount(RoundUpParticleCount(first + emitted, 4), 32));
+    store.Resize(RoundUpParticleCount(first + emitted, 4));
     ParticleUpdateContext* const previousContext = m_StepContext;
     m_StepContext = context;
     main.SetEmitOverrides(request.inherited);

@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/ShapeModule.h"
 #include "Runtime/Geometry/AABBTransform.h"
 #include "Runtime/Geometry/MinMaxAABB.h"
+#include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/Quaternion.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 2.0f * kPi;
 
 struct Lanes
 {
@@ -42,13 +41,13 @@ Vector3f UnitSpherePoint(float u1, float u2)
     const float z = 2.0f * u2 - 1.0f;
     const float rr = 1.0f - z * z;
     const float rho = rr > 0.0f ? std::sqrt(rr) : 0.0f;
-    return {rho * std::cos(kTwoPi * u1), rho * std::sin(kTwoPi * u1), z};
+    return {rho * std::cos(kTwoPI * u1), rho * std::sin(kTwoPI * u1), z};
 }
 
 // The shape's rotation, X first, then Y, then Z.
 Quaternionf ShapeRotation(const Vector3f& degrees)
 {
-    const float hx = degrees.x * kPi / 360.0f, hy = degrees.y * kPi / 360.0f, hz = degrees.z * kPi / 360.0f;
+    const float hx = degrees.x * kPI / 360.0f, hy = degrees.y * kPI / 360.0f, hz = degrees.z * kPI / 360.0f;
     const float cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy), cz = std::cos(hz),
                 sz = std::sin(hz);
     return Quaternionf(sx * cy * cz - cx * sy * sz, cx * sy * cz + sx * cy * sz, cx * cy * sz - sx * sy * cz,
@@ -132,7 +131,7 @@ void PlaceInSphere(Rand4& random, int32_t type, float r, float inner, ShapeGroup
         {
             const float z = u2[l];
             const float rho = std::sqrt(std::max(1.0f - z * z, 0.0f));
-            unit = Vector3f(rho * std::cos(kTwoPi * u1[l]), rho * std::sin(kTwoPi * u1[l]), z);
+            unit = Vector3f(rho * std::cos(kTwoPI * u1[l]), rho * std::sin(kTwoPI * u1[l]), z);
         }
         const float cube = std::cbrt(1.0f - u3[l] + inner * u3[l]);
         g.p[l] = unit * (r * cube);
@@ -222,8 +221,8 @@ void PlaceInCone(Rand4& random, const ConeShape& cone, const float value[4], Sha
         if (cone.type == 4 && cone.randomDirectionAmount > 0.0f)
         {
             const float rp = std::sqrt(1.0f - 0.999f * ub[l]);
-            bx += (rp * std::cos(kTwoPi * ua[l]) - bx) * cone.randomDirectionAmount;
-            by += (rp * std::sin(kTwoPi * ua[l]) - by) * cone.randomDirectionAmount;
+            bx += (rp * std::cos(kTwoPI * ua[l]) - bx) * cone.randomDirectionAmount;
+            by += (rp * std::sin(kTwoPI * ua[l]) - by) * cone.randomDirectionAmount;
         }
         g.d[l] = Vector3f(std::sin(cone.alpha) * bx, std::sin(cone.alpha) * by, std::cos(cone.alpha));
         if (cone.type == 8)
@@ -268,7 +267,7 @@ void PlaceOnDonut(Rand4& random, float r, float inner, float donutRadius, const 
     for (int l = 0; l < 4; ++l)
     {
         const float theta = value[l];
-        const float phi = kTwoPi * u1[l];
+        const float phi = kTwoPI * u1[l];
         const float s = inner + (1.0f - inner) * u2[l];
         const float tube = s * donutRadius;
         const float ring = r + tube * std::cos(phi);
@@ -314,12 +313,12 @@ void ShapeModule::Emit(const ParticlePlaybackState& state, ParticleStore& store,
     }
 
     const float r = radius.value;
-    const float alpha = angle / 360.0f * kTwoPi;
-    const float arcRange = arc.value / 360.0f * kTwoPi;
+    const float alpha = angle / 360.0f * kTwoPI;
+    const float arcRange = arc.value / 360.0f * kTwoPI;
     const float inner = std::max(1.0f - radiusThickness, 0.001f);
     const float circleInner = (1.0f - radiusThickness) * (1.0f - radiusThickness);
     const size_t n = count - start;
-    const ModeValue arcValue(arc, arcRange, kTwoPi * m_ArcPhase, kTwoPi * m_PreviousArcPhase, n, arc.value == 360.0f);
+    const ModeValue arcValue(arc, arcRange, kTwoPI * m_ArcPhase, kTwoPI * m_PreviousArcPhase, n, arc.value == 360.0f);
     const ModeValue edgeValue(radius, r, m_RadiusPhase, m_PreviousRadiusPhase, n, false);
     const ModeValue* mode = arcShape ? &arcValue : (type == 12 ? &edgeValue : nullptr);
     const bool rotationAxes = wantsRotationAxes && type != 18 && store.hasAxisOfRotation;
@@ -434,7 +433,7 @@ void ShapeModule::CalculateProceduralBounds(Vector3f& boxMin, Vector3f& boxMax, 
                                             float speeds[2]) const
 {
     const float r = radius.value;
-    const float alpha = angle / 360.0f * kTwoPi;
+    const float alpha = angle / 360.0f * kTwoPI;
     MinMaxAABB box(boxMin, boxMax);
     switch (type)
     {

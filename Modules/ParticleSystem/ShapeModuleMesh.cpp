@@ -20,7 +20,7 @@
 namespace
 {
 constexpr float kExpiredAgePercent = 100.00001f;
-const ColorRGBA32 kWhite(255, 255, 255, 255);
+const ColorRGBA32 kMeshDefaultColor(255, 255, 255, 255);
 
 bool IsMeshType(int32_t type) { return type == 6 || type == 13 || type == 14; }
 
@@ -280,7 +280,7 @@ void BlendMeshLanes(const MeshEmissionSource& source, const MeshLanes& lanes, co
         if (colors.pointer == nullptr || !inside[l])
             factor[l] = static_cast<size_t>(e.subMeshSlot) < table.subMeshColors.size()
                             ? table.subMeshColors[static_cast<size_t>(e.subMeshSlot)]
-                            : kWhite;
+                            : kMeshDefaultColor;
         else if (placementMode == 0)
             factor[l] = source.ColorOf(e.corners[corner[l]]);
         else
@@ -394,7 +394,7 @@ void ShapeModule::RefreshTextureCopy()
         ErrorStringObject("Ensure Read/Write is enabled on the Particle System's Texture.", texture->GetInstanceID());
     const int32_t w = std::max(texture->GetDataWidth(), 0), h = std::max(texture->GetDataHeight(), 0);
     // A texture without readable pixels leaves the copy white: it then tints nothing.
-    m_TexturePixels.resize_initialized(static_cast<size_t>(w) * static_cast<size_t>(h), kWhite);
+    m_TexturePixels.resize_initialized(static_cast<size_t>(w) * static_cast<size_t>(h), kMeshDefaultColor);
     texture->GetPixels32(0, m_TexturePixels.data(), static_cast<int32_t>(m_TexturePixels.size()));
     m_TextureWidth = w;
     m_TextureHeight = h;
@@ -420,10 +420,10 @@ void ShapeModule::UpdateMeshColors()
     const int32_t first = m_UseMeshMaterialIndex ? m_MeshMaterialIndex : 0;
     for (size_t slot = 0; slot < colors.size(); ++slot)
     {
-        ColorRGBA32 color = kWhite;
+        ColorRGBA32 color = kMeshDefaultColor;
         if (renderer == nullptr || calls.shapeRendererMaterialColor == nullptr ||
             !calls.shapeRendererMaterialColor(*renderer, first + static_cast<int32_t>(slot), color))
-            color = kWhite;
+            color = kMeshDefaultColor;
         colors[slot] = color;
     }
 }

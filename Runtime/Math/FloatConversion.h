@@ -11,6 +11,7 @@
 
 inline constexpr float kPI = 3.14159265358979323846f;
 inline constexpr float kHalfPI = 1.57079632679489661923f;
+inline constexpr float kTwoPI = 2.0f * kPI;
 inline constexpr float kDeg2Rad = kPI / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPI;
 

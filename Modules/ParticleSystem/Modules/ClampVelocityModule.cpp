@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/ParticleModuleSpace.h"
 #include "Modules/ParticleSystem/ParticleStore.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@ using namespace ParticleModuleKernels;
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
 
 struct Group
 {
@@ -131,7 +131,7 @@ void ApplyDrag(const ClampVelocityModule& module, ParticleStore& store, size_t f
                                  for (int a = 1; a < sizeAxes; ++a)
                                      s = Max(s, LoadLanes(sizes[a].data() + g.i, g.n));
                                  const FloatX4 half = s * Splat(0.5f);
-                                 amount = amount * (half * (half * Splat(kPi)));
+                                 amount = amount * (half * (half * Splat(kPI)));
                              }
                              if (module.multiplyDragByParticleVelocity)
                                  amount = amount * speed * speed;

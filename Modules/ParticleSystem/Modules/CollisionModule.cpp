@@ -19,8 +19,8 @@
 namespace
 {
 constexpr float kNormalEpsilon = 0.00001f;
-constexpr float kDeadAgePercent = 100.0f;
-constexpr float kKilledAgePercent = 100.00001f;
+constexpr float kCollisionDeadAgePercent = 100.0f;
+constexpr float kCollisionKilledAgePercent = 100.00001f;
 
 void SetCollisionVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
 {
@@ -462,8 +462,8 @@ void CollisionModule::ApplyHits(ParticleUpdateContext& context, ParticleStore& s
             const float oldAge = store.agePercent[u];
             float newAge = oldAge + lossValue * 100.0f;
             const float speed2 = SqrMagnitude(v);
-            if (newAge > kDeadAgePercent || speed2 < minKill2 || speed2 > maxKill2)
-                newAge = kKilledAgePercent;
+            if (newAge > kCollisionDeadAgePercent || speed2 < minKill2 || speed2 > maxKill2)
+                newAge = kCollisionKilledAgePercent;
             store.agePercent[u] = newAge;
 
             const Vector3f offset = p - contact;
@@ -475,7 +475,7 @@ void CollisionModule::ApplyHits(ParticleUpdateContext& context, ParticleStore& s
                 velocity = velocity / store.speedModifier[u];
             SetCollisionVector(store.velocity, u, velocity - a);
 
-            if (oldAge > kDeadAgePercent)
+            if (oldAge > kCollisionDeadAgePercent)
                 return;
             if (spawns)
                 ParticleSystem::SpawnEventSubEmitters(context, store, kParticleSubEmitterCollision, u,

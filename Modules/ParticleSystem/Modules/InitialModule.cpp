@@ -61,12 +61,6 @@ namespace
 {
 constexpr uint32_t kGravityModifierSalt = 0xE2B7C3C3u;
 
-void SetVector(ParticleStreams<3>& streams, size_t i, const Vector3f& v)
-{
-    for (int axis = 0; axis < 3; ++axis)
-        streams[axis][i] = v[axis];
-}
-
 void ClearStreams(ParticleStreams<3>& streams, size_t i) { SetVector(streams, i, Vector3f(0.0f, 0.0f, 0.0f)); }
 } // namespace
 

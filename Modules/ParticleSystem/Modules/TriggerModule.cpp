@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr float kKilledAgePercent = 100.0f;
+constexpr float kTriggerKilledAgePercent = 100.0f;
 
 } // namespace
 
@@ -97,7 +97,7 @@ void TriggerModule::Update(ParticleUpdateContext& context, ParticleStore& store,
                     if (exit == kActionReport)
                         store.triggerParticles[kParticleTriggerExit].push_back(static_cast<uint32_t>(i));
                     else if (exit == kActionKill)
-                        store.agePercent[i] = kKilledAgePercent;
+                        store.agePercent[i] = kTriggerKilledAgePercent;
                 }
             std::fill(wasInside.begin(), wasInside.end(), 0u);
         }
@@ -171,7 +171,7 @@ void TriggerModule::Update(ParticleUpdateContext& context, ParticleStore& store,
              {
                  if (!ParticleStore::TestBit(wasInside, i))
                      return;
-                 store.agePercent[i] = kKilledAgePercent;
+                 store.agePercent[i] = kTriggerKilledAgePercent;
                  ReportParticle(nullptr, i, context, store);
              });
     if (track)
@@ -179,7 +179,7 @@ void TriggerModule::Update(ParticleUpdateContext& context, ParticleStore& store,
             ParticleStore::SetBit(wasInside, item >> 1, (item & 1u) != 0);
     const auto kill = [&](size_t i)
     {
-        store.agePercent[i] = kKilledAgePercent;
+        store.agePercent[i] = kTriggerKilledAgePercent;
         ReportParticle(nullptr, i, context, store);
     };
     if (inside == kActionKill || enter == kActionKill)

@@ -12,7 +12,7 @@ namespace
 {
 constexpr int kMaxUVSets = 4;
 const float kZeros[4] = {0, 0, 0, 0};
-const uint8_t kWhite[4] = {255, 255, 255, 255};
+const uint8_t kMeshDefaultColorBytes[4] = {255, 255, 255, 255};
 
 // A channel read through a pointer and a byte stride; a missing one reads its default, stride 0.
 struct ChannelReader
@@ -113,7 +113,7 @@ void WriteVertices(const ParticleMeshSource& mesh, size_t particle, ColorRGBA32 
     const ChannelReader position = Reader(data, kVertexChannelPosition, 3, kZeros);
     const ChannelReader normal = Reader(data, kVertexChannelNormal, 3, kZeros);
     const ChannelReader tangent = Reader(data, kVertexChannelTangent, 4, kZeros);
-    const ChannelReader meshColor = Reader(data, kVertexChannelColor, 0, kWhite);
+    const ChannelReader meshColor = Reader(data, kVertexChannelColor, 0, kMeshDefaultColorBytes);
     const int uvSets = std::min<int>(settings.uvSetCount, kMaxUVSets);
     ChannelReader uv[kMaxUVSets];
     UVShift shift[kMaxUVSets];
