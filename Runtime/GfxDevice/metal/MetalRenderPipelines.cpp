@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr uint32_t kMaxBufferIndex = 30;
+constexpr uint32_t kMaxVertexBufferIndex = 30;
 
 bool IsOpaque(const GfxBlendTarget& target)
 {
@@ -95,10 +95,10 @@ MetalRef<MTLRenderPipelineState> CreateRenderPipelineState(const metal::PipeKey&
     if (key.vertexProgram == nullptr || key.fragmentProgram == nullptr || gGfxDeviceMetal == nullptr)
         return nullptr;
     for (uint32_t stream = 0; stream < 4; ++stream)
-        if (key.streamStrides[stream] != 255 && key.vertexBufferBase + stream > kMaxBufferIndex)
+        if (key.streamStrides[stream] != 255 && key.vertexBufferBase + stream > kMaxVertexBufferIndex)
         {
             ErrorString(FormatString("Metal: vertex stream %u would use buffer index %u, outside 0..%u", stream,
-                                     key.vertexBufferBase + stream, kMaxBufferIndex)
+                                     key.vertexBufferBase + stream, kMaxVertexBufferIndex)
                             .c_str());
             return nullptr;
         }

@@ -12,7 +12,7 @@ namespace
 {
 constexpr int32_t kScratchUsage = 10;
 constexpr int64_t kCounterSize = 4;
-constexpr uint32_t kBufferUpdateBarrier = 0x200;
+constexpr uint32_t kScratchUpdateBarrier = 0x200;
 
 bool CounterWrittenSinceBarrier(const GLESBarrierTracker& barriers, const BufferComputeRecordGLES& record)
 {
@@ -103,7 +103,7 @@ void AtomicCounterScratchGLES::CopyCount(CallLayerGLES& layer, GLESBarrierTracke
         return;
     for (const BufferComputeRecordGLES* record : {from, to})
     {
-        barriers.IssueImmediate(layer, kBufferUpdateBarrier, record->lastWriteStamp);
+        barriers.IssueImmediate(layer, kScratchUpdateBarrier, record->lastWriteStamp);
         barriers.IssueImmediate(layer, kAtomicCounterBarrier, record->lastAtomicCounterStamp);
     }
     if (inSlot)

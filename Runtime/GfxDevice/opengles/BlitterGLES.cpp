@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr int32_t kStageVertex = 0;
-constexpr int32_t kStageFragment = 4;
+constexpr int32_t kBlitStageVertex = 0;
+constexpr int32_t kBlitStageFragment = 4;
 constexpr int32_t kVertexBufferKind = 1;
 constexpr int32_t kIndexBufferKind = 0;
 
@@ -82,8 +82,8 @@ bool BlitterGLES::Init(CallLayerGLES& layer, GfxDevice& device, bool keepAlpha, 
         return true;
     }
     const BlitterSourcesGLES sources = MakeBlitterSourcesGLES(GetGraphicsCaps().gles.level, keepAlpha, linearToSRGB);
-    uint32_t vertex = layer.CompileShader(kStageVertex, sources.vertex.c_str());
-    uint32_t fragment = layer.CompileShader(kStageFragment, sources.fragment.c_str());
+    uint32_t vertex = layer.CompileShader(kBlitStageVertex, sources.vertex.c_str());
+    uint32_t fragment = layer.CompileShader(kBlitStageFragment, sources.fragment.c_str());
     // Both are checked, so each stage's log is read.
     const bool vertexCompiled = layer.CheckCompile(vertex, 0);
     const bool fragmentCompiled = layer.CheckCompile(fragment, 0);

@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr uint32_t kComputeShaderBit = 0x4000;
 constexpr int32_t kShaderWrittenUsage = 9;
 } // namespace
 
@@ -25,7 +24,7 @@ int32_t BufferGLES::UsageFor(const GfxBufferDesc& desc)
 BufferGLES::BufferGLES(const GfxBufferDesc& inDesc, const void* initialData) : desc(inDesc), staging(kMemDynamicArray)
 {
     const bool shaderWritten = (desc.target & kBufferTargetShaderWrittenGLES) != 0;
-    if (shaderWritten && (GetGraphicsCaps().shaderCapabilityBits & kComputeShaderBit) == 0)
+    if (shaderWritten && !GetGraphicsCaps().SupportsComputeShaders())
         return;
     usage = UsageFor(desc);
     const int64_t size = static_cast<int64_t>(desc.size);
@@ -64,4 +63,10 @@ void BufferGLES::EnsureStorage(int64_t size)
         data = DataBufferPoolGLES::Get().Acquire(size, usage, (desc.target & kBufferTargetShaderWrittenGLES) != 0);
     if (usage == 3)
         data->Reserve(size);
+}
+
+uint32_t GLNameOf(GfxBuffer* buffer)
+{
+    const BufferGLES* gles = static_cast<const BufferGLES*>(buffer);
+    return gles != nullptr && gles->data != nullptr ? gles->data->GetName() : 0;
 }

@@ -51,3 +51,6 @@ class BufferGLES : public GfxBuffer
     bool mapped = false;
     size_t mappedOffset = 0;
 };
+
+// The GL name of a buffer's data buffer; 0 for none.
+uint32_t GLNameOf(GfxBuffer* buffer);

@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr int32_t kBufferTextureBit = int32_t(0x80000000u);
-constexpr int32_t kBufferImageBit = 0x40000000;
 constexpr int32_t kImageUnitMask = 0xFFFF;
 
 // Booleans are set as integers.

@@ -14,7 +14,6 @@ namespace DeviceStateGLESTests
 namespace
 {
 using Arguments = std::vector<int64_t>;
-constexpr uint32_t kComputeShaderBit = 0x4000;
 
 class TextureUnitsGLESTest : public ::testing::Test
 {
@@ -24,7 +23,7 @@ class TextureUnitsGLESTest : public ::testing::Test
         CleanupGraphicsCaps();
         GetGraphicsCaps().maxTextureUnits = 8;
         if (compute)
-            GetGraphicsCaps().shaderCapabilityBits |= kComputeShaderBit;
+            GetGraphicsCaps().shaderCapabilityBits |= GraphicsCaps::kShaderCapabilityCompute;
         m.Load(kGLContextLevelES31);
         m.layer.SetCurrentContext(1);
         ResetDeviceStateGLES(nullptr, state, m.layer);

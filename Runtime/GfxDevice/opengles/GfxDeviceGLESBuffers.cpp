@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr uint32_t kBufferUpdateBarrier = 0x200;
+constexpr uint32_t kBufferWriteUpdateBarrier = 0x200;
 // Write, invalidate buffer, explicit flush, unsynchronised; and the same without invalidation.
 constexpr GLbitfield kMapDynamicFlags = 58;
 constexpr GLbitfield kMapStreamFlags = 50;
@@ -140,14 +140,14 @@ void GfxDeviceGLES::SetComputeBufferData(GfxBuffer* buffer, const void* data, si
     BufferGLES* gles = AsGLES(buffer);
     if (gles == nullptr || gles->compute == nullptr || data == nullptr)
         return;
-    m_Barriers.IssueImmediate(m_CallLayer, kBufferUpdateBarrier, gles->compute->lastWriteStamp);
+    m_Barriers.IssueImmediate(m_CallLayer, kBufferWriteUpdateBarrier, gles->compute->lastWriteStamp);
     gles->EnsureStorage(static_cast<int64_t>(gles->desc.size));
     if (size == 0)
         size = gles->desc.size;
     if (offset > gles->desc.size || size > gles->desc.size - offset)
         return;
     gles->data->Upload(static_cast<int64_t>(offset), static_cast<int64_t>(size), data);
-    m_Barriers.RecordWrite(kBufferUpdateBarrier, gles->compute->lastWriteStamp);
+    m_Barriers.RecordWrite(kBufferWriteUpdateBarrier, gles->compute->lastWriteStamp);
 }
 
 void GfxDeviceGLES::GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t size, size_t offset)
@@ -158,7 +158,7 @@ void GfxDeviceGLES::GetComputeBufferData(GfxBuffer* buffer, void* destination, s
         return;
     if (offset > gles->desc.size || size > gles->desc.size - offset)
         return;
-    m_Barriers.IssueImmediate(m_CallLayer, kBufferUpdateBarrier, gles->compute->lastWriteStamp);
+    m_Barriers.IssueImmediate(m_CallLayer, kBufferWriteUpdateBarrier, gles->compute->lastWriteStamp);
     const void* mapped = gles->data->Map(static_cast<int64_t>(offset), static_cast<int64_t>(size), GL_MAP_READ_BIT);
     if (mapped != nullptr)
         std::memcpy(destination, mapped, size);

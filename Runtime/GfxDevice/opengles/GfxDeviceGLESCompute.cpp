@@ -24,7 +24,6 @@
 
 namespace
 {
-constexpr uint32_t kComputeShaderBit = 0x4000;
 constexpr int32_t kComputeStage = 5;
 constexpr uint32_t kTextureFetchBarrier = 0x8;
 constexpr uint32_t kImageAccessBarrier = 0x20;
@@ -42,7 +41,7 @@ struct ComputeProgramGLES
     uint32_t program = 0;
 };
 
-bool HasCompute() { return (GetGraphicsCaps().shaderCapabilityBits & kComputeShaderBit) != 0; }
+bool HasCompute() { return GetGraphicsCaps().SupportsComputeShaders(); }
 
 ComputeProgramGLES* AsProgram(ComputeProgramHandle handle) { return static_cast<ComputeProgramGLES*>(handle.object); }
 

@@ -25,12 +25,6 @@ constexpr GLenum kBackRight = 0x0403;
 constexpr const char* kTopologyMismatch =
     "The given primitive topology does not match with the topology expected by the geometry shader";
 
-uint32_t GLNameOf(GfxBuffer* buffer)
-{
-    const BufferGLES* gles = static_cast<const BufferGLES*>(buffer);
-    return gles != nullptr && gles->data != nullptr ? gles->data->GetName() : 0;
-}
-
 void RecordBufferUse(GfxBuffer* buffer)
 {
     BufferGLES* gles = static_cast<BufferGLES*>(buffer);

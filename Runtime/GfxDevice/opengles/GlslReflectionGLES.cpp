@@ -18,8 +18,6 @@ namespace
 constexpr uint32_t kComputeBit = 0x4000;
 constexpr GLsizei kNameBufferSize = 1024;
 constexpr int32_t kBufferTextureDimension = 7;
-constexpr int32_t kBufferTextureBit = int32_t(0x80000000u);
-constexpr int32_t kBufferImageBit = 0x40000000;
 // Driver answers beyond these are not believed: storage bindings, uniform array sizes (a 64 KiB
 // block of floats) and block sizes.
 constexpr int32_t kMaxStorageBinding = 1024;

@@ -13,6 +13,10 @@
 class CallLayerGLES;
 struct GraphicsCaps;
 
+// Flags in a reflected buffer parameter's index: a buffer texture, and one bound as an image.
+inline constexpr int32_t kBufferTextureBit = int32_t(0x80000000u);
+inline constexpr int32_t kBufferImageBit = 0x40000000;
+
 // Active-uniform indices in the program that was reflected, for finding the same uniforms in
 // other programs of the same text.
 struct GlslUniformList

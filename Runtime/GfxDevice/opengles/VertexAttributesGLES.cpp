@@ -7,15 +7,6 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/Utilities/ConsoleOutput.h"
 
-namespace
-{
-uint32_t GLNameOf(GfxBuffer* buffer)
-{
-    const BufferGLES* gles = static_cast<const BufferGLES*>(buffer);
-    return gles != nullptr && gles->data != nullptr ? gles->data->GetName() : 0;
-}
-} // namespace
-
 void BindVertexAttributes(CallLayerGLES& layer, GfxDevice& device, int32_t maxAttributes, uint32_t channelMask,
                           const VertexChannelLayout& layout, const VertexStreamGLES* streams, int32_t streamCount,
                           int32_t baseVertex, int32_t defaultVertexCount)

@@ -8,6 +8,9 @@
 
 namespace GfxCommandRecords
 {
+// The real device is handed at most this many compute constant buffers at once.
+inline constexpr int32_t kMaxComputeConstantBuffers = 16;
+
 struct ClearArgs
 {
     uint32_t flags;

@@ -35,9 +35,6 @@ ComputeProgramHandle RealProgram(ComputeProgramHandle handle)
     return ComputeProgramHandle{handle.object != nullptr ? ProgramRecord(handle)->realProgram : nullptr};
 }
 
-// The direct paths hand the real device at most this many constant buffers at once.
-constexpr int32_t kMaxComputeConstantBuffers = 16;
-
 int32_t ClampConstantBufferCount(int32_t count, const char* operation)
 {
     if (count <= kMaxComputeConstantBuffers)

@@ -22,8 +22,6 @@ using namespace GfxCommandRecords;
 
 namespace
 {
-constexpr int32_t kMaxComputeConstantBuffers = 16;
-
 RenderSurfaceBase* RealSurface(const ClientDeviceRenderSurface* surface)
 {
     return surface != nullptr ? surface->m_RealSurface : nullptr;
