@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr uint32_t kFlexibleWidthAndHeight = 2u | 16u;
+constexpr uint32_t kSplashFlexibleWidthAndHeight = 2u | 16u;
 
 std::unique_ptr<SplashScreen> g_Splash;
 std::unique_ptr<SplashScreenController> g_Controller;
@@ -122,7 +122,7 @@ void SplashScreenController::Create(UIWindow& window)
     m_Window = &window;
     g_Splash = std::make_unique<SplashScreen>(screen.Bounds(), screen.scale);
     if (m_Settings.rotateWithDevice)
-        g_Splash->autoresizingMask = kFlexibleWidthAndHeight;
+        g_Splash->autoresizingMask = kSplashFlexibleWidthAndHeight;
     window.SetRootViewController(this);
     if (m_FromStoryboard)
         return;

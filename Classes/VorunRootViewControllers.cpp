@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr uint32_t kFlexibleWidthAndHeight = 2u | 16u;
+constexpr uint32_t kRootViewFlexibleWidthAndHeight = 2u | 16u;
 
 VorunRootViewControllers* g_AllowedOrientationsReceiver = nullptr;
 } // namespace
@@ -98,7 +98,7 @@ UIViewController* VorunRootViewControllers::TopMostController() const
 void VorunRootViewControllers::WillStartWithViewController(VorunViewControllerBase* controller, UIView& view)
 {
     view.contentScaleFactor = ScreenScaleFactor(UIScreen::MainScreen());
-    view.autoresizingMask = kFlexibleWidthAndHeight;
+    view.autoresizingMask = kRootViewFlexibleWidthAndHeight;
     m_RootView = &view;
     controller->SetView(m_RootView);
 }

@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr float kFloatEpsilon = 1.1920929e-7f;
+constexpr float kMinHalfExtent = 1.1920929e-7f;
 constexpr const char* kNegativeSizeMessage =
     "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is "
     "likely to give unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the "
@@ -130,7 +130,7 @@ Vector3f BoxCollider::GetGlobalExtents(const Vector3f& multiplier)
             negative = true;
         }
         // A NaN stays NaN here; the kit refuses it with its own report.
-        half[i] = h < kFloatEpsilon ? kFloatEpsilon : h;
+        half[i] = h < kMinHalfExtent ? kMinHalfExtent : h;
     }
     if (negative && GetShape() != nullptr)
         if (PhysicsManager* manager = GetPhysicsManagerPtr())

@@ -24,8 +24,8 @@
 
 namespace
 {
-constexpr int32_t kFreezePositionBits = 0x2;
-constexpr int32_t kFreezeRotationBits = 0x10;
+constexpr int32_t kFreezePositionFirstBit = 0x2;
+constexpr int32_t kFreezeRotationFirstBit = 0x10;
 
 // Zeroes the components whose freeze bit (first << axis) is set.
 Vector3f ZeroFrozenAxes(Vector3f value, int32_t constraints, int32_t firstBit)
@@ -117,8 +117,8 @@ class PhysicsModule final : public IPhysics
         body.SetPosition(state.position);
         body.SetRotation(state.rotation);
         const int32_t constraints = body.GetConstraints();
-        body.SetVelocity(ZeroFrozenAxes(state.velocity, constraints, kFreezePositionBits));
-        body.SetAngularVelocity(ZeroFrozenAxes(state.angularVelocity, constraints, kFreezeRotationBits));
+        body.SetVelocity(ZeroFrozenAxes(state.velocity, constraints, kFreezePositionFirstBit));
+        body.SetAngularVelocity(ZeroFrozenAxes(state.angularVelocity, constraints, kFreezeRotationFirstBit));
     }
 
     void GetRigidbodyState(Rigidbody& body, PhysicsRigidbodyState& state) override

@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr float kFloatEpsilon = 1.1920929e-7f;
+constexpr float kMinInertiaComponent = 1.1920929e-7f;
 constexpr int32_t kFreezeRotation = 0x70;
 
 uint32_t ClampIterations(int32_t iterations) { return static_cast<uint32_t>(std::clamp(iterations, 1, 255)); }
@@ -465,7 +465,7 @@ Vector3f Rigidbody::GetCenterOfMass() const
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 {
     m_AutomaticInertiaTensor = false;
-    if (tensor.x > kFloatEpsilon && tensor.y > kFloatEpsilon && tensor.z > kFloatEpsilon)
+    if (tensor.x > kMinInertiaComponent && tensor.y > kMinInertiaComponent && tensor.z > kMinInertiaComponent)
     {
         if (m_Actor != nullptr)
             m_Actor->setMassSpaceInertiaTensor(ToPx(tensor));

@@ -18,7 +18,7 @@ namespace
 // The format argument of the channel calls that asks for 8-bit colours.
 constexpr int32_t kScriptFormatColor32 = 2;
 // Object::OnCreatedOrLoaded's mode for objects made from script.
-constexpr int32_t kCreatedFromScript = 4;
+constexpr int32_t kMeshCreatedFromScript = 4;
 
 Mesh& Self(ScriptingObjectPtr self) { return *GetNativeObjectOrRaise<Mesh>(self); }
 
@@ -27,7 +27,7 @@ void InternalCreate(ScriptingObjectPtr managed)
     Object* made = Object::Produce(Mesh::GetClassType(), Mesh::GetClassType(), 0, kMemBaseObject, kCreateObjectDefault);
     made->Reset();
     ConnectScriptingWrapperToObject(managed, made);
-    made->OnCreatedOrLoaded(kCreatedFromScript);
+    made->OnCreatedOrLoaded(kMeshCreatedFromScript);
 }
 
 void SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t format, int32_t dimension,

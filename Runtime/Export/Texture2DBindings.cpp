@@ -19,7 +19,7 @@
 namespace
 {
 // Object::OnCreatedOrLoaded's mode for objects made from script.
-constexpr int32_t kCreatedFromScript = 4;
+constexpr int32_t kTextureCreatedFromScript = 4;
 // Texture2D::ReadPixels: the second flags byte rebuilds the mips.
 constexpr uint32_t kReadPixelsRebuildMips = 0x100u;
 
@@ -66,7 +66,7 @@ bool InternalCreate(ScriptingObjectPtr managed, int32_t width, int32_t height, i
     }
     texture->SetStoredColorSpaceNoDirty(linear ? 0 : 1);
     ConnectScriptingWrapperToObject(managed, made);
-    made->OnCreatedOrLoaded(kCreatedFromScript);
+    made->OnCreatedOrLoaded(kTextureCreatedFromScript);
     return true;
 }
 

@@ -84,7 +84,7 @@ template <TextureFormat Destination> void ConvertARGB32RowToFloat(const PixelRow
     }
 }
 
-constexpr int32_t kEntryCount = kFloatFormatCount * kFloatFormatCount;
+constexpr int32_t kFloatEntryCount = kFloatFormatCount * kFloatFormatCount;
 
 template <size_t Index> constexpr PixelKernelRef MakeFloatEntry()
 {
@@ -97,13 +97,13 @@ template <size_t Index> constexpr PixelKernelRef MakeFloatEntry()
 }
 
 template <size_t... Indices>
-constexpr std::array<PixelKernelRef, kEntryCount> MakeFloatTable(std::index_sequence<Indices...>)
+constexpr std::array<PixelKernelRef, kFloatEntryCount> MakeFloatTable(std::index_sequence<Indices...>)
 {
     return {MakeFloatEntry<Indices>()...};
 }
 
-constexpr std::array<PixelKernelRef, kEntryCount> kFloatEntries =
-    MakeFloatTable(std::make_index_sequence<kEntryCount>());
+constexpr std::array<PixelKernelRef, kFloatEntryCount> kFloatEntries =
+    MakeFloatTable(std::make_index_sequence<kFloatEntryCount>());
 constexpr ConversionTable kFloatTable = {kFloatFormatList, kFloatFormatCount, kFloatFormatList, kFloatFormatCount,
                                          kFloatEntries.data()};
 

@@ -61,7 +61,7 @@ constexpr bool IsDirectPair(TextureFormat source, TextureFormat destination)
     return false;
 }
 
-constexpr int32_t kEntryCount = kIntegerFormatCount * kIntegerFormatCount;
+constexpr int32_t kIntegerEntryCount = kIntegerFormatCount * kIntegerFormatCount;
 
 template <size_t Index> constexpr PixelKernelRef MakeEntry()
 {
@@ -74,12 +74,13 @@ template <size_t Index> constexpr PixelKernelRef MakeEntry()
 }
 
 template <size_t... Indices>
-constexpr std::array<PixelKernelRef, kEntryCount> MakeTable(std::index_sequence<Indices...>)
+constexpr std::array<PixelKernelRef, kIntegerEntryCount> MakeTable(std::index_sequence<Indices...>)
 {
     return {MakeEntry<Indices>()...};
 }
 
-constexpr std::array<PixelKernelRef, kEntryCount> kIntegerEntries = MakeTable(std::make_index_sequence<kEntryCount>());
+constexpr std::array<PixelKernelRef, kIntegerEntryCount> kIntegerEntries =
+    MakeTable(std::make_index_sequence<kIntegerEntryCount>());
 
 constexpr ConversionTable kIntegerTable = {kIntegerFormatList, kIntegerFormatCount, kIntegerFormatList,
                                            kIntegerFormatCount, kIntegerEntries.data()};

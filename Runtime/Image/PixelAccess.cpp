@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr float kByteToFloat = 0.003921569f; // 1/255 in single precision
+constexpr float kPixelByteToFloat = 0.003921569f; // 1/255 in single precision
 constexpr float k4BitToFloat = 0.06666667f;
 constexpr float k5BitToFloat = 0.032258064f;
 constexpr float k6BitToFloat = 0.015873017f;
@@ -124,17 +124,21 @@ void WritePixelFromColor32(uint8_t* d, ColorRGBA32 c, TextureFormat format)
         d[2] = c.r;
         d[3] = c.a;
         return;
-    case kTexFormatRHalf: StoreHalves(d, {c.r * kByteToFloat}); return;
-    case kTexFormatRGHalf: StoreHalves(d, {c.r * kByteToFloat, c.g * kByteToFloat}); return;
+    case kTexFormatRHalf: StoreHalves(d, {c.r * kPixelByteToFloat}); return;
+    case kTexFormatRGHalf: StoreHalves(d, {c.r * kPixelByteToFloat, c.g * kPixelByteToFloat}); return;
     case kTexFormatRGBAHalf:
-        StoreHalves(d, {c.r * kByteToFloat, c.g * kByteToFloat, c.b * kByteToFloat, c.a * kByteToFloat});
+        StoreHalves(
+            d, {c.r * kPixelByteToFloat, c.g * kPixelByteToFloat, c.b * kPixelByteToFloat, c.a * kPixelByteToFloat});
         return;
-    case kTexFormatRFloat: StoreFloats(d, {c.r * kByteToFloat}); return;
-    case kTexFormatRGFloat: StoreFloats(d, {c.r * kByteToFloat, c.g * kByteToFloat}); return;
+    case kTexFormatRFloat: StoreFloats(d, {c.r * kPixelByteToFloat}); return;
+    case kTexFormatRGFloat: StoreFloats(d, {c.r * kPixelByteToFloat, c.g * kPixelByteToFloat}); return;
     case kTexFormatRGBAFloat:
-        StoreFloats(d, {c.r * kByteToFloat, c.g * kByteToFloat, c.b * kByteToFloat, c.a * kByteToFloat});
+        StoreFloats(
+            d, {c.r * kPixelByteToFloat, c.g * kPixelByteToFloat, c.b * kPixelByteToFloat, c.a * kPixelByteToFloat});
         return;
-    case kTexFormatRGBFloat: StoreFloats(d, {c.r * kByteToFloat, c.g * kByteToFloat, c.b * kByteToFloat}); return;
+    case kTexFormatRGBFloat:
+        StoreFloats(d, {c.r * kPixelByteToFloat, c.g * kPixelByteToFloat, c.b * kPixelByteToFloat});
+        return;
     case kTexFormatRG16:
         d[0] = c.r;
         d[1] = c.g;

@@ -28,14 +28,6 @@ LightmapTextureIDs RecordAt(const dynamic_array<LightmapTextureIDs>& records, ui
     return index < records.size() ? records[index] : LightmapTextureIDs();
 }
 
-void SetKeyword(ShaderPassContext& context, int32_t keyword, bool on)
-{
-    if (on)
-        context.keywords.Enable(keyword);
-    else
-        context.keywords.Disable(keyword);
-}
-
 // Binds a two-dimensional texture id to the named built-in texture of the device.
 void BindBuiltinTexture(const char* name, int32_t textureID)
 {
@@ -71,16 +63,16 @@ void BindLightmaps(const SharedLightmapSettingsData& lighting, uint16_t staticIn
 {
     const bool hasStatic = staticIndex < kNoLightmapIndex;
     const bool hasDynamic = dynamicIndex < kNoLightmapIndex;
-    SetKeyword(context, kShaderKeywordDirLightmapCombined,
-               (hasStatic || hasDynamic) && lighting.m_LightmapsMode == 1 && lighting.workflow != 2);
-    SetKeyword(context, kShaderKeywordLightmapOn, hasStatic);
+    context.keywords.Set(kShaderKeywordDirLightmapCombined,
+                         (hasStatic || hasDynamic) && lighting.m_LightmapsMode == 1 && lighting.workflow != 2);
+    context.keywords.Set(kShaderKeywordLightmapOn, hasStatic);
     if (hasStatic)
     {
         const LightmapTextureIDs record = RecordAt(lighting.bakedIDs, staticIndex);
         BindBuiltinTexture("vorun_Lightmap", record.lightmap);
         BindBuiltinTexture("vorun_LightmapInd", record.directional);
     }
-    SetKeyword(context, kShaderKeywordDynamicLightmapOn, hasDynamic);
+    context.keywords.Set(kShaderKeywordDynamicLightmapOn, hasDynamic);
     if (hasDynamic)
     {
         const LightmapTextureIDs record = RecordAt(lighting.realtimeIDs, dynamicIndex);
@@ -105,8 +97,8 @@ void SetupLightShadowMaskKeywords(bool shadowMixing, const VisibleLight& light, 
     }
     if (IsShadowMaskLight(light))
     {
-        SetKeyword(context, kShaderKeywordShadowsShadowmask, true);
-        SetKeyword(context, kShaderKeywordLightmapShadowMixing, shadowMixing);
+        context.keywords.Set(kShaderKeywordShadowsShadowmask, true);
+        context.keywords.Set(kShaderKeywordLightmapShadowMixing, shadowMixing);
         return;
     }
     if (selector >= 0)
@@ -114,10 +106,11 @@ void SetupLightShadowMaskKeywords(bool shadowMixing, const VisibleLight& light, 
         values.vectors[selector] = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
         values.changed = 1;
     }
-    SetKeyword(context, kShaderKeywordShadowsShadowmask, false);
+    context.keywords.Set(kShaderKeywordShadowsShadowmask, false);
     const int32_t bakeType = EffectiveBakeType(light);
-    SetKeyword(context, kShaderKeywordLightmapShadowMixing,
-               bakeType == kLightmapBakeBaked || (bakeType == kLightmapBakeMixed && light.mixedLightingMode == 1));
+    context.keywords.Set(kShaderKeywordLightmapShadowMixing,
+                         bakeType == kLightmapBakeBaked ||
+                             (bakeType == kLightmapBakeMixed && light.mixedLightingMode == 1));
 }
 
 void BindShadowMask(bool use, const SharedLightmapSettingsData& lighting, uint16_t staticIndex,
@@ -131,7 +124,7 @@ void BindShadowMask(bool use, const SharedLightmapSettingsData& lighting, uint16
     }
     BindBuiltinTexture("vorun_ShadowMask", textureID);
     if (setKeyword)
-        SetKeyword(context, kShaderKeywordShadowsShadowmask, use);
+        context.keywords.Set(kShaderKeywordShadowsShadowmask, use);
 }
 
 void SetupMixedLight(bool shadowMixing, const VisibleLight& light, const SharedLightmapSettingsData& lighting,

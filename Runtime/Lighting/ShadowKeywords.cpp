@@ -10,27 +10,19 @@ constexpr int32_t kLightTypeDirectional = 1;
 constexpr int32_t kLightTypePoint = 2;
 constexpr int32_t kShadowTypeSoft = 2;
 constexpr int32_t kProjectionStableFit = 1;
-
-void SetKeyword(ShaderPassContext& passContext, int32_t keyword, bool on)
-{
-    if (on)
-        passContext.keywords.Enable(keyword);
-    else
-        passContext.keywords.Disable(keyword);
-}
 } // namespace
 
 void SetShadowKeywords(ShaderPassContext& passContext, int32_t lightType, int32_t shadowType, int32_t projection,
                        bool screenSpace, bool softEnabled)
 {
-    SetKeyword(passContext, kShaderKeywordShadowsSoft, shadowType == kShadowTypeSoft && softEnabled);
-    SetKeyword(passContext, kShaderKeywordShadowsSplitSpheres,
-               projection == kProjectionStableFit && shadowType != 0 && lightType == kLightTypeDirectional);
+    passContext.keywords.Set(kShaderKeywordShadowsSoft, shadowType == kShadowTypeSoft && softEnabled);
+    passContext.keywords.Set(kShaderKeywordShadowsSplitSpheres, projection == kProjectionStableFit && shadowType != 0 &&
+                                                                    lightType == kLightTypeDirectional);
     const int32_t kind = screenSpace                    ? kShaderKeywordShadowsScreen
                          : lightType == kLightTypePoint ? kShaderKeywordShadowsCube
                                                         : kShaderKeywordShadowsDepth;
     for (const int32_t keyword : {kShaderKeywordShadowsDepth, kShaderKeywordShadowsScreen, kShaderKeywordShadowsCube})
-        SetKeyword(passContext, keyword, keyword == kind);
+        passContext.keywords.Set(keyword, keyword == kind);
 }
 
 void ClearShadowKeywords(ShaderPassContext& passContext)

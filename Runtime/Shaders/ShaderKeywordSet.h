@@ -10,6 +10,7 @@ class ShaderKeywordSet
 
     void Enable(int32_t index) { m_Bits[Word(index)] |= Bit(index); }
     void Disable(int32_t index) { m_Bits[Word(index)] &= ~Bit(index); }
+    void Set(int32_t index, bool on) { on ? Enable(index) : Disable(index); }
     bool IsEnabled(int32_t index) const { return (m_Bits[Word(index)] & Bit(index)) != 0; }
     void Merge(const ShaderKeywordSet& other)
     {

@@ -20,7 +20,7 @@ namespace
 using JsonValue = rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
 
-const JsonValue* Member(const JsonValue& object, const char* key)
+const JsonValue* MemberIfPresent(const JsonValue& object, const char* key)
 {
     if (!object.IsObject())
         return nullptr;
@@ -28,23 +28,23 @@ const JsonValue* Member(const JsonValue& object, const char* key)
     return it != object.MemberEnd() ? &it->value : nullptr;
 }
 
-const JsonValue* Fields(const JsonValue& object) { return Member(object, "fields"); }
+const JsonValue* Fields(const JsonValue& object) { return MemberIfPresent(object, "fields"); }
 
 // {"ref": ID} or {"file": NAME, "ref": ID}; file is empty for the same file.
 bool Reference(const JsonValue* value, std::string& file, int64_t& id)
 {
-    const JsonValue* ref = value != nullptr ? Member(*value, "ref") : nullptr;
+    const JsonValue* ref = value != nullptr ? MemberIfPresent(*value, "ref") : nullptr;
     if (ref == nullptr || !ref->IsInt64())
         return false;
     id = ref->GetInt64();
-    const JsonValue* name = Member(*value, "file");
+    const JsonValue* name = MemberIfPresent(*value, "file");
     file = name != nullptr && name->IsString() ? name->GetString() : "";
     return true;
 }
 
 float Number(const JsonValue* object, const char* key, float fallback)
 {
-    const JsonValue* v = object != nullptr ? Member(*object, key) : nullptr;
+    const JsonValue* v = object != nullptr ? MemberIfPresent(*object, key) : nullptr;
     return v != nullptr && v->IsNumber() ? v->GetFloat() : fallback;
 }
 
@@ -88,7 +88,7 @@ void SetMember(JsonValue& object, const char* key, JsonValue value, Allocator& a
 
 JsonValue& FieldsOf(JsonValue& object, Allocator& allocator)
 {
-    if (Member(object, "fields") == nullptr)
+    if (MemberIfPresent(object, "fields") == nullptr)
         object.AddMember("fields", JsonValue(rapidjson::kObjectType), allocator);
     return object["fields"];
 }
@@ -100,16 +100,16 @@ class SceneGI
 
     bool Describe(rapidjson::Document& objects, std::vector<SceneGIFile>& files)
     {
-        const JsonValue* gi = Member(m_Input.scene, "realtimeGI");
-        const JsonValue* path = Member(m_Input.scene, "path");
+        const JsonValue* gi = MemberIfPresent(m_Input.scene, "realtimeGI");
+        const JsonValue* path = MemberIfPresent(m_Input.scene, "path");
         if (path == nullptr || !path->IsString() || path->GetStringLength() == 0)
             return Fail("path", "a scene with realtime GI needs its path");
         m_ScenePath = path->GetString();
-        const JsonValue* sceneObjects = Member(m_Input.scene, "objects");
+        const JsonValue* sceneObjects = MemberIfPresent(m_Input.scene, "objects");
         if (sceneObjects == nullptr || !sceneObjects->IsArray())
             return Fail("objects", "a scene with realtime GI needs its objects");
         objects.CopyFrom(*sceneObjects, objects.GetAllocator());
-        const JsonValue* renderers = Member(*gi, "renderers");
+        const JsonValue* renderers = MemberIfPresent(*gi, "renderers");
         if (renderers == nullptr || !renderers->IsArray())
             return Fail("realtimeGI.renderers", "expected an array of {\"renderer\": ID, ...}");
 
@@ -120,7 +120,7 @@ class SceneGI
         {
             const JsonValue& entry = (*renderers)[i];
             const std::string at = "realtimeGI.renderers[" + std::to_string(i) + "]";
-            const JsonValue* id = Member(entry, "renderer");
+            const JsonValue* id = MemberIfPresent(entry, "renderer");
             if (id == nullptr || !id->IsInt64())
                 return Fail(at + ".renderer", "expected the local id of a mesh renderer");
             GIDataFileWriter::GIBakeRenderer renderer;
@@ -153,7 +153,7 @@ class SceneGI
         JsonValue& settingsFields = FieldsOf(*settings, allocator);
         SetMember(settingsFields, "m_EnlightenSceneMapping", Mapping(bake, baked, rendererIds, allocator, objects),
                   allocator);
-        if (Member(settingsFields, "m_GISettings") == nullptr)
+        if (MemberIfPresent(settingsFields, "m_GISettings") == nullptr)
             settingsFields.AddMember("m_GISettings", JsonValue(rapidjson::kObjectType), allocator);
         JsonValue& giSettings = settingsFields["m_GISettings"];
         SetMember(giSettings, "m_BounceScale", JsonValue(Number(gi, "bounceScale", 1.0f)), allocator);
@@ -178,9 +178,9 @@ class SceneGI
     const JsonValue* ObjectsOf(const std::string& file) const
     {
         if (file.empty())
-            return Member(m_Input.scene, "objects");
+            return MemberIfPresent(m_Input.scene, "objects");
         if (file == m_Input.assetsFileName)
-            return Member(m_Input.scene, "assets");
+            return MemberIfPresent(m_Input.scene, "assets");
         if (file == m_Input.globalAssetsFileName)
             return m_Input.globalAssets;
         return nullptr;
@@ -193,7 +193,7 @@ class SceneGI
             return nullptr;
         for (const JsonValue& object : list->GetArray())
         {
-            const JsonValue* localId = Member(object, "id");
+            const JsonValue* localId = MemberIfPresent(object, "id");
             if (localId != nullptr && localId->IsInt64() && localId->GetInt64() == id)
                 return &object;
         }
@@ -204,7 +204,7 @@ class SceneGI
     {
         for (JsonValue& object : list.GetArray())
         {
-            const JsonValue* name = Member(object, "class");
+            const JsonValue* name = MemberIfPresent(object, "class");
             if (name != nullptr && name->IsString() && std::string(name->GetString()) == className)
                 return &object;
         }
@@ -215,7 +215,7 @@ class SceneGI
     {
         for (JsonValue& object : list.GetArray())
         {
-            const JsonValue* localId = Member(object, "id");
+            const JsonValue* localId = MemberIfPresent(object, "id");
             if (localId != nullptr && localId->IsInt64() && localId->GetInt64() == id)
                 return &object;
         }
@@ -225,14 +225,14 @@ class SceneGI
     // The level's component of the class on the game object.
     const JsonValue* Component(int64_t gameObject, const char* className) const
     {
-        const JsonValue* list = Member(m_Input.scene, "objects");
+        const JsonValue* list = MemberIfPresent(m_Input.scene, "objects");
         for (const JsonValue& object : list->GetArray())
         {
-            const JsonValue* name = Member(object, "class");
+            const JsonValue* name = MemberIfPresent(object, "class");
             std::string file;
             int64_t owner = 0;
             if (name != nullptr && name->IsString() && std::string(name->GetString()) == className &&
-                Fields(object) != nullptr && Reference(Member(*Fields(object), "m_GameObject"), file, owner) &&
+                Fields(object) != nullptr && Reference(MemberIfPresent(*Fields(object), "m_GameObject"), file, owner) &&
                 file.empty() && owner == gameObject)
                 return &object;
         }
@@ -247,9 +247,9 @@ class SceneGI
         for (int depth = 0; transform != nullptr && depth < 64; ++depth)
         {
             const JsonValue* f = Fields(*transform);
-            const JsonValue* p = f != nullptr ? Member(*f, "m_LocalPosition") : nullptr;
-            const JsonValue* r = f != nullptr ? Member(*f, "m_LocalRotation") : nullptr;
-            const JsonValue* s = f != nullptr ? Member(*f, "m_LocalScale") : nullptr;
+            const JsonValue* p = f != nullptr ? MemberIfPresent(*f, "m_LocalPosition") : nullptr;
+            const JsonValue* r = f != nullptr ? MemberIfPresent(*f, "m_LocalRotation") : nullptr;
+            const JsonValue* s = f != nullptr ? MemberIfPresent(*f, "m_LocalScale") : nullptr;
             Matrix4x4f local;
             local.SetTRS(
                 Vector3f(Number(p, "x", 0), Number(p, "y", 0), Number(p, "z", 0)),
@@ -258,7 +258,7 @@ class SceneGI
             world = local *= world;
             std::string file;
             int64_t father = 0;
-            if (f == nullptr || !Reference(Member(*f, "m_Father"), file, father) || !file.empty())
+            if (f == nullptr || !Reference(MemberIfPresent(*f, "m_Father"), file, father) || !file.empty())
                 break;
             transform = Find("", father);
         }
@@ -268,7 +268,7 @@ class SceneGI
     // Rows of n floats; false when the key is missing or malformed.
     static bool Rows(const JsonValue& mesh, const char* key, int n, std::vector<float>& out)
     {
-        const JsonValue* rows = Member(mesh, key);
+        const JsonValue* rows = MemberIfPresent(mesh, key);
         if (rows == nullptr || !rows->IsArray())
             return false;
         for (const JsonValue& row : rows->GetArray())
@@ -288,21 +288,21 @@ class SceneGI
     bool Renderer(int64_t id, bool contributes, GIDataFileWriter::GIBakeRenderer& out, const std::string& at)
     {
         const JsonValue* renderer = Find("", id);
-        const JsonValue* className = renderer != nullptr ? Member(*renderer, "class") : nullptr;
+        const JsonValue* className = renderer != nullptr ? MemberIfPresent(*renderer, "class") : nullptr;
         const JsonValue* f = renderer != nullptr ? Fields(*renderer) : nullptr;
         std::string file;
         int64_t gameObject = 0;
         if (className == nullptr || !className->IsString() || std::string(className->GetString()) != "MeshRenderer" ||
-            f == nullptr || !Reference(Member(*f, "m_GameObject"), file, gameObject))
+            f == nullptr || !Reference(MemberIfPresent(*f, "m_GameObject"), file, gameObject))
             return Fail(at + ".renderer", "no mesh renderer with a game object at local id " + std::to_string(id));
         const JsonValue* filter = Component(gameObject, "MeshFilter");
         int64_t meshId = 0;
         const JsonValue* mesh = nullptr;
         if (filter != nullptr && Fields(*filter) != nullptr &&
-            Reference(Member(*Fields(*filter), "m_Mesh"), file, meshId))
+            Reference(MemberIfPresent(*Fields(*filter), "m_Mesh"), file, meshId))
         {
             const JsonValue* meshObject = Find(file, meshId);
-            mesh = meshObject != nullptr ? Member(*meshObject, "mesh") : nullptr;
+            mesh = meshObject != nullptr ? MemberIfPresent(*meshObject, "mesh") : nullptr;
         }
         if (mesh == nullptr || !mesh->IsObject())
             return Fail(at + ".renderer", "the renderer's mesh filter names no described mesh geometry");
@@ -312,13 +312,13 @@ class SceneGI
             return Fail(at + ".renderer", "the renderer's mesh needs vertices and as many normals");
         if (contributes && !Rows(*mesh, "uv2", 2, out.uv2))
             return Fail(at + ".renderer", "the renderer's mesh has no \"uv2\"");
-        const JsonValue* subMeshes = Member(*mesh, "subMeshes");
+        const JsonValue* subMeshes = MemberIfPresent(*mesh, "subMeshes");
         if (subMeshes != nullptr && subMeshes->IsArray())
         {
             for (const JsonValue& sub : subMeshes->GetArray())
             {
-                const JsonValue* indices = Member(sub, "indices");
-                const JsonValue* baseVertex = Member(sub, "baseVertex");
+                const JsonValue* indices = MemberIfPresent(sub, "indices");
+                const JsonValue* baseVertex = MemberIfPresent(sub, "baseVertex");
                 const uint32_t base = baseVertex != nullptr && baseVertex->IsUint() ? baseVertex->GetUint() : 0;
                 if (indices == nullptr || !indices->IsArray())
                     continue;
@@ -351,16 +351,16 @@ class SceneGI
     std::array<uint8_t, 4> Albedo(const JsonValue& rendererFields) const
     {
         std::array<uint8_t, 4> albedo{255, 255, 255, 255};
-        const JsonValue* materials = Member(rendererFields, "m_Materials");
+        const JsonValue* materials = MemberIfPresent(rendererFields, "m_Materials");
         std::string file;
         int64_t id = 0;
         if (materials == nullptr || !materials->IsArray() || materials->Empty() ||
             !Reference(&(*materials)[0], file, id))
             return albedo;
         const JsonValue* material = Find(file, id);
-        const JsonValue* description = material != nullptr ? Member(*material, "material") : nullptr;
-        const JsonValue* colours = description != nullptr ? Member(*description, "colors") : nullptr;
-        const JsonValue* colour = colours != nullptr ? Member(*colours, "_Color") : nullptr;
+        const JsonValue* description = material != nullptr ? MemberIfPresent(*material, "material") : nullptr;
+        const JsonValue* colours = description != nullptr ? MemberIfPresent(*description, "colors") : nullptr;
+        const JsonValue* colour = colours != nullptr ? MemberIfPresent(*colours, "_Color") : nullptr;
         if (colour == nullptr || !colour->IsArray())
             return albedo;
         for (rapidjson::SizeType k = 0; k < colour->Size() && k < 4; ++k)
@@ -374,12 +374,12 @@ class SceneGI
     // Every other mesh renderer whose geometry is described blocks rays.
     void Blockers(const std::vector<int64_t>& giRenderers, GIDataFileWriter::GIBakeScene& bake)
     {
-        const JsonValue* list = Member(m_Input.scene, "objects");
+        const JsonValue* list = MemberIfPresent(m_Input.scene, "objects");
         const std::string saved = m_Error;
         for (const JsonValue& object : list->GetArray())
         {
-            const JsonValue* name = Member(object, "class");
-            const JsonValue* id = Member(object, "id");
+            const JsonValue* name = MemberIfPresent(object, "class");
+            const JsonValue* id = MemberIfPresent(object, "id");
             if (name == nullptr || !name->IsString() || std::string(name->GetString()) != "MeshRenderer" ||
                 id == nullptr || !id->IsInt64() ||
                 std::find(giRenderers.begin(), giRenderers.end(), id->GetInt64()) != giRenderers.end())
@@ -397,20 +397,21 @@ class SceneGI
     {
         for (const char* key : {"assets", "objects"})
         {
-            const JsonValue* list = Member(m_Input.scene, key);
+            const JsonValue* list = MemberIfPresent(m_Input.scene, key);
             if (list == nullptr || !list->IsArray())
                 continue;
             for (const JsonValue& object : list->GetArray())
             {
-                const JsonValue* name = Member(object, "class");
-                const JsonValue* description = Member(object, "lightProbes");
+                const JsonValue* name = MemberIfPresent(object, "class");
+                const JsonValue* description = MemberIfPresent(object, "lightProbes");
                 std::vector<float> positions;
                 if (name == nullptr || !name->IsString() || std::string(name->GetString()) != "LightProbes" ||
                     description == nullptr || !Rows(*description, "positions", 3, positions))
                     continue;
-                const JsonValue* sets = Member(*description, "probeSets");
-                const JsonValue* hash =
-                    sets != nullptr && sets->IsArray() && !sets->Empty() ? Member((*sets)[0], "hash") : nullptr;
+                const JsonValue* sets = MemberIfPresent(*description, "probeSets");
+                const JsonValue* hash = sets != nullptr && sets->IsArray() && !sets->Empty()
+                                            ? MemberIfPresent((*sets)[0], "hash")
+                                            : nullptr;
                 std::string message;
                 if (hash == nullptr || !ReadDescribedHash(*hash, "hash", probeSet, message))
                     return Fail(std::string(key) + ": realtime GI",

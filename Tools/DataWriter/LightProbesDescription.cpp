@@ -55,8 +55,8 @@ bool HexDigit(char c, uint8_t& out)
     return true;
 }
 
-bool OnlyKeys(const JsonValue& value, const std::string& key, std::initializer_list<const char*> keys,
-              std::string& error)
+bool OnlyLightProbesKeys(const JsonValue& value, const std::string& key, std::initializer_list<const char*> keys,
+                         std::string& error)
 {
     if (!value.IsObject())
         return FailLightProbes(error, key, "expected an object");
@@ -166,7 +166,7 @@ bool ReadOcclusion(const JsonValue& description, LightProbes& probes, std::strin
     {
         const JsonValue& entry = occlusion->value[i];
         const std::string at = "occlusion[" + std::to_string(i) + "]";
-        if (!OnlyKeys(entry, at, {"lightIndex", "occlusion", "maskChannel"}, error) ||
+        if (!OnlyLightProbesKeys(entry, at, {"lightIndex", "occlusion", "maskChannel"}, error) ||
             !ReadEntries(entry, "lightIndex", at, -1, INT32_MAX, out[i].probeOcclusionLightIndex, error) ||
             !ReadEntries(entry, "occlusion", at, 0, 0, out[i].occlusion, error) ||
             !ReadEntries(entry, "maskChannel", at, -1, 3, out[i].occlusionMaskChannel, error))
@@ -188,7 +188,7 @@ bool ReadProbeSets(const JsonValue& description, LightProbes& probes, std::strin
     {
         const JsonValue& entry = sets->value[i];
         const std::string at = "probeSets[" + std::to_string(i) + "]";
-        if (!OnlyKeys(entry, at, {"hash", "offset", "size"}, error))
+        if (!OnlyLightProbesKeys(entry, at, {"hash", "offset", "size"}, error))
             return false;
         ProbeSetIndex set;
         const auto hash = entry.FindMember("hash");
@@ -210,7 +210,7 @@ bool ReadProbeSets(const JsonValue& description, LightProbes& probes, std::strin
     return true;
 }
 
-struct ObjectDestroyer
+struct LightProbesDestroyer
 {
     void operator()(LightProbes* probes) const { DestroySingleObject(probes); }
 };
@@ -234,7 +234,7 @@ bool ReadDescribedHash(const JsonValue& value, const std::string& key, Hash128& 
 bool ReadDescribedLightProbes(const JsonValue& description, LightProbes& probes, std::string& error)
 {
     error.clear();
-    if (!OnlyKeys(description, "", {"positions", "coefficients", "colors", "occlusion", "probeSets"}, error))
+    if (!OnlyLightProbesKeys(description, "", {"positions", "coefficients", "colors", "occlusion", "probeSets"}, error))
         return false;
     if (!ReadPositions(description, probes, error) || !ReadLighting(description, probes, error) ||
         !ReadOcclusion(description, probes, error) || !ReadProbeSets(description, probes, error))
@@ -248,7 +248,7 @@ bool ReadDescribedLightProbes(const JsonValue& description, LightProbes& probes,
 
 bool BuildDescribedLightProbes(const JsonValue& description, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::unique_ptr<LightProbes, ObjectDestroyer> probes(static_cast<LightProbes*>(
+    std::unique_ptr<LightProbes, LightProbesDestroyer> probes(static_cast<LightProbes*>(
         Object::Produce(nullptr, LightProbes::GetClassType(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
     if (probes == nullptr)
     {

@@ -27,7 +27,7 @@
 namespace
 {
 constexpr int32_t kCubeDimension = 4;
-constexpr int32_t kEyeMono = 2;
+constexpr int32_t kCubemapEyeMono = 2;
 constexpr int32_t kCameraTypeGame = 1;
 // Face i of mip 0, its previous contents not loaded.
 constexpr uint32_t kFaceActivationFlags = 12;
@@ -280,7 +280,7 @@ bool CameraRender::RenderToCubemap(Camera& camera, Texture* target, int32_t face
             if ((faceMask & (1 << face)) == 0)
                 continue;
             camera.SetCurrentTargetTexture(temporary);
-            const bool stereoEye = eye != kEyeMono;
+            const bool stereoEye = eye != kCubemapEyeMono;
             if (stereoEye)
             {
                 passContext.keywords.Enable(kShaderKeywordStereoCubemapRenderOn);

@@ -41,7 +41,7 @@ constexpr int32_t kEventBeforeReflections = 21;
 constexpr int32_t kEventAfterReflections = 22;
 constexpr int32_t kBuiltinReflections = 14;
 constexpr uint32_t kTemporaryDynamicResolution = 0x40;
-constexpr int32_t kTextureDimensionCube = 4;
+constexpr int32_t kReflectionTextureDimensionCube = 4;
 constexpr int32_t kReflectionPass = 0;
 constexpr int32_t kCompositePass = 1;
 constexpr int32_t kReflectionStencilLit = 128;
@@ -75,7 +75,7 @@ void SetSpecCube(GfxDevice& device, int32_t textureID, const Vector4f& decode, c
 {
     int32_t texture = -1;
     if (FindBuiltinTexture("vorun_SpecCube0", texture))
-        WriteDeviceTexture(device.GetBuiltinParamValuesForWrite(), texture, textureID, kTextureDimensionCube);
+        WriteDeviceTexture(device.GetBuiltinParamValuesForWrite(), texture, textureID, kReflectionTextureDimensionCube);
     SetBuiltinVectorByName(device, "vorun_SpecCube0_HDR", decode);
     SetBuiltinVectorByName(device, "vorun_SpecCube0_BoxMin", boxMin);
     SetBuiltinVectorByName(device, "vorun_SpecCube0_BoxMax", boxMax);

@@ -15,25 +15,17 @@
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
-constexpr uint16_t kNoLightmap = 0xFFFF;
-constexpr uint16_t kFirstReservedLightmapIndex = 0xFFFE;
+using RenderLoopSort::Ascending;
+using RenderLoopSort::FloatBits;
+
+constexpr uint16_t kNoBakedLightmap = 0xFFFF;
 constexpr int32_t kGBufferStencilBase = 128;
 constexpr int32_t kGBufferStencilNoLightmap = 64;
 // Probe modes from here on sample light probes (or custom probe data).
 constexpr int32_t kFirstProbeMode = 2;
-
-template <typename T> int32_t Ascending(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
-
-uint32_t FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
 
 bool HasBakedLightmap(const RenderNode& node) { return node.lightmapIndex < kFirstReservedLightmapIndex; }
 
@@ -79,7 +71,7 @@ bool IsDeferredObjectDrawnForward(const RenderNode& node, int32_t probeMode, boo
 {
     if (mainLightMixed && (HasBakedLightmap(node) || probeMode >= kFirstProbeMode))
         return true;
-    return shadowmaskMode == 2 && node.lightmapIndex != kNoLightmap;
+    return shadowmaskMode == 2 && node.lightmapIndex != kNoBakedLightmap;
 }
 
 int32_t GetGBufferStencilValue(const RenderNode& node, int32_t probeMode, const LightLayerStencilTable& table)

@@ -34,11 +34,8 @@
 
 namespace
 {
-constexpr uint32_t kShadowsOnlyFlags = (1u << 6) | (1u << 7);
 constexpr int32_t kDirectionalLight = 1;
 constexpr int32_t kHardShadows = 1;
-
-bool IsShadowsOnly(const RenderNode& node) { return (node.rendererFlags & kShadowsOnlyFlags) == kShadowsOnlyFlags; }
 
 float ViewZ(const Matrix4x4f& view, const Vector3f& p)
 {

@@ -5,22 +5,13 @@
 #include "Runtime/Camera/RenderNodeQueue/RenderNodeQueue.h"
 #include "Runtime/Shaders/ShaderAsset/Shader.h"
 
-#include <cstring>
-
 namespace
 {
+using RenderLoopSort::Ascending;
+using RenderLoopSort::FloatBits;
+
 // A group index of all ones in the top 20 bits: the object is in no sorting group.
 constexpr uint32_t kNoSortingGroup = 0xFFFFFu;
-
-// -1 when a goes first, 1 when b does, 0 on a tie.
-template <typename T> int32_t Ascending(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
-
-uint32_t FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
 
 uint32_t LightmapPair(const RenderNode& node)
 {

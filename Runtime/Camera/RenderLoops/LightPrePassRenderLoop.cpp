@@ -82,13 +82,13 @@ bool Receives(const PrePassState& state, const RenderObjectData& object, const R
     return !(state.shadowDistance < object.cameraDepth && state.shadowDistance < object.cameraDepth - projected);
 }
 
-void Merge(MinMaxAABB& bounds, const AABB& box)
+void MergePrePassBounds(MinMaxAABB& bounds, const AABB& box)
 {
     bounds.Encapsulate(box.GetMin());
     bounds.Encapsulate(box.GetMax());
 }
 
-void ResetInstancingKeywords(ShaderPassContext& passContext)
+void ResetPrePassInstancingKeywords(ShaderPassContext& passContext)
 {
     passContext.keywords.Disable(kShaderKeywordInstancingOn);
     passContext.keywords.Disable(kShaderKeywordProceduralInstancingOn);
@@ -159,7 +159,7 @@ bool RenderPrePassBase(PrePassState& state, RenderTexture* cameraTarget, const L
         {
             if (receives)
             {
-                Merge(receiverBounds, node.worldBounds);
+                MergePrePassBounds(receiverBounds, node.worldBounds);
                 leftoversReceiveShadows = true;
             }
             leftovers.Append() = object;
@@ -197,12 +197,12 @@ bool RenderPrePassBase(PrePassState& state, RenderTexture* cameraTarget, const L
                 device.SetStencilState(stencilState, stencil);
             }
             if (receives)
-                Merge(receiverBounds, node.worldBounds);
+                MergePrePassBounds(receiverBounds, node.worldBounds);
             batcher.Add(BatchItem{uint32_t(object.nodeIndex), object.subMeshIndex}, false);
         }
     }
     batcher.Flush();
-    ResetInstancingKeywords(shared);
+    ResetPrePassInstancingKeywords(shared);
     CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterBase, shared, nodes);
     return true;
 }
@@ -296,7 +296,7 @@ void RenderPrePassFinal(PrePassState& state, RenderTexture* cameraTarget, Render
         }
     }
     batcher.Flush();
-    ResetInstancingKeywords(shared);
+    ResetPrePassInstancingKeywords(shared);
     CameraRenderEvents::InvokeRenderEvent(camera, kEventAfterFinal, shared, nodes);
 }
 } // namespace

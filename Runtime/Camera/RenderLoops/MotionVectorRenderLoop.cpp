@@ -65,7 +65,7 @@ struct MotionVectorNames
     FastPropertyName depthBias{"_MotionVectorDepthBias"};
 };
 
-const MotionVectorNames& Names()
+const MotionVectorNames& GetMotionVectorNames()
 {
     static const MotionVectorNames s_Names;
     return s_Names;
@@ -326,7 +326,7 @@ void DrawMotionVectorObjects(GfxDeviceAsyncCommandArg* arg, const void* userData
     RenderNodeQueue& queue = *loop.context->renderNodeQueue;
     RenderNodeBatcher batcher(scratch, queue, false, false);
     GfxDevice& device = batcher.GetDevice();
-    const MotionVectorNames& names = Names();
+    const MotionVectorNames& names = GetMotionVectorNames();
     ShaderPropertySheet& properties = scratch.passContext.properties;
     const bool stereo = device.GetSinglePassStereo() != 0;
     for (uint32_t i = scratch.first; i < scratch.end; ++i)
@@ -413,7 +413,7 @@ void RenderMotionVectors(RenderLoopContext& context)
 
     GfxDevice& device = GetGfxDevice();
     ShaderPassContext& passContext = GetGlobalShaderPassContext();
-    const MotionVectorNames& names = Names();
+    const MotionVectorNames& names = GetMotionVectorNames();
     {
         DeviceViewProjMatricesState savedMatrices(device);
         LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetFar());

@@ -18,7 +18,7 @@
 namespace
 {
 constexpr int32_t kTextureDimension3D = 3;
-constexpr int32_t kTextureDimensionCube = 4;
+constexpr int32_t kProbeTextureDimensionCube = 4;
 constexpr int32_t kProbeModeSecondTexture = 3;
 constexpr float kLODFadeNegativeEpsilon = 1e-6f;
 constexpr float kProbesOcclusionEpsilon = 9.9999994e-11f;
@@ -258,7 +258,7 @@ void ApplyReflectionProbeSample(RenderNodeBatcher& context, const ProbeSampleDat
         WriteVector(context, names.position, ToVector4(probe.position, probe.boxProjection));
     }
     for (int32_t i = 0; i < 2; ++i)
-        WriteTexture(context, builtins.probes[i].texture, sample.probes[i].textureID, kTextureDimensionCube);
+        WriteTexture(context, builtins.probes[i].texture, sample.probes[i].textureID, kProbeTextureDimensionCube);
 }
 
 ReflectionProbeCache::ReflectionProbeCache(RenderNodeBatcher& context, void*) : m_Last(), m_Context(context)
@@ -273,7 +273,7 @@ ReflectionProbeCache::ReflectionProbeCache(RenderNodeBatcher& context, void*) : 
         WriteDeviceVector(block, names.boxMin, Vector4f(0.0f, 0.0f, 0.0f, i == 0 ? 0.0f : 1.0f));
         WriteDeviceVector(block, names.boxMax, Vector4f(0.0f, 0.0f, 0.0f, 1.0f));
         WriteDeviceVector(block, names.position, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-        WriteDeviceTexture(block, names.texture, 0, kTextureDimensionCube);
+        WriteDeviceTexture(block, names.texture, 0, kProbeTextureDimensionCube);
     }
 }
 

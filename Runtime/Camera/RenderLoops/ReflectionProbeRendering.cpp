@@ -10,13 +10,13 @@
 
 namespace
 {
-constexpr int32_t kEyeMono = 2;
+constexpr int32_t kProbeEyeMono = 2;
 constexpr uint32_t kConvolveFlags = 1;
 constexpr uint32_t kAllFaces = 63;
 
 void RenderProbeFaces(Camera& camera, RenderTexture& cubemap, int32_t faceMask)
 {
-    CameraRender::RenderToCubemap(camera, &cubemap, faceMask, nullptr, nullptr, 1, kEyeMono);
+    CameraRender::RenderToCubemap(camera, &cubemap, faceMask, nullptr, nullptr, 1, kProbeEyeMono);
 }
 
 void RenderProbeCard(Camera& camera, RenderTexture& target)

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr uint16_t kNoLightmap = 0xFFFE;
 const Vector4f kDefaultScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
 
 struct DrawHelperBuiltins
@@ -133,7 +132,8 @@ void LightmapScaleOffsetState::Init(RenderNodeBatcher* owner, BuiltinParamValues
 
 void LightmapScaleOffsetState::Apply(const RenderNode& node)
 {
-    const bool lightmapped = node.lightmapIndex < kNoLightmap || node.realtimeLightmapIndex < kNoLightmap;
+    const bool lightmapped =
+        node.lightmapIndex < kFirstReservedLightmapIndex || node.realtimeLightmapIndex < kFirstReservedLightmapIndex;
     if (lightmapped && node.staticBatchSubMeshCount == 0)
     {
         Write(node.lightmapScaleOffset, node.realtimeLightmapScaleOffset);

@@ -16,6 +16,9 @@ class RenderNodeBatcher;
 struct BuiltinParamValues;
 struct RenderNode;
 
+// Lightmap indices from here up name no lightmap of the scene.
+inline constexpr uint16_t kFirstReservedLightmapIndex = 0xFFFE;
+
 // "vorun_WorldTransformParams".w = -1 for a mirrored transform, else 1.
 void SetWorldTransformSign(GfxDevice& device, bool negative);
 

@@ -4,11 +4,19 @@
 // that partitions badly too often is heap-sorted, so the worst case stays n log n. Plain function
 // of the range; any thread.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace RenderLoopSort
 {
+// -1, 0 or 1 as a is before, level with or after b: one key of a comparator's chain.
+template <typename T> int32_t Ascending(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// A float's bits, whose top byte orders non-negative distances coarsely.
+inline uint32_t FloatBits(float value) { return std::bit_cast<uint32_t>(value); }
+
 constexpr std::ptrdiff_t kInsertionSortMaxCount = 31;
 constexpr std::ptrdiff_t kNintherMinCount = 65;
 

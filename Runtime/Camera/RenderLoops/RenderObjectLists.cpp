@@ -15,10 +15,6 @@
 
 namespace
 {
-constexpr uint32_t kShadowsOnlyFlags = (1u << 6) | (1u << 7);
-
-bool IsShadowsOnly(const RenderNode& node) { return (node.rendererFlags & kShadowsOnlyFlags) == kShadowsOnlyFlags; }
-
 uint32_t PropertyBlockHash(const RenderNode& node, uint32_t materialIndex)
 {
     const RenderNodeCustomProps* props = node.FindCustomProps(materialIndex);
@@ -42,6 +38,12 @@ const SortingGroupSortRecord* FindGroupRecord(const RenderLoopContext& context, 
     return copy != nullptr && group < copy->records.size() ? &copy->records[group] : nullptr;
 }
 } // namespace
+
+bool IsShadowsOnly(const RenderNode& node)
+{
+    constexpr uint32_t kShadowsOnlyFlags = (1u << 6) | (1u << 7);
+    return (node.rendererFlags & kShadowsOnlyFlags) == kShadowsOnlyFlags;
+}
 
 uint16_t SubMeshOfSlot(const RenderNode& node, uint32_t slot)
 {

@@ -15,6 +15,9 @@ inline constexpr int32_t kLastOpaqueRenderQueue = 2500;
 // The context's sort parameters must be set up.
 void BuildRenderObjectLists(RenderLoopContext& context);
 
+// Whether a node only casts shadows: renderer flag bits 6 and 7 both set.
+bool IsShadowsOnly(const RenderNode& node);
+
 // The sub-mesh a material slot draws: the node's first sub-mesh plus the slot, the slot clamped to
 // a statically batched node's sub-mesh count.
 uint16_t SubMeshOfSlot(const RenderNode& node, uint32_t slot);

@@ -20,7 +20,7 @@ namespace
 {
 constexpr int32_t kForceCullNone = -1;
 constexpr int32_t kForceCullOff = 0;
-constexpr uint32_t kShadowCastingTwoSided = 2;
+constexpr uint32_t kCasterShadowCastingTwoSided = 2;
 constexpr uint32_t kSidePlaneCount = 4;
 
 bool UsesZeroNormalBias(const RenderNode& node)
@@ -131,7 +131,7 @@ void RenderShadowCasters(ShadowMapJobHeaderScratch& job, int32_t splitIndex, con
                 SetLODFadeKeywords(passContext, lodMode);
                 SetWorldTransformSign(device, (node.transformType & kRenderNodeOddNegativeScale) != 0);
                 const int32_t cullMode =
-                    ((node.rendererType >> 6) & 3u) == kShadowCastingTwoSided ? kForceCullOff : kForceCullNone;
+                    ((node.rendererType >> 6) & 3u) == kCasterShadowCastingTwoSided ? kForceCullOff : kForceCullNone;
                 if (cullMode != state.cullMode)
                     device.SetForceCullMode(cullMode);
                 state.cullMode = cullMode;

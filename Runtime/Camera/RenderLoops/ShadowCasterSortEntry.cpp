@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr uint32_t kShadowCastingTwoSided = 2;
+constexpr uint32_t kSortShadowCastingTwoSided = 2;
 
 uint64_t DepthBits(const Vector3f& p, const Matrix4x4f& viewProjection)
 {
@@ -32,7 +32,7 @@ void AddShadowCasterSortEntries(const ShadowCasterGroup& caster, uint32_t caster
     const RenderNode& node = nodes.GetNode(uint32_t(caster.nodeIndex));
     const bool staticBatched = node.staticBatchSubMeshCount != 0;
     uint64_t nodeBits = 0;
-    if (((node.rendererType >> 6) & 3u) == kShadowCastingTwoSided)
+    if (((node.rendererType >> 6) & 3u) == kSortShadowCastingTwoSided)
         nodeBits |= uint64_t(1) << 63;
     if ((node.transformType & kRenderNodeOddNegativeScale) != 0)
         nodeBits |= uint64_t(1) << 39;

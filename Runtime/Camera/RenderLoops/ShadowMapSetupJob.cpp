@@ -27,7 +27,7 @@ constexpr float kInvalidSphereRadius = -1e9f;
 constexpr float kStableFitSphereFade = 0.4f;
 constexpr float kMinimumSplitRange = 1e-5f;
 
-Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+Matrix4x4f MultiplySetupMatrices(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f product = a;
     product *= b;
@@ -36,7 +36,7 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 
 bool IsEmptyBox(const MinMaxAABB& box) { return IsEmptyShadowBounds(box); }
 
-void Merge(MinMaxAABB& box, const AABB& bounds)
+void MergeCasterBounds(MinMaxAABB& box, const AABB& bounds)
 {
     box.Encapsulate(bounds.GetMin());
     box.Encapsulate(bounds.GetMax());
@@ -103,7 +103,7 @@ void CollectCasters(ShadowMapJobHeader& header)
         if (end == first)
             continue;
         header.casterGroups.push_back(ShadowCasterGroup{&node.worldBounds, int32_t(n), 1, first, end});
-        Merge(inView ? header.casterBounds : outOfView, node.worldBounds);
+        MergeCasterBounds(inView ? header.casterBounds : outOfView, node.worldBounds);
     }
     if (IsEmptyBox(header.casterBounds))
     {
@@ -278,11 +278,11 @@ bool FitSplit(ShadowMapJobHeader& header, int32_t s, ShadowSplitData& split)
     InvertMatrix4x4Affine(split.lightToWorld, worldToLight);
     Matrix4x4f flipZ;
     flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    split.view = Multiply(flipZ, worldToLight);
+    split.view = MultiplySetupMatrices(flipZ, worldToLight);
     Matrix4x4f deviceProjection;
     FlipProjectionDepth(header.reversedZ, split.projection, deviceProjection);
-    split.viewProjection = Multiply(deviceProjection, split.view);
-    split.textureMatrix = Multiply(TextureBiasMatrix(), split.viewProjection);
+    split.viewProjection = MultiplySetupMatrices(deviceProjection, split.view);
+    split.textureMatrix = MultiplySetupMatrices(TextureBiasMatrix(), split.viewProjection);
     split.valid = true;
     return true;
 }
@@ -346,7 +346,7 @@ void SetUpDirectional(ShadowMapJobHeader& header)
             atlas.SetScale(Vector3f(1.0f / float(header.atlasColumns), 1.0f / float(header.atlasRows), 1.0f));
             atlas.SetPosition(
                 Vector3f(float(j) / float(header.atlasColumns), float(i) / float(header.atlasRows), 0.0f));
-            header.worldToShadow[s] = Multiply(atlas, header.splits[s].textureMatrix);
+            header.worldToShadow[s] = MultiplySetupMatrices(atlas, header.splits[s].textureMatrix);
         }
     }
 }
@@ -367,7 +367,7 @@ void SetUpPoint(ShadowMapJobHeader& header)
         const Vector3f forward = -face.n;
         Matrix4x4f rotation;
         rotation.SetBasisTransposed(face.u, face.v, forward);
-        header.faceView[i] = Multiply(rotation, translation);
+        header.faceView[i] = MultiplySetupMatrices(rotation, translation);
         header.faceDirection[i] = -forward;
         header.faceProjection[i].SetPerspective(90.0f, 1.0f, nearPlane, 1.01f * header.range);
     }
@@ -378,11 +378,12 @@ void SetUpSpot(ShadowMapJobHeader& header)
     const SharedLightData& light = *header.light;
     Matrix4x4f flipZ;
     flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    header.spotView = Multiply(flipZ, light.m_WorldToLocal);
+    header.spotView = MultiplySetupMatrices(flipZ, light.m_WorldToLocal);
     header.spotProjection.SetPerspectiveCotan(light.m_SpotCotangent, SetupLocalLightNearPlane(header), header.range);
     Matrix4x4f deviceProjection;
     FlipProjectionDepth(header.reversedZ, header.spotProjection, deviceProjection);
-    header.worldToShadow[0] = Multiply(Multiply(TextureBiasMatrix(), deviceProjection), header.spotView);
+    header.worldToShadow[0] =
+        MultiplySetupMatrices(MultiplySetupMatrices(TextureBiasMatrix(), deviceProjection), header.spotView);
 }
 } // namespace
 
