@@ -6,7 +6,7 @@
 
 namespace
 {
-const MemLabelId kLabel(kMemParticles);
+const MemLabelId kRecordsTestLabel(kMemParticles);
 
 ParticleRecord MakeRecord(float startLifetime, float remainingLifetime)
 {
@@ -30,7 +30,7 @@ ParticleRecord MakeRecord(float startLifetime, float remainingLifetime)
 
 TEST(ParticleRecords, RoundTripThroughEveryStream)
 {
-    ParticleStore store(kLabel);
+    ParticleStore store(kRecordsTestLabel);
     store.Resize(3);
     store.Enable3DRotation();
     store.EnableAngularVelocity();
@@ -63,7 +63,7 @@ TEST(ParticleRecords, RoundTripThroughEveryStream)
 // Without the optional streams only the plain attributes are kept and the rest read as absent.
 TEST(ParticleRecords, AbsentStreamsReadAsTheirAbsentValues)
 {
-    ParticleStore store(kLabel);
+    ParticleStore store(kRecordsTestLabel);
     store.Resize(1);
     store.SetSubEmitterAccumulatorCount(1);
     const ParticleRecord in = MakeRecord(2.0f, 2.0f);
@@ -97,7 +97,7 @@ TEST(ParticleRecords, AgeFromTheLifetimes)
     };
     for (const Case& c : cases)
     {
-        ParticleStore store(kLabel);
+        ParticleStore store(kRecordsTestLabel);
         store.Resize(1);
         store.SetTriggerInsideBitsEnabled(true);
         ParticleStore::SetBit(store.triggerInsideBits, 0, true);

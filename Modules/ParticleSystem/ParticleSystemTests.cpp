@@ -56,7 +56,7 @@ struct ProducedSystem
 };
 
 // The component's fields under a "Base" node, as a stored object holds them.
-struct Fields
+struct StoredSystemFields
 {
     ParticleSystem& system;
     static const char* GetTypeString() { return "ParticleSystem"; }
@@ -174,14 +174,14 @@ TEST(ParticleSystem, ReadingSettingsMarksTransformChangesAndBlocksProcedural)
         source.system.GetMainSettings().moveWithTransform = c.space;
         source.system.GetMainSettings().scalingMode = c.scaling;
         source.system.GetModules().noiseModule.enabled = true;
-        Fields sourceFields{source.system};
+        StoredSystemFields sourceFields{source.system};
         const Bytes bytes = InMemoryTransfer::WriteStream(sourceFields);
         const TypeTree tree = InMemoryTransfer::BuildTree(sourceFields);
         for (bool checked : {false, true})
         {
             ProducedSystem read;
             read.system.GetState().transformSettingsChanged = c.alreadyChanged;
-            Fields readFields{read.system};
+            StoredSystemFields readFields{read.system};
             if (checked)
                 InMemoryTransfer::ReadChecked(tree, bytes, readFields);
             else
@@ -233,7 +233,7 @@ TEST(ParticleSystem, OldestLayoutMovesInheritedVelocityIntoItsModule)
         OldSystem old{c.version, {true, c.inherited}};
         const Bytes bytes = InMemoryTransfer::WriteStream(old);
         ProducedSystem read;
-        Fields fields{read.system};
+        StoredSystemFields fields{read.system};
         InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(old), bytes, fields);
         const InheritVelocityModule& inherit = read.system.GetModules().inheritVelocityModule;
         EXPECT_EQ(inherit.enabled, c.enabled) << c.version << " " << c.inherited;
@@ -304,7 +304,7 @@ TEST(ParticleSystem, StoredSimulationSpeedIsClamped)
     {
         ProducedSystem source, read;
         source.system.GetMainSettings().simulationSpeed = stored;
-        Fields sourceFields{source.system}, readFields{read.system};
+        StoredSystemFields sourceFields{source.system}, readFields{read.system};
         const Bytes bytes = InMemoryTransfer::WriteStream(sourceFields);
         InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(sourceFields), bytes, readFields);
         EXPECT_EQ(read.system.GetMainSettings().simulationSpeed, kept) << stored;
@@ -392,12 +392,12 @@ TEST(ParticleSystem, StoredFieldsWithoutTheLinkReadBackInBothByteOrders)
     {
         ProducedSystem source;
         seed.configure(source.system);
-        Fields sourceFields{source.system};
+        StoredSystemFields sourceFields{source.system};
         const uint32_t options =
             kTransferOptionOmitComponentLinks | ((seed.mode & 2) != 0 ? uint32_t(kTransferOptionSwapEndian) : 0u);
         const Bytes bytes = InMemoryTransfer::WriteStream(sourceFields, options);
         ProducedSystem read;
-        Fields readFields{read.system};
+        StoredSystemFields readFields{read.system};
         if ((seed.mode & 1) != 0)
             InMemoryTransfer::ReadChecked(InMemoryTransfer::BuildTree(sourceFields, options), bytes, readFields,
                                           options);

@@ -9,11 +9,11 @@
 
 namespace
 {
-const MemLabelId kLabel(kMemDefault);
+const MemLabelId kSamplerTestLabel(kMemDefault);
 
 dynamic_array<ColorRGBA32> Pixels(std::initializer_list<ColorRGBA32> texels)
 {
-    dynamic_array<ColorRGBA32> out(kLabel);
+    dynamic_array<ColorRGBA32> out(kSamplerTestLabel);
     for (ColorRGBA32 t : texels)
         out.push_back(t);
     return out;
@@ -138,7 +138,7 @@ TEST(ShapeTextureSampler, BilinearFilteringBlendsNeighbours)
 
 TEST(ShapeTextureSampler, ACopyThatDoesNotMatchSamplesWhite)
 {
-    const dynamic_array<ColorRGBA32> empty(kLabel);
+    const dynamic_array<ColorRGBA32> empty(kSamplerTestLabel);
     const dynamic_array<ColorRGBA32> small = Pixels({kBlack});
     for (const dynamic_array<ColorRGBA32>* copy : {&empty, &small})
     {
@@ -157,7 +157,7 @@ TEST(ShapeTextureSampler, OnlyAThresholdExpiresParticlesTheTextureMadeClear)
     for (float threshold : {0.0f, 0.5f})
     {
         SCOPED_TRACE(threshold);
-        ParticleStore store(kLabel);
+        ParticleStore store(kSamplerTestLabel);
         store.Reserve(8);
         store.Resize(3);
         for (size_t i = 0; i < 3; ++i)

@@ -13,7 +13,7 @@ using InMemoryTransfer::Bytes;
 
 namespace
 {
-const MemLabelId kLabel(kMemParticles);
+const MemLabelId kForceTestLabel(kMemParticles);
 
 using Owner = ModuleOwner<ForceModule>;
 
@@ -59,9 +59,9 @@ TEST(ForceModule, UpdateAddsTheForceOfEachParticlesAge)
     const float steps[4] = {kDt, kDt, kDt, kDt};
     for (const AxisCurvesCase& c : AxisCurvesCases())
     {
-        ForceModule module(kLabel);
+        ForceModule module(kForceTestLabel);
         c.set(module.x, module.y, module.z);
-        ParticleStore store(kLabel);
+        ParticleStore store(kForceTestLabel);
         FillParticles(store, kCount);
         module.Update(IdentityMatrix3(), store, 0, kCount, steps);
         // A second pass adds the same again: the random values belong to the particle.
@@ -75,14 +75,14 @@ TEST(ForceModule, UpdateAddsTheForceOfEachParticlesAge)
 
 TEST(ForceModule, UpdateTurnsTheForceIntoTheSimulationSpace)
 {
-    ForceModule module(kLabel);
+    ForceModule module(kForceTestLabel);
     module.x.Reset(kMinMaxCurveConstant, 2.0f);
     Matrix3x3f turn;
     turn.SetZero();
     turn.Get(1, 0) = 1.0f; // x to y
     turn.Get(0, 1) = -1.0f;
     turn.Get(2, 2) = 1.0f;
-    ParticleStore store(kLabel);
+    ParticleStore store(kForceTestLabel);
     FillParticles(store, 4);
     const float steps[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     module.Update(turn, store, 1, 3, steps);
@@ -100,7 +100,7 @@ TEST(ForceModule, RandomPerFrameDrawsFromTheModulesGenerator)
     constexpr size_t kCount = 6; // two groups
     const auto deltas = [](ForceModule& module)
     {
-        ParticleStore store(kLabel);
+        ParticleStore store(kForceTestLabel);
         FillParticles(store, kCount);
         const float steps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         module.Update(IdentityMatrix3(), store, 0, kCount, steps);
@@ -109,7 +109,7 @@ TEST(ForceModule, RandomPerFrameDrawsFromTheModulesGenerator)
             v.push_back(store.velocity[0][i]);
         return v;
     };
-    ForceModule module(kLabel);
+    ForceModule module(kForceTestLabel);
     module.randomizePerFrame = true;
     module.x.Reset(kMinMaxCurveTwoConstants, 3.0f);
     module.x.minScalar = 1.0f;
@@ -130,7 +130,7 @@ TEST(ForceModule, RandomPerFrameDrawsFromTheModulesGenerator)
         EXPECT_FLOAT_EQ(first[j], 1.0f + lanes[0][j] * 2.0f) << j;
 
     // A constant force still advances the generator by three draws per group.
-    ForceModule constant(kLabel);
+    ForceModule constant(kForceTestLabel);
     constant.randomizePerFrame = true;
     constant.x.Reset(kMinMaxCurveConstant, 1.0f);
     constant.SeedRandom(1234);
@@ -181,9 +181,9 @@ TEST(ForceModule, NewParticlesMoveAsIfTheForceActedSinceBirth)
     };
     for (const Case& c : cases)
     {
-        ForceModule module(kLabel);
+        ForceModule module(kForceTestLabel);
         c.set(module);
-        ParticleStore store(kLabel);
+        ParticleStore store(kForceTestLabel);
         FillNewParticles(store, 5, c.agePercent, c.inverseLifetime);
         module.InitializeNewParticles(IdentityMatrix3(), store, 0, 5);
         for (size_t i = 0; i < 5; ++i)
@@ -198,7 +198,7 @@ TEST(ForceModule, NewParticlesMoveAsIfTheForceActedSinceBirth)
 
 TEST(ForceModule, DisplacementBoundsCoverTheLifetime)
 {
-    ForceModule module(kLabel);
+    ForceModule module(kForceTestLabel);
     module.x.Reset(kMinMaxCurveConstant, 2.0f);
     module.y.Reset(kMinMaxCurveConstant, -4.0f);
     Matrix4x4f shift;

@@ -14,7 +14,7 @@ namespace
 {
 // A chain 0 <- 1 <- 2 <- 3; values for three positions, rotations and scales. Node n binds
 // value n - 1 (node 0 is unbound), and its binding index is n.
-struct Fixture
+struct TransferFixture
 {
     RecordingAllocator allocator;
     Skeleton* skeleton = MakeSkeleton(4, 0, allocator);
@@ -25,7 +25,7 @@ struct Fixture
     NodeValueBinding bindings[4];
     int32_t nodeToBinding[4] = {0, 1, 2, 3};
 
-    Fixture()
+    TransferFixture()
     {
         for (uint32_t n = 0; n < 4; ++n)
         {
@@ -48,7 +48,7 @@ struct Fixture
         for (int32_t n = 1; n < 4; ++n)
             bindings[n] = NodeValueBinding{n - 1, n - 1, n - 1};
     }
-    ~Fixture()
+    ~TransferFixture()
     {
         FreeValueArray(values, allocator);
         FreeValueArrayConstant(constant, allocator);
@@ -69,7 +69,7 @@ struct Fixture
 
 TEST(PoseValueTransfers, PoseFromValuesWithDefaultsExclusionsAndAFirstNode)
 {
-    Fixture f;
+    TransferFixture f;
     f.bindings[2].m_ScaleIndex = -1;
     FillPoseFromValues(4, *f.defaults, *f.values, f.bindings, *f.out, nullptr, 0);
     EXPECT_EQ(f.Xs(), (std::vector<float>{-1, 1, 2, 3}));
@@ -77,7 +77,7 @@ TEST(PoseValueTransfers, PoseFromValuesWithDefaultsExclusionsAndAFirstNode)
     EXPECT_EQ(f.out->m_X[2].s, float4(1, 1, 1, 0)) << "unbound part from the default pose";
     EXPECT_EQ(f.out->m_X[3].s, float4(2, 2, 2, 0));
 
-    Fixture g;
+    TransferFixture g;
     const int32_t exclusion[4] = {-1, -1, 0, -1};
     FillPoseFromValues(4, *g.defaults, *g.values, g.bindings, *g.out, exclusion, 1);
     EXPECT_EQ(g.Xs(), (std::vector<float>{0, 1, 0, 3}));
@@ -93,13 +93,13 @@ TEST(PoseValueTransfers, ChainsStopBelowTheStopNode)
     for (const Case& c :
          {Case{3, -1, {-1, 1, 2, 3}}, Case{3, 1, {0, 0, 2, 3}}, Case{2, 2, {0, 0, 0, 0}}, Case{1, -1, {-1, 1, 0, 0}}})
     {
-        Fixture f;
+        TransferFixture f;
         FillPoseFromValuesAlongChain(*f.skeleton, *f.defaults, *f.values, f.bindings, f.nodeToBinding, *f.out, c.node,
                                      c.stop);
         EXPECT_EQ(f.Xs(), c.xs) << c.node << " to " << c.stop;
     }
     // A node without a binding index is left alone.
-    Fixture f;
+    TransferFixture f;
     f.nodeToBinding[2] = -1;
     FillPoseFromValuesAlongChain(*f.skeleton, *f.defaults, *f.values, f.bindings, f.nodeToBinding, *f.out, 3, -1);
     EXPECT_EQ(f.Xs(), (std::vector<float>{-1, 1, 0, 3}));
@@ -107,7 +107,7 @@ TEST(PoseValueTransfers, ChainsStopBelowTheStopNode)
 
 TEST(PoseValueTransfers, StoringWritesOnlyBoundParts)
 {
-    Fixture f;
+    TransferFixture f;
     for (uint32_t n = 0; n < 4; ++n)
         f.out->m_X[n].t = float3(10.0f * float(n), 0, 0);
     f.bindings[1].m_PositionIndex = -1;
@@ -117,7 +117,7 @@ TEST(PoseValueTransfers, StoringWritesOnlyBoundParts)
     EXPECT_EQ(f.values->m_PositionValues[2].x, 30.0f);
     EXPECT_EQ(f.values->m_QuaternionValues[0], kQuaternionIdentity);
 
-    Fixture g;
+    TransferFixture g;
     for (uint32_t n = 0; n < 4; ++n)
         g.out->m_X[n].t = float3(10.0f * float(n), 0, 0);
     StorePoseInValuesAlongChain(*g.skeleton, *g.out, g.bindings, g.nodeToBinding, *g.values, 3, 2);
@@ -125,7 +125,7 @@ TEST(PoseValueTransfers, StoringWritesOnlyBoundParts)
     EXPECT_EQ(g.values->m_PositionValues[2].x, 30.0f);
 
     // Stored, then filled back: the same pose.
-    Fixture h;
+    TransferFixture h;
     for (uint32_t n = 1; n < 4; ++n)
         h.out->m_X[n].q = QuatNormalize(float4(float(n), 1, 0, 1));
     StorePoseInValues(4, *h.out, h.bindings, *h.values);

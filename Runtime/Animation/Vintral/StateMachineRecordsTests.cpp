@@ -12,7 +12,7 @@ using namespace vintral;
 namespace
 {
 template <typename T>
-void Add(OffsetPtr<OffsetPtr<T>>& array, uint32_t& count, uint32_t n, memory::ChainedAllocator& allocator)
+void AddRecords(OffsetPtr<OffsetPtr<T>>& array, uint32_t& count, uint32_t n, memory::ChainedAllocator& allocator)
 {
     count = n;
     array.Set(NewBlobArray<OffsetPtr<T>>(allocator, n));
@@ -28,7 +28,7 @@ struct Machine
     StateMachineConstant constant;
     Machine()
     {
-        Add(constant.m_StateConstantArray, constant.m_StateConstantCount, 3, allocator);
+        AddRecords(constant.m_StateConstantArray, constant.m_StateConstantCount, 3, allocator);
         const uint32_t ids[3][3] = {{1, 2, 3}, {4, 5, 1}, {6, 7, 8}};
         for (uint32_t i = 0; i < 3; ++i)
         {
@@ -36,9 +36,10 @@ struct Machine
             state.m_NameID = ids[i][0];
             state.m_PathID = ids[i][1];
             state.m_FullPathID = ids[i][2];
-            Add(state.m_TransitionConstantArray, state.m_TransitionConstantCount, 2, allocator);
+            AddRecords(state.m_TransitionConstantArray, state.m_TransitionConstantCount, 2, allocator);
         }
-        Add(constant.m_AnyStateTransitionConstantArray, constant.m_AnyStateTransitionConstantCount, 2, allocator);
+        AddRecords(constant.m_AnyStateTransitionConstantArray, constant.m_AnyStateTransitionConstantCount, 2,
+                   allocator);
         constant.m_DefaultState = 2;
         constant.m_MotionSetCount = 3;
     }
@@ -112,7 +113,7 @@ TEST(StateMachineRecords, StateBlendTreeByMotionSet)
 {
     memory::ChainedAllocator allocator(kMemAnimation);
     StateConstant state;
-    Add(state.m_BlendTreeConstantArray, state.m_BlendTreeConstantCount, 2, allocator);
+    AddRecords(state.m_BlendTreeConstantArray, state.m_BlendTreeConstantCount, 2, allocator);
     state.m_BlendTreeConstantIndexCount = 3;
     state.m_BlendTreeConstantIndexArray.Set(NewBlobArray<int32_t>(allocator, 3));
     state.m_BlendTreeConstantIndexArray[0] = 1;
@@ -131,7 +132,7 @@ void GiveTrees(StateConstant& state, std::initializer_list<uint32_t> nodeCounts,
     const uint32_t n = uint32_t(nodeCounts.size());
     state.m_BlendTreeConstantIndexCount = n;
     state.m_BlendTreeConstantIndexArray.Set(NewBlobArray<int32_t>(allocator, n));
-    Add(state.m_BlendTreeConstantArray, state.m_BlendTreeConstantCount, n, allocator);
+    AddRecords(state.m_BlendTreeConstantArray, state.m_BlendTreeConstantCount, n, allocator);
     uint32_t set = 0;
     for (uint32_t nodes : nodeCounts)
     {

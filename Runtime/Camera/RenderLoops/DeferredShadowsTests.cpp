@@ -20,13 +20,10 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
 #include <optional>
 
 namespace
 {
-const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
-
 class DeferredShadowsTest : public ShadowMapTest
 {
   protected:

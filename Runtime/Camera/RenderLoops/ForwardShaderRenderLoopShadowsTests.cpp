@@ -13,15 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
-
 namespace ForwardShaderRenderLoopShadowsTests
 {
 
 namespace
 {
-const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
-
 class ForwardShadowsTest : public ShadowMapTest
 {
   protected:

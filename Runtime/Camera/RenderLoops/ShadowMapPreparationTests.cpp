@@ -11,12 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace
 {
-const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
 const MinMaxAABB kReceivers(Vector3f(-5.0f, -1.0f, -5.0f), Vector3f(5.0f, 1.0f, 5.0f));
 const AABB kCasterBox(Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numbers>
 #include <string>
 
 namespace ShadowMapRenderingTests
@@ -19,7 +18,6 @@ namespace
 {
 using Call = RecordingGfxDevice::Call;
 
-const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
 // The camera at (0, 1, 10) looks along +z.
 const MinMaxAABB kReceivers(Vector3f(-20.0f, -1.0f, 10.0f), Vector3f(20.0f, 1.0f, 60.0f));
 const AABB kCasterBox(Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));

@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace ShadowMapSetupJobTests
 {
 
 namespace
 {
-const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
 // The camera at (0, 1, 10) looks along +z.
 const MinMaxAABB kReceivers(Vector3f(-20.0f, -1.0f, 10.0f), Vector3f(20.0f, 1.0f, 60.0f));
 

@@ -16,7 +16,11 @@
 #include "Runtime/Misc/PlayerSettings/QualitySettings.h"
 
 #include <memory>
+#include <numbers>
 #include <vector>
+
+// A rotation that turns a light's forward axis straight down.
+inline const Quaternionf kPointingDown = EulerToQuaternion(Vector3f(std::numbers::pi_v<float> / 2.0f, 0.0f, 0.0f));
 
 // Logs "Draw(node,subMesh)" on the recording device.
 inline void RecordShadowTestDraw(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, int32_t subMesh)

@@ -22,8 +22,8 @@
 
 namespace
 {
-constexpr int32_t kSize = 256;
-constexpr int32_t kFormatRGBA8 = 8;
+constexpr int32_t kSurfaceSize = 256;
+constexpr int32_t kSurfaceFormatRGBA8 = 8;
 constexpr int32_t kFrames = 10;
 
 std::vector<VorunFrameStats> g_Presented;
@@ -47,9 +47,9 @@ TEST(GfxDeviceGLESEndToEnd, TenFramesRenderWriteAndPresent)
     const bool fenced = GetGraphicsCaps().gles.atLeastES3;
 
     RenderSurfaceHandle color =
-        device->CreateRenderColorSurface(TextureID(700), kSize, kSize, 1, 1, 2, kFormatRGBA8, 0);
-    RenderSurfaceHandle depth =
-        device->CreateRenderDepthSurface(TextureID(701), kSize, kSize, 1, 1, 2, FirstDepthFormat(true), 0);
+        device->CreateRenderColorSurface(TextureID(700), kSurfaceSize, kSurfaceSize, 1, 1, 2, kSurfaceFormatRGBA8, 0);
+    RenderSurfaceHandle depth = device->CreateRenderDepthSurface(TextureID(701), kSurfaceSize, kSurfaceSize, 1, 1, 2,
+                                                                 FirstDepthFormat(true), 0);
     ASSERT_TRUE(color.IsValid());
     ASSERT_TRUE(depth.IsValid());
 
@@ -75,7 +75,7 @@ TEST(GfxDeviceGLESEndToEnd, TenFramesRenderWriteAndPresent)
 
         std::array<uint8_t, 4> pixel{};
         gl.BindFramebuffer(1, framebuffer.GetBoundHandle());
-        gl.GL().glReadPixels(kSize / 2, kSize / 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        gl.GL().glReadPixels(kSurfaceSize / 2, kSurfaceSize / 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
         EXPECT_EQ(pixel, (std::array<uint8_t, 4>{Channel(frame, 0), Channel(frame, 1), Channel(frame, 2), 255}))
             << "frame " << frame;
 
