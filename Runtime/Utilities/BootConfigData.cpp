@@ -41,7 +41,7 @@ bool KeysEqual(const char* a, const char* b, size_t length)
     return true;
 }
 
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // The white space other than blank and tab, and NUL, which a C text could not carry past.
 constexpr bool IsLineEnd(char c) { return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == '\0'; }
@@ -183,7 +183,7 @@ void BootConfigData::AddTextLines(const char* text, size_t length)
     while (i < length)
     {
         // White space before a key, empty lines included.
-        if (IsBlank(text[i]) || IsLineEnd(text[i]))
+        if (IsSpaceOrTab(text[i]) || IsLineEnd(text[i]))
         {
             ++i;
             continue;
@@ -193,7 +193,7 @@ void BootConfigData::AddTextLines(const char* text, size_t length)
         while (i < length && text[i] != '=' && !IsLineEnd(text[i]))
             ++i;
         size_t keyEnd = i;
-        while (keyEnd > keyStart && IsBlank(text[keyEnd - 1]))
+        while (keyEnd > keyStart && IsSpaceOrTab(text[keyEnd - 1]))
             --keyEnd;
 
         size_t valueStart = i;
@@ -201,13 +201,13 @@ void BootConfigData::AddTextLines(const char* text, size_t length)
         if (i < length && text[i] == '=')
         {
             ++i;
-            while (i < length && IsBlank(text[i]))
+            while (i < length && IsSpaceOrTab(text[i]))
                 ++i;
             valueStart = i;
             while (i < length && !IsLineEnd(text[i]))
                 ++i;
             valueEnd = i;
-            while (valueEnd > valueStart && IsBlank(text[valueEnd - 1]))
+            while (valueEnd > valueStart && IsSpaceOrTab(text[valueEnd - 1]))
                 --valueEnd;
         }
 

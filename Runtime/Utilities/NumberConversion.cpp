@@ -18,7 +18,7 @@ template <typename T> EngineString FormatNumber(const char* format, T value)
     return EngineString(buffer, static_cast<size_t>(length), kMemString);
 }
 
-inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool IsWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -34,7 +34,7 @@ ParsedInteger ParseDecimal(const char* text, size_t length, uint64_t limit)
 {
     ParsedInteger result = {false, false, 0};
     size_t i = 0;
-    while (i < length && IsBlank(text[i]))
+    while (i < length && IsWhitespace(text[i]))
         ++i;
     if (i < length && (text[i] == '+' || text[i] == '-'))
     {

@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+const char* DeviceTextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 const DeviceCapabilitySource* g_CapabilitySource = nullptr;
 bool g_TouchPressureSupported = false;
@@ -36,8 +36,8 @@ void SetDeviceQuerySource(const DeviceQuerySource* source) { g_QuerySource = sou
 
 EngineString GetOperatingSystem()
 {
-    return FormatString("%s %s", TextOrEmpty(AskShellText(&DeviceQuerySource::systemName)),
-                        TextOrEmpty(AskShellText(&DeviceQuerySource::systemVersion)));
+    return FormatString("%s %s", DeviceTextOrEmpty(AskShellText(&DeviceQuerySource::systemName)),
+                        DeviceTextOrEmpty(AskShellText(&DeviceQuerySource::systemVersion)));
 }
 
 int32_t OperatingSystemVersionNumberFromText(const char* version)

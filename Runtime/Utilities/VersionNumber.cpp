@@ -7,13 +7,13 @@
 
 namespace
 {
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsVersionDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the digits at p (none is allowed) and moves past them.
 int32_t ReadNumber(const char*& p)
 {
     const char* start = p;
-    while (IsDigit(*p))
+    while (IsVersionDigit(*p))
         ++p;
     return StringToInt(start, static_cast<size_t>(p - start));
 }
@@ -42,7 +42,7 @@ VersionNumber ParseVersion(const char* text)
     VersionNumber version;
     const char* p = text;
 
-    if (*p != '\0' && !IsDigit(*p))
+    if (*p != '\0' && !IsVersionDigit(*p))
     {
         ReportInvalid("number digit(0 - 9)", *p);
         return version;
@@ -63,7 +63,7 @@ VersionNumber ParseVersion(const char* text)
             return version;
         }
         ++p;
-        if (*p != '\0' && !IsDigit(*p))
+        if (*p != '\0' && !IsVersionDigit(*p))
         {
             ReportInvalid("number digit(0 - 9)", *p);
             return version;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Vintral/BlobTransfer.h"
 #include "Runtime/Animation/Vintral/ValueArrayMemory.h"
+#include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@ namespace vintral
 {
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 
 bool AtOrigin(Vector2f p) { return p.x == 0.0f && p.y == 0.0f; }
 
@@ -297,7 +297,7 @@ void FreeformDirectionalChildWeights(const Blend2dDataConstant& data, float* out
     }
     for (uint32_t i = 0; i < count; ++i)
     {
-        float w = 1.0f - std::fabs(pairs[i].angle) / kPi;
+        float w = 1.0f - std::fabs(pairs[i].angle) / kPI;
         const MotionNeighborList& neighbours = data.m_ChildNeighborListArray[i];
         for (uint32_t n = 0; n < neighbours.m_NeighborCount; ++n)
         {

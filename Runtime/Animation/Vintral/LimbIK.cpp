@@ -13,7 +13,6 @@ namespace vintral
 {
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
 
 float AtanPolynomial(float x)
 {
@@ -27,7 +26,7 @@ float AtanPolynomial(float x)
 float FastAtan(float x)
 {
     if (std::fabs(x) > 1.0f)
-        return std::copysign(kPi * 0.5f, x) - AtanPolynomial(1.0f / x);
+        return std::copysign(kPI * 0.5f, x) - AtanPolynomial(1.0f / x);
     return AtanPolynomial(x);
 }
 
@@ -74,9 +73,9 @@ float4 HemisphereLerp(const float4& q, const float4& target, float weight)
 float FastAcos(float x)
 {
     if (x == 0.0f)
-        return kPi * 0.5f;
+        return kPI * 0.5f;
     const float s = std::sqrt(std::max(0.0f, 1.0f - x * x));
-    return x > 0.0f ? FastAtan(s / x) : kPi - FastAtan(s / -x);
+    return x > 0.0f ? FastAtan(s / x) : kPI - FastAtan(s / -x);
 }
 
 float FastFourthPowerOfComplement(float w)

@@ -29,29 +29,29 @@ Groups Select(bool body, bool human, const HumanPoseMask& mask)
     return groups;
 }
 
-xform SumStart()
+xform MotionSumStart()
 {
     xform x = IdentityXformW1();
     x.q = float4(0.0f, 0.0f, 0.0f, 0.0f);
     return x;
 }
 
-float4 Aligned(const float4& reference, const float4& q) { return Dot4(reference, q) < 0.0f ? -q : q; }
+float4 AlignedRotation(const float4& reference, const float4& q) { return Dot4(reference, q) < 0.0f ? -q : q; }
 
 void AddXform(xform& sum, const xform& source, float w)
 {
     sum.t = sum.t + source.t * w;
-    sum.q = sum.q + Aligned(sum.q, source.q) * w;
+    sum.q = sum.q + AlignedRotation(sum.q, source.q) * w;
 }
 
 void FinishRotation(xform& x, float rest) { x.q = QuatNormalize(x.q + float4(0.0f, 0.0f, 0.0f, rest)); }
 
-xform LerpXform(const xform& a, const xform& b, float x)
+xform LerpMotionXform(const xform& a, const xform& b, float x)
 {
     xform out;
     out.t = a.t + (b.t - a.t) * x;
     out.s = a.s + (b.s - a.s) * x;
-    out.q = QuatNormalize(a.q + (Aligned(a.q, b.q) - a.q) * x);
+    out.q = QuatNormalize(a.q + (AlignedRotation(a.q, b.q) - a.q) * x);
     return out;
 }
 
@@ -93,8 +93,8 @@ void MotionOutput::ResetForSum()
     const float keptDeltaTime = deltaTime;
     Reset();
     deltaTime = keptDeltaTime;
-    ForBodyXforms(*this, [](xform& x) { x = SumStart(); });
-    leftFootX = leftFootDeltaX = rightFootX = rightFootDeltaX = SumStart();
+    ForBodyXforms(*this, [](xform& x) { x = MotionSumStart(); });
+    leftFootX = leftFootDeltaX = rightFootX = rightFootDeltaX = MotionSumStart();
 }
 
 void MotionOutput::CopyMasked(const MotionOutput& source, bool body, bool human, const HumanPoseMask& mask)
@@ -189,19 +189,19 @@ void MotionOutput::LerpMasked(const MotionOutput& source, bool body, bool human,
         velocity = velocity + (source.velocity - velocity) * x;
         angularVelocity = angularVelocity + (source.angularVelocity - angularVelocity) * x;
         gravityWeight = Lerp(gravityWeight, source.gravityWeight, x);
-        ForBodyPairs(*this, source, [x](xform& a, const xform& b) { a = LerpXform(a, b, x); });
+        ForBodyPairs(*this, source, [x](xform& a, const xform& b) { a = LerpMotionXform(a, b, x); });
     }
     if (groups.leftFoot)
     {
-        leftFootX = LerpXform(leftFootX, source.leftFootX, x);
-        leftFootDeltaX = LerpXform(leftFootDeltaX, source.leftFootDeltaX, x);
+        leftFootX = LerpMotionXform(leftFootX, source.leftFootX, x);
+        leftFootDeltaX = LerpMotionXform(leftFootDeltaX, source.leftFootDeltaX, x);
         leftFootSpeed = std::max(leftFootSpeed, source.leftFootSpeed);
         leftFootAngularSpeed = std::max(leftFootAngularSpeed, source.leftFootAngularSpeed);
     }
     if (groups.rightFoot)
     {
-        rightFootX = LerpXform(rightFootX, source.rightFootX, x);
-        rightFootDeltaX = LerpXform(rightFootDeltaX, source.rightFootDeltaX, x);
+        rightFootX = LerpMotionXform(rightFootX, source.rightFootX, x);
+        rightFootDeltaX = LerpMotionXform(rightFootDeltaX, source.rightFootDeltaX, x);
         rightFootSpeed = std::max(rightFootSpeed, source.rightFootSpeed);
         rightFootAngularSpeed = std::max(rightFootAngularSpeed, source.rightFootAngularSpeed);
     }

@@ -13,7 +13,7 @@ IMPLEMENT_OBJECT_CLASS(Texture3D, Texture, "Core", Texture3D::kClassID, kClassFl
 
 namespace
 {
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwoSize(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 } // namespace
 
 int64_t CalculateVolumeMipChainSize(int32_t width, int32_t height, int32_t depth, TextureFormat format,
@@ -37,7 +37,7 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, Textur
 {
     const int32_t id = GetInstanceID();
     const int32_t npot = GetGraphicsCaps().npotTextureSupport;
-    const bool powerOfTwo = IsPowerOfTwo(width) && IsPowerOfTwo(height) && IsPowerOfTwo(depth);
+    const bool powerOfTwo = IsPowerOfTwoSize(width) && IsPowerOfTwoSize(height) && IsPowerOfTwoSize(depth);
     if (!powerOfTwo && (mipmaps ? npot != 2 : npot == 0))
     {
         ErrorStringObject(FormatString("NPOT Texture3D is not supported (%dx%dx%d)", width, height, depth).c_str(), id);
