@@ -11,12 +11,12 @@ namespace FMOD
 {
 namespace
 {
-mpg123_ssize_t CursorRead(void* user, void* buffer, size_t count)
+mpg123_ssize_t MpegCursorRead(void* user, void* buffer, size_t count)
 {
     return static_cast<mpg123_ssize_t>(static_cast<ByteCursor*>(user)->Read(buffer, count));
 }
 
-off_t CursorSeek(void* user, off_t offset, int whence)
+off_t MpegCursorSeek(void* user, off_t offset, int whence)
 {
     return static_cast<off_t>(static_cast<ByteCursor*>(user)->Seek(offset, whence));
 }
@@ -44,7 +44,7 @@ class MpegDecoder final : public Decoder
             return FMOD_ERR_MEMORY;
         mpg123_param(m_Handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
         mpg123_param(m_Handle, MPG123_RESYNC_LIMIT, 4096, 0.0);
-        if (mpg123_replace_reader_handle(m_Handle, CursorRead, CursorSeek, nullptr) != MPG123_OK ||
+        if (mpg123_replace_reader_handle(m_Handle, MpegCursorRead, MpegCursorSeek, nullptr) != MPG123_OK ||
             mpg123_open_handle(m_Handle, &m_Cursor) != MPG123_OK)
             return FMOD_ERR_FORMAT;
         long rate = 0;

@@ -10,18 +10,18 @@ namespace FMOD
 {
 namespace
 {
-size_t CursorRead(void* buffer, size_t size, size_t count, void* user)
+size_t VorbisCursorRead(void* buffer, size_t size, size_t count, void* user)
 {
     int64_t got = size && count ? static_cast<ByteCursor*>(user)->Read(buffer, size * count) : 0;
     return got > 0 ? static_cast<size_t>(got) / size : 0;
 }
 
-int CursorSeek(void* user, ogg_int64_t offset, int whence)
+int VorbisCursorSeek(void* user, ogg_int64_t offset, int whence)
 {
     return static_cast<ByteCursor*>(user)->Seek(offset, whence) < 0 ? -1 : 0;
 }
 
-long CursorTell(void* user) { return static_cast<long>(static_cast<ByteCursor*>(user)->position); }
+long VorbisCursorTell(void* user) { return static_cast<long>(static_cast<ByteCursor*>(user)->position); }
 
 class VorbisDecoder final : public Decoder
 {
@@ -35,7 +35,7 @@ class VorbisDecoder final : public Decoder
 
     FMOD_RESULT Open()
     {
-        ov_callbacks callbacks = {CursorRead, CursorSeek, nullptr, CursorTell};
+        ov_callbacks callbacks = {VorbisCursorRead, VorbisCursorSeek, nullptr, VorbisCursorTell};
         if (ov_open_callbacks(&m_Cursor, &m_File, nullptr, 0, callbacks) != 0)
             return FMOD_ERR_FORMAT;
         m_Open = true;

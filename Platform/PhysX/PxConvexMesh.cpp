@@ -12,7 +12,7 @@ namespace physx
 {
 namespace
 {
-constexpr char kMagic[4] = {'V', 'C', 'V', 'X'};
+constexpr char kConvexMeshMagic[4] = {'V', 'C', 'V', 'X'};
 
 void ReportBad(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
 
@@ -67,7 +67,8 @@ bool PxConvexMesh::write(PxOutputStream& stream, const std::vector<PxVec3>& vert
     }
     const uint32_t header[3] = {kConvexMeshStreamVersion, static_cast<uint32_t>(vertices.size()),
                                 static_cast<uint32_t>(planes.size())};
-    return WriteExact(stream, kMagic, sizeof(kMagic)) && WriteExact(stream, header, sizeof(header)) &&
+    return WriteExact(stream, kConvexMeshMagic, sizeof(kConvexMeshMagic)) &&
+           WriteExact(stream, header, sizeof(header)) &&
            WriteExact(stream, vertices.data(), vertices.size() * sizeof(PxVec3)) &&
            WriteExact(stream, planes.data(), planes.size() * sizeof(PxPlane));
 }
@@ -76,7 +77,8 @@ PxConvexMesh* PxConvexMesh::read(PxPhysics& physics, PxInputStream& stream)
 {
     char magic[4];
     uint32_t header[3];
-    if (stream.read(magic, sizeof(magic)) != sizeof(magic) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
+    if (stream.read(magic, sizeof(magic)) != sizeof(magic) ||
+        std::memcmp(magic, kConvexMeshMagic, sizeof(kConvexMeshMagic)) != 0 ||
         stream.read(header, sizeof(header)) != sizeof(header) || header[0] != kConvexMeshStreamVersion)
     {
         ReportBad("PxPhysics::createConvexMesh: not a cooked convex mesh of this version");

@@ -14,11 +14,14 @@ namespace physx
 {
 namespace
 {
-constexpr char kMagic[4] = {'V', 'T', 'R', 'M'};
+constexpr char kTriangleMeshMagic[4] = {'V', 'T', 'R', 'M'};
 // Elements read per call, so that a stream claiming much but holding little fails early.
 constexpr uint32_t kChunk = 4096;
 
-void ReportBad(const char* message) { PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message); }
+void ReportBadTriangleMesh(const char* message)
+{
+    PxReportError(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
+}
 
 bool ReadExact(PxInputStream& stream, void* destination, uint32_t size)
 {
@@ -40,7 +43,7 @@ template <typename T> bool ReadArray(PxInputStream& stream, uint64_t count, std:
     return true;
 }
 
-bool WriteExact(PxOutputStream& stream, const void* source, size_t size)
+bool WriteTriangleMeshBytes(PxOutputStream& stream, const void* source, size_t size)
 {
     return stream.write(source, static_cast<uint32_t>(size)) == size;
 }
@@ -84,20 +87,22 @@ bool PxTriangleMesh::write(PxOutputStream& stream, const std::vector<PxVec3>& ve
 {
     const uint32_t header[3] = {kTriangleMeshStreamVersion, static_cast<uint32_t>(vertices.size()),
                                 static_cast<uint32_t>(indices.size() / 3)};
-    return WriteExact(stream, kMagic, sizeof(kMagic)) && WriteExact(stream, header, sizeof(header)) &&
-           WriteExact(stream, vertices.data(), vertices.size() * sizeof(PxVec3)) &&
-           WriteExact(stream, indices.data(), indices.size() * sizeof(uint32_t)) &&
-           WriteExact(stream, remap.data(), remap.size() * sizeof(uint32_t));
+    return WriteTriangleMeshBytes(stream, kTriangleMeshMagic, sizeof(kTriangleMeshMagic)) &&
+           WriteTriangleMeshBytes(stream, header, sizeof(header)) &&
+           WriteTriangleMeshBytes(stream, vertices.data(), vertices.size() * sizeof(PxVec3)) &&
+           WriteTriangleMeshBytes(stream, indices.data(), indices.size() * sizeof(uint32_t)) &&
+           WriteTriangleMeshBytes(stream, remap.data(), remap.size() * sizeof(uint32_t));
 }
 
 PxTriangleMesh* PxTriangleMesh::read(PxPhysics& physics, PxInputStream& stream)
 {
     char magic[4];
     uint32_t header[3];
-    if (!ReadExact(stream, magic, sizeof(magic)) || std::memcmp(magic, kMagic, sizeof(kMagic)) != 0 ||
+    if (!ReadExact(stream, magic, sizeof(magic)) ||
+        std::memcmp(magic, kTriangleMeshMagic, sizeof(kTriangleMeshMagic)) != 0 ||
         !ReadExact(stream, header, sizeof(header)) || header[0] != kTriangleMeshStreamVersion)
     {
-        ReportBad("PxPhysics::createTriangleMesh: not a cooked triangle mesh of this version");
+        ReportBadTriangleMesh("PxPhysics::createTriangleMesh: not a cooked triangle mesh of this version");
         return nullptr;
     }
     const uint32_t vertexCount = header[1];
@@ -105,7 +110,7 @@ PxTriangleMesh* PxTriangleMesh::read(PxPhysics& physics, PxInputStream& stream)
     if (vertexCount == 0 || triangleCount == 0 || vertexCount > kMaxTriangleMeshVertices ||
         triangleCount > kMaxTriangleMeshTriangles)
     {
-        ReportBad("PxPhysics::createTriangleMesh: bad vertex or triangle count");
+        ReportBadTriangleMesh("PxPhysics::createTriangleMesh: bad vertex or triangle count");
         return nullptr;
     }
     std::vector<PxVec3> vertices;
@@ -114,7 +119,7 @@ PxTriangleMesh* PxTriangleMesh::read(PxPhysics& physics, PxInputStream& stream)
     if (!ReadArray(stream, vertexCount, vertices) || !ReadArray(stream, uint64_t(triangleCount) * 3, indices) ||
         !ReadArray(stream, triangleCount, remap))
     {
-        ReportBad("PxPhysics::createTriangleMesh: the stream ends early");
+        ReportBadTriangleMesh("PxPhysics::createTriangleMesh: the stream ends early");
         return nullptr;
     }
     const bool finite = std::all_of(vertices.begin(), vertices.end(), [](const PxVec3& v) { return v.isFinite(); });
@@ -122,7 +127,7 @@ PxTriangleMesh* PxTriangleMesh::read(PxPhysics& physics, PxInputStream& stream)
         std::all_of(indices.begin(), indices.end(), [vertexCount](uint32_t index) { return index < vertexCount; });
     if (!finite || !inRange)
     {
-        ReportBad("PxPhysics::createTriangleMesh: a vertex is not finite or an index is out of range");
+        ReportBadTriangleMesh("PxPhysics::createTriangleMesh: a vertex is not finite or an index is out of range");
         return nullptr;
     }
     return PxNew<PxTriangleMesh>(physics, std::move(vertices), std::move(indices), std::move(remap));
