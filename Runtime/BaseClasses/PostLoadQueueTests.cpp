@@ -28,7 +28,7 @@ struct PostLoadCall
     int32_t mode;
     bool operator==(const PostLoadCall&) const = default;
 };
-std::vector<PostLoadCall>& Calls()
+std::vector<PostLoadCall>& PostLoadCalls()
 {
     static std::vector<PostLoadCall> calls;
     return calls;
@@ -43,7 +43,7 @@ class PLTestComponent : public Vorun::Component
     PLTestComponent(MemLabelId label, ObjectCreationMode mode) : Vorun::Component(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override
     {
-        Calls().push_back({GetInstanceID(), mode});
+        PostLoadCalls().push_back({GetInstanceID(), mode});
         if (onCall)
             onCall();
     }
@@ -67,7 +67,7 @@ class PLTestTransform : public Transform
     void OnCreatedOrLoaded(int32_t mode) override
     {
         Transform::OnCreatedOrLoaded(mode);
-        Calls().push_back({GetInstanceID(), mode});
+        PostLoadCalls().push_back({GetInstanceID(), mode});
     }
 };
 
@@ -79,7 +79,7 @@ class PLTestScriptBehaviour : public Behaviour
     PLTestScriptBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void OnCreatedOrLoaded(int32_t mode) override
     {
-        Calls().push_back({GetInstanceID(), mode});
+        PostLoadCalls().push_back({GetInstanceID(), mode});
         if (onCall)
             onCall();
     }
@@ -103,7 +103,7 @@ class PLTestTexture : public NamedObject
     DECLARE_OBJECT_CLASS(PLTestTexture)
   public:
     PLTestTexture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    void OnCreatedOrLoaded(int32_t mode) override { Calls().push_back({GetInstanceID(), mode}); }
+    void OnCreatedOrLoaded(int32_t mode) override { PostLoadCalls().push_back({GetInstanceID(), mode}); }
 };
 
 class PLTestTexture2D : public PLTestTexture
@@ -119,7 +119,7 @@ class PLTestAsset : public NamedObject
     DECLARE_OBJECT_CLASS(PLTestAsset)
   public:
     PLTestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    void OnCreatedOrLoaded(int32_t mode) override { Calls().push_back({GetInstanceID(), mode}); }
+    void OnCreatedOrLoaded(int32_t mode) override { PostLoadCalls().push_back({GetInstanceID(), mode}); }
 };
 
 namespace
@@ -159,11 +159,11 @@ RegisterRuntimeInitializeAndCleanup g_PostLoadTestClasses(
 class PostLoadQueueTest : public testing::Test
 {
   protected:
-    void SetUp() override { Calls().clear(); }
+    void SetUp() override { PostLoadCalls().clear(); }
     void TearDown() override
     {
         DestroyMadeObjects(m_Made);
-        Calls().clear();
+        PostLoadCalls().clear();
     }
 
     template <typename T> T& Make()
@@ -237,7 +237,7 @@ TEST_F(PostLoadQueueTest, RunAllCallsBucketByBucketWithAscendingIdsInEach)
                                                 {third.GetInstanceID(), kDidLoadFromDisk},
                                                 {second.GetInstanceID(), kDidLoadFromDisk},
                                                 {first.GetInstanceID(), kDidLoadFromDisk}};
-    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(PostLoadCalls(), expected);
 }
 
 TEST_F(PostLoadQueueTest, RunAllOrderedKeepsTheOrderOfAddingAndRunsEqualScriptOrdersLargerIdFirst)
@@ -257,7 +257,7 @@ TEST_F(PostLoadQueueTest, RunAllOrderedKeepsTheOrderOfAddingAndRunsEqualScriptOr
                                                 {first.GetInstanceID(), kActivateAwake},
                                                 {olderScript.GetInstanceID(), kActivateAwake},
                                                 {newerScript.GetInstanceID(), kActivateAwake}};
-    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(PostLoadCalls(), expected);
 }
 
 TEST_F(PostLoadQueueTest, ScriptBehavioursRunAfterTheirGameObjectAndTransformWhateverTheIds)
@@ -274,7 +274,7 @@ TEST_F(PostLoadQueueTest, ScriptBehavioursRunAfterTheirGameObjectAndTransformWha
         // The game object's own call puts it in the active list.
         bool gameObjectRanBeforeScript = false;
         script.onCall = [&] { gameObjectRanBeforeScript = gameObject.IsInActiveList(); };
-        Calls().clear();
+        PostLoadCalls().clear();
 
         PostLoadQueue queue(kMemTempAlloc);
         for (Object* object : std::vector<Object*>{&script, &transform, &gameObject})
@@ -283,7 +283,7 @@ TEST_F(PostLoadQueueTest, ScriptBehavioursRunAfterTheirGameObjectAndTransformWha
 
         const int32_t mode = ordered ? kActivateAwake : kDidLoadFromDisk;
         const std::vector<PostLoadCall> expected = {{transform.GetInstanceID(), mode}, {script.GetInstanceID(), mode}};
-        EXPECT_EQ(Calls(), expected);
+        EXPECT_EQ(PostLoadCalls(), expected);
         EXPECT_TRUE(gameObjectRanBeforeScript);
         DestroyMadeObjects(m_Made);
     }
@@ -311,9 +311,9 @@ TEST_F(PostLoadQueueTest, AnObjectDestroyedByAnEarlierCallIsSkipped)
         Run(queue, ordered);
 
         const std::vector<PostLoadCall> expected = {{destroyerID, ordered ? kActivateAwake : kDidLoadFromDisk}};
-        EXPECT_EQ(Calls(), expected);
+        EXPECT_EQ(PostLoadCalls(), expected);
         DestroyMadeObjects(m_Made);
-        Calls().clear();
+        PostLoadCalls().clear();
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(PostLoadQueueTest, RegisterObjectsEntersLoadedObjectsInTheInstanceIdMap)
 
     queue.RunAll();
     const std::vector<PostLoadCall> expected = {{id, kDidLoadFromDisk}};
-    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(PostLoadCalls(), expected);
 }
 
 TEST_F(PostLoadQueueTest, ActivationAwakesAllTransformsBeforeTheOtherComponentsChildrenFirst)
@@ -383,14 +383,14 @@ TEST_F(PostLoadQueueTest, ActivationAwakesAllTransformsBeforeTheOtherComponentsC
     ASSERT_TRUE(AddComponent(child, childComponent));
     childTransform.SetParent(&parentTransform);
     child.Activate();
-    Calls().clear();
+    PostLoadCalls().clear();
 
     parent.Activate();
     const std::vector<PostLoadCall> expected = {{childTransform.GetInstanceID(), kActivateAwake},
                                                 {parentTransform.GetInstanceID(), kActivateAwake},
                                                 {childComponent.GetInstanceID(), kActivateAwake},
                                                 {parentComponent.GetInstanceID(), kActivateAwake}};
-    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(PostLoadCalls(), expected);
 }
 
 TEST_F(PostLoadQueueTest, ClearEmptiesEveryBucket)
@@ -403,6 +403,6 @@ TEST_F(PostLoadQueueTest, ClearEmptiesEveryBucket)
     for (int32_t bucket = 0; bucket < PostLoadQueue::kBucketCount; ++bucket)
         EXPECT_TRUE(queue.GetBucket(bucket).empty()) << bucket;
     queue.RunAll();
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(PostLoadCalls().empty());
 }
 } // namespace

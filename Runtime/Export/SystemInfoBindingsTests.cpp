@@ -11,7 +11,7 @@ namespace
 {
 using SystemInfoBindingsTest = BindingTest;
 
-std::string Text(const char* signature)
+std::string SystemInfoText(const char* signature)
 {
     ScriptingStringPtr text = Icall<ScriptingStringPtr()>(signature)();
     return text != nullptr ? ScriptingStringToCore(text).c_str() : "(null)";
@@ -19,13 +19,14 @@ std::string Text(const char* signature)
 
 TEST_F(SystemInfoBindingsTest, TheDeviceCallsAnswerWhatTheEngineKnows)
 {
-    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetOperatingSystem()"), GetOperatingSystem().c_str());
-    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetProcessorType()"), GetProcessorType().c_str());
+    EXPECT_EQ(SystemInfoText("VorunEngine.SystemInfo::GetOperatingSystem()"), GetOperatingSystem().c_str());
+    EXPECT_EQ(SystemInfoText("VorunEngine.SystemInfo::GetProcessorType()"), GetProcessorType().c_str());
     // Null strings where the device does not tell, not empty ones.
     const auto textOrNull = [](const char* text) { return std::string(text != nullptr ? text : "(null)"); };
-    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceUniqueIdentifier()"), textOrNull(GetDeviceUniqueIdentifier()));
-    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceName()"), textOrNull(GetDeviceName()));
-    EXPECT_EQ(Text("VorunEngine.SystemInfo::GetDeviceModel()"), textOrNull(GetDeviceModel()));
+    EXPECT_EQ(SystemInfoText("VorunEngine.SystemInfo::GetDeviceUniqueIdentifier()"),
+              textOrNull(GetDeviceUniqueIdentifier()));
+    EXPECT_EQ(SystemInfoText("VorunEngine.SystemInfo::GetDeviceName()"), textOrNull(GetDeviceName()));
+    EXPECT_EQ(SystemInfoText("VorunEngine.SystemInfo::GetDeviceModel()"), textOrNull(GetDeviceModel()));
 
     struct IntCall
     {

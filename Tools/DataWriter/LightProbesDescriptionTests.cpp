@@ -19,11 +19,11 @@
 
 namespace
 {
-struct Destroyer
+struct ProbesDestroyer
 {
     void operator()(LightProbes* probes) const { DestroySingleObject(probes); }
 };
-using ProbesPtr = std::unique_ptr<LightProbes, Destroyer>;
+using ProbesPtr = std::unique_ptr<LightProbes, ProbesDestroyer>;
 
 ProbesPtr NewProbes()
 {

@@ -31,7 +31,7 @@ struct VolumeShape
     int inwardTriangles = 0;
 };
 
-VolumeShape Measure(const std::string& json)
+VolumeShape MeasureVolume(const std::string& json)
 {
     rapidjson::Document mesh;
     mesh.Parse(json.c_str());
@@ -61,13 +61,13 @@ VolumeShape Measure(const std::string& json)
 
 TEST(BuiltinVolumeMeshes, TheSpheresEncloseTheUnitSphereWithTheirFacesOutward)
 {
-    const VolumeShape coarse = Measure(BuiltinIcosahedronMeshJson());
+    const VolumeShape coarse = MeasureVolume(BuiltinIcosahedronMeshJson());
     EXPECT_EQ(coarse.triangles, 20);
     EXPECT_NEAR(coarse.nearestPlane, 1.0, 1e-4);
     EXPECT_LT(coarse.farthestCorner, 1.3);
     EXPECT_EQ(coarse.inwardTriangles, 0);
 
-    const VolumeShape fine = Measure(BuiltinIcosphereMeshJson());
+    const VolumeShape fine = MeasureVolume(BuiltinIcosphereMeshJson());
     EXPECT_EQ(fine.triangles, 320);
     EXPECT_NEAR(fine.nearestPlane, 1.0, 1e-4);
     EXPECT_LT(fine.farthestCorner, 1.03) << "the fine sphere hugs the unit sphere";
