@@ -1,5 +1,13 @@
 #include "Runtime/Geometry/MinMaxAABB.h"
 
+#include "Runtime/Geometry/AABB.h"
+
+void MinMaxAABB::Encapsulate(const AABB& box)
+{
+    Encapsulate(box.GetMin());
+    Encapsulate(box.GetMax());
+}
+
 void MinMaxAABB::GetCorners(Vector3f outCorners[8]) const
 {
     for (int i = 0; i < 8; ++i)

@@ -2,6 +2,8 @@
 
 #include "Runtime/Math/Vector3.h"
 
+struct AABB;
+
 // Box by its corners. The default box is empty (min +inf, max -inf), so the first
 // Encapsulate makes it the point itself.
 struct MinMaxAABB
@@ -24,6 +26,8 @@ struct MinMaxAABB
         m_Min = Min(point, m_Min);
         m_Max = Max(point, m_Max);
     }
+    // Both corners of the box.
+    void Encapsulate(const AABB& box);
 
     // The same corner order as AABB::GetCorners.
     void GetCorners(Vector3f outCorners[8]) const;

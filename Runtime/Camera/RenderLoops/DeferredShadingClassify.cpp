@@ -31,12 +31,6 @@ bool HasBakedLightmap(const RenderNode& node) { return node.lightmapIndex < kFir
 
 bool ReceivesShadows(const RenderNode& node) { return (node.rendererFlags & kRendererReceiveShadows) != 0; }
 
-void MergeBounds(MinMaxAABB& bounds, const AABB& box)
-{
-    bounds.Encapsulate(box.GetMin());
-    bounds.Encapsulate(box.GetMax());
-}
-
 bool WithinShadowRange(const DeferredRenderLoop& loop, const RenderObjectData& object, const RenderNode& node)
 {
     const Vector3f& extent = node.worldBounds.GetExtent();
@@ -165,7 +159,7 @@ void ClassifyDeferredObjects(void* userData)
         const RenderNode& node = nodes.GetNode(uint32_t(object.nodeIndex));
         const bool receiver = ReceivesShadows(node) && WithinShadowRange(loop, object, node);
         if (receiver)
-            MergeBounds(loop.receiverBounds, node.worldBounds);
+            loop.receiverBounds.Encapsulate(node.worldBounds);
         bool forward = GetDeferredSubShaderIndex(object) == -1;
         if (!forward)
         {

@@ -41,12 +41,6 @@ bool HasShadows(const VisibleLight& light)
     return light.light != nullptr && light.light->m_Shadows.m_Type != 0 && light.shadowIndex >= 0;
 }
 
-void Merge(MinMaxAABB& box, const AABB& bounds)
-{
-    box.Encapsulate(bounds.GetMin());
-    box.Encapsulate(bounds.GetMax());
-}
-
 ForwardShadowedLight* FindOther(ForwardShaderRenderLoop& loop, const VisibleLight* light)
 {
     for (ForwardShadowedLight& entry : loop.otherShadowedLights)
@@ -61,7 +55,7 @@ void AddShadowReceiverBounds(ForwardShaderRenderLoop& loop, const AABB& bounds, 
 {
     if (ForwardShadowedLight* entry = FindOther(loop, &light))
     {
-        Merge(entry->receiverBounds, bounds);
+        entry->receiverBounds.Encapsulate(bounds);
         return;
     }
     const SharedLightData& data = *light.light;
@@ -75,7 +69,7 @@ void AddShadowReceiverBounds(ForwardShaderRenderLoop& loop, const AABB& bounds, 
     }
     ForwardShadowedLight& entry = loop.otherShadowedLights.emplace_back();
     entry.light = &light;
-    Merge(entry.receiverBounds, bounds);
+    entry.receiverBounds.Encapsulate(bounds);
 }
 
 bool UsesCascadedShadowMaps()
@@ -261,7 +255,7 @@ void CollectForwardShadowReceivers(ForwardShaderRenderLoop& loop)
                 loop.mainShadowedLight.light = lights.mainLight;
             }
             if (lights.mainLight == loop.mainShadowLight)
-                Merge(loop.mainShadowedLight.receiverBounds, node.worldBounds);
+                loop.mainShadowedLight.receiverBounds.Encapsulate(node.worldBounds);
             else
                 AddShadowReceiverBounds(loop, node.worldBounds, *lights.mainLight);
         }

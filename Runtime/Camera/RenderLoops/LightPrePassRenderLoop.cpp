@@ -82,12 +82,6 @@ bool Receives(const PrePassState& state, const RenderObjectData& object, const R
     return !(state.shadowDistance < object.cameraDepth && state.shadowDistance < object.cameraDepth - projected);
 }
 
-void MergePrePassBounds(MinMaxAABB& bounds, const AABB& box)
-{
-    bounds.Encapsulate(box.GetMin());
-    bounds.Encapsulate(box.GetMax());
-}
-
 void ResetPrePassInstancingKeywords(ShaderPassContext& passContext)
 {
     passContext.keywords.Disable(kShaderKeywordInstancingOn);
@@ -159,7 +153,7 @@ bool RenderPrePassBase(PrePassState& state, RenderTexture* cameraTarget, const L
         {
             if (receives)
             {
-                MergePrePassBounds(receiverBounds, node.worldBounds);
+                receiverBounds.Encapsulate(node.worldBounds);
                 leftoversReceiveShadows = true;
             }
             leftovers.Append() = object;
@@ -197,7 +191,7 @@ bool RenderPrePassBase(PrePassState& state, RenderTexture* cameraTarget, const L
                 device.SetStencilState(stencilState, stencil);
             }
             if (receives)
-                MergePrePassBounds(receiverBounds, node.worldBounds);
+                receiverBounds.Encapsulate(node.worldBounds);
             batcher.Add(BatchItem{uint32_t(object.nodeIndex), object.subMeshIndex}, false);
         }
     }

@@ -36,12 +36,6 @@ Matrix4x4f MultiplySetupMatrices(const Matrix4x4f& a, const Matrix4x4f& b)
 
 bool IsEmptyBox(const MinMaxAABB& box) { return IsEmptyShadowBounds(box); }
 
-void MergeCasterBounds(MinMaxAABB& box, const AABB& bounds)
-{
-    box.Encapsulate(bounds.GetMin());
-    box.Encapsulate(bounds.GetMax());
-}
-
 // The sub-shader whose shadow-caster pass draws a material slot, -1 when none; `shader` becomes
 // the replacement shader when the culling pass has one.
 int32_t ChooseCasterSubShader(const ShadowCullData& cullData, const SharedMaterialData& material, Shader*& shader)
@@ -103,7 +97,7 @@ void CollectCasters(ShadowMapJobHeader& header)
         if (end == first)
             continue;
         header.casterGroups.push_back(ShadowCasterGroup{&node.worldBounds, int32_t(n), 1, first, end});
-        MergeCasterBounds(inView ? header.casterBounds : outOfView, node.worldBounds);
+        (inView ? header.casterBounds : outOfView).Encapsulate(node.worldBounds);
     }
     if (IsEmptyBox(header.casterBounds))
     {
